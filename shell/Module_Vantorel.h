@@ -11,67 +11,67 @@ namespace Module_Vantorel {
 // The build date carried by the start trace, the first event-log line, the error report and the about box.
 inline constexpr const char* Build_Date = "2016-07-20 19:35";
 
-inline bool Is_Compiled = false;
-inline bool Is_Exiting = false;
-inline int32_t Start_Tick = 0;
-inline std::string AppData_Folder;
-inline std::string Program_Name;
-inline std::string Program_Version;
-inline std::string App_Title;
-inline bool Vantorel_Mode = false;
-inline bool Golf_Mode = false;
-inline bool Zelvanic_Mode = false;
+extern bool Is_Compiled;
+extern bool Is_Exiting;
+extern int32_t Start_Tick;
+extern std::string AppData_Folder;
+extern std::string Program_Name;
+extern std::string Program_Version;
+extern std::string App_Title;
+extern bool Vantorel_Mode;
+extern bool Golf_Mode;
+extern bool Zelvanic_Mode;
 
 // The computer's description.
-inline std::string g_Computer_Name;
-inline std::string m_Manufacturer_Model;
-inline std::string g_System_Directory;
-inline std::string OS_Version;
-inline std::string CPU_Info;
-inline std::string OS_Bitness;
-inline std::string CPU_Bitness;
-inline std::string Phys_RAM;
-inline int16_t Monitor_Count = 0;
+extern std::string g_Computer_Name;
+extern std::string m_Manufacturer_Model;
+extern std::string g_System_Directory;
+extern std::string OS_Version;
+extern std::string CPU_Info;
+extern std::string OS_Bitness;
+extern std::string CPU_Bitness;
+extern std::string Phys_RAM;
+extern int16_t Monitor_Count;
 
-inline std::string Ini_file_path;
-inline int32_t Timing_Correction = 0;
+extern std::string Ini_file_path;
+extern int32_t Timing_Correction;
 
 // Capture settings.
-inline std::string m_saved_Friendly_name;
-inline std::string m_saved_Video_prop_num;
-inline int16_t JPG_Start_Quality = 0;
-inline bool Full_Startup = false;
-inline bool Capture_Rotated = false;
-inline int16_t Crop_Width = 0;
-inline int16_t Crop_Height = 0;
-inline bool Capture_Running = false;
-inline std::string Capture_Property;  // the running source's name and format text
-inline std::string Actual_Sample;     // its measured frame size and rate
-inline std::string Phidget_Serial;
+extern std::string m_saved_Friendly_name;
+extern std::string m_saved_Video_prop_num;
+extern int16_t JPG_Start_Quality;
+extern bool Full_Startup;
+extern bool Capture_Rotated;
+extern int16_t Crop_Width;
+extern int16_t Crop_Height;
+extern bool Capture_Running;
+extern std::string Capture_Property;  // the running source's name and format text
+extern std::string Actual_Sample;     // its measured frame size and rate
+extern std::string Phidget_Serial;
 // Element 0: the folder of captured heats; element 1: the developer copy's destination, never set.
-inline std::array<std::string, 2> Capture_Folders;
-inline std::string Last_Captured_File;
-inline std::string DV_Fourcc;
+extern std::array<std::string, 2> Capture_Folders;
+extern std::string Last_Captured_File;
+extern std::string DV_Fourcc;
 
 // Display settings.
-inline int16_t Lane_Line_Length = 0;
-inline int16_t Frame_Border_X = 0;
-inline int16_t Frame_Border_Y = 0;
-inline int16_t Display_Width = 0;
-inline int16_t Display_Height = 0;
-inline int16_t Screen_Scale_Height = 0;
-inline int16_t Drag_Lane = 0;
-inline int32_t Transparent_Color = 0;
-inline int32_t Replay_Start_Tick = 0;
+extern int16_t Lane_Line_Length;
+extern int16_t Frame_Border_X;
+extern int16_t Frame_Border_Y;
+extern int16_t Display_Width;
+extern int16_t Display_Height;
+extern int16_t Screen_Scale_Height;
+extern int16_t Drag_Lane;
+extern int32_t Transparent_Color;
+extern int32_t Replay_Start_Tick;
 
-inline std::vector<uint8_t> POP_Sound;
-inline std::string Event_Name;
-inline bool Debug_Stop = false;
-inline bool Taskbar_Hidden = false;
-inline int16_t Init_Files_Count = 0;
-inline int16_t Started_Heats_Count = 0;
-inline int16_t Captured_Segments_Count = 0;
-inline int16_t Run_Mode = 0;
+extern std::vector<uint8_t> POP_Sound;
+extern std::string Event_Name;
+extern bool Debug_Stop;
+extern bool Taskbar_Hidden;
+extern int16_t Init_Files_Count;
+extern int16_t Started_Heats_Count;
+extern int16_t Captured_Segments_Count;
+extern int16_t Run_Mode;
 
 // Appends the present date and time, the message and CR LF to "Vantorel_eventlog.txt" in the
 // application-data folder, opening and closing the file for this one line. In the built program a
@@ -93,11 +93,11 @@ void Associate_KD3_Extension();
 namespace Module_Vantorel {
 
 // False until the review window's first activation has finished.
-inline bool Review_Activated = false;
+extern bool Review_Activated;
 // The open file's video size; the capture crop size until a file is opened.
-inline int16_t Video_Width = 0;
-inline int16_t Video_Height = 0;
+extern int16_t Video_Width;
+extern int16_t Video_Height;
 // "major.minor.revision", then ".EXE cd: " and the build date in the built program, " IDE" otherwise.
-inline std::string Version_String;
+extern std::string Version_String;
 
 }  // namespace Module_Vantorel
