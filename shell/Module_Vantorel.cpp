@@ -51,6 +51,7 @@ void Associate_KD3_Extension() {
 namespace Module_Vantorel {
 
 bool Is_Compiled = false;
+bool Frame_Read_Failed = false;
 bool Is_Exiting = false;
 int32_t Start_Tick = 0;
 std::string AppData_Folder;

@@ -12,6 +12,9 @@ namespace Module_Vantorel {
 inline constexpr const char* Build_Date = "2016-07-20 19:35";
 
 extern bool Is_Compiled;
+// Set when a frame read fails with an error the built program traps; never cleared. The capture file
+// store's opening then probes no further records.
+extern bool Frame_Read_Failed;
 extern bool Is_Exiting;
 extern int32_t Start_Tick;
 extern std::string AppData_Folder;

@@ -86,11 +86,10 @@ void Trace_Record::Mark() {
 void Trace_Record::Clear_Points() { std::fill(bytes.begin() + 8, bytes.end(), uint8_t{0}); }
 
 int32_t Find_Extra_Data(std::span<const uint8_t> frame) {
-    static constexpr uint8_t marker[] = {'S', 'S', 'C', 'D'};
     const size_t last = std::min<size_t>(Extra_Data_Search_End, frame.size() < Extra_Data_Length ? 0 : frame.size() - Extra_Data_Length);
     if (frame.size() < Extra_Data_Length) return -1;
     for (size_t i = 0; i <= last; ++i)
-        if (std::memcmp(frame.data() + i, marker, 4) == 0) return static_cast<int32_t>(i);
+        if (std::memcmp(frame.data() + i, Extra_Data_Marker.data(), Extra_Data_Marker.size()) == 0) return static_cast<int32_t>(i);
     return -1;
 }
 

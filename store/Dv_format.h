@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dv {
@@ -68,8 +69,11 @@ inline constexpr int32_t Extra_Data_Search_End = 30000;  // the marker is looked
 inline constexpr int32_t Extra_Data_Copy_Limit = 15000;  // a first find beyond this is copied from the next read
 inline constexpr int32_t Comment_Length = 80;
 
+inline constexpr std::string_view Extra_Data_Marker = "SSCD";
+
 struct DV_Extra_Data {
     std::array<uint8_t, Extra_Data_Length> bytes{};
+    std::string Marker() const { return std::string(bytes.begin(), bytes.begin() + 4); }
     int32_t Timestamp() const { return Int32(12); }
     int32_t Capture_Mill() const { return Int32(24); }
     int32_t Old_HeatStart() const { return Int32(28); }
@@ -104,7 +108,7 @@ struct Trace_Record {
     int16_t Int16(size_t at) const;
 };
 
-// The offset of the first "SSCD" at offsets 0 to Extra_Data_Search_End whose whole record lies in
+// The offset of the first marker at offsets 0 to Extra_Data_Search_End whose whole record lies in
 // `frame`; -1 when there is none.
 int32_t Find_Extra_Data(std::span<const uint8_t> frame);
 

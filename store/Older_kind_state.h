@@ -35,9 +35,6 @@ struct Older_kind_state {
     int64_t append_position = 0;  // where the next frame of a kd1 or kd2 file is written
     int64_t after_xml = 0;        // the byte after the header text and its padding, as last written
 
-    dv::DV_Extra_Data extra;
-    int32_t extra_pos = 0;
-    bool extra_searched = false;
     dv::Trace_Record trace_read;            // the record of the frame held, as read
     std::vector<dv::Trace_Record> trace_array = std::vector<dv::Trace_Record>(1);  // frame f at f - 1
     dv::Trace_Record current_trace;          // the array's record of the frame read last

@@ -150,8 +150,7 @@ void cls_VideoFile_handler::Cropped_Y(int32_t value) {
 }
 
 bool cls_VideoFile_handler::RGB_interlaced() { return Header().RGB_interlaced(); }
-// The older kinds turn by their first stream's flag; the kd3 flag of a header they carry means nothing to them.
-bool cls_VideoFile_handler::RGB_Rotated() { return older_ ? rotated_ : Header().RGB_Rotated(); }
+bool cls_VideoFile_handler::RGB_Rotated() { return Header().RGB_Rotated(); }
 
 void cls_VideoFile_handler::Create_KD3_header() {
     mTrace::Trace("*Create_KD3_header");
@@ -497,10 +496,13 @@ void cls_VideoFile_handler::Open_RGB_File() {
         if (frame_count_ >= 2) {
             mTrace::Trace("*Open_RGB_File, Read_RGB_sample 1");
             Read_RGB_sample(1, false);
+            if (Module_Vantorel::Frame_Read_Failed) return;
             mTrace::Trace("*Open_RGB_File, Read_RGB_sample 2");
             Read_RGB_sample(2, false);
+            if (Module_Vantorel::Frame_Read_Failed) return;
             mTrace::Trace("*Open_RGB_File, Read_RGB_sample m_Num_RGB_Frames ", frame_count_);
             Read_RGB_sample(frame_count_, false);
+            if (Module_Vantorel::Frame_Read_Failed) return;
         }
         mTrace::Trace("*Open_RGB_File end, m_File_Num = ", File_num());
     });
@@ -790,6 +792,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
             } catch (...) {
             }
             vb::Report_Error(e, Reader_Location("Read_RGB_sample"), extra + report);
+            Module_Vantorel::Frame_Read_Failed = true;
         });
 }
 
@@ -870,6 +873,8 @@ void cls_VideoFile_handler::Read_RGB_Field(int32_t field) {
 }
 
 void cls_VideoFile_handler::Draw_RGB_Field(int32_t field, gdi::Picture_surface& box) {
+    // A read that failed earlier in the run does not stop the drawing: the picture would stay while the
+    // field number and its time move on.
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Draw_RGB_Field"), [&] {
         // A field over the whole box covers the one shown before: that one is never drawn.
         if (Covers_Box(box)) box.hDC()->Drop_Deferred();
@@ -1180,6 +1185,8 @@ void cls_VideoFile_handler::Close_File() {
 void cls_VideoFile_handler::Reset_Open_State() {
     Heat_writers::Forget(this);
     older_.reset();
+    m_DV_extra_pos = 0;
+    dv_extra_searched_ = false;
     drawing_.reset();
     header_in_file_ = true;
     bottom_field_first_ = false;

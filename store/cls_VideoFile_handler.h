@@ -313,7 +313,7 @@ public:
     void Set_Multi_Start(int16_t heat);                        // writes the file
     void Clear_Multi_Start(int16_t heat);                      // writes the file
     void Clear_Heats();
-    int32_t Old_HeatStart() const { return older_ ? older_->extra.Old_HeatStart() : 0; }
+    int32_t Old_HeatStart() const { return dv_extra_data_.Old_HeatStart(); }
     void xSet_Time(int32_t, int32_t) {}
     void Heat_result(int16_t heat, int16_t lane, int32_t value);
     int32_t Heat_result(int16_t heat, int16_t lane);
@@ -356,8 +356,8 @@ public:
     void Zelv_goal_firewire_ID(const std::string& value);
     // The dog-race serial number; the Get above reads the control box's, another element.
     void Phidget_serial(const std::string& value);
-    // The camera number in the extra data of the DV frame read last; 0 when none was read.
-    int16_t Zelv_Camera() const { return older_ ? older_->extra.Camera() : 0; }
+    // The camera number in the extra data of the DV frame read last, also after its file closed.
+    int16_t Zelv_Camera() const { return dv_extra_data_.Camera(); }
     void Zelv_Dog_name(int16_t box, const std::string& value);
     std::string Zelv_Dog_name(int16_t box);
     void Zelv_Heat_time(int16_t box, bool split, int32_t value);
@@ -686,9 +686,11 @@ public:
     std::string Read_Comment() const;
     void Write_comment(const std::string& text);
     void Rewrite_DV_Extra_data();
-    bool Linear_buffer() const { return older_ && older_->extra.Linear_Buffer() == -1; }
-    int16_t Lap_Count() const { return older_ ? older_->extra.Lap_Count() : 0; }
-    int32_t Frame_time() const { return older_ ? older_->extra.Frame_Time() : 0; }
+    // The extra data of the DV frame read last (zero before any), kept when its file closes.
+    const dv::DV_Extra_Data& DV_Extra_Data() const { return dv_extra_data_; }
+    bool Linear_buffer() const { return dv_extra_data_.Linear_Buffer() == -1; }
+    int16_t Lap_Count() const { return dv_extra_data_.Lap_Count(); }
+    int32_t Frame_time() const { return dv_extra_data_.Frame_Time(); }
     // kd1, kd2: appends one DV frame of 144000 bytes behind the file's last byte. A time code (above
     // frame 10) that does not follow the one appended before is traced.
     void Append_DV_frame(const uint8_t* frame);
@@ -1082,6 +1084,9 @@ private:
     int32_t last_draw_result_ = 0;
     std::unique_ptr<Older_drawing_state> drawing_;
     int32_t last_dv_frame_number_ = 0;  // the time code appended last, kept across files
+    dv::DV_Extra_Data dv_extra_data_;  // of the frame read last, kept across files
+    int32_t m_DV_extra_pos = 0;         // of the marker in the frames of the open file; 0 until found
+    bool dv_extra_searched_ = false;    // the open file's frames were searched for the marker
     // Benchmarks.
     bool bench_prepared_ = false;
     const std::vector<uint8_t>* bench_frame_ = nullptr;

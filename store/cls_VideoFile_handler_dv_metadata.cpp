@@ -55,18 +55,18 @@ std::string cls_VideoFile_handler::Timecode_string() {
 }
 
 std::string cls_VideoFile_handler::Timestamp_string() const {
-    return "\r\nDV frame timestamp = " + std::to_string(older_ ? older_->extra.Timestamp() : 0);
+    return "\r\nDV frame timestamp = " + std::to_string(dv_extra_data_.Timestamp());
 }
 
 int32_t cls_VideoFile_handler::Timestamp_long() const {
-    if (m_file_suffix == "kd1" || m_file_suffix == "kd2") return older_ ? older_->extra.Timestamp() : 0;
+    if (m_file_suffix == "kd1" || m_file_suffix == "kd2") return dv_extra_data_.Timestamp();
     if (m_file_suffix == "kd3") return read_.capture_mill;
     return 0;
 }
 
 std::string cls_VideoFile_handler::Timestamp_formatted() const {
     if (m_file_suffix == "kd1" || m_file_suffix == "kd2")
-        return Non_dependant::Display_Mill_Time(older_ ? older_->extra.Timestamp() : 0, false);
+        return Non_dependant::Display_Mill_Time(dv_extra_data_.Timestamp(), false);
     if (m_file_suffix == "kd3") {
         int32_t appended = 0;
         if (write_record_.size() >= static_cast<size_t>(kd3::Sample_Header_Length))

@@ -48,7 +48,7 @@ void cls_VideoFile_handler::Zelv_Goal_compensation(const std::string& value) { H
 std::string cls_VideoFile_handler::Zelv_Goal_compensation() {
     return Trapped("Zelv_Goal_compensation", std::string(), [&] {
         // A header that names no compensation takes the one the DV frame read last carries.
-        const int16_t from_frame = older_ ? older_->extra.Goal_Compensation() : 0;
+        const int16_t from_frame = dv_extra_data_.Goal_Compensation();
         const std::string text = Header().Goal_Compensation();
         return from_frame > 0 && vb::Val(text) == 0 ? std::to_string(from_frame) : text;
     });

@@ -47,6 +47,7 @@ int32_t Frames_Begun(int64_t available, int64_t frame_span) {
 
 bool cls_VideoFile_handler::Open_Older_File(const std::string& suffix) {
     older_ = std::make_unique<Older_kind_state>();
+    dv_extra_searched_ = false;
     bottom_field_first_ = false;
     header_in_file_ = true;
     const std::string kind = vb::LCase(suffix);
@@ -349,28 +350,27 @@ void cls_VideoFile_handler::Do_Read_DV_extra_data() {
     if (o.kind != Older_kind_state::Kind::sdv && o.kind != Older_kind_state::Kind::kdr) return;
     bool searched_now = false;
     int32_t found = -1;
-    if (!o.extra_searched && o.extra_pos == 0) {
+    if (!dv_extra_searched_ && m_DV_extra_pos == 0) {
         found = dv::Find_Extra_Data(o.frame_buffer);
-        if (found >= 0) o.extra_pos = found;
-        o.extra_searched = true;
+        if (found >= 0) m_DV_extra_pos = found;
+        dv_extra_searched_ = true;
         searched_now = true;
     }
     if (searched_now && (found < 0 || found > dv::Extra_Data_Copy_Limit)) return;
-    if (static_cast<size_t>(o.extra_pos) + dv::Extra_Data_Length > o.frame_buffer.size()) return;
-    std::copy_n(o.frame_buffer.begin() + o.extra_pos, dv::Extra_Data_Length, o.extra.bytes.begin());
-    o.capture_time = o.extra.Capture_Mill();
+    if (static_cast<size_t>(m_DV_extra_pos) + dv::Extra_Data_Length > o.frame_buffer.size()) return;
+    std::copy_n(o.frame_buffer.begin() + m_DV_extra_pos, dv::Extra_Data_Length, dv_extra_data_.bytes.begin());
+    o.capture_time = dv_extra_data_.Capture_Mill();
     o.capture_time_grid = Non_dependant::Round_To_Multiple(o.capture_time, 40) - 10;
 }
 
 std::string cls_VideoFile_handler::Read_Comment() const {
-    if (!older_) return {};
-    const auto& bytes = older_->extra.bytes;
+    const auto& bytes = dv_extra_data_.bytes;
     return Non_dependant::Byte_Array_To_String(std::span<const uint8_t>(bytes.data() + 82, dv::Comment_Length));
 }
 
 void cls_VideoFile_handler::Write_comment(const std::string& text) {
     if (!older_) return;
-    auto comment = older_->extra.Comment();
+    auto comment = dv_extra_data_.Comment();
     std::fill(comment.begin(), comment.end(), uint8_t{0});
     const std::string single = vb::Utf8_To_Ansi(text).substr(0, dv::Comment_Length);
     std::copy(single.begin(), single.end(), comment.begin());
@@ -383,7 +383,7 @@ void cls_VideoFile_handler::Rewrite_DV_Extra_data() {
     const Older_kind_state& o = *older_;
     // Only into a frame that was read whole, at the place its own record was found.
     if (o.frame_position < 1 || !frame_available_) Refuse(vb::Err_Invalid_Call, "No frame of " + m_File_Name + " is held");
-    file_.Write_At(o.frame_position - 1 + o.extra_pos, o.extra.bytes);
+    file_.Write_At(o.frame_position - 1 + m_DV_extra_pos, dv_extra_data_.bytes);
     copy_held_ = false;  // the memory copy no longer matches the file
 }
 

@@ -272,8 +272,43 @@ TEST_F(Store_test, a_read_error_in_the_built_program_is_reported_with_the_proper
     EXPECT_EQ(reports[0].location, "Read_RGB_sample of Class Module Class_RGB_file_handler");
     EXPECT_EQ(reports[0].extra.rfind(" my_fnum= -3\r\n My_Video_adress = ", 0), 0u) << reports[0].extra;
     EXPECT_NE(reports[0].extra.find("File size: "), std::string::npos);
+    EXPECT_TRUE(Module_Vantorel::Frame_Read_Failed);
     // Only that read failed: the next one reads.
     store.Read_RGB_sample(1, true);
     EXPECT_TRUE(store.Frame_available());
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(Store_test, after_a_failed_read_later_fields_are_drawn_and_an_opening_probes_only_the_first_record) {
+    const int32_t W = 64, H = 64;
+    std::string path = Path("heat.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, W, H, 20000);
+    Append_Frames(store, path, {Grey_JPEG(W, H, Rows(false)), Grey_JPEG(W, H, Rows(true)), Grey_JPEG(W, H, Rows(false))});
+    cls_VideoFile_handler review;
+    review.File_name(path);
+    review.Open_RGB_File();
+    EXPECT_EQ(review.KD3_Capture_mill(), Tick_Of(3));  // the opening's probes end on the last record
+    Module_Vantorel::Is_Compiled = true;
+    review.Read_RGB_sample(-1, false);
+    ASSERT_TRUE(Module_Vantorel::Frame_Read_Failed);
+
+    // The picture follows the field number: field 2 shows frame 1's bright rows, field 3 frame 2's.
+    Test_surface box(W, H);
+    review.Draw_RGB_Field(2, box);
+    EXPECT_GT(Grey_Row(box.dib, 10), 160);
+    review.Draw_RGB_Field(3, box);
+    EXPECT_EQ(review.KD3_Capture_mill(), Tick_Of(2));
+    EXPECT_GT(Grey_Row(box.dib, 10), 160);
+    review.Draw_RGB_Field(5, box);
+    EXPECT_LT(Grey_Row(box.dib, 10), 80);
+    EXPECT_EQ(box.refreshes, 3);
+
+    // A later opening reads record 1 and probes no further.
+    cls_VideoFile_handler again;
+    again.File_name(path);
+    again.Open_RGB_File();
+    EXPECT_TRUE(again.File_open());
+    EXPECT_EQ(again.KD3_Capture_mill(), Tick_Of(1));
     EXPECT_EQ(reports.size(), 1u);
 }

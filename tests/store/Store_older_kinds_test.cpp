@@ -175,6 +175,40 @@ TEST_F(Older_kinds, Appended_frames_are_counted_in_the_header_and_a_comment_is_w
     EXPECT_EQ(store.Read_Comment(), "frame 3");
 }
 
+TEST_F(Older_kinds, The_extra_data_of_the_frame_read_last_outlives_its_file_and_the_next_file_is_searched_anew) {
+    std::vector<Frames> recorded = Recorded_Frames(2, 1);
+    const auto put16 = [](std::vector<uint8_t>& frame, size_t at, int16_t value) {
+        frame[at] = static_cast<uint8_t>(value & 0xFF);
+        frame[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    };
+    const size_t record = 12083;  // where Recorded_Frames puts it
+    put16(recorded[1][0], record + 164, -1);  // from the linear buffer
+    put16(recorded[1][0], record + 166, 7);   // lap count
+    put16(recorded[1][0], record + 170, 2);   // camera
+    Make_KDR_File(Path("heat.kd2"), recorded);
+    // Another heat whose first marker lies elsewhere.
+    std::vector<Frames> other = Recorded_Frames(1, 1);
+    dv_test::Put_Extra_Data(other[0][0], 5000, 0, "other heat", 2000);
+    Make_KDR_File(Path("other.kd2"), other);
+
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    store.Read_Frame(2, 1);
+    store.Close_File();
+    EXPECT_EQ(store.DV_Extra_Data().Marker(), "SSCD");
+    EXPECT_EQ(store.Read_Comment(), "frame 2");
+    EXPECT_EQ(store.Lap_Count(), 7);
+    EXPECT_EQ(store.Zelv_Camera(), 2);
+    EXPECT_TRUE(store.Linear_buffer());
+
+    ASSERT_TRUE(store.Open_File(Path("other.kd2"), 0));
+    EXPECT_EQ(store.Read_Comment(), "frame 2");  // nothing read from this file yet
+    store.Read_Frame(1, 1);
+    EXPECT_EQ(store.Read_Comment(), "other heat");
+    EXPECT_EQ(store.Lap_Count(), 0);
+    EXPECT_FALSE(store.Linear_buffer());
+}
+
 TEST_F(Older_kinds, A_header_rewrite_keeps_the_frames_and_a_text_too_long_for_the_header_area_is_refused) {
     Make_KDR_File(Path("heat.kd2"), Recorded_Frames(2, 1));
     const std::vector<uint8_t> before = File_Bytes(Path("heat.kd2"));
@@ -369,7 +403,23 @@ TEST_F(Older_kinds, Property_reports_describe_each_older_kind) {
         ASSERT_EQ(report.rfind(head, 0), 0u) << report;
         const size_t lines = report.find("\r\n", head.size()) + 2;
         EXPECT_EQ(report.substr(lines), r.lines);
+        // The kd3 rotation flag is read from the header whatever the kind: "Y" in a default header.
+        EXPECT_TRUE(store.RGB_Rotated());
     }
+    // A kd2 file turned by its first stream still reads the header's kd3 flag; its listing says it is turned.
+    {
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+        store.Header().RGB_Rotated(false);
+        store.Stream_rotated(1, true);
+        store.Close_File();
+    }
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    EXPECT_FALSE(store.RGB_Rotated());
+    const std::string report = store.Property_String();
+    EXPECT_NE(report.find("Dimensions w*h = 720 * 576 Rotated dimensions = 576 * 720\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nRotated = True\r\n"), std::string::npos) << report;
 }
 
 // The dormant road of writing a kd1 or kd2 file frame by frame at its write position.

@@ -118,6 +118,7 @@ class Store_test : public ::testing::Test {
 protected:
     void SetUp() override {
         Module_Vantorel::Is_Compiled = false;
+        Module_Vantorel::Frame_Read_Failed = false;
         Module_Vantorel::AppData_Folder = Test_folder();
         vb::Set_Error_Reporter([this](const std::string& description, int32_t number, int32_t, const std::string& location,
                                       const std::string& extra) { reports.push_back({number, location, description, extra}); });
@@ -126,6 +127,7 @@ protected:
         Binary_file::Set_Fault_Hook(nullptr);
         vb::Set_Error_Reporter(nullptr);
         Module_Vantorel::Is_Compiled = false;
+        Module_Vantorel::Frame_Read_Failed = false;
     }
     std::string Path(const std::string& name) const { return Test_folder() + "/" + name; }
 
