@@ -51,6 +51,8 @@ struct Older_kind_state {
     int64_t chunk_position = 0;  // 1-based
     int32_t chunk_length = 0;
     std::vector<uint8_t> text_buffer;
+    int64_t text_position = 0;  // 1-based, as the text writes noted it last
+    int32_t text_length = 0;
     std::vector<uint8_t> text_chunk;  // the text chunk Get_Text_buffer read last, header first
     int32_t percentage = 0;           // how far into the file the AVI frame read last lies
     double player_time = 0;           // its time from the file's start, ms

@@ -788,6 +788,10 @@ public:
     void Put_Text_buffer(const uint8_t* address, int32_t length);
     // The text buffer back into the text chunk of `frame`; nothing where the index names no such chunk.
     void Rewrite_Text_Buffer(int16_t frame);
+    // Where the text writes above aimed last (1-based: a chunk's header for Put_Text_buffer, its data for
+    // Rewrite_Text_Buffer) and the chunk length Put_Text_buffer found; 0 before any.
+    int64_t Text_Position() const { return older_ ? older_->text_position : 0; }
+    int32_t Noted_Text_Length() const { return older_ ? older_->text_length : 0; }
     // The length of the frame chunk read last.
     int32_t Frame_Length() const { return older_ ? older_->chunk_length : 0; }
     void Close_AVIFunctions() {}

@@ -282,9 +282,9 @@ void cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
 bool cls_VideoFile_handler::is_DV() {
     const std::string kind = m_file_suffix;
     if (kind == "kd2" || kind == "kd1" || kind == "sdv") return true;
-    // Exactly these texts: the Canopus code is known written both ways, "DVSD" is not DV here.
+    // Exactly these texts: "DVSD" is not DV here.
     const std::string codec = avi_info_.VideoCodec();
-    return codec == "msdv" || codec == "dvsd" || codec == "CDVC" || codec == "cdvc";
+    return codec == "msdv" || codec == "dvsd" || codec == "CDVC";
 }
 
 bool cls_VideoFile_handler::Has_DV_Header() const {
@@ -458,6 +458,8 @@ void cls_VideoFile_handler::Put_Text_buffer(const uint8_t* address, int32_t leng
     if (!Has_Text_Stream() || length <= 0) return;
     const cls_IDX& entry = Text_Entry(older_->text_index, older_->frame_in_store);
     const int64_t chunk = Indexed_Chunk(*older_, avi_info_.MovieOffset(), entry);
+    older_->text_position = chunk + 1;
+    older_->text_length = entry.dwChunkLength;
     if (int64_t{static_cast<uint32_t>(entry.dwChunkLength)} < int64_t{length} + 12) {
         ui::MsgBox("Text buffer overflow at rewrite!");
         return;
@@ -484,6 +486,7 @@ void cls_VideoFile_handler::Rewrite_Text_Buffer(int16_t frame) {
         // Never more than the chunk holds: the chunk after it stays as it is.
         const size_t bytes = std::min<size_t>(older_->text_buffer.size(), static_cast<uint32_t>(entry.dwChunkLength));
         const int64_t chunk = Indexed_Chunk(*older_, avi_info_.MovieOffset(), entry);
+        older_->text_position = chunk + 9;
         if (!Chunk_Takes(file_, chunk, entry, static_cast<int64_t>(bytes))) return;
         file_.Write_At(chunk + 8, {older_->text_buffer.data(), bytes});
     } catch (const VbError&) {

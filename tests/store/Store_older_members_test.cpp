@@ -531,6 +531,8 @@ TEST_F(Older_members, An_avi_file_keeps_channel_names_and_a_text_stream_written_
 
     // Into the frame held (2), four bytes into its data: at most its length less 12.
     store.Put_Text_buffer(reinterpret_cast<const uint8_t*>("12345678"), 8);
+    EXPECT_EQ(store.Text_Position(), static_cast<int64_t>(text2 + 1));
+    EXPECT_EQ(store.Noted_Text_Length(), 20);
     Test_dialogs::Instance().Answer(ui::vbOK);
     store.Put_Text_buffer(reinterpret_cast<const uint8_t*>("123456789"), 9);
     ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
@@ -541,6 +543,7 @@ TEST_F(Older_members, An_avi_file_keeps_channel_names_and_a_text_stream_written_
 
     // The text held (frame 2's as read) written into frame 1's chunk; a read-only file takes nothing.
     store.Rewrite_Text_Buffer(1);
+    EXPECT_EQ(store.Text_Position(), static_cast<int64_t>(text1 + 9));
     bytes = File_Bytes(Path("text.avi"));
     EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(text1 + 8), bytes.begin() + static_cast<std::ptrdiff_t>(text1 + 28)),
               std::string(20, 'b'));
@@ -639,6 +642,22 @@ TEST_F(Older_members, An_avi_file_with_a_second_RIFF_part_offers_the_first_part_
     }
 }
 
+// RIFF pads a chunk of odd size with one byte that its size does not count: the walk steps over it.
+TEST_F(Older_members, The_chunk_walk_steps_over_the_pad_byte_after_a_chunk_of_odd_size) {
+    dv_test::Mux(Path("padded.avi"), "avi", dv_test::Encode_Frames(1));
+    std::vector<uint8_t> bytes = File_Bytes(Path("padded.avi"));
+    Append_Chunk(bytes, "JUNK", std::vector<uint8_t>(13, 0));
+    bytes.push_back(0);  // the pad byte
+    std::vector<uint8_t> names(3 * 40, ' ');
+    std::memcpy(names.data(), "Goal", 4);
+    Append_Chunk(bytes, "PKA3", names);
+    Put32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+    Write_Bytes(Path("padded.avi"), bytes);
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path("padded.avi")));
+    EXPECT_EQ(store.Data_Channel_Name(1), "Goal");
+}
+
 TEST_F(Older_members, is_DV_takes_the_DV_codec_texts_exactly_as_written) {
     dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(1));
     const std::vector<uint8_t> bytes = File_Bytes(Path("clip.avi"));
@@ -647,7 +666,7 @@ TEST_F(Older_members, is_DV_takes_the_DV_codec_texts_exactly_as_written) {
     struct Row {
         const char* codec;
         bool dv;
-    } rows[] = {{"dvsd", true}, {"msdv", true}, {"CDVC", true}, {"cdvc", true},
+    } rows[] = {{"dvsd", true}, {"msdv", true}, {"CDVC", true}, {"cdvc", false},
                 {"DVSD", false}, {"MSDV", false}, {"CdVc", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.codec);
