@@ -510,6 +510,16 @@ void cls_VideoFile_handler::Open_RGB_File() {
 
 std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
     if (!journal_record_ && length < kd3::Header_Length) return "it is shorter than a header record";
+    if (!journal_record_) {
+        // A record without text (its first sector torn away as it was written) is a damaged file, told in
+        // the one message, not an error report before it.
+        kd3::Header_Bytes bytes;
+        file_.Read_At(0, bytes);
+        if (kd3::Get_File_Header(bytes).xml_length <= 0) {
+            header_readable_ = false;
+            return "its header record holds no header text";
+        }
+    }
     Read_KD3_Headers();
     if (!header_readable_) return "its header is not readable";
     try {

@@ -654,11 +654,6 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
         std::copy_n(whole.begin(), kd3::Header_Length, record.begin());
         Header_journal::Keep(path, record);
     };
-    const auto text_length = [&](int32_t length) {
-        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(8);
-        f.write(reinterpret_cast<const char*>(&length), 4);
-    };
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -673,7 +668,6 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
         {"the JPEG quality is beyond a 16-bit number",
          [&] { Edit_Header([](Cls_XML_header& h) { h.RGB_JPEG_Quality("99999"); }); }, Op::write, "",
          vb::Err_Overflow, true},
-        {"the header record gives a negative text length", [&] { text_length(-1); }, Op::write, "", vb::Err_Subscript},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

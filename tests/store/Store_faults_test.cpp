@@ -336,6 +336,53 @@ TEST_F(Store_test, frames_written_before_a_crash_are_counted_again_on_opening) {
     }
 }
 
+// A header record without its text: its first sector torn away as it was written, or a text length below 1.
+TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_message_and_never_overwritten) {
+    std::string path = Path("heat.kd3"), other = Path("other.kd3");
+    cls_VideoFile_handler maker;
+    Make_Heat_File(maker, other, 32, 16, 8000);
+    Make_Heat_File(maker, path, 32, 16, 8000);
+    Append_Segment(maker, path, 1, 2, 32, 16);
+    const std::vector<uint8_t> whole = File_Bytes(path);
+    struct Case {
+        const char* what;
+        int64_t at;
+        std::string bytes;
+    } cases[] = {{"a zero first sector", 0, std::string(512, '\0')},
+                 {"a negative text length", 8, std::string("\xff\xff\xff\xff", 4)}};
+    for (const Case& c : cases) {
+        for (const bool compiled : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (compiled ? ", built program" : ", development"));
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+                out.seekp(c.at);
+                out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+            }
+            const std::vector<uint8_t> before = File_Bytes(path);
+            Test_dialogs::Instance().Reset();
+            reports.clear();
+            // The object still holds the other heat's document when it meets the damaged record.
+            cls_VideoFile_handler store;
+            store.File_name(other);
+            store.Open_RGB_File();
+            store.Close_File();
+            Module_Vantorel::Is_Compiled = compiled;
+            store.File_name(path);
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            store.Open_RGB_File();
+            Module_Vantorel::Is_Compiled = false;
+            ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
+                      "Not a valid vantOrel file!\r\n" + path + "\r\nits header record holds no header text");
+            EXPECT_TRUE(reports.empty());
+            EXPECT_FALSE(store.File_open());
+            store.Write_KD3_header();
+            EXPECT_EQ(File_Bytes(path), before);
+        }
+    }
+}
+
 TEST_F(Store_test, a_header_that_does_not_parse_is_never_overwritten) {
     std::string path = Path("heat.kd3"), other = Path("other.kd3");
     cls_VideoFile_handler store;
