@@ -55,12 +55,12 @@ void Lengthen_Heat(const std::string& path, int32_t frames) {
     std::filesystem::resize_file(path, static_cast<uintmax_t>(last + length));
     {
         std::array<uint8_t, kd3::Buffer_Offset> head{};
-        kd3::Sample_Header sample;
-        sample.capture_local = 36000000 + 40 * frames;
-        sample.capture_mill = 1000000 + 40 * frames;
-        sample.capture_delta = 40;
-        sample.jpeg_quality = 80;
-        sample.hdmi_events = 100 + frames;
+        kd3::RGB_Sample_Header sample;
+        sample.Capture_Local = 36000000 + 40 * frames;
+        sample.Capture_Mill = 1000000 + 40 * frames;
+        sample.Capture_Delta = 40;
+        sample.JPEG_Quality = 80;
+        sample.HDMI_Events = 100 + frames;
         kd3::Put_Sample_Header(std::span<uint8_t, kd3::Sample_Header_Length>(head.data(), kd3::Sample_Header_Length), sample);
         kd3::Put_Descriptor(std::span<uint8_t, kd3::Descriptor_Length>(head.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length),
                             {1, static_cast<int32_t>(length - kd3::Record_Overhead), 1});

@@ -1,6 +1,6 @@
 // The capture file store on its hot paths: appending 440 x 1080 frames from memory, reading and
-// decoding random frames beside bare TurboJPEG decoding of the same streams, and opening a long file
-// beside a short one (opening must not read the whole file).
+// decoding random frames beside bare pread calls of the same records and bare TurboJPEG decoding of the
+// same streams, and opening a long file beside a short one (opening must not read the whole file).
 #include "imaging/cDIBSection.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
@@ -8,8 +8,12 @@
 #include "store/cls_VideoFile_handler.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -107,8 +111,7 @@ std::vector<int32_t> Random_Frames() {
     return order;
 }
 
-// range(0) = 1: read and decode; 0: read only.
-void Store_Read_Decode(benchmark::State& state) {
+std::string Read_File() {
     const auto& streams = Streams();
     std::string path = Folder() + "/read.kd3";
     if (!std::filesystem::exists(path)) {
@@ -116,6 +119,12 @@ void Store_Read_Decode(benchmark::State& state) {
         New_Heat(writer, path, Width, Height, Buffer_For(streams));
         Append_All(writer, path, streams, Frames);
     }
+    return path;
+}
+
+// range(0) = 1: read and decode; 0: read only.
+void Store_Read_Decode(benchmark::State& state) {
+    std::string path = Read_File();
     cls_VideoFile_handler store;
     store.File_name(path);
     store.Open_RGB_File();
@@ -128,6 +137,91 @@ void Store_Read_Decode(benchmark::State& state) {
     store.Close_File();
 }
 BENCHMARK(Store_Read_Decode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The records Store_Read_Decode reads, in the same order, each by one bare pread of the record length.
+class Bare_Reader {
+public:
+    explicit Bare_Reader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        first_ = store.RGB_video_adress(1) - 1;
+        length_ = store.RGB_video_adress(2) - 1 - first_;
+        store.Close_File();
+        buffer_.resize(static_cast<size_t>(length_));
+    }
+    ~Bare_Reader() { ::close(fd_); }
+    Bare_Reader(const Bare_Reader&) = delete;
+    Bare_Reader& operator=(const Bare_Reader&) = delete;
+    void Read(int32_t frame) {
+        benchmark::DoNotOptimize(::pread(fd_, buffer_.data(), buffer_.size(), first_ + (frame - 1) * length_));
+        benchmark::DoNotOptimize(buffer_.data());
+    }
+
+private:
+    int fd_;
+    int64_t first_ = 0, length_ = 0;
+    std::vector<uint8_t> buffer_;
+};
+
+void Bare_Pread(benchmark::State& state) {
+    Bare_Reader bare(Read_File());
+    std::vector<int32_t> order = Random_Frames();
+    size_t i = 0;
+    for (auto _ : state) bare.Read(order[i++ % order.size()]);
+}
+BENCHMARK(Bare_Pread)->Unit(benchmark::kMicrosecond);
+
+// Store_Read_Decode/0 against Bare_Pread in one run, alternating in chunks of the same 32 records, so
+// that both meet the same machine load, each going first in every other chunk (the second finds the
+// records in the processor's cache): the ratio of their times over all chunks, and the least and the
+// median ratio of single chunks.
+void Store_Read_Against_Pread(benchmark::State& state) {
+    constexpr size_t Chunk = 32;
+    const std::string path = Read_File();
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    Bare_Reader bare(path);
+    std::vector<int32_t> order = Random_Frames();
+    using Clock = std::chrono::steady_clock;
+    double store_total = 0, bare_total = 0;
+    std::vector<double> ratios;
+    size_t i = 0;
+    bool store_first = true;
+    for (auto _ : state) {
+        const size_t from = i;
+        const auto store_chunk = [&] {
+            const Clock::time_point start = Clock::now();
+            for (size_t k = 0; k < Chunk; ++k) store.Read_RGB_sample(order[(from + k) % order.size()], false);
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        const auto bare_chunk = [&] {
+            const Clock::time_point start = Clock::now();
+            for (size_t k = 0; k < Chunk; ++k) bare.Read(order[(from + k) % order.size()]);
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double store_time = 0, bare_time = 0;
+        if (store_first) {
+            store_time = store_chunk();
+            bare_time = bare_chunk();
+        } else {
+            bare_time = bare_chunk();
+            store_time = store_chunk();
+        }
+        store_first = !store_first;
+        i += Chunk;
+        store_total += store_time;
+        bare_total += bare_time;
+        ratios.push_back(store_time / bare_time);
+    }
+    store.Close_File();
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = store_total / bare_total;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(Store_Read_Against_Pread)->Unit(benchmark::kMicrosecond);
 
 // The same streams in the same order, decoded by bare TurboJPEG into one bottom-up buffer.
 void Bare_Decode(benchmark::State& state) {

@@ -33,7 +33,7 @@ KDR_File_Header Get_KDR_Header(std::span<const uint8_t, KDR_Header_Length> in) {
     KDR_File_Header h;
     std::copy_n(in.data(), 4, h.magic.begin());
     h.data_offset = Get32(in.data() + 4);
-    h.xml_length = Get32(in.data() + 12);
+    h.XML_Length = Get32(in.data() + 12);
     return h;
 }
 
@@ -41,7 +41,7 @@ void Put_KDR_Header(std::span<uint8_t, KDR_Header_Length> out, const KDR_File_He
     std::fill(out.begin(), out.end(), uint8_t{0});
     std::copy(header.magic.begin(), header.magic.end(), out.begin());
     Set32(out.data() + 4, header.data_offset);
-    Set32(out.data() + 12, header.xml_length);
+    Set32(out.data() + 12, header.XML_Length);
 }
 
 std::string DV_File_Header::Magic() const { return std::string(bytes_.begin(), bytes_.begin() + 4); }

@@ -27,7 +27,7 @@ inline constexpr int32_t KDR_XML_Capacity = KDR_End_Mark_Offset - KDR_XML_Offset
 struct KDR_File_Header {
     std::array<uint8_t, 4> magic{};
     int32_t data_offset = 0;
-    int32_t xml_length = 0;
+    int32_t XML_Length = 0;
 };
 KDR_File_Header Get_KDR_Header(std::span<const uint8_t, KDR_Header_Length> in);
 void Put_KDR_Header(std::span<uint8_t, KDR_Header_Length> out, const KDR_File_Header& header);

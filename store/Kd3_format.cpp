@@ -31,19 +31,19 @@ void Put_Text4(uint8_t* p, std::string_view text) {
 }
 
 std::string Get_Text4(const uint8_t* p) {
-    std::string text(reinterpret_cast<const char*>(p), 4);
-    return text.substr(0, text.find('\0'));
+    const char* text = reinterpret_cast<const char*>(p);
+    return std::string(text, std::find(text, text + 4, '\0'));
 }
 
 }  // namespace
 
-void Put_File_Header(Header_Bytes& out, std::string_view ansi_text) {
+void Put_File_Header(Header_Bytes& out, std::string_view XML_Text) {
     out.fill(0);
     Put_Text4(out.data(), Magic);
     Put_LE32(out.data() + 4, Header_Length);
-    Put_LE32(out.data() + 8, static_cast<int32_t>(ansi_text.size()));
-    if (ansi_text.size() <= static_cast<size_t>(XML_Capacity))
-        std::copy(ansi_text.begin(), ansi_text.end(), out.begin() + XML_Offset);
+    Put_LE32(out.data() + 8, static_cast<int32_t>(XML_Text.size()));
+    if (XML_Text.size() <= static_cast<size_t>(XML_Capacity))
+        std::copy(XML_Text.begin(), XML_Text.end(), out.begin() + XML_Offset);
     Put_Text4(out.data() + End_Magic_Offset, End_Magic);
 }
 
@@ -51,38 +51,38 @@ File_Header Get_File_Header(const Header_Bytes& in) {
     File_Header header;
     header.magic = Get_Text4(in.data());
     header.header_length = Get_LE32(in.data() + 4);
-    header.xml_length = Get_LE32(in.data() + 8);
+    header.XML_Length = Get_LE32(in.data() + 8);
     header.end_magic = Get_Text4(in.data() + End_Magic_Offset);
-    int32_t length = std::clamp(header.xml_length, 0, XML_Capacity);
+    int32_t length = std::clamp(header.XML_Length, 0, XML_Capacity);
     const char* text = reinterpret_cast<const char*>(in.data() + XML_Offset);
-    header.ansi_text.assign(text, std::find(text, text + length, '\0'));
+    header.XML_Text.assign(text, std::find(text, text + length, '\0'));
     return header;
 }
 
-void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const Sample_Header& header) {
+void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_Sample_Header& header) {
     std::fill(out.begin(), out.end(), uint8_t{0});
     uint8_t* p = out.data();
-    Put_Text4(p, header.start_mark);
-    Put_LE32(p + 8, header.capture_mill);
-    Put_LE32(p + 12, header.capture_delta);
-    Put_LE32(p + 16, header.capture_local);
-    Put_LE32(p + 24, header.jpeg_quality);
-    Put_LE32(p + 32, header.jpeg_size);
-    Put_LE32(p + 36, header.hdmi_events);
-    Put_Text4(p + 40, header.mid_mark);
+    Put_Text4(p, header.Start_Mark);
+    Put_LE32(p + 8, header.Capture_Mill);
+    Put_LE32(p + 12, header.Capture_Delta);
+    Put_LE32(p + 16, header.Capture_Local);
+    Put_LE32(p + 24, header.JPEG_Quality);
+    Put_LE32(p + 32, header.JPEG_Size);
+    Put_LE32(p + 36, header.HDMI_Events);
+    Put_Text4(p + 40, header.Mid_Mark);
 }
 
-Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in) {
+RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in) {
     const uint8_t* p = in.data();
-    Sample_Header header;
-    header.start_mark = Get_Text4(p);
-    header.capture_mill = Get_LE32(p + 8);
-    header.capture_delta = Get_LE32(p + 12);
-    header.capture_local = Get_LE32(p + 16);
-    header.jpeg_quality = Get_LE32(p + 24);
-    header.jpeg_size = Get_LE32(p + 32);
-    header.hdmi_events = Get_LE32(p + 36);
-    header.mid_mark = Get_Text4(p + 40);
+    RGB_Sample_Header header;
+    header.Start_Mark = Get_Text4(p);
+    header.Capture_Mill = Get_LE32(p + 8);
+    header.Capture_Delta = Get_LE32(p + 12);
+    header.Capture_Local = Get_LE32(p + 16);
+    header.JPEG_Quality = Get_LE32(p + 24);
+    header.JPEG_Size = Get_LE32(p + 32);
+    header.HDMI_Events = Get_LE32(p + 36);
+    header.Mid_Mark = Get_Text4(p + 40);
     return header;
 }
 

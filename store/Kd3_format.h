@@ -34,31 +34,31 @@ using Header_Bytes = std::array<uint8_t, Header_Length>;
 
 // The record for a header text already in its single-byte form. A text longer than the record holds
 // leaves the text area zero (the caller refuses such a text before it gets here).
-void Put_File_Header(Header_Bytes& out, std::string_view ansi_text);
+void Put_File_Header(Header_Bytes& out, std::string_view XML_Text);
 
 struct File_Header {
     std::string magic;
     int32_t header_length = 0;
-    int32_t xml_length = 0;
+    int32_t XML_Length = 0;
     std::string end_magic;
-    // The text bytes as stored: at most `xml_length` of them, at most the capacity, up to the first zero.
-    std::string ansi_text;
+    // The text bytes as stored: at most `XML_Length` of them, at most the capacity, up to the first zero.
+    std::string XML_Text;
 };
 File_Header Get_File_Header(const Header_Bytes& in);
 
 // Bytes 0 to 43 of a frame record; the reserved words are written as zero and not read.
-struct Sample_Header {
-    std::string start_mark = std::string(Start_Mark);
-    int32_t capture_mill = 0;
-    int32_t capture_delta = 0;
-    int32_t capture_local = 0;
-    int32_t jpeg_quality = 0;
-    int32_t jpeg_size = 0;
-    int32_t hdmi_events = 0;
-    std::string mid_mark = std::string(Mid_Mark);
+struct RGB_Sample_Header {
+    std::string Start_Mark = std::string(kd3::Start_Mark);
+    int32_t Capture_Mill = 0;
+    int32_t Capture_Delta = 0;  // milliseconds since the frame before
+    int32_t Capture_Local = 0;
+    int32_t JPEG_Quality = 0;
+    int32_t JPEG_Size = 0;
+    int32_t HDMI_Events = 0;  // the capture device's frame-event count
+    std::string Mid_Mark = std::string(kd3::Mid_Mark);
 };
-void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const Sample_Header& header);
-Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in);
+void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_Sample_Header& header);
+RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in);
 
 // How a byte array is stored inside a record: one dimension, its element count and lower bound.
 struct Buffer_Descriptor {

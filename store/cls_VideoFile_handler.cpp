@@ -279,12 +279,12 @@ void cls_VideoFile_handler::Read_KD3_Headers() {
             Refuse(62, "Input past end of file: " + m_File_Name + " is shorter than its header record");
         }
         kd3::File_Header record = kd3::Get_File_Header(bytes);
-        if (record.xml_length <= 0) {
+        if (record.XML_Length <= 0) {
             header_readable_ = false;
             Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " holds no header text");
         }
-        const auto* text = reinterpret_cast<const uint8_t*>(record.ansi_text.data());
-        header_readable_ = Header().XML_string(vb::Ansi_To_Utf8({text, record.ansi_text.size()}));
+        const auto* text = reinterpret_cast<const uint8_t*>(record.XML_Text.data());
+        header_readable_ = Header().XML_string(vb::Ansi_To_Utf8({text, record.XML_Text.size()}));
         mTrace::Trace("*Read_KD3_Headers end");
     });
 }
@@ -398,13 +398,13 @@ void cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t capture_local, i
             mTrace::Trace("*Append_Compressed_RGB_Frame, JPEG refused, size = ", jpeg_size, " buffer = ", buffer_size_);
             return;
         }
-        kd3::Sample_Header head;
-        head.capture_mill = capture_mill;
-        head.capture_delta = capture_delta;
-        head.capture_local = capture_local;
-        head.jpeg_quality = quality;
-        head.jpeg_size = jpeg_size;
-        head.hdmi_events = hdmi_events;
+        kd3::RGB_Sample_Header head;
+        head.Capture_Mill = capture_mill;
+        head.Capture_Delta = capture_delta;
+        head.Capture_Local = capture_local;
+        head.JPEG_Quality = quality;
+        head.JPEG_Size = jpeg_size;
+        head.HDMI_Events = hdmi_events;
         uint8_t* record = write_record_.data();
         kd3::Put_Sample_Header(std::span<uint8_t, kd3::Sample_Header_Length>(record, kd3::Sample_Header_Length), head);
         kd3::Put_Descriptor(std::span<uint8_t, kd3::Descriptor_Length>(record + kd3::Sample_Header_Length,
@@ -515,7 +515,7 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
         // the one message, not an error report before it.
         kd3::Header_Bytes bytes;
         file_.Read_At(0, bytes);
-        if (kd3::Get_File_Header(bytes).xml_length <= 0) {
+        if (kd3::Get_File_Header(bytes).XML_Length <= 0) {
             header_readable_ = false;
             return "its header record holds no header text";
         }
@@ -610,9 +610,9 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     if (kept.heat_name != name)
         return kept.heat_name.empty() ? "it names no heat" : "it was kept for " + kept.heat_name;
     const kd3::File_Header header = kd3::Get_File_Header(kept.record);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(header.ansi_text.data());
-    const std::string text = vb::Ansi_To_Utf8({bytes, header.ansi_text.size()});
-    if (header.xml_length <= 0 || xml::Document().Load_Xml(text).Error_Code != 0) return "it holds no header that parses";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(header.XML_Text.data());
+    const std::string text = vb::Ansi_To_Utf8({bytes, header.XML_Text.size()});
+    if (header.XML_Length <= 0 || xml::Document().Load_Xml(text).Error_Code != 0) return "it holds no header that parses";
     try {
         Cls_XML_header h;
         h.XML_string(text);
@@ -674,13 +674,13 @@ bool cls_VideoFile_handler::Marks_Bear_Out(int64_t record_length, int64_t file_l
 int64_t cls_VideoFile_handler::Own_Record_Length(int64_t file_length, int64_t max_length) const {
     std::array<uint8_t, kd3::Buffer_Offset> head{};
     if (file_.Read_At(kd3::First_Record, head) != kd3::Buffer_Offset) return 0;
-    kd3::Sample_Header sample = kd3::Get_Sample_Header(
+    kd3::RGB_Sample_Header sample = kd3::Get_Sample_Header(
         std::span<const uint8_t, kd3::Sample_Header_Length>(head.data(), kd3::Sample_Header_Length));
     kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(
         std::span<const uint8_t, kd3::Descriptor_Length>(head.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
     int64_t length = kd3::Record_Length(buffer.count);
     const bool whole = length >= kd3::Record_Overhead && length <= max_length && kd3::First_Record + length <= file_length;
-    return sample.start_mark == kd3::Start_Mark && buffer.dimensions == 1 && whole ? length : 0;
+    return sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && whole ? length : 0;
 }
 
 void cls_VideoFile_handler::Choose_Record_Length(int64_t file_length) {
@@ -752,7 +752,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
     // The field drawn last stays what it was when its frame is read over.
     Make_Pending_Pictures();
     if (Older_Open()) return Read_Older_Sample(frame, decode);
-    std::string extra;
+    int64_t offset = 0;
     vb::Trap_With(
         Module_Vantorel::Is_Compiled,
         [&] {
@@ -768,30 +768,37 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
                 Module_Vantorel::Write_Event_Log("!!! FNum 0->1 File: " + m_File_Name);
                 frame = 1;
             }
-            int64_t offset = kd3::Record_Offset(frame, record_length_);
-            extra = " my_fnum= " + std::to_string(frame) + "\r\n My_Video_adress = " + std::to_string(offset + 1);
+            offset = kd3::Record_Offset(frame, record_length_);
             if (frame < 0) Refuse(vb::Err_Subscript, "There is no frame " + std::to_string(frame));
-            std::array<uint8_t, kd3::Buffer_Offset> head{};
-            if (file_.Read_At(offset, head) < kd3::Buffer_Offset) return Set_Frame_Unavailable(frame, decode);
-            kd3::Sample_Header sample =
-                kd3::Get_Sample_Header(std::span<const uint8_t, kd3::Sample_Header_Length>(head.data(), kd3::Sample_Header_Length));
-            kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(
-                std::span<const uint8_t, kd3::Descriptor_Length>(head.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
-            int64_t length = kd3::Record_Length(buffer.count);
-            // Without a record length of its own the descriptor decides, so it must fit in the file.
-            bool whole_record = sample.start_mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
-                                buffer.count <= Max_Buffer_Size() &&
-                                (record_length_ > 0 ? length == record_length_ : length <= file_.Size() - offset);
-            if (!whole_record) return Set_Frame_Unavailable(frame, decode);
+            // The file's record length known, the record is read whole at once and its head checked in the
+            // buffer; without it the head's descriptor says how much to read, which must fit in the file.
+            int64_t length = record_length_;
+            if (length == 0) {
+                std::array<uint8_t, kd3::Buffer_Offset> head{};
+                if (file_.Read_At(offset, head) < kd3::Buffer_Offset) return Set_Frame_Unavailable(frame, decode);
+                const int32_t count = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
+                                                              head.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length))
+                                          .count;
+                length = kd3::Record_Length(count);
+                if (count < 0 || count > Max_Buffer_Size() || length > file_.Size() - offset)
+                    return Set_Frame_Unavailable(frame, decode);
+            }
             if (read_record_.size() < static_cast<size_t>(length)) read_record_.resize(static_cast<size_t>(length));
             if (file_.Read_At(offset, {read_record_.data(), static_cast<size_t>(length)}) < length)
                 return Set_Frame_Unavailable(frame, decode);
+            kd3::RGB_Sample_Header sample = kd3::Get_Sample_Header(
+                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.data(), kd3::Sample_Header_Length));
+            kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
+                read_record_.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
+            bool whole_record = sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
+                                buffer.count <= Max_Buffer_Size() && kd3::Record_Length(buffer.count) == length;
+            if (!whole_record) return Set_Frame_Unavailable(frame, decode);
             read_ = sample;
             cached_record_ = frame;
             current_frame_ = frame;
             frame_available_ = true;
             read_buffer_size_ = buffer.count;
-            rounded_capture_time_ = sys::Tick_Add(Non_dependant::Round_To_Multiple(read_.capture_mill, 40), -10);
+            rounded_capture_time_ = sys::Tick_Add(Non_dependant::Round_To_Multiple(read_.Capture_Mill, 40), -10);
             cached_decoded_ = decode;
             if (decode) Decode_Read_Record();
         },
@@ -801,15 +808,17 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
                 report = KD3_Properties();
             } catch (...) {
             }
+            const std::string extra =
+                " my_fnum= " + std::to_string(frame) + "\r\n My_Video_adress = " + std::to_string(offset + 1);
             vb::Report_Error(e, Reader_Location("Read_RGB_sample"), extra + report);
             Module_Vantorel::Frame_Read_Failed = true;
         });
 }
 
 void cls_VideoFile_handler::Set_Frame_Unavailable(int32_t frame, bool decode) {
-    read_ = kd3::Sample_Header{};
-    read_.start_mark.clear();
-    read_.mid_mark.clear();
+    read_ = kd3::RGB_Sample_Header{};
+    read_.Start_Mark.clear();
+    read_.Mid_Mark.clear();
     read_buffer_size_ = 0;
     cached_record_ = frame;
     current_frame_ = frame;
@@ -822,7 +831,7 @@ void cls_VideoFile_handler::Set_Frame_Unavailable(int32_t frame, bool decode) {
 void cls_VideoFile_handler::Decode_Read_Record() {
     const uint8_t* buffer = read_record_.data() + kd3::Buffer_Offset;
     if (fourcc_ == "IJL" || fourcc_ == "JPEG") {
-        int32_t size = read_.jpeg_size;
+        int32_t size = read_.JPEG_Size;
         jpeg::Stream_info info;
         // A picture of another size than the header's is refused before it is decoded: its size comes
         // from the stream and could claim any amount of memory.
@@ -873,8 +882,8 @@ int32_t cls_VideoFile_handler::KD3_Num_Frames() { return Header().Frames_no(); }
 // The older kinds count their frames from their own layout, most of them without a header.
 int32_t cls_VideoFile_handler::KD3_Num_fields() { return older_ ? vb::To_Int32(2 * int64_t{frame_count_}) : vb::To_Int32(2 * int64_t{Header().Frames_no()}); }
 int16_t cls_VideoFile_handler::mill_per_frame() const { return vb::To_Int16(mill_per_frame_); }
-int16_t cls_VideoFile_handler::KD3_Capture_Delta() const { return vb::To_Int16(read_.capture_delta); }
-int16_t cls_VideoFile_handler::KD3_Compression_Quality() const { return vb::To_Int16(read_.jpeg_quality); }
+int16_t cls_VideoFile_handler::KD3_Capture_Delta() const { return vb::To_Int16(read_.Capture_Delta); }
+int16_t cls_VideoFile_handler::KD3_Compression_Quality() const { return vb::To_Int16(read_.JPEG_Quality); }
 
 // ---- fields and display ----
 

@@ -170,12 +170,12 @@ public:
     int16_t mill_per_frame() const;
     int32_t mill_per_field() const { return mill_per_field_; }
     int32_t Capture_mill_time() const { return older_ ? older_->capture_time : 0; }
-    int32_t KD3_Capture_mill() const { return read_.capture_mill; }
-    int32_t KD3_Capture_local() const { return read_.capture_local; }
+    int32_t KD3_Capture_mill() const { return read_.Capture_Mill; }
+    int32_t KD3_Capture_local() const { return read_.Capture_Local; }
     int16_t KD3_Capture_Delta() const;
-    int32_t KD3_JPEG_Size() const { return read_.jpeg_size; }
+    int32_t KD3_JPEG_Size() const { return read_.JPEG_Size; }
     int16_t KD3_Compression_Quality() const;
-    int32_t Capture_HDMI_events() const { return read_.hdmi_events; }
+    int32_t Capture_HDMI_events() const { return read_.HDMI_Events; }
     int32_t Current_Frame() const { return current_frame_; }
     int32_t Rounded_Capture_Time() const { return rounded_capture_time_; }
     int16_t File_JPEG_Quality() const { return file_quality_; }
@@ -456,20 +456,20 @@ public:
     // ---- the older append path: frames kept in memory, compressed by the store ----
     // A frame kept by a capture that does not compress as frames arrive; the picture carries its
     // capture tick and local time.
-    struct Buffered_Frame {
+    struct CVideobuff_RGB {
         cDIBSection* picture = nullptr;
-        int32_t capture_delta = 0;
+        int32_t Capture_Delta = 0;
     };
     // N from three sample frames (the last but one, the middle one, the second): the largest JPEG at
     // the initial quality plus 4501 to 5500 bytes, in thousands; written into the header. Error 9 for a
     // collection of fewer than two frames.
-    int32_t Calculate_Compressed_Size(const std::vector<Buffered_Frame>& frames);
-    // Frame `index` (from 1) of `frames` as JPEG in the work buffer, at `quality`; its size after.
-    void Compress_Frame(int16_t index, int16_t quality, const std::vector<Buffered_Frame>& frames);
+    int32_t Calculate_Compressed_Size(const std::vector<CVideobuff_RGB>& Frame_Buffers);
+    // Frame `index` (from 1) of `Frame_Buffers` as JPEG in the work buffer, at `quality`; its size after.
+    void Compress_Frame(int16_t index, int16_t quality, const std::vector<CVideobuff_RGB>& Frame_Buffers);
     int32_t Last_JPEG_Size() const { return last_jpeg_size_; }
     // Compresses frame `index` at falling quality until it fits N and appends it, opening the named
     // file at its end when none is open. A frame that does not fit even at quality 1 is refused.
-    void Append_RGB_Frame(int16_t index, const std::vector<Buffered_Frame>& frames);
+    void Append_RGB_Frame(int16_t index, const std::vector<CVideobuff_RGB>& Frame_Buffers);
 
     // ---- the older display: software field extraction, bitmaps of every frame, playback times ----
     // Line doubling of one field: the target (the source's size) gets the source, then each row of the
@@ -1026,7 +1026,7 @@ private:
     int32_t mill_per_field_ = 0;
     int16_t file_quality_ = 0;
     std::vector<uint8_t> read_record_;
-    kd3::Sample_Header read_;
+    kd3::RGB_Sample_Header read_;
     int32_t read_buffer_size_ = 0;  // N of the record read last
     int32_t cached_record_ = 0;
     bool cached_decoded_ = false;
@@ -1053,9 +1053,10 @@ private:
     int32_t dv_decode_height_ = 0;
     std::string xml_header_copy_;
     int32_t rounded_compressed_size_ = 0;
-    // The AVI headers as Read_Headers read them.
+    // The AVI headers as Read_Headers read them: the first 88 bytes whole, then each piece of them.
     struct AVI_Headers {
-        std::array<uint8_t, 12> riff{};
+        std::array<uint8_t, 88> AVI_Header_Record{};
+        std::array<uint8_t, 12> RIFF_Header{};
         std::array<uint8_t, 12> header_list{};
         std::array<uint8_t, 8> avih_chunk{};
         std::array<uint8_t, 56> main_header{};

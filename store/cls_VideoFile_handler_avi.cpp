@@ -108,7 +108,7 @@ void cls_VideoFile_handler::Parse_Chunks() {
     if (!older_ || !File_open()) return;
     Older_kind_state& o = *older_;
     const int64_t length = file_.Size();
-    std::array<uint8_t, 12> riff{};
+    std::array<uint8_t, 12>& riff = avi_headers_.RIFF_Header;
     if (file_.Read_At(0, riff) < 12) return;
     const int64_t riff_end = std::min<int64_t>(int64_t{Get32(&riff[4])} + 8, length);
     int64_t at = 12;
@@ -293,7 +293,8 @@ bool cls_VideoFile_handler::Has_DV_Header() const {
 
 void cls_VideoFile_handler::Rewrite_AVI_Header() {
     if (!File_open()) return;
-    std::array<uint8_t, 12> riff{};
+    // The RIFF size of the file as it is now, the rest of the header as the file holds it.
+    std::array<uint8_t, 12>& riff = avi_headers_.RIFF_Header;
     file_.Read_At(0, riff);
     Put32(&riff[4], static_cast<uint32_t>(file_.Size() - 8));
     file_.Write_At(0, riff);
@@ -348,7 +349,8 @@ void cls_VideoFile_handler::Read_Headers() {
     AVI_Headers& h = avi_headers_;
     const int64_t length = file_.Size();
     if (length < 88 + 12) Refuse(62, m_File_Name + " is shorter than the headers of an AVI file");
-    file_.Read_At(0, h.riff);
+    file_.Read_At(0, h.AVI_Header_Record);
+    file_.Read_At(0, h.RIFF_Header);
     file_.Read_At(12, h.header_list);
     file_.Read_At(24, h.avih_chunk);
     file_.Read_At(32, h.main_header);
@@ -384,12 +386,12 @@ void cls_VideoFile_handler::Force_Framerate(int32_t fps) {
     if (!File_open()) vb::Raise(52, "Bad file name or number: no capture file is open", Source);
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     // The record is read again first: whatever the file holds around the rate stays as it is.
-    std::array<uint8_t, 88> record{};
+    std::array<uint8_t, 88>& record = avi_headers_.AVI_Header_Record;
     if (file_.Read_At(0, record) < 88 || Id(&record[0]) != "RIFF" || Id(&record[8]) != "AVI " || Id(&record[24]) != "avih")
         Refuse(vb::Err_Invalid_Call, m_File_Name + " does not begin with the headers of an AVI file");
     Put32(&record[32], static_cast<uint32_t>(vb::CLng(vb::Round(1000000.0 / fps))));
     file_.Write_At(0, record);
-    std::copy_n(record.begin(), 12, avi_headers_.riff.begin());
+    std::copy_n(record.begin(), 12, avi_headers_.RIFF_Header.begin());
     std::copy_n(record.begin() + 12, 12, avi_headers_.header_list.begin());
     std::copy_n(record.begin() + 24, 8, avi_headers_.avih_chunk.begin());
     std::copy_n(record.begin() + 32, 56, avi_headers_.main_header.begin());

@@ -21,12 +21,12 @@ std::string Location(const char* procedure) { return std::string(procedure) + " 
 
 }  // namespace
 
-void cls_VideoFile_handler::Compress_Frame(int16_t index, int16_t quality, const std::vector<Buffered_Frame>& frames) {
+void cls_VideoFile_handler::Compress_Frame(int16_t index, int16_t quality, const std::vector<CVideobuff_RGB>& Frame_Buffers) {
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Compress_Frame"), [&] {
-        if (index < 1 || static_cast<size_t>(index) > frames.size() || frames[static_cast<size_t>(index - 1)].picture == nullptr)
+        if (index < 1 || static_cast<size_t>(index) > Frame_Buffers.size() || Frame_Buffers[static_cast<size_t>(index - 1)].picture == nullptr)
             vb::Raise(vb::Err_Subscript, "No buffered frame " + std::to_string(index), Source);
         if (codec_name_ != "Intel") return;
-        const cDIBSection& picture = *frames[static_cast<size_t>(index - 1)].picture;
+        const cDIBSection& picture = *Frame_Buffers[static_cast<size_t>(index - 1)].picture;
         if (picture.Width() != cropped_x_ || picture.Height() != cropped_y_ || compression_image_.SizeImage() != picture.SizeImage())
             vb::Raise(vb::Err_Invalid_Call,
                       "A buffered frame of " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) +
@@ -40,15 +40,15 @@ void cls_VideoFile_handler::Compress_Frame(int16_t index, int16_t quality, const
     });
 }
 
-int32_t cls_VideoFile_handler::Calculate_Compressed_Size(const std::vector<Buffered_Frame>& frames) {
-    const auto count = static_cast<int32_t>(frames.size());
+int32_t cls_VideoFile_handler::Calculate_Compressed_Size(const std::vector<CVideobuff_RGB>& Frame_Buffers) {
+    const auto count = static_cast<int32_t>(Frame_Buffers.size());
     if (count < 2) vb::Raise(vb::Err_Subscript, "Three sample frames are taken from at least two buffered frames", Source);
     const int32_t samples[] = {count - 1, static_cast<int32_t>(vb::Round(count / 2.0)), 2};
     int32_t largest = 0;
     if (codec_name_ == "Intel")
         for (int32_t index : samples) {
             last_jpeg_size_ = 0;
-            Compress_Frame(vb::To_Int16(index), initial_quality_, frames);
+            Compress_Frame(vb::To_Int16(index), initial_quality_, Frame_Buffers);
             largest = std::max(largest, last_jpeg_size_);
         }
     const int32_t size = (largest + 5500) / 1000 * 1000;
@@ -59,19 +59,19 @@ int32_t cls_VideoFile_handler::Calculate_Compressed_Size(const std::vector<Buffe
     return Header().RGB_Image_Size();
 }
 
-void cls_VideoFile_handler::Append_RGB_Frame(int16_t index, const std::vector<Buffered_Frame>& frames) {
+void cls_VideoFile_handler::Append_RGB_Frame(int16_t index, const std::vector<CVideobuff_RGB>& Frame_Buffers) {
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Append_RGB_Frame"), [&] {
         if (!File_open()) {
             Open_RGB_File();  // the header, with the buffer length N of the file's records
             Position_at_End();
         }
-        if (index < 1 || static_cast<size_t>(index) > frames.size() || frames[static_cast<size_t>(index - 1)].picture == nullptr)
+        if (index < 1 || static_cast<size_t>(index) > Frame_Buffers.size() || Frame_Buffers[static_cast<size_t>(index - 1)].picture == nullptr)
             vb::Raise(vb::Err_Subscript, "No buffered frame " + std::to_string(index), Source);
-        const Buffered_Frame& frame = frames[static_cast<size_t>(index - 1)];
+        const CVideobuff_RGB& frame = Frame_Buffers[static_cast<size_t>(index - 1)];
         int16_t quality = initial_quality_;
         for (;;) {
             last_jpeg_size_ = 0;
-            Compress_Frame(index, quality, frames);
+            Compress_Frame(index, quality, Frame_Buffers);
             if (buffer_size_ >= last_jpeg_size_ && last_jpeg_size_ > 0) break;
             // Quality 1 is the least there is: a frame that does not fit then is refused, not tried forever.
             if (quality <= 1) {
@@ -84,7 +84,7 @@ void cls_VideoFile_handler::Append_RGB_Frame(int16_t index, const std::vector<Bu
         }
         const int64_t before = file_.Size();
         const bool first = m_RGB_frames_appended == 0;
-        Append_Compressed_RGB_Frame(frame.picture->Capture_Local(), frame.picture->Capture_Mill(), frame.capture_delta,
+        Append_Compressed_RGB_Frame(frame.picture->Capture_Local(), frame.picture->Capture_Mill(), frame.Capture_Delta,
                                     quality, last_jpeg_size_, jpeg_work_.data(), 0);
         // The first record of an opening with no length measured yet gives the length, then closes the
         // file; the next frame opens it again at its end.

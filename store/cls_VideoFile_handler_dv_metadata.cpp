@@ -60,7 +60,7 @@ std::string cls_VideoFile_handler::Timestamp_string() const {
 
 int32_t cls_VideoFile_handler::Timestamp_long() const {
     if (m_file_suffix == "kd1" || m_file_suffix == "kd2") return dv_extra_data_.Timestamp();
-    if (m_file_suffix == "kd3") return read_.capture_mill;
+    if (m_file_suffix == "kd3") return read_.Capture_Mill;
     return 0;
 }
 
@@ -72,7 +72,7 @@ std::string cls_VideoFile_handler::Timestamp_formatted() const {
         if (write_record_.size() >= static_cast<size_t>(kd3::Sample_Header_Length))
             appended = kd3::Get_Sample_Header(std::span<const uint8_t, kd3::Sample_Header_Length>(
                                                   write_record_.data(), kd3::Sample_Header_Length))
-                           .capture_mill;
+                           .Capture_Mill;
         return Non_dependant::Display_Mill_Time(appended, false);
     }
     return {};

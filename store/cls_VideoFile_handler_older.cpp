@@ -247,8 +247,8 @@ void cls_VideoFile_handler::Read_KDR_header() {
     if (file_.Read_At(0, record) < dv::KDR_Header_Length) Refuse(62, m_File_Name + " is shorter than its header record");
     const dv::KDR_File_Header h = dv::Get_KDR_Header(record);
     const int64_t room = file_.Size() - dv::KDR_XML_Offset;
-    if (h.xml_length < 0 || h.xml_length > room)
-        Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " names " + std::to_string(h.xml_length) +
+    if (h.XML_Length < 0 || h.XML_Length > room)
+        Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " names " + std::to_string(h.XML_Length) +
                                       " bytes of header text; the file holds " + std::to_string(room));
     older_->kdr = h;
     Read_KDR_text();
@@ -265,7 +265,7 @@ void cls_VideoFile_handler::Get_KD3_header() {
 void cls_VideoFile_handler::Read_KDR_text() {
     // The text follows the header record; its length is the record's, never more than the file holds.
     const int64_t room = std::max<int64_t>(file_.Size() - dv::KDR_XML_Offset, 0);
-    std::vector<uint8_t> text(static_cast<size_t>(std::clamp<int64_t>(older_->kdr.xml_length, 0, room)));
+    std::vector<uint8_t> text(static_cast<size_t>(std::clamp<int64_t>(older_->kdr.XML_Length, 0, room)));
     file_.Read_At(dv::KDR_XML_Offset, text);
     header_readable_ = Header().XML_string(Non_dependant::Byte_Array_To_String(text));
 }
@@ -560,7 +560,7 @@ void cls_VideoFile_handler::Convert_TO_KD2() {
     dv::KDR_File_Header h;
     h.magic = {'K', 'D', 'R', '1'};
     h.data_offset = dv::KDR_Data_Offset;
-    h.xml_length = static_cast<int32_t>(text.size());
+    h.XML_Length = static_cast<int32_t>(text.size());
     std::array<uint8_t, dv::KDR_Header_Length> record{};
     dv::Put_KDR_Header(record, h);
     out.Write_At(0, record);
@@ -629,7 +629,7 @@ void cls_VideoFile_handler::Write_Older_XML_Header() {
         file_.Write_At(dv::KDR_XML_Offset + static_cast<int64_t>(text.size()), padding);
         o.after_xml = dv::KDR_XML_Offset + static_cast<int64_t>(text.size()) + dv::KDR_XML_Padding;
         // The record names the new length, so the next open reads the whole text.
-        o.kdr.xml_length = static_cast<int32_t>(text.size());
+        o.kdr.XML_Length = static_cast<int32_t>(text.size());
         Write_KDR_header();
     } else if (vb::LCase(m_file_suffix) == "avi") {
         if (o.pos_KDXM < 1) Refuse(vb::Err_Invalid_Call, m_File_Name + " holds no header chunk");
@@ -659,15 +659,15 @@ void cls_VideoFile_handler::Read_Older_Sample(int32_t frame, bool decode) {
     Read_Frame(frame, 1);
     const Older_kind_state& o = *older_;
     const int32_t n = std::clamp(frame, 1, std::max(frame_count_, 1));
-    read_ = kd3::Sample_Header{};
+    read_ = kd3::RGB_Sample_Header{};
     cached_record_ = frame;
     current_frame_ = n;
     if (frame_available_) {
         // Each frame is one frame event; a frame's capture time is the recorder's where it kept one.
         const bool recorded = o.kind == Older_kind_state::Kind::kdr || o.kind == Older_kind_state::Kind::sdv;
-        read_.capture_mill = recorded ? o.capture_time : Frames_Span(n - 1);
-        read_.hdmi_events = n - 1;
-        rounded_capture_time_ = recorded ? o.capture_time_grid : read_.capture_mill;
+        read_.Capture_Mill = recorded ? o.capture_time : Frames_Span(n - 1);
+        read_.HDMI_Events = n - 1;
+        rounded_capture_time_ = recorded ? o.capture_time_grid : read_.Capture_Mill;
     } else {
         rounded_capture_time_ = 0;
     }
@@ -689,7 +689,7 @@ void cls_VideoFile_handler::Decode_Older_Frame() {
     if (!shown) {
         // A frame the codec cannot read has no picture and no time.
         frame_available_ = false;
-        read_ = kd3::Sample_Header{};
+        read_ = kd3::RGB_Sample_Header{};
         rounded_capture_time_ = 0;
         Draw_Unavailable_Picture();
     }

@@ -128,8 +128,8 @@ void cls_VideoFile_handler::Analyze_Sample_Length(const std::string& file_name) 
     const kd3::File_Header parsed = kd3::Get_File_Header(record);
     // The file's own header, not the document of the file this store may have open.
     Cls_XML_header header;
-    if (parsed.xml_length <= 0 ||
-        !header.XML_string(vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(parsed.ansi_text.data()), parsed.ansi_text.size()})))
+    if (parsed.XML_Length <= 0 ||
+        !header.XML_string(vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(parsed.XML_Text.data()), parsed.XML_Text.size()})))
         vb::Raise(vb::Err_Object_Not_Set, "The header record of " + file_name + " holds no readable header", Source);
     const int32_t sample_size = header.RGB_Sample_Size();
     std::vector<uint8_t> start(400000);
@@ -150,13 +150,13 @@ void cls_VideoFile_handler::Read_RGB_Headers() {
     if (file_.Read_At(0, record) < kd3::Header_Length)
         vb::Raise(62, "Input past end of file: " + m_File_Name + " is shorter than its header record", Source);
     const kd3::File_Header parsed = kd3::Get_File_Header(record);
-    if (parsed.xml_length <= 0 || parsed.xml_length > kd3::XML_Capacity)
+    if (parsed.XML_Length <= 0 || parsed.XML_Length > kd3::XML_Capacity)
         vb::Raise(vb::Err_Subscript,
-                  "The header record of " + m_File_Name + " gives a text length of " + std::to_string(parsed.xml_length) +
+                  "The header record of " + m_File_Name + " gives a text length of " + std::to_string(parsed.XML_Length) +
                       ", outside 1 to " + std::to_string(kd3::XML_Capacity),
                   Source);
     header_readable_ = Header().XML_string(
-        vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(parsed.ansi_text.data()), parsed.ansi_text.size()}));
+        vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(parsed.XML_Text.data()), parsed.XML_Text.size()}));
 }
 
 int32_t cls_VideoFile_handler::RGB_TimeStamp() {

@@ -26,8 +26,8 @@ TEST(Kd3_format, header_record_texts_of_every_length_round_trip) {
         EXPECT_EQ(back.magic, "KDR3");
         EXPECT_EQ(back.end_magic, "KDRX");
         EXPECT_EQ(back.header_length, 32016);
-        EXPECT_EQ(back.xml_length, row.stored_length);
-        EXPECT_EQ(back.ansi_text, row.read_back) << row.text.size();
+        EXPECT_EQ(back.XML_Length, row.stored_length);
+        EXPECT_EQ(back.XML_Text, row.read_back) << row.text.size();
         if (row.text.size() < 32000) {
             EXPECT_EQ(bytes[12 + row.text.size()], 0);
         }
@@ -36,13 +36,13 @@ TEST(Kd3_format, header_record_texts_of_every_length_round_trip) {
 
 TEST(Kd3_format, sample_header_and_descriptor_fields_sit_at_their_offsets) {
     std::array<uint8_t, kd3::Sample_Header_Length> head{};
-    kd3::Sample_Header h;
-    h.capture_mill = -2;  // a tick past the 32-bit wrap
-    h.capture_delta = 40;
-    h.capture_local = 86399999;
-    h.jpeg_quality = -1;
-    h.jpeg_size = 123456;
-    h.hdmi_events = 0x01020304;
+    kd3::RGB_Sample_Header h;
+    h.Capture_Mill = -2;  // a tick past the 32-bit wrap
+    h.Capture_Delta = 40;
+    h.Capture_Local = 86399999;
+    h.JPEG_Quality = -1;
+    h.JPEG_Size = 123456;
+    h.HDMI_Events = 0x01020304;
     kd3::Put_Sample_Header(head, h);
     std::vector<uint8_t> b(head.begin(), head.end());
     EXPECT_EQ(Text4(b, 0), "RGBS");
@@ -55,10 +55,10 @@ TEST(Kd3_format, sample_header_and_descriptor_fields_sit_at_their_offsets) {
     EXPECT_EQ(b[39], 1);
     EXPECT_EQ(Text4(b, 40), "RGBE");
     for (size_t reserved : {4u, 20u, 28u}) EXPECT_EQ(LE32(b, reserved), 0);
-    kd3::Sample_Header back = kd3::Get_Sample_Header(head);
-    EXPECT_EQ(back.capture_mill, -2);
-    EXPECT_EQ(back.hdmi_events, 0x01020304);
-    EXPECT_EQ(back.jpeg_quality, -1);
+    kd3::RGB_Sample_Header back = kd3::Get_Sample_Header(head);
+    EXPECT_EQ(back.Capture_Mill, -2);
+    EXPECT_EQ(back.HDMI_Events, 0x01020304);
+    EXPECT_EQ(back.JPEG_Quality, -1);
 
     std::array<uint8_t, kd3::Descriptor_Length> d{};
     kd3::Put_Descriptor(d, {1, 100000, 1});
@@ -80,9 +80,9 @@ TEST_F(Store_test, a_written_file_holds_the_header_record_and_equal_records) {
     ASSERT_EQ(b.size(), 32016 + 3 * S);
     EXPECT_EQ(Text4(b, 0), "KDR3");
     EXPECT_EQ(LE32(b, 4), 32016);
-    int32_t xml_length = LE32(b, 8);
-    EXPECT_GT(xml_length, 100);
-    EXPECT_EQ(b[12 + xml_length], 0);
+    int32_t XML_Length = LE32(b, 8);
+    EXPECT_GT(XML_Length, 100);
+    EXPECT_EQ(b[12 + XML_Length], 0);
     EXPECT_EQ(std::string(b.begin() + 12, b.begin() + 17), "<?xml");
     EXPECT_EQ(Text4(b, 32012), "KDRX");
     for (size_t n = 0; n < 3; ++n) {

@@ -186,7 +186,7 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
     Test_dialogs::Instance().Answer(ui::vbOK);  // the parse failure's message
     kd3::Header_Bytes record;
     std::copy_n(torn.begin(), kd3::Header_Length, record.begin());
-    EXPECT_FALSE(h.XML_string(kd3::Get_File_Header(record).ansi_text));  // torn: the text does not parse
+    EXPECT_FALSE(h.XML_string(kd3::Get_File_Header(record).XML_Text));  // torn: the text does not parse
     ASSERT_TRUE(Header_journal::Exists(path));
 
     Expect_Every_Frame(path, 10);

@@ -38,7 +38,7 @@ void Write_Seed(const std::string& path, const std::string& seed) {
     std::vector<uint8_t> file = Bytes_Of(path);
     kd3::Header_Bytes record;
     std::copy_n(file.begin(), kd3::Header_Length, record.begin());
-    std::string text = kd3::Get_File_Header(record).ansi_text;
+    std::string text = kd3::Get_File_Header(record).XML_Text;
     std::vector<uint8_t> input{static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8)};
     input.insert(input.end(), text.begin(), text.end());
     input.insert(input.end(), file.begin() + kd3::Header_Length, file.end());

@@ -149,7 +149,7 @@ TEST_F(Store_older_test, Buffered_frames_are_compressed_to_fit_the_buffer_and_re
     store.Create_KD3_header();
 
     std::vector<std::unique_ptr<cDIBSection>> pictures;
-    std::vector<cls_VideoFile_handler::Buffered_Frame> frames;
+    std::vector<cls_VideoFile_handler::CVideobuff_RGB> frames;
     for (int32_t n = 1; n <= 5; ++n) {
         pictures.push_back(Band_Picture(64, 48, n));
         frames.push_back({pictures.back().get(), 40});
@@ -209,7 +209,7 @@ TEST_F(Store_older_test, A_buffered_frame_that_fits_only_at_lower_quality_is_wri
         seed = seed * 1103515245 + 12345;
         noise->DIBSectionBitsPtr()[i] = static_cast<uint8_t>(seed >> 16);
     }
-    std::vector<cls_VideoFile_handler::Buffered_Frame> frames{{noise.get(), 40}};
+    std::vector<cls_VideoFile_handler::CVideobuff_RGB> frames{{noise.get(), 40}};
     store.Compress_Frame(1, 100, frames);
     const int32_t at_100 = store.Last_JPEG_Size();
     store.Compress_Frame(1, 30, frames);

@@ -131,7 +131,7 @@ TEST_F(Older_members, The_kd2_header_record_and_text_are_read_again_and_their_co
     ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
     ASSERT_NE(store.KDR_header_addr(), nullptr);
     EXPECT_EQ(store.KDR_header_addr()->data_offset, dv::KDR_Data_Offset);
-    EXPECT_EQ(store.KDR_header_addr()->xml_length, static_cast<int32_t>(Get32(bytes, 12)));
+    EXPECT_EQ(store.KDR_header_addr()->XML_Length, static_cast<int32_t>(Get32(bytes, 12)));
     EXPECT_EQ(std::string(store.XML_Header_addr()), store.XML_Header_string());
 
     const std::string heat = store.Header().Heat_ID(1);
