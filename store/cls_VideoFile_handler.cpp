@@ -27,6 +27,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -790,10 +791,11 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
                 std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.data(), kd3::Sample_Header_Length));
             kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
                 read_record_.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
+            // The length was bounded by the largest buffer the frame size can need, at the opening or above.
             bool whole_record = sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
-                                buffer.count <= Max_Buffer_Size() && kd3::Record_Length(buffer.count) == length;
+                                kd3::Record_Length(buffer.count) == length;
             if (!whole_record) return Set_Frame_Unavailable(frame, decode);
-            read_ = sample;
+            read_ = std::move(sample);
             cached_record_ = frame;
             current_frame_ = frame;
             frame_available_ = true;
