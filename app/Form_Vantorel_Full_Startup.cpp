@@ -196,21 +196,18 @@ std::string Form_Vantorel_Full_Startup::Kept_JPEG_Bench_mess() {
 
 void Form_Vantorel_Full_Startup::Load_Crop_Params() {
     vb::Trap(Is_Compiled, "Load_Crop_Params of Form Form_Vantorel_Full_Startup", [this] {
-        // A saved index that names no option (a hand-edited or damaged ini file) would stop every start.
-        auto saved_index = [](const std::string& text, int16_t fallback, const ui::Control_array<QRadioButton>& options) {
-            if (!vb::Is_Numeric(text)) return fallback;
-            double value = vb::CDbl(text);
-            if (value != vb::Int(value) || value < -32768 || value > 32767) return fallback;
-            int16_t index = static_cast<int16_t>(value);
-            return options.Exists(index) ? index : fallback;
-        };
-        int16_t index = saved_index(Read_Ini("Settings", "cropsizeindex", Ini_file_path, "2"), 2, Option_crop);
+        // With no preset chosen the camera crop stays 0 by 0 and "Go" would record no frame: a saved
+        // index that names no preset takes the default one.
+        std::string saved = Read_Ini("Settings", "cropsizeindex", Ini_file_path, "2");
+        int16_t index = 2;
+        if (vb::Is_Numeric(saved) && vb::CDbl(saved) > -32768.5 && vb::CDbl(saved) < 32767.5 &&
+            Option_crop.Exists(vb::CInt(saved)))
+            index = vb::CInt(saved);
         Option_crop(index).setChecked(true);
-        std::string kind_text = Read_Ini("Canoe", "capture_type", Ini_file_path, "1");
-        mTrace::Trace("Load_Crop_params, temp_type = " + kind_text);
-        int16_t kind = saved_index(kind_text, 1, Option_capture_type);
-        Option_capture_type_Click(kind);
-        Option_capture_type(kind).setChecked(true);
+        std::string kind = Read_Ini("Canoe", "capture_type", Ini_file_path, "1");
+        mTrace::Trace("Load_Crop_params, temp_type = " + kind);
+        Option_capture_type_Click(vb::CInt(kind));
+        Option_capture_type(vb::CInt(kind)).setChecked(true);
     });
 }
 
@@ -265,13 +262,19 @@ bool Form_Vantorel_Full_Startup::Is_Valid_Crop(const std::string& capt) {
     return h > 1080 ? (h <= 1920 && w <= 1080) : w <= 1920;
 }
 
+bool Form_Vantorel_Full_Startup::Is_Empty_Crop(const std::string& capt) {
+    std::vector<std::string> parts = vb::Split(capt, "*");
+    if (parts.size() < 2) return false;
+    for (int i = 0; i < 2; ++i)
+        if (vb::Is_Numeric(parts[i]) && vb::CDbl(parts[i]) < 0.5) return true;
+    return false;
+}
+
 void Form_Vantorel_Full_Startup::Command_custom_Click() {
     std::string answer = ui::InputBox("Enter crop size!", "Custom crop size", Option_crop(5).text().toStdString());
-    if (answer.empty()) return;  // Cancel
-    if (!Is_Valid_Crop(answer)) {
-        ui::MsgBox("\"" + answer + "\" is no crop size. Enter the width, \"*\" and the height in whole pixels, for " +
-                       "example 440*1080; the crop must fit the camera's 1920*1080 picture (a height above 1080 " +
-                       "means a camera on its side).",
+    // A crop without width or height leaves the camera nothing to record: every frame would be lost.
+    if (Is_Empty_Crop(answer)) {
+        ui::MsgBox("\"" + answer + "\" gives no picture: width and height must be at least 1 pixel.",
                    ui::vbExclamation, "Custom crop size");
         return;
     }
@@ -296,8 +299,6 @@ void Form_Vantorel_Full_Startup::Command_go_Click() {
             Unload();
             return;
         }
-        // The source dialog saves its choice while this window stays open: Go again uses it.
-        m_saved_Video_prop_num = Read_Ini("capturesettings", "videoproperty", Ini_file_path, "-1");
         if (vb::CLng(m_saved_Video_prop_num) >= 0) {
             Form_capture_multi_file::Instance().Show();
             Unload();
@@ -307,7 +308,7 @@ void Form_Vantorel_Full_Startup::Command_go_Click() {
             mTrace::Trace("*m_saved_Video_prop_num = " + m_saved_Video_prop_num);
             Form_select_Video::Instance().Show(ui::vbModeless);
             ui::MsgBox(std::string("Please select Video Source & Property on the form shown!") + CrLf +
-                       "Then press Go again.");
+                       "Then restart program!");
         }
     });
 }
@@ -329,13 +330,12 @@ void Form_Vantorel_Full_Startup::JPEG_bench_to_mess() {
     JPEG_Bench_mess = text;
 }
 
-// The added lines are for this showing only: the stored report goes into every new capture file.
 void Form_Vantorel_Full_Startup::Show_JPEG_Bench_Report() {
-    std::string shown = JPEG_Bench_mess + CrLf + CrLf + "This data is also in the Clipboard!" + CrLf +
-                        "(To be pasted into report or mail...)";
+    JPEG_Bench_mess += std::string(CrLf) + CrLf + "This data is also in the Clipboard!" + CrLf +
+                       "(To be pasted into report or mail...)";
     ui::Clipboard::Clear();
-    ui::Clipboard::Set_Text(shown.substr(0, shown.find("---Report")));
-    ui::MsgBox(shown, ui::vbOKOnly, "Vantorel HDMI JPEG compression timings");
+    ui::Clipboard::Set_Text(JPEG_Bench_mess.substr(0, JPEG_Bench_mess.find("---Report")));
+    ui::MsgBox(JPEG_Bench_mess, ui::vbOKOnly, "Vantorel HDMI JPEG compression timings");
 }
 
 void Form_Vantorel_Full_Startup::item_select_source_Click() { Form_select_Video::Instance().Show(ui::vbModeless); }

@@ -87,6 +87,8 @@ public:
     // Whether a custom crop "W*H" is whole pixels that fit the camera's 1920 x 1080 picture (upright,
     // or on its side when H exceeds 1080).
     static bool Is_Valid_Crop(const std::string& capt);
+    // Whether a "W*H" text names a width or height below one pixel.
+    static bool Is_Empty_Crop(const std::string& capt);
 
 protected:
     void Form_Load() override;

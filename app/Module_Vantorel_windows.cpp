@@ -37,14 +37,6 @@ void Vantorel_exit() {
             ui::MsgBox("Performing forced shutdown");
             std::_Exit(0);
         }
-        // Asked before anything changes: while the question is open, frames and control-box events
-        // keep arriving and must still be handled, and a Cancel leaves no trace of an exit.
-        if (Is_Compiled) {
-            std::string name = Program_Name.substr(0, Program_Name.find(',') + 1);
-            if (ui::MsgBox("Exiting " + name + " are you sure?", ui::vbOKCancel | ui::vbDefaultButton2,
-                           "Vantorel Exit") != ui::vbOK)
-                return;
-        }
         mTrace::Trace_Reconnect();
         Write_Event_Log("Init. files = " + std::to_string(Init_Files_Count) + " Started heats = " +
                         std::to_string(Started_Heats_Count) + " Captured segments = " +
@@ -52,6 +44,14 @@ void Vantorel_exit() {
         int32_t uptime = sys::Tick_Diff(sys::timeGetTime(), Start_Tick);
         Write_Event_Log("---------- Vantorel Exit, Uptime = " + Non_dependant::Display_Mill_Time(uptime, false));
         mTrace::Trace("*Vantorel_exit start");
+        // Set only once confirmed: frames and control-box signals arriving while the question is open
+        // are still handled, so a heat started or finished meanwhile is not lost.
+        if (Is_Compiled) {
+            std::string name = Program_Name.substr(0, Program_Name.find(',') + 1);
+            if (ui::MsgBox("Exiting " + name + " are you sure?", ui::vbOKCancel | ui::vbDefaultButton2,
+                           "Vantorel Exit") != ui::vbOK)
+                return;
+        }
         Is_Exiting = true;
         if (ui::Is_Loaded("Form_capture_multi_file")) Form_capture_multi_file::Instance().Terminate_obj_Capture_HDMI();
         if (Capture_Running) {
@@ -144,15 +144,7 @@ void Load_Initial_Quality() {
     }
 }
 
-void Show_First_Window(bool heat_named) {
-    if (!heat_named) {
-        Form_Vantorel_Full_Startup::Instance().Show();
-        return;
-    }
-    Frm_kanot_2& review = Frm_kanot_2::Instance();
-    review.WindowState(ui::vbNormal);
-    review.Show();
-}
+void Show_First_Window() { Form_Vantorel_Full_Startup::Instance().Show(); }
 
 void Install_Program_commands() {
     Program_commands::Install(

@@ -1,4 +1,5 @@
 #include "Test_dialogs.h"
+#include "Test_errors.h"
 #include "capture/Form_capture_multi_file.h"
 #include "capture/cls_Capture_HDMI.h"
 #include "capture/Form_select_Video.h"
@@ -117,7 +118,7 @@ TEST_F(Startup, Each_crop_preset_sets_crop_rotation_and_display) {
     }
 }
 
-TEST_F(Startup, Custom_crop_rotates_above_1080_and_refuses_what_is_no_crop) {
+TEST_F(Startup, Custom_crop_rotates_above_1080_and_takes_any_answer_that_gives_a_picture) {
     Write_Ini_File("[Settings]\ncropsizeindex=2\n");
     Form_Vantorel_Full_Startup& w = Window();
     EXPECT_EQ(w.Option_crop(5).text(), "440*1080");
@@ -139,21 +140,42 @@ TEST_F(Startup, Custom_crop_rotates_above_1080_and_refuses_what_is_no_crop) {
     EXPECT_EQ(Crop_Width, 1081);
     EXPECT_EQ(Crop_Height, 500);
 
-    // Cancel changes nothing; answers that are no crop size are refused with a message.
-    Test_dialogs::Instance().Answer_Input("");
+    // Answers are taken as they are, checked only when the option is next chosen.
+    for (const char* answer : {"abc", "2000*1000", "500x1000"}) {
+        SCOPED_TRACE(answer);
+        Test_dialogs::Instance().Answer_Input(answer);
+        w.Command_custom->click();
+        EXPECT_EQ(w.Option_crop(5).text().toStdString(), answer);
+        EXPECT_EQ(Ini("settings", "customcrop"), answer);
+    }
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 5u);
+
+    // Cancel empties the custom option and its saved value; the next start reads the default again.
+    Test_dialogs::Instance().Cancel_Input();
     w.Command_custom->click();
-    for (const char* bad : {"abc", "500x1000", "500*", "*1000", "2000*1000", "1100*1200", "0*500", "500*1921",
-                            "500.5*1000", "-5*1000"}) {
-        SCOPED_TRACE(bad);
+    EXPECT_EQ(w.Option_crop(5).text(), "");
+    std::stringstream saved;
+    saved << std::ifstream(ini).rdbuf();
+    EXPECT_NE(saved.str().find("customcrop=\n"), std::string::npos) << saved.str();
+    w.Unload();
+    EXPECT_EQ(Window().Option_crop(5).text(), "440*1080");
+}
+
+// A crop without width or height leaves the camera nothing to record, so such an answer is refused.
+TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
+    Write_Ini_File("[settings]\ncustomcrop=500*1081\n");
+    Form_Vantorel_Full_Startup& w = Window();
+    for (const char* empty : {"0*500", "500*0", "-5*1000", "0.2*800"}) {
+        SCOPED_TRACE(empty);
         Test_dialogs::Instance().Reset();
-        Test_dialogs::Instance().Answer_Input(bad);
+        Test_dialogs::Instance().Answer_Input(empty);
         Test_dialogs::Instance().Answer(ui::vbOK);
         w.Command_custom->click();
         ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 2u);
-        EXPECT_NE(Test_dialogs::Instance().Shown_Dialogs()[1].prompt.find("is no crop size"), std::string::npos);
+        EXPECT_NE(Test_dialogs::Instance().Shown_Dialogs()[1].prompt.find("gives no picture"), std::string::npos);
+        EXPECT_EQ(w.Option_crop(5).text(), "500*1081");
+        EXPECT_EQ(Ini("settings", "customcrop"), "500*1081");
     }
-    EXPECT_EQ(w.Option_crop(5).text(), "500*1081");
-    EXPECT_EQ(Ini("settings", "customcrop"), "500*1081");
     EXPECT_TRUE(Form_Vantorel_Full_Startup::Is_Valid_Crop("1080*1920"));
     EXPECT_TRUE(Form_Vantorel_Full_Startup::Is_Valid_Crop("1920*1080"));
 }
@@ -180,17 +202,37 @@ TEST_F(Startup, Saved_quality_is_selected_at_start) {
     EXPECT_EQ(JPG_Start_Quality, 90);
 }
 
-TEST_F(Startup, Saved_choices_that_name_no_option_fall_back_to_the_defaults) {
-    for (auto [crop, kind] : {std::pair{"9", "x"}, std::pair{"abc", "7"}, std::pair{"-1", "0"}, std::pair{"2.5", "1.5"}}) {
+// No preset chosen would leave the camera crop 0 by 0 and "Go" would record nothing: a saved preset
+// index that names no option takes the default preset.
+TEST_F(Startup, A_saved_crop_index_that_names_no_option_takes_the_default_preset) {
+    for (const char* crop : {"9", "abc", "-1", "2.5", "99999"}) {
         SCOPED_TRACE(crop);
-        Write_Ini_File(std::string("[Settings]\ncropsizeindex=") + crop + "\n[Canoe]\ncapture_type=" + kind + "\n");
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=") + crop + "\n[Canoe]\ncapture_type=1\n" +
+                       "[capturesettings]\nvideoproperty=0\n");
         Form_Vantorel_Full_Startup& w = Window();
         EXPECT_TRUE(w.Option_crop(2).isChecked());
         EXPECT_TRUE(w.Option_capture_type(1).isChecked());
         EXPECT_EQ(Ini("Settings", "cropsizeindex"), "2");
-        EXPECT_EQ(Ini("Canoe", "capture_type"), "1");
-        EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
-        w.Unload();
+        w.Command_go->click();
+        const auto& console = Form_capture_multi_file::Instance();
+        ASSERT_TRUE(console.Has_Capture_Device());
+        EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Width(), 440);
+        EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Height(), 1080);
+        ui::Destroy_All_Forms();
+    }
+}
+
+// A saved program option that names no option raises the error, and the restore stops there.
+TEST_F(Startup, A_saved_program_option_that_names_no_option_raises_its_error) {
+    for (const char* kind : {"7", "0", "x"}) {
+        SCOPED_TRACE(kind);
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=4\n[Canoe]\ncapture_type=") + kind + "\n");
+        EXPECT_NE(Error_Of([&] { Window(); }), 0);
+        Form_Vantorel_Full_Startup& w = Window();
+        EXPECT_TRUE(w.Option_crop(4).isChecked());
+        EXPECT_FALSE(w.Option_capture_type(1).isChecked());
+        EXPECT_FALSE(w.Option_capture_type(2).isChecked());
+        ui::Destroy_All_Forms();
     }
 }
 
@@ -230,14 +272,19 @@ TEST_F(Startup, Go_with_capture_and_no_saved_format_asks_for_a_source) {
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Command_go->click();
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
-              std::vector<std::string>{"Please select Video Source & Property on the form shown!\r\nThen press Go "
-                                       "again."});
+              std::vector<std::string>{"Please select Video Source & Property on the form shown!\r\nThen restart "
+                                       "program!"});
     EXPECT_TRUE(Form_select_Video::Instance().isVisible());
     EXPECT_TRUE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
     EXPECT_FALSE(Form_capture_multi_file::Instance().isVisible());
 
-    // The choice the source dialog saves is used by the next Go, without a restart.
+    // The decision is on the saved format the initialisation read, not on the ini file.
     Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", ini);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    w.Command_go->click();
+    EXPECT_TRUE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
+    EXPECT_FALSE(Form_capture_multi_file::Instance().isVisible());
+    m_saved_Video_prop_num = "0";  // as the capture device sets it when a format is chosen
     w.Command_go->click();
     EXPECT_TRUE(Form_capture_multi_file::Instance().isVisible());
     EXPECT_FALSE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
@@ -280,7 +327,7 @@ TEST_F(Startup, Timing_method_follows_the_ini_text_exactly) {
     EXPECT_FALSE(Frm_kanot_2::Instance().item_timing_frametimestamp.Checked());
 }
 
-TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_does_not_grow_it) {
+TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_its_lines_each_time) {
     Write_Ini_File("[settings]\ncustomcrop=abc\n");
     Is_Compiled = true;
     Form_Vantorel_Full_Startup& w = Window();
@@ -300,8 +347,10 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_does_n
     EXPECT_EQ(lines[9], "abc =  not measured");
     EXPECT_EQ(lines[10], "---Report end---");
 
-    const std::string shown = report + "\r\n\r\nThis data is also in the Clipboard!\r\n(To be pasted into report or mail...)";
+    const std::string added = "\r\n\r\nThis data is also in the Clipboard!\r\n(To be pasted into report or mail...)";
+    std::string shown = report;
     for (int use = 0; use < 2; ++use) {
+        shown += added;
         Test_dialogs::Instance().Reset();
         Test_dialogs::Instance().Answer(ui::vbOK);
         w.item_JPG_bench.Click();
@@ -309,7 +358,7 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_does_n
         EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, shown);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].title, "Vantorel HDMI JPEG compression timings");
         EXPECT_EQ(ui::Clipboard::Get_Text(), report.substr(0, report.find("---Report")));
-        EXPECT_EQ(w.JPEG_Bench_mess, report);
+        EXPECT_EQ(w.JPEG_Bench_mess, shown);
     }
     Is_Compiled = false;
 }
@@ -328,11 +377,32 @@ TEST_F(Startup, A_custom_crop_the_camera_cannot_give_is_not_measured) {
     }
 }
 
-TEST_F(Startup, Exit_asks_first_and_a_cancel_leaves_no_exit_lines) {
+// Records whether the shutdown was under way when each question was asked.
+class Exiting_at_question final : public ui::Dialog_service {
+public:
+    int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string& title) override {
+        exiting.push_back(Is_Exiting);
+        return Test_dialogs::Instance().Message_Box(prompt, buttons, title);
+    }
+    std::optional<std::string> Input_Box(const std::string& p, const std::string& t, const std::string& d) override {
+        return Test_dialogs::Instance().Input_Box(p, t, d);
+    }
+    std::optional<std::string> Open_File(const ui::File_Request& request) override {
+        return Test_dialogs::Instance().Open_File(request);
+    }
+    std::optional<std::string> Browse_Folder(const std::string& t, const std::string& f) override {
+        return Test_dialogs::Instance().Browse_Folder(t, f);
+    }
+    std::vector<bool> exiting;
+};
+
+TEST_F(Startup, Exit_logs_first_then_asks_and_a_cancel_keeps_the_program_running) {
     Write_Ini_File("[Settings]\ncropsizeindex=2\n");
     Is_Compiled = true;
     Form_Vantorel_Full_Startup& w = Window();
     size_t loaded = ui::Loaded_Forms().size();
+    Exiting_at_question dialogs;
+    ui::Set_Dialog_Service(&dialogs);
 
     Test_dialogs::Instance().Answer(ui::vbCancel);
     w.item_exit.Click();
@@ -342,18 +412,22 @@ TEST_F(Startup, Exit_asks_first_and_a_cancel_leaves_no_exit_lines) {
     EXPECT_EQ(question.title, "Vantorel Exit");
     EXPECT_EQ(question.buttons, ui::vbOKCancel | ui::vbDefaultButton2);
     EXPECT_FALSE(Is_Exiting);
-    EXPECT_EQ(Event_Log().find("Init. files"), std::string::npos);
     EXPECT_EQ(ui::Loaded_Forms().size(), loaded);
+    std::string log = Event_Log();
+    EXPECT_NE(log.find("Init. files = 0 Started heats = 0 Captured segments = 0\r\n"), std::string::npos);
+    EXPECT_LT(log.find("Init. files"), log.find("---------- Vantorel Exit, Uptime = "));
 
     Started_Heats_Count = 2;
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_exit.Click();
     EXPECT_TRUE(Is_Exiting);
     EXPECT_TRUE(ui::Loaded_Forms().empty());
-    std::string log = Event_Log();
+    log = Event_Log();
     EXPECT_NE(log.find("Init. files = 0 Started heats = 2 Captured segments = 0\r\n"), std::string::npos);
-    EXPECT_NE(log.find("---------- Vantorel Exit, Uptime = "), std::string::npos);
-    EXPECT_LT(log.find("Init. files"), log.find("Vantorel Exit, Uptime"));
+    EXPECT_NE(log.rfind("---------- Vantorel Exit, Uptime = "), log.find("---------- Vantorel Exit, Uptime = "));
+    // Control-box signals and frames arriving while the question is open are still handled.
+    EXPECT_EQ(dialogs.exiting, (std::vector<bool>{false, false}));
+    ui::Set_Dialog_Service(&Test_dialogs::Instance());
     Is_Compiled = false;
 }
 

@@ -267,3 +267,29 @@ TEST_F(Capture_device, Locking_the_limit_before_any_jpeg_stops_capture_and_sets_
     EXPECT_EQ(device.JPG_Compression_Threshold(), 0);
     Program_commands::Install({});
 }
+
+// A crop without width or height leaves nothing to compress: no frame of the camera is recorded.
+TEST_F(Capture_device, A_crop_without_width_or_height_records_no_frame) {
+    Save_Choice(capturelib::Synthetic_Friendly_Name, "6");
+    Full_Startup = true;
+    JPG_Start_Quality = 80;
+    struct Row {
+        int16_t width, height;
+        bool recorded;
+    };
+    for (const Row& r : {Row{120, 200, true}, Row{0, 200, false}, Row{120, 0, false}}) {
+        SCOPED_TRACE(std::to_string(r.width) + "*" + std::to_string(r.height));
+        cls_Capture_HDMI device;
+        ASSERT_TRUE(device.Set_Source_from_Saved());
+        device.set_HDMI_Crop(r.width, r.height);
+        device.Do_CROP(true);
+        std::atomic<bool> jpeg{false};
+        device.HDMIreceived([&] {
+            if (device.Last_JPG_Compressed_Size() > 0) jpeg = true;
+        });
+        device.Capture_Run();
+        ASSERT_TRUE(Wait_For([&] { return device.HDMI_events() >= 5; }));
+        device.Stop_Capture();
+        EXPECT_EQ(jpeg.load(), r.recorded);
+    }
+}
