@@ -320,14 +320,28 @@ std::string Byte_Array_To_String(std::span<const uint8_t> bytes) {
 int32_t Find_Byte_Array(std::span<const uint8_t> bytes, const std::string& pattern) {
     std::string single = vb::Utf8_To_Ansi(pattern);
     auto n = static_cast<int64_t>(bytes.size());
-    auto m = static_cast<int64_t>(single.size());
-    // Candidates start at index 1; one whose pattern would run past the last element cannot match.
-    for (int64_t b = 1; b <= n - 1 && b + m <= n; ++b) {
-        if (std::equal(single.begin(), single.end(), bytes.begin() + b,
-                       [](char c, uint8_t x) { return static_cast<uint8_t>(c) == x; }))
-            return static_cast<int32_t>(b);
-    }
-    return 0;
+    int32_t found = 0;
+    vb::Trap_With(
+        true,
+        [&] {
+            for (int64_t b = 1; b <= n - 1; ++b) {
+                bool match = true;
+                for (size_t i = 0; i < single.size() && match; ++i) {
+                    const int64_t index = b + static_cast<int64_t>(i);
+                    if (index >= n) vb::Raise(vb::Err_Subscript);
+                    match = bytes[static_cast<size_t>(index)] == static_cast<uint8_t>(single[i]);
+                }
+                if (match) {
+                    found = static_cast<int32_t>(b);
+                    return;
+                }
+            }
+        },
+        [&](const VbError& e) {
+            ui::MsgBox("Find_Byte_Array error " + std::to_string(e.Line()));
+            found = 0;
+        });
+    return found;
 }
 
 std::string Bool_To_Text(bool value) { return value ? "True" : "False"; }

@@ -81,7 +81,8 @@ void String_To_Byte_Array(const std::string& text, std::span<uint8_t> bytes);
 // The bytes as single-byte characters, up to the first zero byte.
 std::string Byte_Array_To_String(std::span<const uint8_t> bytes);
 // The index of the first place from index 1 on where the pattern's single-byte form lies in `bytes`
-// (a match at index 0 is never reported); 0 when there is none.
+// (a match at index 0 is never reported); 0 when there is none. A comparison that runs past the
+// last element shows "Find_Byte_Array error " and gives 0.
 int32_t Find_Byte_Array(std::span<const uint8_t> bytes, const std::string& pattern);
 
 std::string Bool_To_Text(bool value);           // "True" / "False"

@@ -102,17 +102,31 @@ TEST(Utility, Byte_arrays_and_texts) {
     EXPECT_EQ(Byte_Array_To_String(std::vector<uint8_t>{}), "");
 }
 
-TEST(Utility, Find_Byte_Array_searches_from_index_1_and_stays_inside_the_array) {
+TEST(Utility, Find_Byte_Array_searches_from_index_1) {
     const std::string text = "KDR3xxKDRX";
     std::vector<uint8_t> bytes(text.begin(), text.end());
     struct Row { const char* pattern; int32_t index; } rows[] = {
-        {"KDRX", 6}, {"xKD", 5}, {"KDR3", 0}, {"DR3", 1}, {"RXz", 0}, {"X", 9}, {"", 1}, {"Q", 0},
+        {"KDRX", 6}, {"xKD", 5}, {"KDR3", 0}, {"DR3", 1}, {"X", 9}, {"", 1}, {"Q", 0},
     };
     for (const Row& r : rows) EXPECT_EQ(Find_Byte_Array(bytes, r.pattern), r.index) << r.pattern;
     EXPECT_EQ(Find_Byte_Array(std::vector<uint8_t>{}, "a"), 0);
     EXPECT_EQ(Find_Byte_Array(std::vector<uint8_t>{'a'}, ""), 0);
     EXPECT_EQ(Find_Byte_Array(std::vector<uint8_t>{'x', 0xE5}, "å"), 1);
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+}
+
+// A candidate that still matches when the comparison reaches past the last element is an error.
+TEST(Utility, Find_Byte_Array_says_so_when_a_comparison_runs_past_the_end) {
+    const std::string text = "KDR3xxKDRX";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    for (const char* pattern : {"RXz", "KDRXY", "XX"}) {
+        SCOPED_TRACE(pattern);
+        Test_dialogs::Instance().Reset();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_EQ(Find_Byte_Array(bytes, pattern), 0);
+        ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("Find_Byte_Array error ", 0), 0u);
+    }
 }
 
 TEST(Utility, Truth_values_and_texts) {
