@@ -27,6 +27,18 @@ std::atomic<int64_t> Dropped_Lines{0};
     Dropped_Lines = 0;
 });
 
+// A candidate is the viewer when the connection to it succeeds; the connection is kept.
+bool Is_Trace_Window(const std::string& candidate) { return Trace_Window().Connect(candidate); }
+
+// 0 stops the walk at the viewer; 1 goes on with the next candidate.
+int32_t Trace_Window_Enum(const std::string& candidate) { return Is_Trace_Window(candidate) ? 0 : 1; }
+
+void Find_Trace_Window() {
+    Trace_Window().Close();
+    for (const std::string& candidate : trace::Viewer_Candidates())
+        if (Trace_Window_Enum(candidate) == 0) break;
+}
+
 std::string Executable_Name() {
     std::string exe = fs::Executable_Path();
     return exe.empty() ? std::string("vantorel") : std::filesystem::path(exe).stem().string();
@@ -35,7 +47,7 @@ std::string Executable_Name() {
 
 int16_t Trace_Enabled() {
     if (!Trace_Looked_Up) {
-        Trace_Window().Find();
+        Find_Trace_Window();
         Trace_Looked_Up = true;
     }
     return Trace_Window().Found() ? -1 : 0;

@@ -14,22 +14,32 @@ std::string Viewer_Socket_Path() {
     return std::string(dir) + "/" + Viewer_Socket_Name;
 }
 
-Viewer_channel::~Viewer_channel() { Close(); }
+std::vector<std::string> Viewer_Candidates() {
+    std::string path = Viewer_Socket_Path();
+    if (path.empty()) return {};
+    return {path};
+}
+
+Viewer_channel::~Viewer_channel() { Close_Socket(); }
 
 bool Viewer_channel::Found() const {
     std::lock_guard lock(mutex_);
     return socket_ >= 0;
 }
 
-void Viewer_channel::Close() {
+void Viewer_channel::Close_Socket() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
 }
 
-bool Viewer_channel::Find() {
+void Viewer_channel::Close() {
     std::lock_guard lock(mutex_);
-    Close();
-    std::string path = Viewer_Socket_Path();
+    Close_Socket();
+}
+
+bool Viewer_channel::Connect(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    Close_Socket();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace trace {
 
@@ -11,6 +12,8 @@ namespace trace {
 inline constexpr const char* Viewer_Socket_Name = "vbAcceleratorVBTRACER_TRACEWIN";
 // "$XDG_RUNTIME_DIR/vbAcceleratorVBTRACER_TRACEWIN"; "" when XDG_RUNTIME_DIR is not set.
 std::string Viewer_Socket_Path();
+// The places a viewer may be found at, in the order they are tried.
+std::vector<std::string> Viewer_Candidates();
 
 // Any thread may trace while another looks for the viewer again: the socket changes under a lock, so
 // no descriptor is closed twice (the second close could hit a file opened meanwhile) or sent to closed.
@@ -21,15 +24,18 @@ public:
     Viewer_channel(const Viewer_channel&) = delete;
     Viewer_channel& operator=(const Viewer_channel&) = delete;
 
-    // Looks for a viewer now; true when one has bound the socket. Drops any earlier connection.
-    bool Find();
+    // Drops the connection to the viewer, if any.
+    void Close();
+    // Connects to the viewer bound at `path` and keeps the connection; false (and no connection) when
+    // no process has the name bound.
+    bool Connect(const std::string& path);
     bool Found() const;
     // Sends the bytes as one datagram without waiting: false when the viewer's queue is full or the
     // viewer has gone, and the line is lost.
     bool Send(const std::string& bytes);
 
 private:
-    void Close();
+    void Close_Socket();
     mutable std::mutex mutex_;
     int socket_ = -1;  // under mutex_
 };

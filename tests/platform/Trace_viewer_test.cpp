@@ -24,10 +24,10 @@ int Bind_Viewer() {
 
 TEST(Trace_viewer, finds_only_a_bound_viewer_and_delivers_one_datagram_per_line) {
     trace::Viewer_channel channel;
-    EXPECT_FALSE(channel.Find());  // no socket at all
+    EXPECT_FALSE(channel.Connect(trace::Viewer_Socket_Path()));  // no socket at all
 
     int viewer = Bind_Viewer();
-    ASSERT_TRUE(channel.Find());
+    ASSERT_TRUE(channel.Connect(trace::Viewer_Socket_Path()));
     EXPECT_TRUE(channel.Send("line\tone\t"));
     char buffer[64];
     ssize_t n = ::recv(viewer, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -36,13 +36,13 @@ TEST(Trace_viewer, finds_only_a_bound_viewer_and_delivers_one_datagram_per_line)
     // The viewer goes away: its socket file stays, but nothing listens, and sends return at once.
     ::close(viewer);
     EXPECT_FALSE(channel.Send("lost"));
-    EXPECT_FALSE(channel.Find());
+    EXPECT_FALSE(channel.Connect(trace::Viewer_Socket_Path()));
 }
 
 TEST(Trace_viewer, a_plain_file_with_the_name_is_no_viewer) {
     std::ofstream(trace::Viewer_Socket_Path()) << "1";
     trace::Viewer_channel channel;
-    EXPECT_FALSE(channel.Find());
+    EXPECT_FALSE(channel.Connect(trace::Viewer_Socket_Path()));
 }
 
 // The capture worker traces while the window thread looks for the viewer again (at exit): every line
@@ -50,11 +50,11 @@ TEST(Trace_viewer, a_plain_file_with_the_name_is_no_viewer) {
 TEST(Trace_viewer, lines_sent_while_another_thread_looks_for_the_viewer_arrive_whole) {
     int viewer = Bind_Viewer();
     trace::Viewer_channel channel;
-    ASSERT_TRUE(channel.Find());
+    ASSERT_TRUE(channel.Connect(trace::Viewer_Socket_Path()));
     std::thread worker([&] {
         for (int i = 0; i < 200; ++i) channel.Send("line\t" + std::to_string(i) + "\t");
     });
-    for (int i = 0; i < 200; ++i) channel.Find();
+    for (int i = 0; i < 200; ++i) channel.Connect(trace::Viewer_Socket_Path());
     worker.join();
     EXPECT_TRUE(channel.Found());
     char buffer[64];
