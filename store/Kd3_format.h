@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kd3 {
 
@@ -59,6 +60,14 @@ struct RGB_Sample_Header {
 };
 void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_Sample_Header& header);
 RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in);
+
+// A whole frame record as the file holds it, S = 58 + N bytes: the RGB_Sample_Header, the descriptor of
+// the JPEG buffer, the JPEG_Buffer of N bytes, the end mark.
+struct RGB_Sample_Record {
+    std::vector<uint8_t> bytes;
+    uint8_t* JPEG_Buffer() { return bytes.data() + Buffer_Offset; }
+    const uint8_t* JPEG_Buffer() const { return bytes.data() + Buffer_Offset; }
+};
 
 // How a byte array is stored inside a record: one dimension, its element count and lower bound.
 struct Buffer_Descriptor {

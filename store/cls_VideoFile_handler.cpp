@@ -329,7 +329,7 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size) {
                                                  std::to_string(buffer_size_) + " bytes of JPEG; they cannot hold " +
                                                  std::to_string(size));
             buffer_size_ = size;
-            write_record_.assign(static_cast<size_t>(kd3::Record_Length(size)), 0);
+            write_record_.bytes.assign(static_cast<size_t>(kd3::Record_Length(size)), 0);
             if (record_length_ <= 0 || !has_records) record_length_ = kd3::Record_Length(size);
             Header().RGB_Compressed_buffer_Size(size);
         },
@@ -406,15 +406,15 @@ void cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t capture_local, i
         head.JPEG_Quality = quality;
         head.JPEG_Size = jpeg_size;
         head.HDMI_Events = hdmi_events;
-        uint8_t* record = write_record_.data();
+        uint8_t* record = write_record_.bytes.data();
         kd3::Put_Sample_Header(std::span<uint8_t, kd3::Sample_Header_Length>(record, kd3::Sample_Header_Length), head);
         kd3::Put_Descriptor(std::span<uint8_t, kd3::Descriptor_Length>(record + kd3::Sample_Header_Length,
                                                                         kd3::Descriptor_Length),
                             {1, buffer_size_, 1});
-        if (jpeg_size > 0) std::memcpy(record + kd3::Buffer_Offset, jpeg, static_cast<size_t>(jpeg_size));
-        std::memcpy(record + kd3::Buffer_Offset + buffer_size_, kd3::End_Mark.data(), kd3::End_Mark_Length);
+        if (jpeg_size > 0) std::memcpy(write_record_.JPEG_Buffer(), jpeg, static_cast<size_t>(jpeg_size));
+        std::memcpy(write_record_.JPEG_Buffer() + buffer_size_, kd3::End_Mark.data(), kd3::End_Mark_Length);
         try {
-            file_.Write_At(append_position_, write_record_);
+            file_.Write_At(append_position_, write_record_.bytes);
         } catch (const VbError&) {
             // The disk refused the record (full, a size limit, an I/O error): the file keeps its whole records
             // only, the failure is reported once and the segment's further frames are only counted.
@@ -714,7 +714,7 @@ void cls_VideoFile_handler::Choose_Record_Length(int64_t file_length) {
     record_length_ = chosen;
     // The buffer length is this file's own, kept in its header since its heat started.
     buffer_size_ = chosen > 0 ? vb::To_Int32(chosen - kd3::Record_Overhead) : 0;
-    if (buffer_size_ > 0) write_record_.assign(static_cast<size_t>(chosen), 0);
+    if (buffer_size_ > 0) write_record_.bytes.assign(static_cast<size_t>(chosen), 0);
 }
 
 void cls_VideoFile_handler::Count_Whole_Records(int64_t file_length) {
@@ -784,13 +784,13 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
                 if (count < 0 || count > Max_Buffer_Size() || length > file_.Size() - offset)
                     return Set_Frame_Unavailable(frame, decode);
             }
-            if (read_record_.size() < static_cast<size_t>(length)) read_record_.resize(static_cast<size_t>(length));
-            if (file_.Read_At(offset, {read_record_.data(), static_cast<size_t>(length)}) < length)
+            if (read_record_.bytes.size() < static_cast<size_t>(length)) read_record_.bytes.resize(static_cast<size_t>(length));
+            if (file_.Read_At(offset, {read_record_.bytes.data(), static_cast<size_t>(length)}) < length)
                 return Set_Frame_Unavailable(frame, decode);
             kd3::RGB_Sample_Header sample = kd3::Get_Sample_Header(
-                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.data(), kd3::Sample_Header_Length));
+                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length));
             kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
-                read_record_.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
+                read_record_.bytes.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
             // The length was bounded by the largest buffer the frame size can need, at the opening or above.
             bool whole_record = sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
                                 kd3::Record_Length(buffer.count) == length;
@@ -831,7 +831,7 @@ void cls_VideoFile_handler::Set_Frame_Unavailable(int32_t frame, bool decode) {
 }
 
 void cls_VideoFile_handler::Decode_Read_Record() {
-    const uint8_t* buffer = read_record_.data() + kd3::Buffer_Offset;
+    const uint8_t* buffer = read_record_.JPEG_Buffer();
     if (fourcc_ == "IJL" || fourcc_ == "JPEG") {
         int32_t size = read_.JPEG_Size;
         jpeg::Stream_info info;

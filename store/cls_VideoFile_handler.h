@@ -997,7 +997,7 @@ private:
     bool next_rotated_ = false;
     std::string codec_name_ = "Intel";
     cDIBSection compression_image_;
-    std::vector<uint8_t> write_record_;  // S bytes: header, descriptor, buffer, end mark
+    kd3::RGB_Sample_Record write_record_;
     int32_t buffer_size_ = 0;            // N of the open file
     int64_t append_position_ = 0;
     int32_t m_RGB_frames_appended = 0;
@@ -1025,7 +1025,7 @@ private:
     int32_t mill_per_frame_ = 0;
     int32_t mill_per_field_ = 0;
     int16_t file_quality_ = 0;
-    std::vector<uint8_t> read_record_;
+    kd3::RGB_Sample_Record read_record_;  // at least S bytes
     kd3::RGB_Sample_Header read_;
     int32_t read_buffer_size_ = 0;  // N of the record read last
     int32_t cached_record_ = 0;

@@ -69,9 +69,9 @@ std::string cls_VideoFile_handler::Timestamp_formatted() const {
         return Non_dependant::Display_Mill_Time(dv_extra_data_.Timestamp(), false);
     if (m_file_suffix == "kd3") {
         int32_t appended = 0;
-        if (write_record_.size() >= static_cast<size_t>(kd3::Sample_Header_Length))
+        if (write_record_.bytes.size() >= static_cast<size_t>(kd3::Sample_Header_Length))
             appended = kd3::Get_Sample_Header(std::span<const uint8_t, kd3::Sample_Header_Length>(
-                                                  write_record_.data(), kd3::Sample_Header_Length))
+                                                  write_record_.bytes.data(), kd3::Sample_Header_Length))
                            .Capture_Mill;
         return Non_dependant::Display_Mill_Time(appended, false);
     }

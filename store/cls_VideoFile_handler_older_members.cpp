@@ -67,7 +67,7 @@ void cls_VideoFile_handler::Initiate_KD3_File(const std::string&) {
     last_jpeg_size_ = 0;
     rounded_compressed_size_ = 0;
     buffer_size_ = 0;
-    write_record_.clear();
+    write_record_.bytes.clear();
     Create_KD3_header();
 }
 
@@ -76,7 +76,7 @@ void cls_VideoFile_handler::Initiate_KDR_File() {
     last_jpeg_size_ = 0;
     rounded_compressed_size_ = 0;
     buffer_size_ = 0;
-    write_record_.clear();
+    write_record_.bytes.clear();
 }
 
 void cls_VideoFile_handler::ReCreate_XML_header() {
