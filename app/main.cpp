@@ -8,15 +8,17 @@
 #include "platform/ui/Qt_dialog_service.h"
 #include "shell/KDR_error_form.h"
 #include "shell/Module_Vantorel.h"
+#include "shell/Non_dependant.h"
 
 #include <cstring>
 
 int main(int argc, char** argv) {
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // hidden windows stay loaded; Vantorel_exit ends the program
-    Module_Vantorel::Is_Compiled = true;
+    bool development = false;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--development") == 0) Module_Vantorel::Is_Compiled = false;
+        if (std::strcmp(argv[i], "--development") == 0) development = true;
+    Non_dependant::Set_Development_Run(development);
 
     ui::Qt_dialog_service dialogs;
     ui::Set_Dialog_Service(&dialogs);

@@ -89,7 +89,10 @@ void Vantorel_Initialization() {
 }
 
 void Test_Compiled() {
-    vb::Trap(true, "Test_Compiled of Module Module_canoe", [] { Module_dependant::Trace_String("Test_Compiled end"); });
+    vb::Trap(true, "Test_Compiled of Module Module_canoe", [] {
+        Is_Compiled = !Non_dependant::In_IDE();
+        Module_dependant::Trace_String("Test_Compiled end");
+    });
 }
 
 std::string CPU_Info_Text(int32_t processor_type, int32_t processors, int32_t mhz) {

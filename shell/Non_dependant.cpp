@@ -367,7 +367,14 @@ int32_t Round_To_Multiple(int32_t n, int16_t step) {
     return vb::CLng(vb::Round(static_cast<double>(n) / step) * step);
 }
 
-bool In_IDE() { return false; }
+namespace {
+// The process's command line: no program start resets it.
+std::optional<bool> development_run;
+}  // namespace
+
+bool In_IDE() { return development_run ? *development_run : !Module_Vantorel::Is_Compiled; }
+
+void Set_Development_Run(std::optional<bool> development) { development_run = development; }
 
 void Do_Nothing() {}
 

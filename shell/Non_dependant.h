@@ -1,6 +1,7 @@
 #pragma once
 // Shared procedures that depend on no window: ini access, the clocks and the time texts.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -98,8 +99,11 @@ int32_t Field_To_Frame(int32_t field);
 int16_t Field_In_Frame(int32_t field);  // 1 for an odd field, 2 for an even one
 // n / step rounded halves to even, times step; a step of 0 raises 11 (6 for 0 / 0).
 int32_t Round_To_Multiple(int32_t n, int16_t step);
-// Whether the program runs inside a development environment: never.
+// Whether the program runs inside a development environment: a run started with --development. A
+// run whose kind was never declared (one that sets Is_Compiled itself) keeps the kind it has.
 bool In_IDE();
+// Declares the run's kind from the command line; nullopt takes the declaration back.
+void Set_Development_Run(std::optional<bool> development);
 void Do_Nothing();
 
 struct HSL_Color {

@@ -39,6 +39,25 @@ TEST(Initialization, Fills_the_state_from_the_folder_and_the_ini_file) {
     EXPECT_EQ(Lane_Line_Length, 1);
 }
 
+// The built program is the run not started with --development; the kind is set at every initialisation.
+TEST(Initialization, The_run_started_for_development_is_no_built_program) {
+    struct Row {
+        std::optional<bool> development;
+        bool compiled_before, compiled;
+    };
+    for (const Row& r : {Row{true, true, false}, Row{false, false, true}, Row{std::nullopt, true, true},
+                         Row{std::nullopt, false, false}}) {
+        SCOPED_TRACE(std::to_string(r.development.value_or(-1)) + " " + std::to_string(r.compiled_before));
+        Non_dependant::Set_Development_Run(r.development);
+        Is_Compiled = r.compiled_before;
+        Test_Compiled();
+        EXPECT_EQ(Is_Compiled, r.compiled);
+        EXPECT_EQ(Non_dependant::In_IDE(), !r.compiled);
+    }
+    Non_dependant::Set_Development_Run(std::nullopt);
+    Is_Compiled = false;
+}
+
 // A value that is no number takes the key's default, says which key it ignored, and the start goes on.
 TEST(Initialization, A_value_that_is_no_number_takes_the_default_and_the_start_finishes) {
     std::filesystem::create_directories(Test_folder() + "/data/vantorel");

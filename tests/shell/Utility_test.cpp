@@ -139,7 +139,6 @@ TEST(Utility, Truth_values_and_texts) {
     EXPECT_EQ(Checked_To_Int("UnChecked"), 0);
     EXPECT_EQ(Bool_To_Int(true), 1);
     EXPECT_EQ(Bool_To_Int(false), 0);
-    EXPECT_FALSE(In_IDE());
 }
 
 TEST(Utility, Numbers) {
