@@ -39,20 +39,28 @@ void clsAVIInfo::Raise_Read_Error(const std::string& message) {
 }
 
 void clsAVIInfo::ClearInfo() {
-    avi_valid_ = false;
-    width_ = height_ = frame_rate_ = play_length_ = num_frames_ = 0;
-    num_streams_ = 0;
-    has_video_ = has_audio_ = false;
-    bit_depth_ = channels_ = 0;
-    samples_per_sec_ = byte_per_sec_ = 0;
-    file_size_ = 0;
-    index_offset_ = movie_offset_ = pad_bytes_ = 0;
-    microseconds_per_frame_ = 0;
-    video_codec_.clear();
-    audio_codec_.clear();
-    audio_format_.clear();
-    filename_.clear();
-    info_.clear();
+    Fixed_Text_Trap("Error in ClearInfo", [this] {
+        avi_valid_ = false;
+        width_ = height_ = frame_rate_ = play_length_ = num_frames_ = 0;
+        num_streams_ = 0;
+        has_video_ = has_audio_ = false;
+        bit_depth_ = channels_ = 0;
+        samples_per_sec_ = byte_per_sec_ = 0;
+        file_size_ = 0;
+        index_offset_ = movie_offset_ = pad_bytes_ = 0;
+        microseconds_per_frame_ = 0;
+        video_codec_.clear();
+        audio_codec_.clear();
+        audio_format_.clear();
+        filename_.clear();
+        info_.clear();
+    });
+}
+
+std::string clsAVIInfo::TrimNull(const std::string& text) {
+    std::string result;
+    Fixed_Text_Trap("Error in TrimNull", [&] { result = text.substr(0, text.find('\0')); });
+    return result;
 }
 
 bool clsAVIInfo::ReadFile(const std::string& inFile) {
@@ -188,7 +196,7 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
                 } else if (!info_list_ends.empty()) {
                     std::vector<uint8_t> text(static_cast<size_t>(claimed));
                     file.Read_At(data, text);
-                    info_.push_back({FourCCToLong(id), Non_dependant::Byte_Array_To_String(text)});
+                    info_.push_back({FourCCToLong(id), TrimNull(vb::Ansi_To_Utf8(text))});
                 }
                 at = data + size;
             }
@@ -240,46 +248,66 @@ int32_t clsAVIInfo::FourCCToLong(const std::string& InString) {
 }
 
 int32_t clsAVIInfo::NumCodecs() {
-    if (codecs_.empty()) MakeCodecList();
-    return static_cast<int32_t>(codecs_.size());
+    if (codec_count_ == 0) MakeCodecList();
+    return codec_count_;
 }
 
 std::string clsAVIInfo::CodecToName(const std::string& inCodec) {
-    if (vb::Utf8_To_Ansi(inCodec).size() != 4) return {};
-    if (codecs_.empty()) MakeCodecList();
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const std::string wanted = lower(inCodec);
-    for (const auto& [fourcc, description] : codecs_)
-        if (lower(fourcc) == wanted) return description;
-    return "Unknown";
+    std::string result;
+    Fixed_Text_Trap("Error in CodecToName", [&] {
+        if (vb::Utf8_To_Ansi(inCodec).size() != 4) return;
+        if (codec_count_ == 0) MakeCodecList();
+        auto lower = [](std::string s) {
+            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        const std::string wanted = lower(inCodec);
+        for (const auto& [fourcc, description] : codecs_)
+            if (lower(fourcc) == wanted) {
+                result = description;
+                return;
+            }
+        result = "Unknown";
+    });
+    return result;
 }
 
 std::string clsAVIInfo::FormatTime(int32_t inTime) {
-    int32_t t = inTime;
     std::string r;
-    if (t >= 86400) {
-        r = std::to_string(t / 86400) + ":";
-        t %= 86400;
-    }
-    if (t >= 3600) {
-        r += (r.empty() ? std::to_string(t / 3600) : Two_Digits(t / 3600)) + ":";
-        t %= 3600;
-    }
-    return r + Two_Digits(t / 60) + ":" + Two_Digits(t % 60);
+    Fixed_Text_Trap("Error in FormatTime", [&] {
+        int32_t t = inTime;
+        if (t >= 86400) {
+            r = std::to_string(t / 86400) + ":";
+            t %= 86400;
+        }
+        if (t >= 3600) {
+            r += (r.empty() ? std::to_string(t / 3600) : Two_Digits(t / 3600)) + ":";
+            t %= 3600;
+        }
+        r += Two_Digits(t / 60) + ":" + Two_Digits(t % 60);
+    });
+    return r;
 }
 
 int32_t clsAVIInfo::GetInfoList(std::vector<int32_t>& outArr) const {
-    if (info_.empty()) return 0;
-    outArr.clear();
-    for (const Info_entry& e : info_) outArr.push_back(e.id);
-    return static_cast<int32_t>(info_.size());
+    int32_t count = 0;
+    Fixed_Text_Trap("Error in GetInfoList", [&] {
+        if (info_.empty()) return;
+        outArr.clear();
+        for (const Info_entry& e : info_) outArr.push_back(e.id);
+        count = static_cast<int32_t>(info_.size());
+    });
+    return count;
 }
 
 std::string clsAVIInfo::QueryInfo(int32_t inInfo) const {
-    for (const Info_entry& e : info_)
-        if (e.id == inInfo) return e.text;
-    return {};
+    std::string result;
+    Fixed_Text_Trap("Error in QueryInfo", [&] {
+        for (const Info_entry& e : info_)
+            if (e.id == inInfo) {
+                result = e.text;
+                return;
+            }
+    });
+    return result;
 }

@@ -6,6 +6,8 @@
 // Every size a chunk claims is checked against the file before it is used: a chunk that runs past the
 // end of the file ends the walk, and no text, palette or list is sized from a claim the file cannot hold.
 #include "platform/gdi/Draw_dib.h"
+#include "platform/ui/Dialog_service.h"
+#include "platform/vb/Error_trap.h"
 
 #include <cstdint>
 #include <functional>
@@ -66,11 +68,20 @@ private:
         std::string text;
     };
     void ClearInfo();
+    // The text cut before its first NUL character.
+    static std::string TrimNull(const std::string& text);
     void Raise_Read_Error(const std::string& message);
     void MakeCodecList();
+    // Appends a row; an empty description repeats the previous row's (the codec's other codes).
+    static void AddCodec(std::vector<std::pair<std::string, std::string>>& table, int32_t& count,
+                         const std::string& fourcc, const std::string& description);
     static std::string AudiCodecFromFormat(int16_t tag);
+    // Runs `body`; any error it raises shows `text` and the member returns what it has so far.
+    template <class Body>
+    static void Fixed_Text_Trap(const char* text, Body&& body);
 
     std::vector<std::pair<std::string, std::string>> codecs_;
+    int32_t codec_count_ = 0;
     std::vector<Info_entry> info_;
     gdi::Bitmap_info_header video_format_{};
     std::vector<uint32_t> palette_;
@@ -86,3 +97,8 @@ private:
     int32_t index_offset_ = 0, movie_offset_ = 0, pad_bytes_ = 0, riff_size_ = 0, aviinfo_addr_ = 0;
     int32_t microseconds_per_frame_ = 0;
 };
+
+template <class Body>
+void clsAVIInfo::Fixed_Text_Trap(const char* text, Body&& body) {
+    vb::Trap_With(true, std::forward<Body>(body), [text](const VbError&) { ui::MsgBox(text); });
+}

@@ -89,12 +89,21 @@ void clsAVIInfo::MakeCodecList() {
         {"YUV8", "Winnov YUV 4:2:2"}, {"YUY2", "Packed YUV 4:2:2"}, {"YUYV", "Canopus YUV"},
         {"ZLIB", "Lossless zlib video"}, {"ZPEG", "Metheus video zipper"}, {"XVID", "XviD open source MPEG-4"},
     };
-    codecs_.clear();
-    for (const auto& [fourcc, description] : rows) {
-        std::string code = *fourcc ? std::string(fourcc) : std::string(4, '\0');
-        std::string text = *description || codecs_.empty() ? std::string(description) : codecs_.back().second;
-        codecs_.emplace_back(std::move(code), std::move(text));
-    }
+    Fixed_Text_Trap("Error in MakeCodecList", [&] {
+        codec_count_ = 0;
+        codecs_.clear();
+        for (const auto& [fourcc, description] : rows)
+            AddCodec(codecs_, codec_count_, *fourcc ? std::string(fourcc) : std::string(4, '\0'), description);
+    });
+}
+
+void clsAVIInfo::AddCodec(std::vector<std::pair<std::string, std::string>>& table, int32_t& count,
+                          const std::string& fourcc, const std::string& description) {
+    Fixed_Text_Trap("Error an AddCodec", [&] {
+        std::string text = description.empty() && !table.empty() ? table.back().second : description;
+        table.emplace_back(fourcc, std::move(text));
+        ++count;
+    });
 }
 
 std::string clsAVIInfo::AudiCodecFromFormat(int16_t tag) {
@@ -142,9 +151,16 @@ std::string clsAVIInfo::AudiCodecFromFormat(int16_t tag) {
         {5376, "AT&T Soundspace Musicompress"}, {8192, "FAST Multimedia DVM (AC-3)"},
         {-2, "Microsoft extensible"}, {-1, "Development stage codec"},
     };
-    for (const auto& [key, name] : rows)
-        if (key == tag) return name;
-    return "Unknown audio format";
+    std::string result;
+    Fixed_Text_Trap("Error in AudiCodecFromFormat", [&] {
+        result = "Unknown audio format";
+        for (const auto& [key, name] : rows)
+            if (key == tag) {
+                result = name;
+                return;
+            }
+    });
+    return result;
 }
 
 std::string clsAVIInfo::GetInfoName(int32_t inInfo) const {
@@ -157,9 +173,16 @@ std::string clsAVIInfo::GetInfoName(int32_t inInfo) const {
         {"ISBJ", "Subject"}, {"ISFT", "Software"}, {"ISHP", "Sharpness"}, {"ISRC", "Source"},
         {"ISRF", "Source form"}, {"ITCH", "Technician"}, {"DISP", "Sound Scheme title"},
     };
-    const std::string t = LongToFourCC(inInfo);
-    for (const auto& [id, name] : names)
-        if (t == id) return name;
-    if (!t.empty() && (t[0] == 'I' || t[0] == 'i')) return t.substr(t.size() >= 3 ? t.size() - 3 : 0);
-    return std::to_string(inInfo);
+    std::string result;
+    Fixed_Text_Trap("Error in GetInfoName", [&] {
+        const std::string t = LongToFourCC(inInfo);
+        for (const auto& [id, name] : names)
+            if (t == id) {
+                result = name;
+                return;
+            }
+        if (!t.empty() && (t[0] == 'I' || t[0] == 'i')) result = t.substr(t.size() >= 3 ? t.size() - 3 : 0);
+        else result = std::to_string(inInfo);
+    });
+    return result;
 }

@@ -155,6 +155,7 @@ TEST_F(Avi_info, Names_of_codecs_formats_info_ids_and_times) {
         {"abc", ""}, {"ZZZZ", "Unknown"}, {std::string(4, '\0'), "Uncompressed"},
     };
     for (const Codec& c : codecs) EXPECT_EQ(info.CodecToName(c.code), c.name) << c.code;
+    EXPECT_EQ(info.NumCodecs(), 236);  // every row of the table, the four NUL characters first
     EXPECT_EQ(clsAVIInfo::FourCCToLong("RIFF"), 0x46464952);
     EXPECT_EQ(clsAVIInfo::LongToFourCC(0x46464952), "RIFF");
     EXPECT_EQ(clsAVIInfo::FourCCToLong("RIF"), 0);
