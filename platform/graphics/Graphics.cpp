@@ -384,6 +384,55 @@ const char* BlendVersion() {
     return text;
 }
 
+void deinterlaceFrame(const uint8_t* source, uint8_t* target, int16_t width, int16_t height, int16_t mode) {
+    deinterlaceFrame2(source, target, width, height, mode);
+}
+
+void linedouble(uint8_t* bits, int16_t width, int16_t height, int16_t mode) {
+    if (width <= 0 || height <= 0) return;
+    const int32_t stride = Stride(width);
+    for (int32_t top = mode == 2 ? 0 : 1; top < height; top += 2) {
+        const int32_t other = mode == 2 ? top + 1 : top - 1;
+        if (other < height)
+            std::memcpy(bits + Row_Offset(other, height, stride), bits + Row_Offset(top, height, stride),
+                        static_cast<size_t>(width) * 3);
+    }
+}
+
+void MirrorRGB(uint8_t* bits, int16_t width, int16_t height) {
+    if (width <= 0 || height <= 0) return;
+    const auto bytes = static_cast<size_t>(width) * 3;
+    const int32_t stride = Stride(width);
+    for (int32_t a = 0, b = height - 1; a < b; ++a, --b)
+        std::swap_ranges(bits + static_cast<size_t>(a) * stride, bits + static_cast<size_t>(a) * stride + bytes,
+                         bits + static_cast<size_t>(b) * stride);
+}
+
+void Rotate90_TR(const uint8_t* source, uint8_t* target, int32_t width, int32_t height) {
+    Rotate90(source, target, width, height, 0);
+}
+
+void Rotate90_rw(const uint8_t* source, uint8_t* target, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    const int32_t in_stride = Stride(width), out_stride = Stride(height);
+    // Source pixel (x, top) goes to target column `top`, row `width - 1 - x` from the top.
+    for (int32_t top = 0; top < height; ++top) {
+        const uint8_t* in = source + Row_Offset(top, height, in_stride);
+        for (int32_t x = 0; x < width; ++x)
+            std::memcpy(target + Row_Offset(width - 1 - x, width, out_stride) + static_cast<size_t>(top) * 3, in + x * 3, 3);
+    }
+}
+
+int32_t CPU_Speed() {
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t first = GetCycleCount();
+    auto now = start;
+    while (now - start < std::chrono::milliseconds(20)) now = std::chrono::steady_clock::now();
+    const int64_t cycles = GetCycleCount() - first;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - start).count();
+    return static_cast<int32_t>(cycles / std::max<int64_t>(micros, 1));
+}
+
 int64_t GetCycleCount() {
 #if defined(__x86_64__) || defined(__i386__)
     return static_cast<int64_t>(__rdtsc());

@@ -77,4 +77,20 @@ const char* BlendVersion();
 // A counter that grows with the processor clock.
 int64_t GetCycleCount();
 
+// The library's further entry points, which the program declares and never calls.
+// deinterlaceFrame2 under its earlier name.
+void deinterlaceFrame(const uint8_t* source, uint8_t* target, int16_t width, int16_t height, int16_t mode);
+// One field at full height in place, by line doubling: each row of the field (mode 2 the rows 0, 2, 4 ...
+// from the top, mode 1 the rows 1, 3, 5 ...) also replaces the other field's row next to it.
+void linedouble(uint8_t* bits, int16_t width, int16_t height, int16_t mode);
+// Mirrors the picture top to bottom, in place.
+void MirrorRGB(uint8_t* bits, int16_t width, int16_t height);
+// The clockwise quarter turn of Rotate90 (the top row becomes the right column).
+void Rotate90_TR(const uint8_t* source, uint8_t* target, int32_t width, int32_t height);
+// The quarter turn the other way: the target, `height` x `width` pixels, holds the source turned
+// counter-clockwise (the top row becomes the left column).
+void Rotate90_rw(const uint8_t* source, uint8_t* target, int32_t width, int32_t height);
+// The processor clock in MHz as GetCycleCount counts over a short wait.
+int32_t CPU_Speed();
+
 }  // namespace graphics

@@ -26,6 +26,44 @@ struct Picture {
     }
 };
 
+// The entry points the program never calls: where each pixel (x, top) of a 3 x 4 pattern ends up.
+TEST(Graphics, The_further_entry_points_mirror_turn_and_double_lines) {
+    const Picture src = Picture::Pattern(3, 4);
+    auto green_blue = [](Picture& p, int32_t x, int32_t top) { return std::pair<int, int>(p.At(x, top)[1], p.At(x, top)[0]); };
+
+    Picture mirrored = src;
+    graphics::MirrorRGB(mirrored.bits.data(), 3, 4);
+    for (int32_t top = 0; top < 4; ++top)
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(green_blue(mirrored, x, top), std::pair(10 * (3 - top), x));
+
+    // Counter-clockwise: source (x, top) at target column top, row 2 - x from the top; 4 wide, 3 high.
+    Picture left(4, 3);
+    graphics::Rotate90_rw(src.bits.data(), left.bits.data(), 3, 4);
+    for (int32_t top = 0; top < 4; ++top)
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(green_blue(left, top, 2 - x), std::pair(10 * top, x));
+
+    Picture right(4, 3), turned(4, 3);
+    graphics::Rotate90_TR(src.bits.data(), right.bits.data(), 3, 4);
+    graphics::Rotate90(src.bits.data(), turned.bits.data(), 3, 4, 0);
+    EXPECT_EQ(right.bits, turned.bits);
+    EXPECT_EQ(green_blue(right, 3, 0), std::pair(0, 0));  // the top row becomes the right column
+
+    for (int16_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Picture older(3, 4), current(3, 4);
+        graphics::deinterlaceFrame(src.bits.data(), older.bits.data(), 3, 4, mode);
+        graphics::deinterlaceFrame2(src.bits.data(), current.bits.data(), 3, 4, mode);
+        EXPECT_EQ(older.bits, current.bits);
+        Picture doubled = src;
+        graphics::linedouble(doubled.bits.data(), 3, 4, mode);
+        // Mode 2 keeps rows 0 and 2 and doubles them downwards; mode 1 keeps rows 1 and 3, doubled upwards.
+        const int kept[2][4] = {{1, 1, 3, 3}, {0, 0, 2, 2}};
+        for (int32_t top = 0; top < 4; ++top)
+            EXPECT_EQ(doubled.At(1, top)[1], 10 * kept[mode - 1][top]) << top;
+    }
+    EXPECT_GT(graphics::CPU_Speed(), 0);
+}
+
 TEST(Graphics, Each_field_keeps_its_own_rows_and_fills_the_others_from_neighbours) {
     Picture src = Picture::Pattern(5, 6);  // 5 pixels: rows padded to 16 bytes
     struct Row { int16_t mode; int top; int green; } rows[] = {
