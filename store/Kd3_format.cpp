@@ -47,8 +47,8 @@ void Put_File_Header(Header_Bytes& out, std::string_view XML_Text) {
     Put_Text4(out.data() + End_Magic_Offset, End_Magic);
 }
 
-File_Header Get_File_Header(const Header_Bytes& in) {
-    File_Header header;
+KD3_File_Header Get_File_Header(const Header_Bytes& in) {
+    KD3_File_Header header;
     header.magic = Get_Text4(in.data());
     header.header_length = Get_LE32(in.data() + 4);
     header.XML_Length = Get_LE32(in.data() + 8);

@@ -37,7 +37,7 @@ using Header_Bytes = std::array<uint8_t, Header_Length>;
 // leaves the text area zero (the caller refuses such a text before it gets here).
 void Put_File_Header(Header_Bytes& out, std::string_view XML_Text);
 
-struct File_Header {
+struct KD3_File_Header {
     std::string magic;
     int32_t header_length = 0;
     int32_t XML_Length = 0;
@@ -45,7 +45,7 @@ struct File_Header {
     // The text bytes as stored: at most `XML_Length` of them, at most the capacity, up to the first zero.
     std::string XML_Text;
 };
-File_Header Get_File_Header(const Header_Bytes& in);
+KD3_File_Header Get_File_Header(const Header_Bytes& in);
 
 // Bytes 0 to 43 of a frame record; the reserved words are written as zero and not read.
 struct RGB_Sample_Header {

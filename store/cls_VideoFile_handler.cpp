@@ -279,7 +279,7 @@ void cls_VideoFile_handler::Read_KD3_Headers() {
             header_readable_ = false;
             Refuse(62, "Input past end of file: " + m_File_Name + " is shorter than its header record");
         }
-        kd3::File_Header record = kd3::Get_File_Header(bytes);
+        kd3::KD3_File_Header record = kd3::Get_File_Header(bytes);
         if (record.XML_Length <= 0) {
             header_readable_ = false;
             Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " holds no header text");
@@ -610,7 +610,7 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     const std::string name = std::filesystem::path(m_File_Name).filename().string();
     if (kept.heat_name != name)
         return kept.heat_name.empty() ? "it names no heat" : "it was kept for " + kept.heat_name;
-    const kd3::File_Header header = kd3::Get_File_Header(kept.record);
+    const kd3::KD3_File_Header header = kd3::Get_File_Header(kept.record);
     const auto* bytes = reinterpret_cast<const uint8_t*>(header.XML_Text.data());
     const std::string text = vb::Ansi_To_Utf8({bytes, header.XML_Text.size()});
     if (header.XML_Length <= 0 || xml::Document().Load_Xml(text).Error_Code != 0) return "it holds no header that parses";

@@ -663,7 +663,7 @@ public:
     // The header text that follows the header record read last, into the header document.
     void Get_KD3_header();
     // The header record read or written last; nullptr before any.
-    const dv::KDR_File_Header* KDR_header_addr() const { return older_ ? &older_->kdr : nullptr; }
+    const dv::KDR_Header* KDR_header_addr() const { return older_ ? &older_->kdr : nullptr; }
     // A copy of the header document's text, valid until the next call.
     const char* XML_Header_addr();
     // kd1, kd2: the header record at offset 0; the data offset after the end mark.

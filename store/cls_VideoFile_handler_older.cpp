@@ -245,7 +245,7 @@ void cls_VideoFile_handler::Read_KDR_header() {
     if (!older_) older_ = std::make_unique<Older_kind_state>();
     std::array<uint8_t, dv::KDR_Header_Length> record{};
     if (file_.Read_At(0, record) < dv::KDR_Header_Length) Refuse(62, m_File_Name + " is shorter than its header record");
-    const dv::KDR_File_Header h = dv::Get_KDR_Header(record);
+    const dv::KDR_Header h = dv::Get_KDR_Header(record);
     const int64_t room = file_.Size() - dv::KDR_XML_Offset;
     if (h.XML_Length < 0 || h.XML_Length > room)
         Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " names " + std::to_string(h.XML_Length) +
@@ -416,7 +416,7 @@ void cls_VideoFile_handler::Write_KDR_header() {
     Refuse_Unless_KDR();
     if (!older_) older_ = std::make_unique<Older_kind_state>();
     older_->kind = Older_kind_state::Kind::kdr;
-    dv::KDR_File_Header& h = older_->kdr;
+    dv::KDR_Header& h = older_->kdr;
     h.magic = {'K', 'D', 'R', '1'};
     std::array<uint8_t, dv::KDR_Header_Length> record{};
     dv::Put_KDR_Header(record, h);
@@ -557,7 +557,7 @@ void cls_VideoFile_handler::Convert_TO_KD2() {
             if (!named) ::unlink(path.c_str());
         }
     } remove_unless_named{partial};
-    dv::KDR_File_Header h;
+    dv::KDR_Header h;
     h.magic = {'K', 'D', 'R', '1'};
     h.data_offset = dv::KDR_Data_Offset;
     h.XML_Length = static_cast<int32_t>(text.size());

@@ -125,7 +125,7 @@ void cls_VideoFile_handler::Analyze_Sample_Length(const std::string& file_name) 
     kd3::Header_Bytes record{};
     if (file.Read_At(0, record) < kd3::Header_Length)
         vb::Raise(62, "Input past end of file: " + file_name + " is shorter than its header record", Source);
-    const kd3::File_Header parsed = kd3::Get_File_Header(record);
+    const kd3::KD3_File_Header parsed = kd3::Get_File_Header(record);
     // The file's own header, not the document of the file this store may have open.
     Cls_XML_header header;
     if (parsed.XML_Length <= 0 ||
@@ -149,7 +149,7 @@ void cls_VideoFile_handler::Read_RGB_Headers() {
     kd3::Header_Bytes record{};
     if (file_.Read_At(0, record) < kd3::Header_Length)
         vb::Raise(62, "Input past end of file: " + m_File_Name + " is shorter than its header record", Source);
-    const kd3::File_Header parsed = kd3::Get_File_Header(record);
+    const kd3::KD3_File_Header parsed = kd3::Get_File_Header(record);
     if (parsed.XML_Length <= 0 || parsed.XML_Length > kd3::XML_Capacity)
         vb::Raise(vb::Err_Subscript,
                   "The header record of " + m_File_Name + " gives a text length of " + std::to_string(parsed.XML_Length) +

@@ -22,7 +22,7 @@ TEST(Kd3_format, header_record_texts_of_every_length_round_trip) {
         kd3::Header_Bytes bytes;
         bytes.fill(0xEE);
         kd3::Put_File_Header(bytes, row.text);
-        kd3::File_Header back = kd3::Get_File_Header(bytes);
+        kd3::KD3_File_Header back = kd3::Get_File_Header(bytes);
         EXPECT_EQ(back.magic, "KDR3");
         EXPECT_EQ(back.end_magic, "KDRX");
         EXPECT_EQ(back.header_length, 32016);
