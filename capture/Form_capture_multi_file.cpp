@@ -536,8 +536,9 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         if (obj_Capture_HDMI_) {
             Capture_Property =
                 obj_Capture_HDMI_->Current_FriendlyName() + " / " + obj_Capture_HDMI_->Current_PropertyString();
-            const int32_t ten = obj_Capture_HDMI_->HDMI_10_mill();
-            // No ten-frame time yet: the format's rate.
+            // No ten-frame time of the present format yet: the format's rate, never one measured under
+            // the format chosen before.
+            const int32_t ten = obj_Capture_HDMI_->Ten_Frames_Measured() ? obj_Capture_HDMI_->HDMI_10_mill() : 0;
             Actual_Sample = obj_Capture_HDMI_->HDMI_Sample_Dimensions() + ", " +
                             (ten > 0   ? std::to_string(static_cast<int64_t>(1000 / (ten / 10.0)))
                              : obj_Capture_HDMI_->Format_fps() > 0 ? std::to_string(vb::CLng(obj_Capture_HDMI_->Format_fps()))
@@ -774,9 +775,29 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         // One segment at a time: a second start while one is open is ignored.
         if (recorder_->Segment_Open()) return;
         bool opened = false;
+        std::string rate_refusal;
         {
             auto lock = recorder_->Lock();
             opened = recorder_->Open_Segment(s, slot.path);
+            // A heat is timed by its file's frame period: frames of a camera at another rate (a heat taken
+            // back after a crash under another saved format) would be counted at the wrong period.
+            const float camera = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
+            cls_VideoFile_handler& store = recorder_->Store(s);
+            if (opened && camera > 0 && store.RGB_interlaced() != (camera <= 45)) {
+                rate_refusal = Frame_capture[i]->title().toStdString() + " was recorded at " +
+                               (store.RGB_interlaced() ? "25" : "50") + " fps, but the camera now delivers " +
+                               std::to_string(vb::CLng(camera)) + " fps (" + obj_Capture_HDMI_->Current_PropertyString() +
+                               "): its frames would be timed wrongly, so nothing is recorded.\r\nChoose the heat's "
+                               "format again (Form, Select Video Source) to go on with it, or finish it.";
+                recorder_->End_Segment();
+                store.Close_File();
+            }
+        }
+        if (!rate_refusal.empty()) {
+            mTrace::Trace("*" + rate_refusal);
+            Write_Event_Log(" " + rate_refusal);
+            ui::MsgBox(rate_refusal, ui::vbExclamation);
+            return;
         }
         if (!opened) {
             ui::MsgBox("The capture file of " + Frame_capture[i]->title().toStdString() +

@@ -63,6 +63,10 @@ public:
     // selected when the dialog was cancelled. Refused, as a new crop is, while a heat is started.
     void Set_Source_and_Property();
 
+    // True, after saying so, while a heat is started or a segment is open: `change` would restart the
+    // camera's frame count under it (and a saved format would become a started heat's after a crash).
+    bool Refuse_While_Started(const std::string& change);
+
     // Whether the console holds a capture device (from the start-up crop choice or a source choice).
     bool Has_Capture_Device() const { return obj_Capture_HDMI_ != nullptr; }
     cls_Capture_HDMI* obj_Capture_HDMI() const { return obj_Capture_HDMI_.get(); }
@@ -216,9 +220,6 @@ private:
     bool Holds_Live_Heat(int16_t slot, const std::string& path) const;
     // The caption of a started slot, or of the slot of the open segment; "" when there is none.
     std::string Started_Heat() const;
-    // True, after saying so, while a heat is started or a segment is open: `change` would restart the
-    // camera's frame count under it.
-    bool Refuse_While_Started(const std::string& change);
     // Presses and clicks on a slot's frame, heat ID, labels and marks choose it.
     bool Slot_Selection_Event(QObject* watched, QEvent* event);
     bool Select_Saved_Source();

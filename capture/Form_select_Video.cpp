@@ -99,8 +99,6 @@ void Form_select_Video::Form_Load() {
     for (int c = col_srcnum; c <= col_prop; ++c) ListView_prop->setColumnWidth(c, widths[c] / ui::Twips_Per_Pixel_X());
     Menu_debug.Set_Visible(!Is_Compiled);
     m_was_Cancelled = false;
-    // The sources are listed at once: an empty list looks like a machine without a camera.
-    Command_enum2_Click();
 }
 
 void Form_select_Video::Form_Activate() { m_was_Cancelled = false; }
@@ -149,6 +147,11 @@ void Form_select_Video::Do_Select() {
 
 void Form_select_Video::ListView_prop_ItemClick(QTreeWidgetItem* item) {
     if (!item) return;
+    // The saved choice is what the camera runs at after a crash, when a started heat is taken back: it
+    // changes only while no heat is started.
+    if (ui::Is_Loaded("Form_capture_multi_file") &&
+        Form_capture_multi_file::Instance().Refuse_While_Started("video source"))
+        return;
     Label_selected_friendly->setText(item->text(col_source));
     Label_video_source->setText(item->text(col_srcnum));
     Label_property_num->setText(item->text(col_propnum));

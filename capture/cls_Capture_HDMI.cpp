@@ -140,7 +140,7 @@ float cls_Capture_HDMI::Measured_fps() const {
 int16_t cls_Capture_HDMI::Running_Fps() const { return vb::CInt(running_fps_.load()); }
 
 float cls_Capture_HDMI::Camera_fps() const {
-    const float measured = Measured_fps();
+    const float measured = Rate_Measured() ? Measured_fps() : 0.0f;
     return measured > 0 ? measured : format_fps_.load();
 }
 
@@ -180,6 +180,7 @@ bool cls_Capture_HDMI::Set_Source_from_Saved() {
         const capturelib::AM_MEDIA_TYPE* media = library_->Media_Type_At(library_->Get_Property("GetProp"));
         current_property_string_ = Module_HDMI_Support::Process_AMT(media);
         format_fps_ = Rate_Of(media ? media->pbFormat : nullptr);
+        ++format_choice_;
         mTrace::Trace("*Sourcenum = " + std::to_string(n) + " Property = " + current_property_string_);
         source_prop_found_ = true;
         break;
@@ -200,6 +201,7 @@ void cls_Capture_HDMI::Capture_Run() {
             mTrace::Trace("Capture_run begin ", "Post-hit_frames = ", 0, "Max_frames = ", max_frames_);
             m_HDMI_events = 0;
             arm_counter_ = 0;
+            run_format_ = format_choice_.load();
             Take_Settings();
             m_is_Running = true;
             step = 3190;
@@ -295,8 +297,14 @@ void cls_Capture_HDMI::OnRGBEvent(capturelib::Capture_Library_Object*, double, c
         }
     }
     if (events == 21) tick_21_ = tick;
-    if (events == 31) tick_31_ = tick;
-    if (events == 131) tick_131_ = tick;
+    if (events == 31) {
+        tick_31_ = tick;
+        ten_frames_format_ = run_format_.load();
+    }
+    if (events == 131) {
+        tick_131_ = tick;
+        rate_format_ = run_format_.load();
+    }
     float arm = arm_counter_ + 1;
     arm_counter_ = arm > 100 ? 1 : arm;
     if (do_crop_) {

@@ -72,9 +72,14 @@ public:
     // The rate over the last 50 frames.
     int16_t Running_Fps() const;
     // The rate the chosen format promises (0 when none is chosen), and the camera's rate: the measured
-    // one once there is one, else the format's.
+    // one once frames of the present format have been measured, else the format's.
     float Format_fps() const { return format_fps_; }
     float Camera_fps() const;
+    // Frames 21 to 31 (Ten_Frames_Measured) and 31 to 131 (Rate_Measured) of a run in the present format
+    // have come: HDMI_10_mill and Measured_fps keep an earlier run's values until then, which under
+    // another format are another rate.
+    bool Ten_Frames_Measured() const { return ten_frames_format_ == format_choice_; }
+    bool Rate_Measured() const { return rate_format_ == format_choice_; }
     // The camera runs and its last frame came within the last second: a start can take a fresh frame.
     bool Frames_Arriving() const;
     static constexpr int32_t Arrival_Window_ms = 1000;
@@ -187,6 +192,10 @@ private:
     std::atomic<int32_t> source_width_{0};
     std::atomic<int32_t> source_height_{0};
     std::atomic<float> format_fps_{0};
+    // Each applied format counts one on; a run measures under the count it was started with.
+    std::atomic<int64_t> format_choice_{0};
+    std::atomic<int64_t> run_format_{-1};
+    std::atomic<int64_t> ten_frames_format_{-1}, rate_format_{-1};
 
     // Written by the capture worker.
     std::atomic<int64_t> m_HDMI_events{0};

@@ -2,6 +2,7 @@
 // each file back with the counts, times, segments and starts as captured. The refusals change nothing
 // and stop no other heat.
 #include "Heat_console_fixture.h"
+#include "capture/Form_select_Video.h"
 #include "diagnostics/Form_Vantorel_HDMI_debug.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/vb/Error_trap.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <ctime>
@@ -539,6 +541,53 @@ TEST_F(Heat_console, A_source_or_crop_change_while_a_heat_is_started_is_refused_
     console.Set_OBJ_Capture_Crop();
     EXPECT_EQ(device.Crop_Width(), 160);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 2u);
+}
+
+// The saved format is the one a started heat is taken back at after a crash: a row chosen while a heat
+// is started is refused and not saved, also when the dialog is then cancelled.
+TEST_F(Heat_console, A_source_row_chosen_while_a_heat_is_started_is_not_saved) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "7");
+    Form_select_Video& dialog = Form_select_Video::Instance();
+    dialog.Command_enum2_Click();
+    QTreeWidgetItem* fifty = nullptr;
+    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
+        if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(2) == "0") fifty = row;
+    }
+    ASSERT_NE(fifty, nullptr);
+    const auto saved = [] { return Non_dependant::Read_Ini("capturesettings", "videoproperty", Ini_file_path, ""); };
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.ListView_prop_ItemClick(fifty);
+    dialog.Command_Cancel_Click();
+    EXPECT_EQ(saved(), "6");
+    EXPECT_EQ(dialog.Label_property_num->text(), "0");
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind("The video source cannot change while Heat A is started", 0),
+              0u);
+    console.Command_Finish_Click(0);
+    dialog.ListView_prop_ItemClick(fifty);
+    EXPECT_EQ(saved(), "0");
+}
+
+// Right after a new format is chosen the camera's ten-frame time and measured rate are still those of the
+// format before: a new file takes the chosen format's rate until frames of it have been measured.
+TEST_F(Heat_console, A_new_file_right_after_a_format_change_takes_the_chosen_format_rate) {
+    Form_capture_multi_file& console = Running_Console();  // 320*240 at 25 fps
+    cls_Capture_HDMI& device = *console.obj_Capture_HDMI();
+    ASSERT_TRUE(Wait_For([&] { return device.Measured_fps() > 0; }));
+    ASSERT_LE(device.Measured_fps(), 45);
+    Non_dependant::Write_Ini("capturesettings", "videoproperty", "2", Ini_file_path);  // 1280*720/50
+    console.Set_Source_and_Property();
+    ASSERT_EQ(device.Current_PropertyString(), "1280*720/50");
+    console.Text_Heat_ID[0]->setText("9");
+    console.Command_newFile_Click(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
+    EXPECT_EQ(Actual_Sample, "1280*720, 50 fps");
+    cls_VideoFile_handler store;
+    store.File_name(console.File_path(0));
+    store.Open_RGB_File();
+    EXPECT_FALSE(store.RGB_interlaced());
+    store.Close_File();
 }
 
 // New file asks for the start-up window's benchmark report, which may load that window and so set the

@@ -27,8 +27,10 @@ constexpr const char* Question = "Vantorel has detected one ore more started hea
                                  "possibly following an abnormal shutdown of the program.\r\n"
                                  " If you want to reload these heats, press OK, otherwise Cancel!";
 
-// A capture file whose header holds a start, as Start leaves it.
-std::string Started_File(const std::string& folder, const std::string& heat_id, int32_t start_local, int32_t buffer) {
+// A capture file whose header holds a start, as Start leaves it: recorded at 25 fps (interlaced), as the
+// test camera runs, unless `interlaced` is False (50 fps).
+std::string Started_File(const std::string& folder, const std::string& heat_id, int32_t start_local, int32_t buffer,
+                         bool interlaced = true) {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/CupHeat" + Form_capture_multi_file::File_Name_Safe(heat_id) + " 2026_01_02 10_00_00.kd3";
     cls_VideoFile_handler store;
@@ -36,6 +38,7 @@ std::string Started_File(const std::string& folder, const std::string& heat_id, 
     store.Create_File();
     store.Cropped_X(120);
     store.Cropped_Y(200);
+    store.RGB_interlaced(interlaced);
     store.Create_KD3_header();
     store.Heat_ID(1, heat_id);
     store.Clear_Heats();
@@ -161,6 +164,35 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     EXPECT_EQ(r.file_size, uint64_t(kd3::Header_Length) + uint64_t(r.frames) * uint64_t(kd3::Record_Length(6000)));
 }
 
+// A heat taken back after a crash while the camera runs at another rate than the heat was recorded at:
+// its frames would be counted at the heat's frame period, so no segment opens, and the operator is told.
+TEST_F(Heat_console, A_restored_heat_takes_no_frames_from_a_camera_at_another_rate) {
+    const int32_t start = 10 * 3600 * 1000;
+    const std::string fifty = Started_File(folder_, "50", start, 6000, false);
+    const std::string twenty_five = Started_File(folder_ + "/b", "25", start, 6000, true);
+    Record(0, fifty + ",started," + std::to_string(start) + ",50,6000");
+    Record(1, twenty_five + ",started," + std::to_string(start) + ",25,6000");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Form_capture_multi_file& console = Running_Console();  // the camera runs at 25 fps
+    ASSERT_EQ(console.State(0), State::Restored);
+    const auto header_bytes = [](const std::string& path) { return Bytes(path, 0, kd3::Header_Length); };
+    const std::string before = header_bytes(fifty);
+    console.Set_Active_heat(0);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Capture_Start(0);
+    EXPECT_FALSE(console.Recorder().Segment_Open());
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind(
+                  "Heat A was recorded at 50 fps, but the camera now delivers 25 fps", 0),
+              0u);
+    console.Handle_Capture_End();
+    EXPECT_EQ(header_bytes(fifty), before);
+    EXPECT_EQ(Read(fifty).frames, 0);
+    // The heat recorded at the camera's rate goes on as usual.
+    console.Set_Active_heat(1);
+    Segment(console, 3);
+    EXPECT_GE(Read(twenty_five).frames, 3);
+}
+
 TEST_F(Heat_console, Cancel_removes_every_record_and_without_started_records_nothing_is_asked) {
     const std::string a = Started_File(folder_, "3", 5000, 6000);
     Record(0, folder_ + "/old started.kd3 finished");
@@ -189,6 +221,8 @@ TEST_F(Heat_console, Once_the_source_dialog_has_started_the_camera_a_later_activ
     Activate(console);
     Form_select_Video& dialog = Form_select_Video::Instance();
     ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.ListView_prop->topLevelItemCount(), 0);  // listed when the operator asks
+    dialog.Command_enum2_Click();
     QTreeWidgetItem* row = nullptr;
     for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = dialog.ListView_prop->topLevelItem(i);

@@ -66,11 +66,13 @@ protected:
 TEST_F(Source_dialog, Lists_the_synthetic_source_with_each_format) {
     Form_select_Video& dialog = Form_select_Video::Instance();
     EXPECT_EQ(dialog.Caption(), "Select HDMI Video Source");
-    // Listed at once when the dialog loads, and again at each press.
-    const std::vector<std::string> at_load = Rows(dialog);
+    // Empty until the operator asks for the sources, then listed again at each press.
+    EXPECT_TRUE(Rows(dialog).empty());
+    dialog.Command_enum2->click();
+    const std::vector<std::string> first = Rows(dialog);
     dialog.Command_enum2->click();
     std::vector<std::string> rows = Rows(dialog);
-    EXPECT_EQ(at_load, rows);
+    EXPECT_EQ(first, rows);
     std::vector<std::string> synthetic(rows.end() - 7, rows.end());
     std::string n = synthetic.front().substr(0, synthetic.front().find('|'));
     std::string name = std::string("|") + capturelib::Synthetic_Friendly_Name + "|";
