@@ -126,7 +126,7 @@ void Record(benchmark::State& state, bool preview) {
         store.Close_File();
     }
     auto lock = recorder.Lock();
-    recorder.Open_Segment(0, path);
+    recorder.Open_File_for_Direct_Append(0, path);
     lock.unlock();
     std::atomic<bool> painting{preview}, paused{false};
     std::thread painter;

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/ui/Place.h"
+#include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "review/Module_Vantorel_course.h"
@@ -72,6 +73,11 @@ Form_capture_multi_file::Form_capture_multi_file()
     top->addWidget(Frame_PC_time);
     top->addWidget(Frame_camera_monitor);
     top->addWidget(Shape_circle, 0, Qt::AlignTop);
+    // Beside the camera monitor, its size its own: a notice below never moves or shrinks it, so a press
+    // where it always was records.
+    Command_Capture = new QPushButton("Capture", this);
+    Command_Capture->setFixedSize(1575 / ui::Twips_Per_Pixel_X(), 495 / ui::Twips_Per_Pixel_Y());
+    top->addWidget(Command_Capture, 0, Qt::AlignTop);
     layout->addLayout(top);
     auto* heats = new QHBoxLayout;
     for (int i = 0; i < Slots; ++i) {
@@ -79,8 +85,6 @@ Form_capture_multi_file::Form_capture_multi_file()
         heats->addWidget(Frame_capture[static_cast<size_t>(i)]);
     }
     layout->addLayout(heats);
-    auto* capture_row = new QHBoxLayout;
-    Command_Capture = new QPushButton("Capture", this);
     // Held down, it records: only the operator's own press and release count (eventFilter), never a key,
     // a lost focus or a window that opens meanwhile. It shows pressed while its segment is open.
     Command_Capture->setCheckable(true);
@@ -96,9 +100,7 @@ Form_capture_multi_file::Form_capture_multi_file()
     Label_paused->setWordWrap(true);
     Label_paused->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label_paused->setVisible(false);
-    capture_row->addWidget(Command_Capture);
-    capture_row->addWidget(Label_paused, 1);
-    layout->addLayout(capture_row);
+    layout->addWidget(Label_paused);
     Build_Control_Box_Panel();
     layout->addWidget(Label_box_message);
     layout->addWidget(Frame_Control_box);
@@ -371,12 +373,16 @@ void Form_capture_multi_file::Frame_arrived_on_worker(cls_Capture_HDMI& device) 
     if (frame_pending_.exchange(true)) return;
     QMetaObject::invokeMethod(this, [this] {
         frame_pending_ = false;
-        HDMI_event();
+        obj_Capture_HDMI_HDMIreceived();
     }, Qt::QueuedConnection);
 }
 
-void Form_capture_multi_file::HDMI_event() {
+void Form_capture_multi_file::obj_Capture_HDMI_HDMIreceived() {
     if (Is_Exiting) return;
+    HDMI_event();
+}
+
+void Form_capture_multi_file::HDMI_event() {
     // While the review window is shown no frame is recorded; an open segment says so and counts them.
     bool review_shown = false;
     try {
@@ -407,6 +413,17 @@ void Form_capture_multi_file::HDMI_event() {
     }
     if (recorder_->Segment_Open()) Label_num_written->setText(QString::number(recorder_->Frames_Written()));
     if (obj_Capture_HDMI_) obj_Capture_HDMI_->Draw_Running_Arm_2(*Picture_HDMI_arm, recorder_->Segment_Open() ? 255 : 0xFF0000);
+    // Escape held in any window of this program: the question comes once per press, also while frames
+    // go on beneath it.
+    if (Non_dependant::First_Key_Down() == 27) {
+        if (!escape_asked_) {
+            escape_asked_ = true;
+            mTrace::Trace("*Key = 27, abort");
+            Handle_Abort(m_Start_Heat);
+        }
+    } else {
+        escape_asked_ = false;
+    }
     // Every second frame, and only while the preview is shown: recording runs on the worker regardless.
     if (++preview_counter_ % 2 == 0) Paint_Preview();
 }
@@ -425,20 +442,10 @@ void Form_capture_multi_file::Update_Heat_Times() {
         if (slot.state != Slot_state::Started && slot.state != Slot_state::Restored) continue;
         // A restored heat has no tick of its start, only its time of day.
         const int32_t elapsed = slot.state == Slot_state::Restored
-                                    ? Non_dependant::Get_Local_Mill_Time() - slot.start_local
-                                    : sys::Tick_Diff(sys::timeGetTime(), slot.start_tick);
+                                    ? Non_dependant::Get_Local_Mill_Time() - m_Start_Local[Index(i)]
+                                    : sys::Tick_Diff(sys::timeGetTime(), m_Start_Tick[Index(i)]);
         Label_heat_time[Index(i)]->setText(QString::fromStdString(Non_dependant::Display_Mill_Time(elapsed, false)));
     }
-}
-
-// Escape aborts the start slot, asking once per press.
-void Form_capture_multi_file::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        mTrace::Trace("*Key = 27, abort");
-        Handle_Abort(m_Start_Heat);
-        return;
-    }
-    ui::Form::keyPressEvent(event);
 }
 
 void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
@@ -643,8 +650,8 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         }
         slot.state = Slot_state::Initiated;
         Hide_Video_preview();
-        slot.start_tick = 0;
-        slot.start_local = 0;
+        m_Start_Tick[i] = 0;
+        m_Start_Local[i] = 0;
         Paint_State(static_cast<int>(i));
         Update_File_Size(s);
         const QString zero = QString::fromStdString(Non_dependant::Display_Mill_Time(0, false));
@@ -722,8 +729,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         PlayPOP(true);
         obj_Capture_HDMI_->Lock_Max_Direct_Compressed_size();
         lock.lock();
-        slot.start_tick = start.tick;
-        slot.start_local = start_local;
+        m_Start_Tick[i] = start.tick;
+        m_Start_Local[i] = start_local;
         slot.state = Slot_state::Started;
         Hide_Video_preview();
         store.Start_local_mill(1, start_local);
@@ -778,7 +785,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         std::string rate_refusal;
         {
             auto lock = recorder_->Lock();
-            opened = recorder_->Open_Segment(s, slot.path);
+            opened = recorder_->Open_File_for_Direct_Append(s, slot.path);
             // A heat is timed by its file's frame period: frames of a camera at another rate (a heat taken
             // back after a crash under another saved format) would be counted at the wrong period.
             const float camera = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
@@ -823,7 +830,7 @@ void Form_capture_multi_file::Handle_Capture_End() {
         cls_VideoFile_handler& store = recorder_->Store(static_cast<int16_t>(segment.slot));
         std::string statistics_error;
         try {
-            store.JPG_Sizes(segment.min_jpg, segment.max_jpg);
+            store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
             store.Add_Segment_num();
             // The header holds at most 32767: a heat that reduces more keeps that count.
             const int32_t room = std::min(32767 - int32_t{store.Header().JPG_Reduced_Qual_num()}, 32767);
@@ -913,7 +920,7 @@ void Form_capture_multi_file::Handle_Abort(int16_t s) {
             Label_heat_time[i]->setText("Aborted");
             Label_start_time[i]->setText("Aborted");
             slot.state = Slot_state::Aborted;
-            slot.start_tick = 0;
+            m_Start_Tick[i] = 0;
             auto lock = recorder_->Lock();
             cls_VideoFile_handler& store = recorder_->Store(s);
             const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
@@ -959,8 +966,8 @@ void Form_capture_multi_file::Clear_Heat(int16_t s) {
             Non_dependant::Write_Ini("Canoe", "last_captured_file", file, Ini_file_path);
         }
         slot.state = file.empty() ? Slot_state::Empty : Slot_state::Finished;
-        slot.start_tick = 0;
-        slot.start_local = 0;
+        m_Start_Tick[i] = 0;
+        m_Start_Local[i] = 0;
         Paint_State(static_cast<int>(i));
         const std::string caption = file.empty() ? std::string() : file + " finished";
         Label_filename[i]->setText(QString::fromStdString(caption));

@@ -118,7 +118,10 @@ public:
     // The heat ID or event name as it may stand in a file name.
     static std::string File_Name_Safe(const std::string& text);
 
-    // One frame handled on the window thread: heat times, frames written, the paused indicator.
+    // The device's frame event, on the window thread: nothing while the program is exiting, else HDMI_event.
+    void obj_Capture_HDMI_HDMIreceived();
+    // One frame handled on the window thread: heat times, frames written, the paused indicator, and
+    // Escape held in any window of the program, which asks to abort the start slot.
     void HDMI_event();
     void Update_Heat_Times();
 
@@ -147,8 +150,17 @@ public:
     // Asks for a new timing correction; Cancel keeps the present one.
     void item_timing_correction_Click();
     void Timer1_Timer();
+    // A rate above 0 shows in blue, above 27 in red; 0 or below keeps what the label showed.
     void Show_Running_Fps(int16_t fps);
-    QAction *item_preview, *item_view_last, *item_allow_preview, *item_test_control_box, *item_simulated_box;
+    // Clears "HDMI Performance" and hides the frame-arrival monitor (its own hide button calls it).
+    void Hide_HDMI_performance();
+    QAction *item_preview, *item_test_control_box, *item_view_last, *item_select_video, *item_exit;
+    QAction* item_allow_preview;
+    QAction* item_HDMI_performance;
+    QAction *item_stop_camera, *item_timing_correction;
+    QAction* item_about;
+    QAction *item_measured_fps, *Item_pausecam, *item_direct_compress, *item_direct_write_compressed,
+        *item_direct_compress_results, *item_debug_form, *item_my_size, *item_playpop, *item_simulated_box;
     QMenu *menu_specials, *menu_debug;
     // Shown in a development run.
     QLabel* Shape_circle;
@@ -162,8 +174,7 @@ public:
     // ---- the control box ----
     // Inputs the box uses: 0 remote start contact, 1 arming switch, 2 start button, 5 capture switch;
     // output 0 is the lamp. Inputs count only when 5000 ms have passed since the load and since the
-    // last attach; at the end of such a quiet period the inputs are taken again as they are, and what
-    // differs from the state last acted on is acted on then.
+    // last attach; a change inside such a quiet period is dropped without any effect.
     static constexpr int32_t Box_Quiet_ms = 5000;
     static constexpr int Box_Inputs = 8;
     // The kit the ini names: ini "controlbox"/"serial_port" a serial adapter's device path, else the
@@ -180,8 +191,6 @@ public:
     void obj_phidget_OnInputChange(int32_t Index, bool NewState);
     void obj_phidget_OnAttach();
     void obj_phidget_OnDetach();
-    // Ends a quiet period once the tick has passed it (the box's timer calls it; so may a test).
-    void Box_Quiet_Period_End();
     void Display_Control_Box();
     void Draw_LED();
     void Update_Control_Box_Led();
@@ -196,6 +205,7 @@ public:
     QGroupBox* Frame_Control_box;
     QLabel *Label_remote, *Picture_LED, *Label_attached, *Label_serial, *Label_cb_version;
     std::array<QWidget*, 2> Frame_toggle{}, Shape_on{}, Shape_off{};
+    std::array<QLabel*, 2> Toggle_circle{};
     // The start button (0), and inputs 3 (1) and 4 (2), which act on no heat.
     std::array<QLabel*, 3> Shape_Button{};
 
@@ -203,7 +213,6 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(int16_t& cancel, int16_t unload_mode) override;
-    void keyPressEvent(QKeyEvent* event) override;
     // The desktop's close request: the console has no Close command, the operator leaves by "Exit".
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -212,8 +221,6 @@ private:
     struct Slot {
         Slot_state state = Slot_state::Empty;
         std::string path;  // the capture file; kept after Finish
-        int32_t start_tick = 0;
-        int32_t start_local = 0;
     };
     static size_t Index(int16_t slot);
     // Whether the slot holds, in this session, the heat recorded in `path` (started, aborted or restored).
@@ -249,7 +256,7 @@ private:
     // Starts the slot's heat at `signal`, the moment the signal came, however late it is handled.
     void Handle_Start_Event(int16_t slot, const Start_signal& signal);
     struct Box_change {
-        int32_t index;  // -1: the end of a quiet period
+        int32_t index;
         bool state;
         int32_t tick;
         Start_signal signal;  // taken when the change came: a start that waited keeps its moment
@@ -258,7 +265,6 @@ private:
     void Box_Change(const Box_change& change);
     void Box_Act(int32_t index, bool state, const Start_signal& signal);
     bool In_Quiet_Period(int32_t tick) const;
-    void Schedule_Quiet_Period_End();
     void Box_Start_Event(int16_t slot, const Start_signal& signal);
     // Runs a heat operation the box started: its messages go to the notice line, not to a dialog.
     void As_Box_Operation(const std::function<void()>& operation);
@@ -281,6 +287,9 @@ private:
     std::unique_ptr<cls_Capture_HDMI> obj_Capture_HDMI_;
     std::unique_ptr<Heat_recorder> recorder_;
     std::array<Slot, Slots> slot_{};
+    // Per slot: the camera's tick of the last frame at the start signal, and the time of day of the signal
+    // (all a restored heat brings back). Whether a slot is started is its state, not a tick above 0.
+    std::array<int32_t, Slots> m_Start_Tick{}, m_Start_Local{};
     QString paused_notice_;
     int16_t m_Capture_Heat = 0;
     int16_t m_Start_Heat = 0;
@@ -288,6 +297,7 @@ private:
     int32_t preview_counter_ = 0;
     std::atomic<bool> frame_pending_{false};
     int32_t reported_held_back_ = 0;
+    bool escape_asked_ = false;  // this press of Escape has asked already
     bool capture_held_ = false;  // the operator holds Command_Capture down
     std::array<bool, Slots> write_failure_told_{};
     QString write_notice_;  // a disk that took no more frames, shown until frames are written again
@@ -302,12 +312,10 @@ private:
     bool box_busy_ = false;
     bool lamp_pressed_ = false;
     bool led_lit_ = false;
-    bool quiet_end_pending_ = true;
     int heat_operations_ = 0;
     int box_operations_ = 0;
     std::deque<Box_change> box_queue_;
     std::array<bool, Box_Inputs> box_inputs_{};  // the state last acted on
-    QTimer* box_quiet_timer_ = nullptr;
     // The camera has been started once: the restore offer is over.
     bool m_Recovery_Done = false;
     // The present source choice has been set up: the camera is set up and started once per choice, so

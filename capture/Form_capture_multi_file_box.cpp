@@ -5,6 +5,8 @@
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/ui/Dialog_service.h"
+#include "platform/ui/Place.h"
+#include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
@@ -98,23 +100,18 @@ void Form_capture_multi_file::Build_Control_Box_Panel() {
     row->addLayout(left);
     auto toggle = [&](size_t i, const char* caption) {
         auto* frame = new QWidget(Frame_Control_box);
-        auto* column = new QVBoxLayout(frame);
-        column->setSpacing(0);
-        column->setContentsMargins(2, 2, 2, 2);
-        Shape_on[i] = new QLabel(frame);
-        Shape_off[i] = new QLabel(frame);
+        frame->setFixedSize(375 / ui::Twips_Per_Pixel_X(), 735 / ui::Twips_Per_Pixel_Y());
+        // A grey knob with a lever standing up for on and down for off.
+        Toggle_circle[i] = ui::Place(new QLabel(frame), 75, 180, 225, 375);
+        Toggle_circle[i]->setStyleSheet(QString("background-color: rgb(192, 192, 192); border-radius: %1px")
+                                            .arg(Toggle_circle[i]->width() / 2));
+        Shape_on[i] = ui::Place(new QLabel(frame), 120, 120, 105, 270);
+        Shape_off[i] = ui::Place(new QLabel(frame), 120, 405, 105, 270);
         for (QWidget* mark : {Shape_on[i], Shape_off[i]}) {
-            mark->setFixedSize(7, 18);
-            // Each keeps its place when hidden: the lever shows up for on and down for off.
-            QSizePolicy policy = mark->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            mark->setSizePolicy(policy);
             mark->setStyleSheet("background-color: rgb(0, 0, 0)");
-            column->addWidget(mark, 0, Qt::AlignHCenter);
+            mark->raise();
         }
         Shape_on[i]->setVisible(false);
-        frame->setStyleSheet("background-color: rgb(192, 192, 192); border-radius: 8px");
-        frame->setFixedSize(25, 49);
         frame->setToolTip(caption);
         Frame_toggle[i] = frame;
         return frame;
@@ -152,9 +149,6 @@ void Form_capture_multi_file::Build_Control_Box_Panel() {
     Label_box_message->setStyleSheet("color: rgb(192, 0, 0)");
     Label_box_message->setWordWrap(true);
     Label_box_message->setVisible(false);
-    box_quiet_timer_ = new QTimer(this);
-    box_quiet_timer_->setSingleShot(true);
-    connect(box_quiet_timer_, &QTimer::timeout, this, [this] { Box_Quiet_Period_End(); });
 }
 
 void Form_capture_multi_file::Open_Control_Box() {
@@ -174,14 +168,12 @@ void Form_capture_multi_file::Open_Control_Box() {
         Open_Control_Box_Kit();
     }
     mTrace::Trace("After obj_Phidget.Open");
-    Schedule_Quiet_Period_End();
 }
 
 void Form_capture_multi_file::Open_Control_Box_Kit() {
     obj_phidget_->OnInputChange = [this](int32_t index, bool state) { obj_phidget_OnInputChange(index, state); };
     obj_phidget_->OnAttach = [this] { obj_phidget_OnAttach(); };
     obj_phidget_->OnDetach = [this] { obj_phidget_OnDetach(); };
-    quiet_end_pending_ = true;
     obj_phidget_->Open(0);
 }
 
@@ -205,24 +197,6 @@ bool Form_capture_multi_file::In_Quiet_Period(int32_t tick) const {
     return attached_once_ && sys::Tick_Diff(tick, attach_tick_) < Box_Quiet_ms;
 }
 
-void Form_capture_multi_file::Schedule_Quiet_Period_End() {
-    if (!box_quiet_timer_ || !Box_Tick) return;
-    const int32_t now = Box_Tick();
-    int32_t left = Box_Quiet_ms - sys::Tick_Diff(now, m_Load_Tick);
-    if (attached_once_) left = std::max(left, Box_Quiet_ms - sys::Tick_Diff(now, attach_tick_));
-    box_quiet_timer_->start(std::clamp(left, 10, Box_Quiet_ms));
-}
-
-void Form_capture_multi_file::Box_Quiet_Period_End() {
-    if (Is_Exiting || !obj_phidget_ || !quiet_end_pending_) return;
-    if (In_Quiet_Period(Box_Tick())) {
-        Schedule_Quiet_Period_End();
-        return;
-    }
-    box_queue_.push_back({-1, false, Box_Tick(), Take_Start_Signal()});
-    Drain_Box_Queue();
-}
-
 void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewState) {
     if (Is_Exiting) return;
     box_queue_.push_back({Index, NewState, Box_Tick(), Take_Start_Signal()});
@@ -242,29 +216,16 @@ void Form_capture_multi_file::Drain_Box_Queue() {
 }
 
 void Form_capture_multi_file::Box_Change(const Box_change& change) {
-    if (change.index >= 0) {
-        mTrace::Trace("*obj_phidget_OnInputChange, index = ", change.index, " NewState = ",
-                      change.state ? "True" : "False", " p_Phidget_Attached = ", p_Phidget_Attached_ ? "True" : "False");
-        if (In_Quiet_Period(change.tick)) {
-            // Not lost: the end of the quiet period takes the inputs as they are then.
-            quiet_end_pending_ = true;
-            Schedule_Quiet_Period_End();
-            return;
-        }
+    mTrace::Trace("*obj_phidget_OnInputChange, index = ", change.index, " NewState = ", change.state ? "True" : "False",
+                  " p_Phidget_Attached = ", p_Phidget_Attached_ ? "True" : "False");
+    if (In_Quiet_Period(change.tick)) {
+        // Dropped without any effect; only the state the next change is compared with follows the input.
+        if (change.index >= 0 && change.index < Box_Inputs) box_inputs_[static_cast<size_t>(change.index)] = change.state;
+        return;
     }
     if (obj_phidget_->Attached()) p_Phidget_Attached_ = true;
-    if (quiet_end_pending_ && !In_Quiet_Period(change.tick)) {
-        quiet_end_pending_ = false;
-        // The arming switch before the contact, so that a contact that merely rests where it was armed
-        // starts nothing.
-        for (int32_t index : {1, 0, 2, 5, 3, 4, 6, 7})
-            if (index < obj_phidget_->InputCount()) Box_Act(index, obj_phidget_->InputState(index), change.signal);
-        Draw_LED();
-    }
-    if (change.index >= 0) {
-        Box_Act(change.index, change.state, change.signal);
-        mTrace::Trace("*obj_phidget_OnInputChange end , index = ", change.index);
-    }
+    Box_Act(change.index, change.state, change.signal);
+    mTrace::Trace("*obj_phidget_OnInputChange end , index = ", change.index);
 }
 
 void Form_capture_multi_file::Box_Act(int32_t index, bool state, const Start_signal& signal) {
@@ -340,10 +301,8 @@ void Form_capture_multi_file::obj_phidget_OnAttach() {
         mTrace::Trace("*obj_phidget_OnAttach start");
         attach_tick_ = Box_Tick();
         attached_once_ = true;
-        quiet_end_pending_ = true;
         p_Phidget_Attached_ = true;
         Phidget_Serial = std::to_string(obj_phidget_->SerialNumber());
-        Schedule_Quiet_Period_End();
         if (Frame_Control_box->isVisible()) {
             Display_Control_Box();
         } else {

@@ -123,8 +123,8 @@ void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
             Write_Event_Log(" Restore: " + heat + ": the ini notes a record buffer of " + std::to_string(noted) +
                             " bytes, the file's header " + std::to_string(buffer) + ", the header's taken: " + record.path);
         slot.path = record.path;
-        slot.start_tick = 0;
-        slot.start_local = start_local;
+        m_Start_Tick[i] = 0;
+        m_Start_Local[i] = start_local;
         // A heat aborted before the crash has no start in its header: it can be started again.
         slot.state = start_local > 0 ? Slot_state::Restored : Slot_state::Aborted;
         Label_filename[i]->setText(QString::fromStdString(record.path));

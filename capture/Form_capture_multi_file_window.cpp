@@ -66,9 +66,10 @@ void Form_capture_multi_file::Build_Window() {
     connect(item_test_control_box, &QAction::triggered, this, [this] { item_test_control_box_Click(); });
     item_view_last = Item(form, "View last Finished heat", "Ctrl+L");
     connect(item_view_last, &QAction::triggered, this, [this] { View_Last_Finished(); });
-    connect(Item(form, "Select Video Source"), &QAction::triggered, this,
-            [] { Form_select_Video::Instance().Show(ui::vbModeless); });
-    connect(Item(form, "Exit", "Ctrl+X"), &QAction::triggered, this, [] {
+    item_select_video = Item(form, "Select Video Source");
+    connect(item_select_video, &QAction::triggered, this, [] { Form_select_Video::Instance().Show(ui::vbModeless); });
+    item_exit = Item(form, "Exit", "Ctrl+X");
+    connect(item_exit, &QAction::triggered, this, [] {
         Program_commands::Vantorel_exit();
         mTrace::Trace("******After calling Vantorel_Exit");
     });
@@ -80,8 +81,8 @@ void Form_capture_multi_file::Build_Window() {
                        "and possible timing errors!");
     });
     QMenu* diagnostics = bar->addMenu("Diagnostics");
-    QAction* item_HDMI_performance = Item(diagnostics, "HDMI Performance", "Ctrl+H", true);
-    connect(item_HDMI_performance, &QAction::triggered, this, [this, item_HDMI_performance](bool checked) {
+    item_HDMI_performance = Item(diagnostics, "HDMI Performance", "Ctrl+H", true);
+    connect(item_HDMI_performance, &QAction::triggered, this, [this](bool checked) {
         vb::Trap(Is_Compiled, "item_HDMI_performance_Click of Form Form_capture_multi_file", [&] {
             const int32_t ten_frames = obj_Capture_HDMI_ ? obj_Capture_HDMI_->HDMI_10_mill() : 0;
             if (ten_frames <= 0) {
@@ -94,9 +95,8 @@ void Form_capture_multi_file::Build_Window() {
                 return;
             }
             Form_HDMI_performance& monitor = Form_HDMI_performance::Instance();
-            monitor.Hide_HDMI_performance = [item_HDMI_performance, &monitor] {
-                item_HDMI_performance->setChecked(false);
-                monitor.Hide();
+            monitor.Hide_HDMI_performance = [console = QPointer<Form_capture_multi_file>(this)] {
+                if (console) console->Hide_HDMI_performance();
             };
             // The monitor reads the device's frame count and last interval while it is shown.
             monitor.Feed_From([console = QPointer<Form_capture_multi_file>(this)]()
@@ -118,11 +118,14 @@ void Form_capture_multi_file::Build_Window() {
         });
     });
     menu_specials = bar->addMenu("Specials");
-    connect(Item(menu_specials, "Pause camera"), &QAction::triggered, this, [] { Program_commands::Stop_All_Captures(); });
-    connect(Item(menu_specials, "Timing correction"), &QAction::triggered, this, [this] { item_timing_correction_Click(); });
+    item_stop_camera = Item(menu_specials, "Pause camera");
+    connect(item_stop_camera, &QAction::triggered, this, [] { Program_commands::Stop_All_Captures(); });
+    item_timing_correction = Item(menu_specials, "Timing correction");
+    connect(item_timing_correction, &QAction::triggered, this, [this] { item_timing_correction_Click(); });
     menu_specials->menuAction()->setVisible(!Is_Compiled);
     QMenu* help = bar->addMenu("Help");
-    connect(Item(help, "About"), &QAction::triggered, this, [] {
+    item_about = Item(help, "About");
+    connect(item_about, &QAction::triggered, this, [] {
         mTrace::Trace("item_about_Click");
         Program_commands::Do_about();
     });
@@ -160,28 +163,31 @@ void Form_capture_multi_file::Build_Window() {
 
 void Form_capture_multi_file::Build_Debug_Menu(QMenuBar* bar) {
     menu_debug = bar->addMenu("Debug");
-    connect(Item(menu_debug, "Measured FPS"), &QAction::triggered, this, [this] {
+    item_measured_fps = Item(menu_debug, "Measured FPS");
+    connect(item_measured_fps, &QAction::triggered, this, [this] {
         ui::MsgBox(obj_Capture_HDMI_ ? QString::number(obj_Capture_HDMI_->Measured_fps()).toStdString() : "0");
     });
-    QAction* pause = Item(menu_debug, "Pause camera", "Ctrl+P", true);
-    connect(pause, &QAction::triggered, this, [this](bool checked) {
+    Item_pausecam = Item(menu_debug, "Pause camera", "Ctrl+P", true);
+    connect(Item_pausecam, &QAction::triggered, this, [this](bool checked) {
         if (!obj_Capture_HDMI_) return;
         if (checked)
             obj_Capture_HDMI_->Pause_Capture();
         else
             obj_Capture_HDMI_->UnPause_Capture();
     });
-    connect(Item(menu_debug, "Direct Compress", "Ctrl+D", true), &QAction::triggered, this, [this](bool checked) {
+    item_direct_compress = Item(menu_debug, "Direct Compress", "Ctrl+D", true);
+    connect(item_direct_compress, &QAction::triggered, this, [this](bool checked) {
         if (obj_Capture_HDMI_) obj_Capture_HDMI_->Direct_Compress(checked ? -1 : 0);
     });
-    Item(menu_debug, "Direct write compressed");
-    connect(Item(menu_debug, "Direct compress results"), &QAction::triggered, this, [this] {
+    item_direct_write_compressed = Item(menu_debug, "Direct write compressed");
+    item_direct_compress_results = Item(menu_debug, "Direct compress results");
+    connect(item_direct_compress_results, &QAction::triggered, this, [this] {
         const cls_Capture_HDMI* device = obj_Capture_HDMI_.get();
         ui::MsgBox("Number Direct Compress = " + std::to_string(device ? device->Direct_Compressed_Num() : 0) +
                    "\r\nMax Direct compress size = " + std::to_string(device ? device->Max_Direct_Compressed_size() : 0));
     });
-    QAction* debug_form = Item(menu_debug, "Debug_form", nullptr, true);
-    connect(debug_form, &QAction::triggered, this, [this](bool checked) {
+    item_debug_form = Item(menu_debug, "Debug_form", nullptr, true);
+    connect(item_debug_form, &QAction::triggered, this, [this](bool checked) {
         Form_Vantorel_HDMI_debug& statistics = Form_Vantorel_HDMI_debug::Instance();
         statistics.Feed_From([console = QPointer<Form_capture_multi_file>(this)]()
                                  -> std::optional<Form_Vantorel_HDMI_debug::Statistics> {
@@ -197,14 +203,16 @@ void Form_capture_multi_file::Build_Debug_Menu(QMenuBar* bar) {
         else
             statistics.Hide();
     });
-    connect(Item(menu_debug, "Show my size"), &QAction::triggered, this, [this] {
+    item_my_size = Item(menu_debug, "Show my size");
+    connect(item_my_size, &QAction::triggered, this, [this] {
         const int tx = ui::Twips_Per_Pixel_X(), ty = ui::Twips_Per_Pixel_Y();
         ui::MsgBox("My size is: " + std::to_string(width()) + "*" + std::to_string(height()) +
                    "\r\nScreen.TwipsPerPixelX = " + std::to_string(tx) + " Screen.TwipsPerPixelY = " + std::to_string(ty) +
                    "\r\nScreen.Width = " + std::to_string(ui::Screen_Width_Twips()) +
                    " Screen.Height = " + std::to_string(ui::Screen_Height_Twips()));
     });
-    connect(Item(menu_debug, "Playpop"), &QAction::triggered, this, [] { PlayPOP(false); });
+    item_playpop = Item(menu_debug, "Playpop");
+    connect(item_playpop, &QAction::triggered, this, [] { PlayPOP(false); });
     // Drives the simulated control box, so that every path of the box runs without a board.
     item_simulated_box = Item(menu_debug, "Simulated control box");
     connect(item_simulated_box, &QAction::triggered, this, [] { Form_simulated_control_box::Instance().Show(ui::vbModeless); });
@@ -217,15 +225,20 @@ void Form_capture_multi_file::Show_Clock() {
 void Form_capture_multi_file::Timer1_Timer() {
     Show_Clock();
     if (Is_Exiting || !obj_Capture_HDMI_) return;
-    Show_Running_Fps(obj_Capture_HDMI_->Frames_Arriving() ? obj_Capture_HDMI_->Running_Fps() : int16_t{0});
+    Show_Running_Fps(obj_Capture_HDMI_->Running_Fps());
 }
 
-// What the camera gives now: 0 when no frame arrives, never a rate from before it stopped.
 void Form_capture_multi_file::Show_Running_Fps(int16_t fps) {
+    if (fps <= 0) return;
     Label_running_FPS->setStyleSheet(fps > 27 ? "color: rgb(255, 0, 0)" : "color: rgb(0, 0, 255)");
     Label_running_FPS->setText(QString::number(fps) + " f/s");
     Label_running_FPS->setVisible(true);
     Label_running_FPS->repaint();
+}
+
+void Form_capture_multi_file::Hide_HDMI_performance() {
+    item_HDMI_performance->setChecked(false);
+    if (ui::Is_Loaded("Form_HDMI_performance")) Form_HDMI_performance::Instance().Hide();
 }
 
 void Form_capture_multi_file::do_Preview() {

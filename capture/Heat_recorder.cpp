@@ -32,11 +32,11 @@ void Heat_recorder::Store_lock::unlock() {
 }
 
 Heat_recorder::Heat_recorder() {
-    for (auto& store : stores_) store = std::make_unique<cls_VideoFile_handler>();
+    for (auto& store : obj_File_Handler) store = std::make_unique<cls_VideoFile_handler>();
 }
 
-bool Heat_recorder::Open_Segment(int slot, const std::string& path) {
-    if (segment_open_) End_Segment();
+bool Heat_recorder::Open_File_for_Direct_Append(int slot, const std::string& path) {
+    if (m_Segment_Open) End_Segment();
     cls_VideoFile_handler& store = Store(slot);
     if (store.File_open()) store.Close_File();
     store.File_name(path);
@@ -67,16 +67,16 @@ bool Heat_recorder::Open_Segment(int slot, const std::string& path) {
     buffer_size_ = buffer;
     segment_ = Segment{};
     segment_.slot = slot;
-    frames_written_ = 0;
+    m_Frames_Written = 0;
     held_back_ = 0;
     write_failed_ = false;
     not_recorded_ = 0;
-    segment_open_ = true;
+    m_Segment_Open = true;
     return true;
 }
 
 Heat_recorder::Segment Heat_recorder::End_Segment() {
-    segment_open_ = false;
+    m_Segment_Open = false;
     write_failed_ = false;
     Segment ended = segment_;
     segment_ = Segment{};
@@ -130,7 +130,7 @@ void Heat_recorder::Frame(cls_Capture_HDMI& device) {
     if (events < last_.events) ++run_;
     last_ = {device.last_Capture_mill(), events};
     ++frames_seen_;
-    if (!segment_open_) return;
+    if (!m_Segment_Open) return;
     if (paused_) {
         ++segment_.held_back;
         held_back_ = segment_.held_back;
@@ -173,8 +173,8 @@ void Heat_recorder::Frame(cls_Capture_HDMI& device) {
         return;
     }
     base_ = {stamp.count, local, stamp.tick, true, base_.started};
-    segment_.max_jpg = std::max(segment_.max_jpg, size);
-    segment_.min_jpg = std::min(segment_.min_jpg, size);
+    segment_.m_Segment_Max_JPG = std::max(segment_.m_Segment_Max_JPG, size);
+    segment_.m_Segment_Min_JPG = std::min(segment_.m_Segment_Min_JPG, size);
     ++segment_.frames_written;
-    frames_written_ = segment_.frames_written;
+    m_Frames_Written = segment_.frames_written;
 }

@@ -31,8 +31,8 @@ public:
     struct Segment {
         int slot = -1;
         int32_t frames_written = 0;
-        int32_t max_jpg = 0;
-        int32_t min_jpg = 999999;
+        int32_t m_Segment_Max_JPG = 0;
+        int32_t m_Segment_Min_JPG = 999999;
         int32_t reductions = 0;    // lower qualities tried for this segment's frames
         int32_t held_back = 0;     // frames not recorded while recording was paused
         int32_t not_recorded = 0;  // frames without a JPEG that fits the file, or refused by the store
@@ -65,17 +65,17 @@ public:
     };
 
     // The slot's store; the window thread holds Lock() while it uses it.
-    cls_VideoFile_handler& Store(int slot) { return *stores_.at(static_cast<size_t>(slot)); }
+    cls_VideoFile_handler& Store(int slot) { return *obj_File_Handler.at(static_cast<size_t>(slot)); }
     Store_lock Lock() { return Store_lock(mutex_); }
 
     // Opens the slot's file for appending, with its own record buffer from its header. False (nothing
     // open) when the file cannot be opened or has no record buffer yet. A segment already open is ended
     // first. Call with the lock held.
-    bool Open_Segment(int slot, const std::string& path);
+    bool Open_File_for_Direct_Append(int slot, const std::string& path);
     // Ends the open segment: no further frame is appended. The slot's file stays open for its header.
     // Call with the lock held.
     Segment End_Segment();
-    bool Segment_Open() const { return segment_open_; }
+    bool Segment_Open() const { return m_Segment_Open; }
     int Segment_Slot() const { return segment_.slot; }
 
     // The last frame's tick and frame count at this moment.
@@ -87,10 +87,10 @@ public:
     // While paused (the review window is shown) frames of an open segment are counted, not recorded.
     void Pause(bool paused) { paused_ = paused; }
     bool Paused() const { return paused_; }
-    bool Holding_Back() const { return paused_ && segment_open_; }
+    bool Holding_Back() const { return paused_ && m_Segment_Open; }
 
     // Read on any thread, for display.
-    int32_t Frames_Written() const { return frames_written_; }
+    int32_t Frames_Written() const { return m_Frames_Written; }
     int32_t Held_Back_Frames() const { return held_back_; }
     int64_t Frames_Seen() const { return frames_seen_; }
     // The disk has refused the open segment's frames (full, read-only): they are counted, not recorded.
@@ -135,8 +135,8 @@ private:
     void Write_Failure(const std::string& reason);
 
     std::mutex mutex_;
-    std::array<std::unique_ptr<cls_VideoFile_handler>, Slots> stores_;
-    std::atomic<bool> segment_open_{false};
+    std::array<std::unique_ptr<cls_VideoFile_handler>, Slots> obj_File_Handler;
+    std::atomic<bool> m_Segment_Open{false};
     std::atomic<bool> paused_{false};
     Segment segment_;
     int32_t buffer_size_ = 0;  // the open segment's file's record buffer
@@ -148,7 +148,7 @@ private:
     int32_t frame_period_ = 40;  // ms per frame of the open segment's file
     std::atomic<bool> write_failed_{false};
     std::atomic<int32_t> not_recorded_{0};
-    std::atomic<int32_t> frames_written_{0};
+    std::atomic<int32_t> m_Frames_Written{0};
     std::atomic<int32_t> held_back_{0};
     std::atomic<int64_t> frames_seen_{0};
 };

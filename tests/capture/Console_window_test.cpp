@@ -3,9 +3,11 @@
 #include "Heat_console_fixture.h"
 #include "platform/gdi/Gdi_draw.h"
 #include "platform/ui/Picture_box.h"
+#include "platform/ui/Screen.h"
 #include "review/Module_Vantorel_overlay.h"
 
 #include <QGroupBox>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -150,4 +152,94 @@ TEST_F(Heat_console, The_console_comes_back_where_it_was_left_and_has_no_close_c
         EXPECT_EQ(Non_dependant::Read_Ini("windowpos", "Form_capture_multi_file", Ini_file_path, ""), "3000,1200,0,0");
     }
     Is_Compiled = compiled;
+}
+
+// A notice under the heats (a full disk, frames held back) never moves or shrinks Capture: a press where
+// it always was still records.
+TEST_F(Heat_console, Capture_keeps_its_place_and_size_whatever_notice_shows) {
+    Form_capture_multi_file& c = Running_Console();
+    QCoreApplication::processEvents();
+    const QRect alone = c.Command_Capture->geometry();
+    const QPoint on_window = c.Command_Capture->mapTo(&c, QPoint(0, 0));
+    EXPECT_EQ(alone.size(), QSize(1575 / ui::Twips_Per_Pixel_X(), 495 / ui::Twips_Per_Pixel_Y()));
+    for (const char* notice : {"Heat A: the disk takes no more frames: 1234 frames not recorded. Free space, then "
+                               "press Capture again.",
+                               "Recording paused while the review window is shown: 12 frames not recorded", ""}) {
+        c.Label_paused->setText(notice);
+        c.Label_paused->setVisible(*notice != '\0');
+        QCoreApplication::processEvents();
+        c.layout()->activate();
+        EXPECT_EQ(c.Command_Capture->geometry().size(), alone.size()) << notice;
+        EXPECT_EQ(c.Command_Capture->mapTo(&c, QPoint(0, 0)), on_window) << notice;
+    }
+}
+
+// The frame-rate label is hidden until a rate above 0 comes, blue up to 27 and red above; a rate of 0 or
+// below keeps what it showed.
+TEST_F(Heat_console, The_running_rate_shows_from_its_first_rate_above_zero_and_keeps_it_at_zero) {
+    Form_capture_multi_file& c = Form_capture_multi_file::Instance();
+    c.Show();
+    const QString blue = "color: rgb(0, 0, 255)", red = "color: rgb(255, 0, 0)";
+    struct Row {
+        int16_t fps;
+        bool visible;
+        const char* text;
+        QString colour;
+    } rows[] = {
+        {0, false, "50 f/s", ""}, {-3, false, "50 f/s", ""}, {25, true, "25 f/s", blue}, {28, true, "28 f/s", red},
+        {27, true, "27 f/s", blue}, {0, true, "27 f/s", blue},  {-1, true, "27 f/s", blue},
+    };
+    for (const Row& row : rows) {
+        c.Show_Running_Fps(row.fps);
+        EXPECT_EQ(c.Label_running_FPS->isVisibleTo(&c), row.visible) << row.fps;
+        EXPECT_EQ(c.Label_running_FPS->text(), row.text) << row.fps;
+        if (row.visible) EXPECT_EQ(c.Label_running_FPS->styleSheet(), row.colour) << row.fps;
+    }
+}
+
+// Every item of the console's menus is the member of its name, in its menu, with its caption and key.
+TEST_F(Heat_console, Each_menu_item_is_its_own_member_with_its_caption_and_key) {
+    Form_capture_multi_file& c = Form_capture_multi_file::Instance();
+    const auto menu_of = [](QAction* item) { return qobject_cast<QMenu*>(item->parent()); };
+    struct Row {
+        QAction* item;
+        const char* menu;
+        const char* caption;
+        const char* key;
+        bool checkable;
+    } rows[] = {
+        {c.item_preview, "Form", "Video preview", "Ctrl+V", true},
+        {c.item_test_control_box, "Form", "Test Control Box", "Ctrl+B", true},
+        {c.item_view_last, "Form", "View last Finished heat", "Ctrl+L", false},
+        {c.item_select_video, "Form", "Select Video Source", "", false},
+        {c.item_exit, "Form", "Exit", "Ctrl+X", false},
+        {c.item_allow_preview, "Settings", "Allow preview while capturing", "", true},
+        {c.item_HDMI_performance, "Diagnostics", "HDMI Performance", "Ctrl+H", true},
+        {c.item_stop_camera, "Specials", "Pause camera", "", false},
+        {c.item_timing_correction, "Specials", "Timing correction", "", false},
+        {c.item_about, "Help", "About", "", false},
+        {c.item_measured_fps, "Debug", "Measured FPS", "", false},
+        {c.Item_pausecam, "Debug", "Pause camera", "Ctrl+P", true},
+        {c.item_direct_compress, "Debug", "Direct Compress", "Ctrl+D", true},
+        {c.item_direct_write_compressed, "Debug", "Direct write compressed", "", false},
+        {c.item_direct_compress_results, "Debug", "Direct compress results", "", false},
+        {c.item_debug_form, "Debug", "Debug_form", "", true},
+        {c.item_my_size, "Debug", "Show my size", "", false},
+        {c.item_playpop, "Debug", "Playpop", "", false},
+    };
+    for (const Row& row : rows) {
+        ASSERT_NE(row.item, nullptr) << row.caption;
+        ASSERT_NE(menu_of(row.item), nullptr) << row.caption;
+        EXPECT_EQ(menu_of(row.item)->title(), row.menu) << row.caption;
+        EXPECT_EQ(row.item->text(), row.caption);
+        EXPECT_EQ(row.item->shortcut(), QKeySequence(row.key)) << row.caption;
+        EXPECT_EQ(row.item->isCheckable(), row.checkable) << row.caption;
+        EXPECT_FALSE(row.item->isChecked()) << row.caption;
+    }
+    // "Direct write compressed" does nothing; "Measured FPS" shows the number alone.
+    c.item_direct_write_compressed->trigger();
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    c.item_measured_fps->trigger();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"0"});
 }

@@ -31,7 +31,6 @@ protected:
         Form_capture_multi_file& console = Console_With_Box();
         Simulated_board::Instance().Attach();
         At(6000);
-        console.Box_Quiet_Period_End();
         console.Handle_Start_Event(0);
         return console;
     }
@@ -64,7 +63,7 @@ public:
 TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
     Form_capture_multi_file& console = Console_With_Box();
     Simulated_board& board = Simulated_board::Instance();
-    enum Act { attach, detach, input, quiet_end, new_heat_b };
+    enum Act { attach, detach, input, new_heat_b };
     struct Row {
         int32_t t;
         Act act;
@@ -75,13 +74,15 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         const char* notice;  // what the notice line shows, "" for no notice yet
     } rows[] = {
         {0, attach, 0, false, State::Initiated, State::Empty, false, false, ""},
-        {1000, input, 2, true, State::Initiated, State::Empty, false, false, ""},       // quiet: no start
-        {4999, input, 2, false, State::Initiated, State::Empty, false, false, ""},
+        // Inside the quiet period the start button and the capture switch are dropped: nothing acts on
+        // them later either, so no start is dated at the period's end.
+        {1000, input, 2, true, State::Initiated, State::Empty, false, false, ""},
         {4999, input, 5, true, State::Initiated, State::Empty, false, false, ""},
-        {4999, quiet_end, 0, false, State::Initiated, State::Empty, false, false, ""},  // not over yet
-        // The quiet period ends: the capture switch turned on inside it is acted on now.
-        {5000, quiet_end, 0, false, State::Initiated, State::Empty, false, false, "Heat not started!"},
-        {5000, input, 5, false, State::Initiated, State::Empty, false, false, "Heat not started!"},
+        {5000, input, 3, true, State::Initiated, State::Empty, false, false, ""},
+        {5010, input, 2, false, State::Initiated, State::Empty, false, false, ""},
+        {5020, input, 5, false, State::Initiated, State::Empty, false, false, ""},
+        {5050, input, 5, true, State::Initiated, State::Empty, false, false, "Heat not started!"},
+        {5060, input, 5, false, State::Initiated, State::Empty, false, false, "Heat not started!"},
         // Armed with the contact off: the contact closing starts heat A and lights the lamp.
         {5100, input, 1, true, State::Initiated, State::Empty, false, false, "Heat not started!"},
         {5200, input, 0, true, State::Started, State::Empty, false, true, "Heat not started!"},
@@ -101,10 +102,11 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         {7000, detach, 0, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
         {8000, attach, 0, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
         {12999, input, 5, true, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
-        {13000, quiet_end, 0, false, State::Started, State::Started, true, false, "Heat A already started! (m1)"},
-        {13001, input, 5, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
-        {13002, input, 2, true, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
-        {13003, input, 2, false, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
+        {13000, input, 5, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
+        {13001, input, 5, true, State::Started, State::Started, true, false, "Heat A already started! (m1)"},
+        {13002, input, 5, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
+        {13003, input, 2, true, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
+        {13004, input, 2, false, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.t) + " ms, act " + std::to_string(row.act) + ", input " + std::to_string(row.index));
@@ -113,7 +115,6 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         case attach: board.Attach(); break;
         case detach: board.Detach(); break;
         case input: board.Set_Input(row.index, row.on); break;
-        case quiet_end: console.Box_Quiet_Period_End(); break;
         case new_heat_b:
             console.Text_Heat_ID[1]->setText("2");
             console.Command_newFile_Click(1);
@@ -267,7 +268,6 @@ TEST_F(Control_box, Once_the_program_exits_no_event_of_the_box_has_an_effect) {
     Simulated_board& board = Simulated_board::Instance();
     board.Attach();
     At(6000);
-    console.Box_Quiet_Period_End();
     Is_Exiting = true;
     board.Set_Input(1, true);
     board.Set_Input(0, true);

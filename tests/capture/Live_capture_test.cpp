@@ -51,8 +51,6 @@ TEST_F(Heat_console, Back_from_the_review_window_the_camera_runs_again_and_a_sta
     // "View last Finished heat": the camera stops and the console goes.
     console.Stop_Capture();
     console.Hide();
-    console.Timer1_Timer();
-    EXPECT_EQ(console.Label_running_FPS->text(), "0 f/s");
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
     EXPECT_EQ(console.State(0), State::Initiated);
@@ -107,10 +105,12 @@ TEST_F(Heat_console, The_held_capture_button_records_until_the_operator_lets_go)
     QTest::mousePress(button, Qt::LeftButton);
     ASSERT_TRUE(console.Recorder().Segment_Open());
     EXPECT_TRUE(button->isChecked());
-    // Escape asks to abort; Cancel. A key on the button and the focus elsewhere.
-    Test_dialogs::Instance().Answer(ui::vbCancel);
-    QTest::keyClick(&console, Qt::Key_Escape);
-    QTest::keyClick(button, Qt::Key_Escape);
+    // Escape while the mouse holds Capture: the first key held is the mouse button, so nothing is asked.
+    // A key on the button and the focus elsewhere.
+    QTest::keyPress(&console, Qt::Key_Escape);
+    const int64_t seen = console.Recorder().Frames_Seen();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= seen + 3; }));
+    QTest::keyRelease(&console, Qt::Key_Escape);
     QTest::keyClick(button, Qt::Key_Space);
     console.Text_Heat_ID[1]->setFocus();
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
@@ -118,7 +118,7 @@ TEST_F(Heat_console, The_held_capture_button_records_until_the_operator_lets_go)
     const int32_t written = console.Recorder().Frames_Written();
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 5; }));
     EXPECT_TRUE(console.Recorder().Segment_Open());
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Aborting heat 3 , are you sure?"});
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_FALSE(console.Recorder().Segment_Open());
     EXPECT_FALSE(button->isChecked());
@@ -317,4 +317,32 @@ TEST_F(Heat_console, The_frame_arrival_monitor_expects_the_cameras_rate) {
         if (action->text() == "HDMI Performance") action->trigger();
     ASSERT_TRUE(ui::Is_Loaded("Form_HDMI_performance"));
     EXPECT_EQ(Form_HDMI_performance::Instance().Frame_ms(), 20);
+}
+
+// Escape is read at every frame from the keys held in any window of the program: held over many frames
+// it asks once, and a new press asks again. Cancel keeps the heat started, its Start in italics.
+TEST_F(Heat_console, Escape_held_in_any_window_asks_once_per_press_to_abort_the_start_slot) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 1, "6");
+    QWidget other;  // another window of the program has the keyboard
+    other.show();
+    const auto asked = [] { return Test_dialogs::Instance().Shown_Prompts().size(); };
+    Test_dialogs::Instance().Answer(ui::vbCancel);
+    QTest::keyPress(&other, Qt::Key_Escape);
+    ASSERT_TRUE(Wait_For([&] { return asked() == 1; }));
+    const int64_t seen = console.Recorder().Frames_Seen();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= seen + 6; }));
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0], "Aborting heat 6 , are you sure?");
+    EXPECT_EQ(console.State(1), State::Started);
+    EXPECT_TRUE(console.Command_start[1]->font().italic());
+    QTest::keyRelease(&other, Qt::Key_Escape);
+    const int64_t released = console.Recorder().Frames_Seen();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= released + 3; }));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    QTest::keyPress(&other, Qt::Key_Escape);
+    ASSERT_TRUE(Wait_For([&] { return asked() == 2; }));
+    QTest::keyRelease(&other, Qt::Key_Escape);
+    EXPECT_EQ(console.State(1), State::Aborted);
+    EXPECT_FALSE(console.Command_start[1]->font().italic());
 }

@@ -447,7 +447,7 @@ TEST_F(Heat_console, A_heat_continued_in_a_new_camera_run_keeps_its_times_from_i
             Heat_recorder first;
             {
                 auto lock = first.Lock();
-                ASSERT_TRUE(first.Open_Segment(0, path));
+                ASSERT_TRUE(first.Open_File_for_Direct_Append(0, path));
                 first.Started(0);
             }
             for (int32_t k = 1; k <= r.recorded; ++k) {
@@ -463,7 +463,7 @@ TEST_F(Heat_console, A_heat_continued_in_a_new_camera_run_keeps_its_times_from_i
             Heat_recorder next;
             {
                 auto lock = next.Lock();
-                ASSERT_TRUE(next.Open_Segment(0, path));
+                ASSERT_TRUE(next.Open_File_for_Direct_Append(0, path));
             }
             const int32_t base_tick = sys::Tick_Add(r.start_tick, period * r.recorded);
             const int32_t base_local = r.start_local + period * r.recorded;
@@ -533,7 +533,7 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
         Heat_recorder started_here;
         {
             auto lock = started_here.Lock();
-            ASSERT_TRUE(started_here.Open_Segment(0, path));
+            ASSERT_TRUE(started_here.Open_File_for_Direct_Append(0, path));
             started_here.Started(0);
         }
         for (int k = 0; k < 5; ++k) frame(started_here, tick += period, local += period);
@@ -550,7 +550,7 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
             recorder = &*taken_back;
             {
                 auto lock = recorder->Lock();
-                ASSERT_TRUE(recorder->Open_Segment(0, path));
+                ASSERT_TRUE(recorder->Open_File_for_Direct_Append(0, path));
             }
             tick = 4000;  // the new machine's uptime
             local += 120000;
