@@ -195,7 +195,7 @@ void Form_capture_multi_file::Build_Debug_Menu(QMenuBar* bar) {
             if (!device) return std::nullopt;
             return Form_Vantorel_HDMI_debug::Statistics{device->Max_Seen_Compressed_Size(), device->Min_Seen_Compressed_Size(),
                                                         device->Direct_Compressions(), device->Total_Compressed_Bytes(),
-                                                        static_cast<double>(device->Running_Fps())};
+                                                        static_cast<double>(device->Compression_fps())};
         });
         statistics.Set_Top_Most(true);
         if (checked)

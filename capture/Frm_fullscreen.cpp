@@ -114,14 +114,14 @@ Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
     connect(menu_form->addAction("Reset lane positions"), &QAction::triggered, this, [this] {
         vb::Trap(Is_Compiled, "item_reset_positions_Click of Form Frm_fullscreen", [&] {
             if (ui::MsgBox("This will reset all lane positions, are you sure?", ui::vbOKCancel | ui::vbDefaultButton2,
-                           "Vantorel Settings") == ui::vbOK)
+                           "Vantorel Exit") == ui::vbOK)
                 Reset_lane_Positions();
         });
     });
     connect(menu_form->addAction("Reset Goal line"), &QAction::triggered, this, [this] {
         vb::Trap(Is_Compiled, "item_reset_goal_line_Click of Form Frm_fullscreen", [&] {
             if (ui::MsgBox("This will reset Goal line position, are you sure?", ui::vbOKCancel | ui::vbDefaultButton2,
-                           "Vantorel Settings") == ui::vbOK)
+                           "Vantorel Exit") == ui::vbOK)
                 Reset_Goal_line();
         });
     });
@@ -210,14 +210,13 @@ void Frm_fullscreen::Form_Load() {
             Reset_Goal_line();
         Load_options();
         Set_Options();
-        // A stored count the control cannot show is kept within its range for this run; the stored
-        // value stays as it is until the operator chooses a count.
+        // A stored count the control cannot show becomes its initial count, 2, and is stored so.
         if (Lane_Count < Min_Lanes || Lane_Count > Max_Lanes) {
-            const int16_t kept = Lane_Count < Min_Lanes ? Min_Lanes : Max_Lanes;
             Write_Event_Log("Frm_fullscreen: Lane_num " + std::to_string(Lane_Count) + " outside " +
-                            std::to_string(Min_Lanes) + " to " + std::to_string(Max_Lanes) + ", shown as " +
-                            std::to_string(kept));
-            Lane_Count = kept;
+                            std::to_string(Min_Lanes) + " to " + std::to_string(Max_Lanes) + ", set to " +
+                            std::to_string(Min_Lanes));
+            Lane_Count = Min_Lanes;
+            Write_Canoe("Lane_num", std::to_string(Lane_Count));
         }
         {
             const QSignalBlocker block(UpDown_Lanes);

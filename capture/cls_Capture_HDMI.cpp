@@ -139,6 +139,16 @@ float cls_Capture_HDMI::Measured_fps() const {
 
 int16_t cls_Capture_HDMI::Running_Fps() const { return vb::CInt(running_fps_.load()); }
 
+int32_t cls_Capture_HDMI::Compression_fps(int32_t compressions, int32_t tick_21, int32_t now) {
+    const int32_t interval = sys::Tick_Diff(now, tick_21);
+    if (interval <= 0) return 0;
+    return vb::CLng((static_cast<double>(compressions) - 21) * 1000.0 / interval);
+}
+
+int32_t cls_Capture_HDMI::Compression_fps() const {
+    return Compression_fps(compressions_, tick_21_, sys::timeGetTime());
+}
+
 float cls_Capture_HDMI::Camera_fps() const {
     const float measured = Rate_Measured() ? Measured_fps() : 0.0f;
     return measured > 0 ? measured : format_fps_.load();

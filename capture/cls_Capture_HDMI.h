@@ -71,6 +71,10 @@ public:
     float Measured_fps() const;
     // The rate over the last 50 frames.
     int16_t Running_Fps() const;
+    // Compressions after the 21st per second since frame 21: (compressions - 21) x 1000 / (now - tick at
+    // frame 21), to the nearest integer; 0 while no time has passed since frame 21.
+    static int32_t Compression_fps(int32_t compressions, int32_t tick_21, int32_t now);
+    int32_t Compression_fps() const;
     // The rate the chosen format promises (0 when none is chosen), and the camera's rate: the measured
     // one once frames of the present format have been measured, else the format's.
     float Format_fps() const { return format_fps_; }

@@ -293,3 +293,18 @@ TEST_F(Capture_device, A_crop_without_width_or_height_records_no_frame) {
         EXPECT_EQ(jpeg.load(), r.recorded);
     }
 }
+
+// The statistics window's rate: compressions after the 21st per second since frame 21, halves to even;
+// no time since frame 21 gives 0 instead of a division by zero, also across the tick's wrap.
+TEST(Capture_device_rate, Compression_rate_since_frame_21) {
+    struct Row {
+        int32_t compressions, tick_21, now, fps;
+    } rows[] = {
+        {121, 1000, 5000, 25},         {21, 1000, 1000, 0},  {30, 1000, 1000, 0},
+        {23, 0, 800, 2},               {25, 0, 800, 5},      {71, 2147483000, -2147483296, 50},
+        {21, 1000, 2000, 0},           {10, 1000, 2000, -11},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(cls_Capture_HDMI::Compression_fps(row.compressions, row.tick_21, row.now), row.fps)
+            << row.compressions << " " << row.tick_21 << " " << row.now;
+}

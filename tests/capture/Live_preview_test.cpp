@@ -158,12 +158,14 @@ TEST_F(Live_preview, SavingWritesTheIniStrings) {
     EXPECT_EQ(Canoe("Lane_num"), "16");
 }
 
-TEST_F(Live_preview, OutOfRangeLaneCountIsKeptInRangeWithoutRewritingTheIni) {
+// A stored lane count the control cannot show becomes 2 and is written back; one it can show stays.
+TEST_F(Live_preview, OutOfRangeLaneCountBecomesTwoAndIsWrittenBack) {
     struct Case {
         const char* stored;
         int16_t shown;
+        const char* written;
     };
-    for (const Case& c : {Case{"16", 16}, Case{"1", 2}, Case{"40", 16}, Case{"7", 7}}) {
+    for (const Case& c : {Case{"16", 16, "16"}, Case{"1", 2, "2"}, Case{"40", 2, "2"}, Case{"7", 7, "7"}}) {
         SCOPED_TRACE(c.stored);
         std::string lanes;
         for (int i = 0; i < 16; ++i) lanes += "00300030";
@@ -171,7 +173,7 @@ TEST_F(Live_preview, OutOfRangeLaneCountIsKeptInRangeWithoutRewritingTheIni) {
         Frm_fullscreen& p = Frm_fullscreen::Instance();
         EXPECT_EQ(Lane_Count, c.shown);
         EXPECT_EQ(p.UpDown_Lanes->value(), c.shown);
-        EXPECT_EQ(Canoe("Lane_num"), c.stored);
+        EXPECT_EQ(Canoe("Lane_num"), c.written);
         ui::Destroy_All_Forms();
     }
 }
@@ -248,9 +250,9 @@ TEST_F(Live_preview, SaveOptionsKeepsTheLaneCountShown) {
     for (int i = 0; i < 16; ++i) lanes += "00300030";
     Write_Ini_Text("[Canoe]\nLanes=" + lanes + "\nLane_num=40\n");
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    ASSERT_EQ(p.UpDown_Lanes->value(), 16);
+    ASSERT_EQ(p.UpDown_Lanes->value(), 2);
     p.Save_All();
-    EXPECT_EQ(Canoe("Lane_num"), "16");
+    EXPECT_EQ(Canoe("Lane_num"), "2");
 }
 
 // A goal line stored for another crop, or none, starts inside the picture with both handles in reach.
@@ -270,8 +272,8 @@ TEST_F(Live_preview, TheGoalLineStartsInsideThePicture) {
     }
 }
 
-// The resets of the course are asked under a title that says what they are about, never "Exit".
-TEST_F(Live_preview, TheResetsAreAskedUnderTheSettingsTitle) {
+// The resets of the course are asked under the title "Vantorel Exit", Cancel the default.
+TEST_F(Live_preview, TheResetsAreAskedUnderTheExitTitle) {
     Frm_fullscreen& p = Frm_fullscreen::Instance();
     for (const char* item : {"Reset lane positions", "Reset Goal line"}) {
         SCOPED_TRACE(item);
@@ -280,6 +282,6 @@ TEST_F(Live_preview, TheResetsAreAskedUnderTheSettingsTitle) {
         for (QAction* action : p.menu_form->actions())
             if (action->text() == item) action->trigger();
         ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].title, "Vantorel Settings");
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].title, "Vantorel Exit");
     }
 }
