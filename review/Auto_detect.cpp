@@ -45,7 +45,8 @@ void Detector::Setup_Lanes_Auto_Detect(const std::vector<Cls_lane>& lanes) {
 
 std::vector<int16_t> Detector::Test_Auto_Lanes(const std::vector<Cls_lane>& lanes, Field_pixels& field,
                                                const Goal_line& line,
-                                               const std::function<bool(int32_t pixel)>& pixel_test) {
+                                               const std::function<bool(int32_t pixel)>& pixel_test,
+                                               const std::function<void(int16_t span)>& fire) {
     if (Lane_Spans.empty()) Setup_Lanes_Auto_Detect(lanes);
     const bool sampled = line.y1 != line.y2;
     Class_line goal;
@@ -68,33 +69,19 @@ std::vector<int16_t> Detector::Test_Auto_Lanes(const std::vector<Cls_lane>& lane
         if (span.Hits > 2) {
             span.Triggered = true;
             fired.push_back(static_cast<int16_t>(i));
+            if (fire) fire(static_cast<int16_t>(i));
         }
     }
     return fired;
 }
 
-std::vector<int32_t> Fields_to_scan(int32_t num_frames, bool interlaced) {
-    std::vector<int32_t> fields;
-    const int64_t count = interlaced ? 2 * int64_t{num_frames} : num_frames;
-    if (count < 2) return fields;
-    fields.reserve(static_cast<size_t>(count));
-    if (interlaced)
-        for (int32_t f = 1; f <= 2 * int64_t{num_frames}; ++f) fields.push_back(f);
-    else
-        for (int32_t frame = 1; frame <= num_frames; ++frame) fields.push_back(2 * frame - 1);
-    return fields;
-}
-
-int32_t Run(const std::vector<int32_t>& fields, const std::function<void(int32_t field)>& show,
-            const std::function<bool()>& stop, const std::function<void()>& test) {
-    int32_t tested = 0;
-    for (int32_t field : fields) {
+void Run(int32_t num_fields, const std::function<void(int32_t field)>& show, const std::function<bool()>& stop,
+         const std::function<void()>& test) {
+    for (int32_t field = 1; field <= num_fields; ++field) {
         show(field);
-        if (stop()) break;
+        if (stop()) return;
         test();
-        ++tested;
     }
-    return tested;
 }
 
 }  // namespace Auto_detect

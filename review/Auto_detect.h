@@ -56,10 +56,12 @@ public:
     void Setup_Lanes_Auto_Detect(const std::vector<Cls_lane>& lanes);
     // Tests every unfired span on the field shown (set up first when not set up) and returns the
     // indexes (from 0) of the spans that fired now. `pixel_test` sees every sampled pixel; it says
-    // whether the pixel triggers. A goal line whose ends share a row (also a missing one, all four 0)
-    // has no column for a row: the spans then sample nothing.
+    // whether the pixel triggers. `fire` (when given) is called for each span as it fires, before the
+    // next span is tested. A goal line whose ends share a row (also a missing one, all four 0) has no
+    // column for a row: the spans then sample nothing.
     std::vector<int16_t> Test_Auto_Lanes(const std::vector<Cls_lane>& lanes, Field_pixels& field, const Goal_line& line,
-                                         const std::function<bool(int32_t pixel)>& pixel_test);
+                                         const std::function<bool(int32_t pixel)>& pixel_test,
+                                         const std::function<void(int16_t span)>& fire = {});
     // A new file: the spans are set up again at the next test.
     void Reset() { Lane_Spans.clear(); }
 
@@ -69,14 +71,9 @@ public:
     int16_t Extra_Y = 0;
 };
 
-// The fields a run shows, first to last: both fields of every frame of an interlaced heat; one field per
-// frame of a progressive heat, whose two field numbers show the same picture. Nothing for a heat of
-// fewer than two fields (or no file).
-std::vector<int32_t> Fields_to_scan(int32_t num_frames, bool interlaced);
-
-// The run: for each field to scan, `show` it, stop when `stop` answers true (a key held), else `test` it.
-// Answers the number of fields tested.
-int32_t Run(const std::vector<int32_t>& fields, const std::function<void(int32_t field)>& show,
-            const std::function<bool()>& stop, const std::function<void()>& test);
+// The run: for each field 1 to `num_fields`, `show` it, stop when `stop` answers true (a key held),
+// else `test` it.
+void Run(int32_t num_fields, const std::function<void(int32_t field)>& show, const std::function<bool()>& stop,
+         const std::function<void()>& test);
 
 }  // namespace Auto_detect

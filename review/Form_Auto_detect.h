@@ -33,6 +33,8 @@ public:
     // Whether the pixel lies inside the limits; the indicator follows, and with `mMove` the read-out.
     // Limits that are not numbers trigger nothing.
     bool Test_pixel_for_Trigger(int32_t myPixel, bool mMove);
+    // Kept in the window's interface; nothing calls it and it draws nothing.
+    void Draw_HSL() {}
     void Store_Trigger_levels();
     // The stored limits into the captions ("N/A" or a text of fewer than four numbers keeps them); every
     // activation of the window runs it.

@@ -338,8 +338,6 @@ public:
     void Draw_Extra_line();
     void Read_Extra_line();
     void item_auto_detect_Click();
-    // Moves a window that covers the picture beside it, so the lanes it watches stay in sight.
-    void Place_Beside_Picture(ui::Form& form);
     void item_auto_for_frame_Click();
     void item_setup_auto_Click();
     void item_test_auto_lanes_Click();

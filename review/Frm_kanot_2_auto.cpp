@@ -6,7 +6,6 @@
 #include "Module_Vantorel_course.h"
 #include "Module_Vantorel_overlay.h"
 #include "imaging/Vorsk_WuLines.h"
-#include "results/Frm_results.h"
 #include "platform/gdi/Gdi_draw.h"
 #include "platform/gdi/Gdi_objects.h"
 #include "platform/ui/Dialog_service.h"
@@ -18,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QScreen>
 #include <QSlider>
 
 #include <algorithm>
@@ -60,53 +58,41 @@ void Frm_kanot_2::Test_Auto_Lanes() {
     if (!levels) return;
     bool last = false;
     Shown_field field(Replay_File);
-    const std::vector<int16_t> fired =
-        Auto.Test_Auto_Lanes(Lane_Collection, field, Header_Goal_line(Replay_File), [&](int32_t pixel) {
-            return last = Auto_detect::Triggers(Non_dependant::RGB_To_HSL(pixel), *levels);
+    Auto.Test_Auto_Lanes(
+        Lane_Collection, field, Header_Goal_line(Replay_File),
+        [&](int32_t pixel) { return last = Auto_detect::Triggers(Non_dependant::RGB_To_HSL(pixel), *levels); },
+        [&](int16_t span) {
+            QApplication::beep();
+            Non_dependant::Do_Sleep(250, false);
+            // The marks may have changed since the set-up; a span without its mark has no lane.
+            if (static_cast<size_t>(span) >= Lane_Collection.size()) return;
+            if (form.Check_set_times_auto->isChecked() && !Auto_Test_Mode)
+                Attach_Time(Lane_Collection.at(static_cast<size_t>(span)).Lane_number(), 0, false);
         });
     form.Show_Trigger(last);
-    for (int16_t span : fired) {
-        QApplication::beep();
-        // The marks may have changed since the set-up; a span without its mark has no lane.
-        if (static_cast<size_t>(span) >= Lane_Collection.size()) continue;
-        Non_dependant::Do_Sleep(250, false);
-        if (form.Check_set_times_auto->isChecked() && !Auto_Test_Mode)
-            Attach_Time(Lane_Collection.at(static_cast<size_t>(span)).Lane_number(), 0, false);
-    }
 }
 
 void Frm_kanot_2::Auto_Detect() {
     vb::Trap(Is_Compiled, "Auto_Detect of Form frm_kanot_2", [this] {
-        // No file, or a heat of one field: nothing to run over, nothing set up.
-        const std::vector<int32_t> fields =
-            File_open() ? Auto_detect::Fields_to_scan(Replay_File.Num_Frames(), Replay_File.Interlaced())
-                        : std::vector<int32_t>{};
-        if (fields.empty()) return;
         Setup_Lanes_Auto_Detect();
         // The events let through may open another heat or close this one: the fields and marks are not
         // that heat's, and nothing of this run belongs in it.
         const uint32_t opened = Files_Opened;
         const auto heat_gone = [this, opened] { return !File_open() || Files_Opened != opened; };
-        // Each field's goal-line pixels are read from its frame, the field number and time shown with it; the
-        // field the run ends on is drawn then, as a field display does.
-        const int32_t tested = Auto_detect::Run(
-            fields,
+        // To the slider's last field: a progressive heat counts one field per frame but is shown as two,
+        // and a finish in its second half would otherwise get no time.
+        const int32_t last = !File_open()                                      ? 0
+                             : Replay_File.Num_fields() > Slider_play->minimum() ? Slider_play->maximum()
+                                                                                 : Replay_File.Num_fields();
+        Auto_detect::Run(
+            last,
             [this](int32_t field) {
                 Set_Slider_Value(field);
-                if (!Capture_Running) Replay_File.Read_RGB_Field(field);
-                Update_frm_label();
-                Update_Frame_Time();
+                Slider_play_Scroll();
                 QApplication::processEvents();
             },
             [&heat_gone] { return heat_gone() || Non_dependant::First_Key_Down() > 0; },
             [this] { Test_Auto_Lanes(); });
-        if (heat_gone()) return;
-        Slider_play_Scroll();
-        // A silent end would look like a run that did not start.
-        if (std::none_of(Auto.Lane_Spans.begin(), Auto.Lane_Spans.end(),
-                         [](const Auto_detect::Lane_Span& span) { return span.Triggered; }))
-            ui::MsgBox("Auto detect found no finish in the " + std::to_string(tested) + " fields tested.",
-                       ui::vbInformation);
     });
 }
 
@@ -189,32 +175,10 @@ void Frm_kanot_2::item_auto_detect_Click() {
     Form_Auto_detect& form = Form_Auto_detect::Instance();
     if (item_auto_detect.Checked()) {
         form.Show();
-        Place_Beside_Picture(form);
     } else {
         form.Hide();
     }
     if (File_open()) New_Graphics();
-}
-
-void Frm_kanot_2::Place_Beside_Picture(ui::Form& form) {
-    const QRect picture(Picture_large->mapToGlobal(QPoint(0, 0)), Picture_large->size());
-    const QRect frame = form.frameGeometry();
-    if (!frame.intersects(picture)) return;
-    const QRect screen = form.screen() ? form.screen()->availableGeometry() : QRect();
-    QRect beside = frameGeometry();
-    if (ui::Is_Loaded("Frm_results") && Frm_results::Instance().isVisible())
-        beside = beside.united(Frm_results::Instance().frameGeometry());
-    // Right of the review and results windows, else right of the picture over the controls, else left of it.
-    const QPoint places[] = {{beside.right() + 1, picture.top()},
-                             {picture.right() + 1, picture.top()},
-                             {picture.left() - frame.width(), picture.top()}};
-    for (const QPoint& at : places) {
-        const QRect moved(at, frame.size());
-        if (screen.contains(moved) && !moved.intersects(picture)) {
-            form.move(at);
-            return;
-        }
-    }
 }
 
 void Frm_kanot_2::item_auto_for_frame_Click() {

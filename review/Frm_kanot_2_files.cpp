@@ -155,7 +155,7 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
         // Only capture files are reviewed: a file of another kind is refused before the store, which
         // opens for writing, has touched it.
         if (vb::LCase(Non_dependant::File_Suffix(Filename)) != "kd3") {
-            ui::MsgBox("Not a valid vantOrel file!\r\n" + Filename, ui::vbOKOnly);
+            ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
         Replay_File.File_name(Filename);
@@ -163,7 +163,7 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
         if (!Replay_File.File_open()) return;
         if (!Replay_File.is_Vantorel()) {
             Replay_File.Close_File();
-            ui::MsgBox("Not a valid vantOrel file!\r\n" + Filename, ui::vbOKOnly);
+            ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
         Store_course course(Replay_File);
@@ -191,11 +191,6 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
         const double megabytes = static_cast<double>(Non_dependant::Get_File_Size(Filename)) / 1048576.0;
         Lbl_filesize->setText(QString::fromStdString(std::to_string(Replay_File.Segments_Num()) + "/" +
                                                      vb::Format(vb::Round(megabytes, 1), "0.0") + " MB"));
-        // A heat cut short says how many of the frames its header counts are not in the file.
-        if (Replay_File.Missing_Frames() > 0)
-            Label_mismatch->setText(QString::fromStdString(
-                std::to_string(Replay_File.Missing_Frames()) + " of " +
-                std::to_string(Replay_File.Num_Frames() + Replay_File.Missing_Frames()) + " frames missing"));
     });
 }
 
@@ -243,7 +238,6 @@ void Frm_kanot_2::Clear_Heat_View() {
     Label_heatID->clear();
     Label_heatID->setToolTip(QString());
     Label_start_time->clear();
-    Label_mismatch->clear();
     Slider_play->setMaximum(Slider_play->minimum());
 }
 
@@ -289,11 +283,8 @@ void Frm_kanot_2::item_Open_Newest_Click(int16_t Index) {
 }
 
 void Frm_kanot_2::item_Delete_File_Click() {
-    const std::string path = Replay_File.File_name();
-    // A heat deleted by a slip of the mouse would be lost for good.
-    if (!path.empty() && ui::MsgBox("Delete this file for good?\r\n" + path,
-                                    ui::vbOKCancel + ui::vbQuestion + ui::vbDefaultButton2, "Delete file") != ui::vbOK)
-        return;
+    // Only the heat shown: after a refused open the store still names the refused file, unseen.
+    const std::string path = File_open() ? Replay_File.File_name() : std::string();
     item_close_Click();
     if (!path.empty()) Module_dependant::Kill_File(path);
 }

@@ -21,6 +21,9 @@ constexpr int32_t Start_Events = 1000;
 constexpr int32_t Start_Local = 9 * 3600000 + 5 * 60000;  // 9:05:00 today
 constexpr int32_t Start_To_First_Frame = 110000;       // the finish is filmed 110 s after the start
 constexpr int32_t Record_Buffer = 100000;              // every frame's record holds this much JPEG
+constexpr int32_t Bow_Ball_Width = 14;
+constexpr int32_t Bow_Ball_Above = 60;  // the ball's rows: from this many above the lane mark's row
+constexpr int32_t Bow_Ball_Rows = 20;
 
 int32_t Lane_Y(const Layout& layout, int32_t lane) { return layout.height * (2 * lane - 1) / (2 * Lanes); }
 
@@ -33,12 +36,15 @@ void Fill(cDIBSection& dib, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint
     }
 }
 
-// Water, the lane buoys' lines and a boat per lane whose bow is at the goal at its crossing frame.
+// Water, the lane buoys' lines and a boat per lane whose bow is at the goal at its crossing frame. The
+// buoys are red, far from the hues that trigger the finish detection even where the compression blurs
+// them into the water; each boat's bow ball is yellow, inside the trigger, and lies above the hull, in
+// the rows of its own lane only (the lane mark's row is shared with the next lane).
 void Draw_Frame(cDIBSection& dib, const Layout& layout, int32_t frame) {
     Fill(dib, 0, 0, layout.width, layout.height, 150, 110, 40);
     for (int32_t lane = 1; lane < Lanes; ++lane) {
         const int32_t y = layout.height * lane / Lanes;
-        Fill(dib, 0, y - 2, layout.width, y + 2, 40, 200, 240);
+        Fill(dib, 0, y - 2, layout.width, y + 2, 40, 60, 230);
     }
     for (int32_t lane = 1; lane <= Lanes; ++lane) {
         const int32_t bow = Goal_X(layout) + (frame - Crossing_Frame[lane - 1]) * Speed;
@@ -46,6 +52,9 @@ void Draw_Frame(cDIBSection& dib, const Layout& layout, int32_t frame) {
         Fill(dib, bow - 170, y - 12, bow, y + 12, 30, 30, 200);            // hull
         Fill(dib, bow - 100, y - 40, bow - 70, y + 40, 40, 40, 40);        // paddler
         Fill(dib, bow - 140, y - 70, bow - 130, y + 70, 220, 220, 220);    // paddle
+        // The ball sits on the bow's tip, a little past it, so that at the crossing frame the goal line runs
+        // through it and not along its edge, which the compression blurs.
+        Fill(dib, bow - Bow_Ball_Width + 3, y - Bow_Ball_Above, bow + 3, y - Bow_Ball_Above + Bow_Ball_Rows, 60, 230, 250);
     }
 }
 

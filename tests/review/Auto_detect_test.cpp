@@ -102,8 +102,8 @@ std::map<int16_t, int32_t> Detect(const Heat& heat) {
     detector.Setup_Lanes_Auto_Detect(lanes);
     std::map<int16_t, int32_t> fired;
     int32_t shown = 0;
-    Run(Fields_to_scan(heat.fields, false),
-        [&](int32_t field) { shown = (field + 1) / 2; },
+    Run(heat.fields,
+        [&](int32_t field) { shown = field; },
         [] { return false; },
         [&] {
             const double advance = 6.0 * (shown - heat.arrive);
@@ -177,6 +177,21 @@ TEST(Auto_detect, A_fired_span_is_not_tested_again_until_the_next_set_up) {
     EXPECT_EQ(detector.Test_Auto_Lanes(lanes, bow, line, Designed), std::vector<int16_t>{1});
 }
 
+// What a firing span sets off (the time attached to its lane) happens before the next span is sampled.
+TEST(Auto_detect, Each_span_fires_before_the_next_is_tested) {
+    std::vector<Cls_lane> lanes = Course({100, 200, 300}, 1);
+    Detector detector;
+    Painted_field bows(440, 1080, [](int32_t, int32_t y) {
+        return (y >= 20 && y < 30) || (y >= 220 && y < 230) ? RGB(230, 230, 0) : Water;
+    });
+    std::vector<std::pair<int16_t, int32_t>> fired;  // span, pixels read when it fired
+    const std::vector<int16_t> answer = detector.Test_Auto_Lanes(lanes, bows, Goal_line{200, 10, 200, 1070}, Designed,
+                                                                 [&](int16_t span) { fired.emplace_back(span, bows.reads); });
+    EXPECT_EQ(answer, (std::vector<int16_t>{0, 2}));
+    // Rows 0 to 100, then 100 to 200 and 200 to 300 (an inner mark's row is in both its spans).
+    EXPECT_EQ(fired, (std::vector<std::pair<int16_t, int32_t>>{{0, 101}, {2, 303}}));
+}
+
 TEST(Auto_detect, Extra_point_from_the_spare_text) {
     struct Case {
         const char* spare;
@@ -195,21 +210,11 @@ TEST(Auto_detect, Extra_point_from_the_spare_text) {
     }
 }
 
-TEST(Auto_detect, Fields_a_run_shows) {
-    EXPECT_EQ(Fields_to_scan(3, true), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
-    // Both numbers of a progressive frame show the same picture: one of them, every frame once.
-    EXPECT_EQ(Fields_to_scan(3, false), (std::vector<int32_t>{1, 3, 5}));
-    EXPECT_EQ(Fields_to_scan(1, true), (std::vector<int32_t>{1, 2}));
-    EXPECT_TRUE(Fields_to_scan(1, false).empty()) << "a heat of one field";
-    EXPECT_TRUE(Fields_to_scan(0, true).empty()) << "no file";
-}
-
 TEST(Auto_detect, A_held_key_stops_the_run_before_the_field_just_shown_is_tested) {
     std::vector<int32_t> shown, tested;
     int32_t current = 0;
-    const int32_t count = Auto_detect::Run(Fields_to_scan(5, true), [&](int32_t f) { shown.push_back(current = f); },
-                              [&] { return current == 4; }, [&] { tested.push_back(current); });
-    EXPECT_EQ(count, 3);
+    Auto_detect::Run(10, [&](int32_t f) { shown.push_back(current = f); }, [&] { return current == 4; },
+                     [&] { tested.push_back(current); });
     EXPECT_EQ(shown, (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(tested, (std::vector<int32_t>{1, 2, 3}));
 }

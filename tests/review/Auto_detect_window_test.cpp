@@ -1,7 +1,6 @@
 // Automatic finish detection in the review window on heats written by the store: a run with "Set times
-// on auto" gives the lane its time in the file, progressive heats are run frame by frame, a run without
-// a file or over one field changes nothing, and the trigger limits reach the ini file only from a
-// window that was used.
+// on auto" shows every field and gives the lane its time in the file, a key or a heat closed during the
+// run ends it, and the trigger limits reach the ini file only from a window that was used.
 #include "Heat_fixture.h"
 #include "Review_initialization.h"
 #include "Test_dialogs.h"
@@ -11,6 +10,7 @@
 #include "platform/vb/Error_trap.h"
 #include "review/Form_Auto_detect.h"
 #include "review/Frm_kanot_2.h"
+#include "review/Module_Vantorel_course.h"
 #include "review/Module_Vantorel_results.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -59,6 +60,7 @@ class Auto_detect_window : public testing::Test {
 protected:
     void SetUp() override {
         Install_Review_Initialization();
+        Test_dialogs::Instance().Reset();
         Vantorel_Mode = true;
         folder = Test_folder() + "/data/vantorel";
         std::filesystem::create_directories(folder);
@@ -105,8 +107,9 @@ TEST_F(Auto_detect_window, Set_times_on_auto_gives_the_lane_the_field_of_its_fin
         int32_t goal_field;
     } cases[] = {
         {"interlaced: both fields of every frame", true, 6, 5, 9},
-        // The second half of a progressive heat is reached too, each frame once.
-        {"progressive: one field per frame", false, 12, 9, 17},
+        // A progressive heat counts one field per frame but the slider shows two: a run to that count
+        // would end halfway and miss this finish in the second half.
+        {"progressive: to the slider's last field", false, 12, 9, 17},
     };
     for (const Case& c : cases) {
         const std::string path = Heat(std::string(c.interlaced ? "i" : "p") + ".kd3", c.frames, c.interlaced, c.arrive);
@@ -115,7 +118,7 @@ TEST_F(Auto_detect_window, Set_times_on_auto_gives_the_lane_the_field_of_its_fin
         ASSERT_TRUE(w.Replay_File.File_open()) << c.what;
         Form().Check_set_times_auto->setChecked(true);
         w.Auto_Detect();
-        EXPECT_EQ(w.Slider_play->value(), c.interlaced ? 2 * c.frames : 2 * c.frames - 1) << c.what;
+        EXPECT_EQ(w.Slider_play->value(), 2 * c.frames) << c.what;
         w.Close_File();
 
         cls_VideoFile_handler file;
@@ -200,19 +203,67 @@ TEST_F(Auto_detect_window, A_heat_opened_or_closed_during_the_run_ends_it_and_ge
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-TEST_F(Auto_detect_window, A_run_without_a_file_or_over_one_field_changes_nothing) {
+TEST_F(Auto_detect_window, A_run_without_a_file_writes_nothing_and_a_heat_of_one_field_is_tested) {
     Frm_kanot_2& w = Window();
-    w.Auto.Reset();
     Form().Check_set_times_auto->setChecked(true);
     w.Auto_Detect();
-    EXPECT_EQ(w.Auto.Span_Count(), 0);
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
 
     const std::string path = Heat("one.kd3", 1, false, 1);
-    const std::string before = Bytes(path);
     w.Handle_Open_File(path);
     ASSERT_TRUE(w.Replay_File.File_open());
+    // Its one field is the heat start's: the time of 0 ms is refused with its message.
+    Test_dialogs::Instance().Answer(ui::vbOK);
     w.Auto_Detect();
-    EXPECT_EQ(w.Auto.Span_Count(), 0);
+    ASSERT_EQ(w.Auto.Span_Count(), 3);
+    EXPECT_TRUE(w.Auto.Lane_Spans[1].Triggered);
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].substr(0, 32), "A time of 0 ms cannot be stored:");
+    w.Close_File();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A key pressed while the run lets events through stops it before the field just shown is tested.
+TEST_F(Auto_detect_window, A_held_key_stops_the_run_on_the_field_shown) {
+    const std::string path = Heat("key.kd3", 6, true, 1);  // lane 2 finishes in field 1
+    const std::string before = Bytes(path);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    Form().Check_set_times_auto->setChecked(true);
+    QMetaObject::invokeMethod(
+        qApp,
+        [&w] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            QApplication::sendEvent(w.Slider_play, &press);
+        },
+        Qt::QueuedConnection);
+    w.Auto_Detect();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(w.Slider_play, &release);
+    EXPECT_EQ(w.Slider_play->value(), 1);
+    EXPECT_EQ(w.Lbl_frameno->text(), "0001");
+    ASSERT_EQ(w.Auto.Span_Count(), 3);
+    EXPECT_FALSE(w.Auto.Lane_Spans[1].Triggered);
+    w.Close_File();
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The marks may be changed between the set-up and a test: a span whose mark is gone fires with no lane
+// to give its time to (the lane list has no such item).
+TEST_F(Auto_detect_window, A_span_whose_lane_mark_is_gone_gives_no_time) {
+    const std::string path = Heat("gone.kd3", 6, true, 1);
+    const std::string before = Bytes(path);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    Form().Check_set_times_auto->setChecked(true);
+    w.Setup_Lanes_Auto_Detect();
+    ASSERT_EQ(w.Auto.Span_Count(), 3);
+    Lane_Collection.resize(1);
+    w.Test_Auto_Lanes();
+    EXPECT_TRUE(w.Auto.Lane_Spans[1].Triggered);
     w.Close_File();
     EXPECT_EQ(Bytes(path), before);
     EXPECT_TRUE(reports.empty()) << reports.front();
@@ -259,18 +310,15 @@ TEST_F(Auto_detect_window, Auto_detect_shows_and_hides_the_window_with_its_check
     EXPECT_FALSE(w.item_auto_for_frame.Checked());
 }
 
-TEST_F(Auto_detect_window, A_run_that_finds_nothing_says_so_and_an_override_names_the_lane) {
+TEST_F(Auto_detect_window, A_run_that_finds_nothing_says_nothing_and_a_lane_with_a_result_is_asked_for) {
     const std::string path = Heat("late.kd3", 6, true, 40);  // the bow reaches the goal after the last frame
     Frm_kanot_2& w = Window();
     w.Handle_Open_File(path);
     ASSERT_TRUE(w.Replay_File.File_open());
-    Test_dialogs::Instance().Answer(ui::vbOK);
     w.Auto_Detect();
-    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0], "Auto detect found no finish in the 12 fields tested.");
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     w.Close_File();
 
-    // A lane that has its result already: the question says which lane it is about.
     const std::string finished = Heat("finished.kd3", 6, true, 5);
     {
         cls_VideoFile_handler store;
@@ -284,29 +332,27 @@ TEST_F(Auto_detect_window, A_run_that_finds_nothing_says_so_and_an_override_name
     Test_dialogs::Instance().Answer(ui::vbCancel);
     w.Auto_Detect();
     ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0], "Override existing result?\r\nLane 2");
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0], "Override existing result?");
+    w.Close_File();
+    cls_VideoFile_handler file;
+    file.File_name(finished);
+    file.Open_RGB_File();
+    EXPECT_EQ(file.Heat_Goalfield(1, 2), 3);
+    file.Close_File();
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-// The window watches the lanes of the picture: it is placed beside it, and the "Auto detect" check
-// mark goes when the window's own close box closes it.
-TEST_F(Auto_detect_window, The_window_leaves_the_picture_free_and_its_check_mark_follows_it) {
+// The "Auto detect" check mark goes when the window's own close box closes it.
+TEST_F(Auto_detect_window, The_check_mark_follows_the_window) {
     Frm_kanot_2& w = Window();
-    w.Show();
-    w.Handle_Open_File(Heat("place.kd3", 6, true, 5));
-    Form().Move(0, 0);
-    const QRect picture(w.Picture_large->mapToGlobal(QPoint(0, 0)), w.Picture_large->size());
-    ASSERT_TRUE(Form().frameGeometry().intersects(picture));
     w.item_auto_detect.Click();
-    EXPECT_TRUE(Form().Visible());
-    EXPECT_FALSE(Form().frameGeometry().intersects(picture)) << Form().frameGeometry().x();
+    ASSERT_TRUE(Form().Visible());
     Form().close();
     EXPECT_FALSE(w.item_auto_detect.Checked());
     w.item_auto_detect.Click();
     EXPECT_TRUE(Form().Visible());
     EXPECT_TRUE(w.item_auto_detect.Checked());
     w.item_auto_detect.Click();
-    w.Hide();
 }
 
 TEST_F(Auto_detect_window, Limits_that_are_not_numbers_trigger_nothing) {

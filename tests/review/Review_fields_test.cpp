@@ -673,18 +673,33 @@ TEST_F(Review_fields, Closing_keeps_no_file_and_the_hub_draws_nothing) {
     Show_Field(9);
     EXPECT_EQ(Text(w.Lbl_frameno), "0001");
     Capture_Running = false;
-    // Deleting asks first: Cancel keeps the heat open, OK closes and removes the file.
-    Test_dialogs::Instance().Answer(ui::vbCancel);
+    // Deleting asks nothing: it closes the heat shown and removes its file.
     w.item_Delete_File_Click();
-    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0], "Delete this file for good?\r\n" + path);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].title, "Delete file");
-    EXPECT_TRUE(w.Replay_File.File_open());
-    EXPECT_TRUE(std::filesystem::exists(path));
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    w.item_Delete_File_Click();
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_FALSE(w.Replay_File.File_open());
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A file the window refused is not shown, though the store still names it: "Delete file" leaves it.
+TEST_F(Review_fields, Delete_after_a_refused_open_removes_no_file) {
+    // A heat whose header text names no Vantorel, the program's own marks edited out in place.
+    const std::string path = Heat("notes.kd3");
+    {
+        std::vector<uint8_t> bytes = File_Bytes(path);
+        std::string head(bytes.begin(), bytes.begin() + 32016);
+        for (size_t at = head.find("antorel"); at != std::string::npos; at = head.find("antorel", at))
+            head.replace(at, 7, "xxxxxxx");
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(Heat("shown.kd3"));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    w.Handle_Open_File(path);
+    ASSERT_EQ(Prompts().back(), "Not a valid vantOrel file!");
+    ASSERT_FALSE(w.Replay_File.File_open());
+    w.item_Delete_File_Click();
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 // Close File and Delete leave nothing of the heat on screen: no size, times, field, start, heat ID,
@@ -712,7 +727,6 @@ TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
         ASSERT_FALSE(Text(w.Lbl_filesize).empty());
         ASSERT_FALSE(Text(results.lbl_event_name).empty());
         if (deleted) {
-            Test_dialogs::Instance().Answer(ui::vbOK);
             w.item_Delete_File_Click();
         } else {
             w.item_close_Click();
@@ -731,7 +745,7 @@ TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
 
 }  // namespace
 
-TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_says_what_is_missing) {
+TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_offers_its_whole_frames) {
     Frm_kanot_2& w = Window();
     const std::string good = Heat("good.kd3");
     w.Handle_Open_File(good);
@@ -759,7 +773,7 @@ TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_sa
     EXPECT_TRUE(Prompts().empty());
     reports.clear();
 
-    // Cut inside record 6: five frames offered, the rest said to be missing.
+    // Cut inside record 6: five frames offered.
     const std::string cut = heats + "/cut.kd3";
     std::filesystem::copy_file(good, cut);
     cls_VideoFile_handler probe;
@@ -771,9 +785,6 @@ TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_sa
     w.Handle_Open_File(cut);
     EXPECT_TRUE(w.Replay_File.File_open());
     EXPECT_EQ(w.Slider_play->maximum(), 10);
-    EXPECT_EQ(Text(w.Label_mismatch), "31 of 36 frames missing");
-    w.Handle_Open_File(good);
-    EXPECT_EQ(Text(w.Label_mismatch), "");
     EXPECT_TRUE(reports.empty());
 }
 

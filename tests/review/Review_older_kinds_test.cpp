@@ -88,7 +88,7 @@ TEST_F(Review_older_kinds, A_file_of_another_kind_is_refused_by_every_road_and_l
             const std::string before = Bytes(path);
             if (std::string(road.name) != "Open File") dialogs.Answer(ui::vbOK);  // the refusal
             road.open(path);
-            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!\r\n" + path);
+            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!");
             EXPECT_FALSE(w.Replay_File.File_open());
             EXPECT_EQ(w.Current_File_Name, "");
             EXPECT_EQ(w.Lbl_Frame_size->text().toStdString(), "");

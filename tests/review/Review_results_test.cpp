@@ -156,7 +156,7 @@ TEST_F(Review_results, Digit_keys_give_lanes_the_shown_time_and_the_rows_and_hea
     // A lane with a result asks first; Cancel keeps it.
     Test_dialogs::Instance().Answer(ui::vbCancel);
     Key(Qt::Key_3);
-    EXPECT_EQ(Prompts().back(), "Override existing result?\r\nLane 3");
+    EXPECT_EQ(Prompts().back(), "Override existing result?");
     EXPECT_EQ(Header_Result(path, 3), 1000);
 
     // Ctrl: the goal field of a place; Alt: of the place a lane holds; none: field 1.
@@ -390,7 +390,7 @@ TEST_F(Review_results, Presses_on_locked_lanes_give_results_jump_and_stamp) {
         Current_Lane = 1;
         Test_dialogs::Instance().Answer(ui::vbOK);
         (w.*c.item).Click();
-        EXPECT_EQ(Prompts().back(), "Override existing result?\r\nLane 1");
+        EXPECT_EQ(Prompts().back(), "Override existing result?");
         EXPECT_EQ(Header_Result(path, 1), c.stored);
     }
 

@@ -1,5 +1,9 @@
+#include "review/Auto_detect.h"
+#include "review/Cls_lane.h"
 #include "tests/store/Store_test_support.h"
 #include "tools/Sample_heat.h"
+
+#include <map>
 
 namespace {
 
@@ -39,6 +43,44 @@ TEST_F(Sample_heat_test, The_sample_heat_opens_with_its_course_and_every_frame) 
         EXPECT_TRUE(Near(Pixel_At(reader.Frame_Image(), goal + 8, y), water)) << lane;
     }
     reader.Close_File();
+}
+
+// The finish detection with its designed limits run over the heat as it is written (compressed) and read
+// back: the buoys' lines never fire, and each lane fires at the first field of its boat's crossing frame.
+TEST_F(Sample_heat_test, Finish_detection_finds_each_boat_at_its_crossing_and_nothing_else) {
+    const std::string path = Path("detect.kd3");
+    Sample_heat::Write(path);
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    ASSERT_TRUE(reader.File_open());
+    std::vector<Cls_lane> lanes(static_cast<size_t>(reader.Lane_count()));
+    for (int16_t lane = 1; lane <= reader.Lane_count(); ++lane) {
+        lanes[static_cast<size_t>(lane - 1)].Lane_number(lane);
+        lanes[static_cast<size_t>(lane - 1)].Lane_pos_Y(reader.LaneY(lane));
+    }
+    Auto_detect::Goal_line line;
+    reader.Get_Goalline(line.x1, line.y1, line.x2, line.y2);
+    struct Pixels : Auto_detect::Field_pixels {
+        explicit Pixels(cls_VideoFile_handler& f) : file(f) {}
+        int32_t Get_Field_Pixel(int16_t x, int16_t y) override { return file.Get_Field_Pixel(x, y); }
+        cls_VideoFile_handler& file;
+    } pixels(reader);
+    Auto_detect::Detector detector;
+    detector.Setup_Lanes_Auto_Detect(lanes);
+    std::map<int16_t, int32_t> fired;  // lane, field
+    int32_t shown = 0;
+    Auto_detect::Run(
+        reader.Num_fields(), [&](int32_t field) { reader.Read_RGB_Field(shown = field); }, [] { return false; },
+        [&] {
+            detector.Test_Auto_Lanes(lanes, pixels, line, [](int32_t pixel) {
+                return Auto_detect::Triggers(Non_dependant::RGB_To_HSL(pixel), Auto_detect::Trigger_levels{});
+            }, [&](int16_t span) { fired.emplace(lanes[static_cast<size_t>(span)].Lane_number(), shown); });
+        });
+    reader.Close_File();
+    std::map<int16_t, int32_t> crossings;
+    for (int16_t lane = 1; lane <= 3; ++lane) crossings[lane] = 2 * Sample_heat::Crossing_Frame[lane - 1] - 1;
+    EXPECT_EQ(fired, crossings);
 }
 
 TEST_F(Sample_heat_test, A_folder_that_does_not_exist_is_an_error) {
