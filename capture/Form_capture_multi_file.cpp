@@ -820,6 +820,22 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
     });
 }
 
+void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot,
+                                                        const std::vector<cls_VideoFile_handler::CVideobuff_RGB>& Frame_Buffers) {
+    auto lock = recorder_->Lock();
+    cls_VideoFile_handler& store = recorder_->Store(slot);
+    const std::string& path = slot_[Index(slot)].path;
+    if (store.Rounded_Compressed_Size() == 0) {
+        store.File_name(path);
+        store.Calculate_Compressed_Size(Frame_Buffers);
+        store.Close_File();
+    }
+    store.File_name(path);
+    for (size_t index = 1; index <= Frame_Buffers.size(); ++index)
+        store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)), Frame_Buffers);
+    store.Close_File();
+}
+
 void Form_capture_multi_file::Handle_Capture_End() {
     Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Handle_Capture_End of Form Frm_capture_multi_file", [&] {

@@ -5,6 +5,7 @@
 // start-up and shutdown call. Frames are recorded on the capture worker (Heat_recorder); this window sends
 // it the segment and start commands and shows what it reports.
 #include "platform/ui/Form.h"
+#include "store/cls_VideoFile_handler.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -78,6 +80,10 @@ public:
     void Handle_Capture_Start(int16_t slot);
     // Ends the open segment, on the slot and file it was opened on; nothing without an open segment.
     void Handle_Capture_End();
+    // Frames a capture kept in memory instead of compressing each as it arrived, appended to the slot's
+    // heat, the record buffer first fixed from them when the slot's store has none. This console
+    // compresses every frame as it arrives, so nothing calls it.
+    void Append_Frames_from_Object(int16_t slot, const std::vector<cls_VideoFile_handler::CVideobuff_RGB>& Frame_Buffers);
     void Handle_Abort(int16_t slot);
     void Command_Finish_Click(int16_t slot);
     // The slot is finished: no start, no file, and its ini record names the file as finished.
@@ -97,6 +103,9 @@ public:
     // damaged, is skipped with a message and the others go on. The start, the heat ID and the record
     // buffer come from the file's header, never from the record.
     void Check_for_Active_Heats(bool load, bool& found);
+    // The record buffer of a restored heat is its file's (`buffer`, from its header); the one its ini
+    // record `value` notes is only compared, and a difference logged.
+    void Reset_JPG_maxsize(const std::string& heat, const std::string& value, int32_t buffer, const std::string& path);
     // Removes the records of every slot but those of heats the slots hold in this session.
     void Delete_Heat_ini_entries();
     // A record of ini "active_heats": "<path>,started,<start>,<heat ID>,<record buffer>" or

@@ -64,6 +64,19 @@ void Form_capture_multi_file::Restore_Offer() {
         Check_for_Active_Heats(true, found);
 }
 
+void Form_capture_multi_file::Reset_JPG_maxsize(const std::string& heat, const std::string& value, int32_t buffer,
+                                                const std::string& path) {
+    // The record's own buffer size is only compared: the file's records have the header's length, which
+    // the store took when it opened the file.
+    const size_t last_comma = value.rfind(',');
+    int32_t noted = 0;
+    const char* end = value.data() + value.size();
+    if (last_comma != std::string::npos) std::from_chars(value.data() + last_comma + 1, end, noted);
+    if (noted != buffer)
+        Write_Event_Log(" Restore: " + heat + ": the ini notes a record buffer of " + std::to_string(noted) +
+                        " bytes, the file's header " + std::to_string(buffer) + ", the header's taken: " + path);
+}
+
 void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
     found = false;
     for (size_t i = 0; i < Frame_capture.size(); ++i) {
@@ -114,14 +127,7 @@ void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
             buffer = store.RGB_Compressed_buffer_Size();
             store.Close_File();
         }
-        // The record's own buffer size is only compared: the file's records have the header's length.
-        const size_t last_comma = value.rfind(',');
-        int32_t noted = 0;
-        const char* end = value.data() + value.size();
-        if (last_comma != std::string::npos) std::from_chars(value.data() + last_comma + 1, end, noted);
-        if (noted != buffer)
-            Write_Event_Log(" Restore: " + heat + ": the ini notes a record buffer of " + std::to_string(noted) +
-                            " bytes, the file's header " + std::to_string(buffer) + ", the header's taken: " + record.path);
+        Reset_JPG_maxsize(heat, value, buffer, record.path);
         slot.path = record.path;
         m_Start_Tick[i] = 0;
         m_Start_Local[i] = start_local;

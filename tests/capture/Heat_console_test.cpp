@@ -70,6 +70,37 @@ TEST_F(Heat_console, Three_heats_recorded_side_by_side_read_back_in_the_review_s
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
 }
 
+// The path a capture keeping frames in memory would take: its frames compressed to fit one record buffer.
+TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_to_fit_its_records) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "5");
+    std::vector<std::unique_ptr<cDIBSection>> pictures;
+    std::vector<cls_VideoFile_handler::CVideobuff_RGB> frames;
+    for (int32_t n = 1; n <= 3; ++n) {
+        auto picture = std::make_unique<cDIBSection>();
+        ASSERT_TRUE(picture->Create(Crop_Width, Crop_Height));
+        for (int32_t row = 0; row < Crop_Height; ++row)
+            std::memset(picture->DIBSectionBitsPtr() + row * picture->BytesPerScanLine(), (row * 7 + n * 40) & 0xFF,
+                        static_cast<size_t>(picture->BytesPerScanLine()));
+        picture->Capture_Mill(1000 + 40 * n);
+        picture->Capture_Local(36000000 + 40 * n);
+        pictures.push_back(std::move(picture));
+        frames.push_back({pictures.back().get(), 40});
+    }
+    console.Append_Frames_from_Object(0, frames);
+    cls_VideoFile_handler store;
+    store.File_name(console.File_path(0));
+    store.Open_RGB_File();
+    ASSERT_EQ(store.Num_Frames(), 3);
+    for (int32_t n = 1; n <= 3; ++n) {
+        store.Read_RGB_sample(n, true);
+        EXPECT_TRUE(store.Frame_available()) << n;
+        EXPECT_EQ(store.KD3_Capture_mill(), 1000 + 40 * n);
+        EXPECT_LE(store.KD3_JPEG_Size(), store.RGB_Compressed_buffer_Size());
+    }
+    store.Close_File();
+}
+
 TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "1");

@@ -145,9 +145,18 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     EXPECT_EQ(console.Label_start_time[0]->text(), " 14:07:30,25");
     EXPECT_EQ(console.Capture_Heat(), 2);
     EXPECT_EQ(console.Start_Heat(), 2);
-    // The file keeps its own record buffer; the records stay "started" until Finish.
+    // The file keeps its own record buffer, the ini's is logged beside it; the records stay "started" until Finish.
     Read_back r = Read(a);
     EXPECT_EQ(r.buffer, 6000);
+    {
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        const std::string text((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(text.find(" Restore: Heat A: the ini notes a record buffer of 99999 bytes, the file's header 6000, "
+                            "the header's taken: " + a),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("the ini notes a record buffer of 6100"), std::string::npos);
+    }
     EXPECT_NE(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, ""), a + " finished");
     // A restored heat takes capture segments into its file, refuses a start and is finished as usual.
     console.Set_Active_heat(0);
