@@ -150,8 +150,11 @@ void Form_select_Video::ListView_prop_ItemClick(QTreeWidgetItem* item) {
     // The saved choice is what the camera runs at after a crash, when a started heat is taken back: it
     // changes only while no heat is started.
     if (ui::Is_Loaded("Form_capture_multi_file") &&
-        Form_capture_multi_file::Instance().Refuse_While_Started("video source"))
+        Form_capture_multi_file::Instance().Refuse_While_Started("video source")) {
+        // No row stands out as chosen: the choice shown below stays the saved one.
+        ListView_prop->clearSelection();
         return;
+    }
     Label_selected_friendly->setText(item->text(col_source));
     Label_video_source->setText(item->text(col_srcnum));
     Label_property_num->setText(item->text(col_propnum));

@@ -589,7 +589,9 @@ TEST_F(Heat_console, A_source_row_chosen_while_a_heat_is_started_is_not_saved) {
     ASSERT_NE(fifty, nullptr);
     const auto saved = [] { return Non_dependant::Read_Ini("capturesettings", "videoproperty", Ini_file_path, ""); };
     Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.ListView_prop->setCurrentItem(fifty);  // as the click selects it
     dialog.ListView_prop_ItemClick(fifty);
+    EXPECT_TRUE(dialog.ListView_prop->selectedItems().empty());
     dialog.Command_Cancel_Click();
     EXPECT_EQ(saved(), "6");
     EXPECT_EQ(dialog.Label_property_num->text(), "0");
