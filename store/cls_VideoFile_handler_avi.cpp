@@ -176,7 +176,6 @@ bool cls_VideoFile_handler::Get_AVI_indexes(const std::string& path) {
         }
     }
     if (o.video_index.empty()) {
-        if (Read_Standard_Index()) return true;
         ui::MsgBox("File: " + path + Module_Vantorel::Program_Name + "  found no AVI index! ");
         return false;
     }

@@ -295,7 +295,12 @@ const uint8_t* cls_VideoFile_handler::Frame_Data_Address() const {
 }
 
 void cls_VideoFile_handler::Read_Frame(int32_t frame, int16_t stream) {
-    if (!Older_Open() || !File_open()) return;
+    if (!File_open()) return;
+    if (!Older_Open()) {
+        // A capture file's frames are read by Read_RGB_sample: here only the trace record follows.
+        Get_Current_Trace_data(std::min(frame, frame_count_));
+        return;
+    }
     Older_kind_state& o = *older_;
     const int32_t n = std::min(frame, frame_count_);
     frame_available_ = false;

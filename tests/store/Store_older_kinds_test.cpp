@@ -263,6 +263,23 @@ TEST_F(Older_kinds, A_damaged_frame_reads_as_unavailable_and_never_as_the_frame_
     }
 }
 
+// An AVI file whose index names no video chunk is not opened, and says so.
+TEST_F(Older_kinds, An_avi_file_without_video_index_entries_is_not_opened) {
+    const Frames clip = dv_test::Encode_Frames(2);
+    dv_test::Mux(Path("clip.avi"), "avi", clip);
+    std::vector<uint8_t> avi = File_Bytes(Path("clip.avi"));
+    const size_t idx1 = Find(avi, "idx1");
+    Put32(avi, idx1 + 4, 0);  // an index of no entries
+    Write_Bytes(Path("noindex.avi"), avi);
+    cls_VideoFile_handler store;
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    EXPECT_FALSE(older_test::Open_Older(store, Path("noindex.avi")));
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+              std::vector<std::string>{"File: " + Path("noindex.avi") + Module_Vantorel::Program_Name +
+                                       "  found no AVI index! "});
+    EXPECT_FALSE(store.File_open());
+}
+
 // Sizes an older file gives are held to what a capture file may have: an AVI header that claims a huge
 // picture is refused before anything is made at that size, and a JPEG frame whose SOF gives another size
 // than the file's is no frame of it.
