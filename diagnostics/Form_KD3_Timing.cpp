@@ -62,8 +62,8 @@ Form_KD3_Timing::Form_KD3_Timing() : ui::Form("Form_KD3_Timing") {
     Picture_timing->setPixmap(QPixmap::fromImage(Timing_picture));
 }
 
-Interval_histogram Form_KD3_Timing::Count_Intervals(cls_VideoFile_handler& file) {
-    Interval_histogram histogram;
+Interval_Counts Form_KD3_Timing::Count_Intervals(cls_VideoFile_handler& file) {
+    Interval_Counts histogram;
     const int32_t frames = file.Num_Frames();
     for (int32_t frame = 1; frame <= frames; ++frame) {
         file.Read_RGB_sample(frame, false);
@@ -77,7 +77,7 @@ void Form_KD3_Timing::Timing_Analyze(cls_VideoFile_handler& file, const std::str
         QApplication::beep();
         return;
     }
-    const Interval_histogram histogram = Count_Intervals(file);
+    const Interval_Counts histogram = Count_Intervals(file);
     Form_KD3_Timing& report = Instance();
     report.Show(ui::vbModeless);
     report.Draw_Histogram(histogram);
@@ -91,14 +91,14 @@ void Form_KD3_Timing::Timing_Analyze(cls_VideoFile_handler& file, const std::str
                                                            Program_Name + " " + Program_Version + "(" + Build_Date + ")"));
 }
 
-void Form_KD3_Timing::Draw_Histogram(const Interval_histogram& histogram) {
+void Form_KD3_Timing::Draw_Histogram(const Interval_Counts& histogram) {
     const int w = Timing_picture.width(), h = Timing_picture.height();
     QPainter painter(&Timing_picture);
     painter.fillRect(QRect(0, h - 16, w, 16), Qt::white);
     painter.setPen(QPen(Qt::black, 2));
     painter.drawLine(0, h - 18, w, h - 18);
     painter.setPen(QPen(QColor(0, 0, 255), 4, Qt::SolidLine, Qt::FlatCap));
-    for (int k = 0; k <= Interval_histogram::Last; ++k)
+    for (int k = 0; k <= Interval_Counts::Last; ++k)
         if (histogram.Count(k) > 0) painter.drawLine(4 * k, h - 20, 4 * k, h - 20 - histogram.Bar_Length(k, h - 20));
     painter.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
     for (int ms : {20, 40, 80}) painter.drawLine(4 * ms, h, 4 * ms, h / 2);

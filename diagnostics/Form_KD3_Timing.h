@@ -2,7 +2,7 @@
 // The frame-interval report of a capture file: how many frames were captured k ms after the frame before
 // them, as a histogram with marks at 20, 40 and 80 ms, with the file's name and size and the data of the
 // computer that captured it. The review window's "File timing analyze" runs Timing_Analyze.
-#include "Interval_histogram.h"
+#include "Interval_Counts.h"
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Form.h"
 
@@ -23,9 +23,9 @@ public:
     // height). Without an open file: a beep, nothing else.
     static void Timing_Analyze(cls_VideoFile_handler& file, const std::string& frame_size);
     // Every frame record of the open file read, without decoding its picture.
-    static Interval_histogram Count_Intervals(cls_VideoFile_handler& file);
+    static Interval_Counts Count_Intervals(cls_VideoFile_handler& file);
     // Draws the histogram over what the picture shows (a second report draws over the first).
-    void Draw_Histogram(const Interval_histogram& histogram);
+    void Draw_Histogram(const Interval_Counts& histogram);
 
     void Command_Clipboard_Click();
     void Command_Print_Click();

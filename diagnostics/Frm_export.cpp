@@ -1,11 +1,9 @@
 #include "Frm_export.h"
 
 #include "platform/fs/File_system.h"
-#include "platform/jpeg/Jpeg_codec.h"
 #include "platform/ui/Place.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Vb_convert.h"
-#include "platform/vb/VbError.h"
 #include "results/Module_Vantorel_export.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_dependant.h"
@@ -15,18 +13,8 @@
 #include <QLabel>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <vector>
 
 using ui::Place;
-
-namespace {
-
-// The exported pictures are for looking at: a quality that shows no blocks.
-constexpr int32_t Export_Quality = 90;
-
-}  // namespace
 
 Frm_export::Frm_export() : ui::Form("Frm_export") {
     setFixedSize(3600 / ui::Twips_Per_Pixel_X(), 1800 / ui::Twips_Per_Pixel_Y());
@@ -85,26 +73,6 @@ std::string Frm_export::Export_File_Name(const std::string& heat, int32_t field)
     return Module_Vantorel::AppData_Folder + "/kanottest/Heat" + fs::Portable_File_Name(heat) + "_" + number + ".jpg";
 }
 
-void Frm_export::Save_Jpeg(const std::string& file_name, const QImage& picture) {
-    if (picture.isNull()) vb::Raise(vb::Err_Invalid_Call, "No picture to save as " + file_name);
-    // The codec takes bottom-up blue-green-red rows.
-    const QImage rows = picture.convertToFormat(QImage::Format_BGR888).mirrored(false, true);
-    std::vector<uint8_t> stream(static_cast<size_t>(jpeg::Max_Stream_Size(rows.width(), rows.height())));
-    uint64_t size = stream.size();
-    if (jpeg::Encode(rows.constBits(), rows.width(), static_cast<int32_t>(rows.bytesPerLine()), rows.height(),
-                     Export_Quality, stream.data(), size) != 0)
-        vb::Raise(vb::Err_Invalid_Call, "The picture for " + file_name + " cannot be encoded: " + jpeg::Last_Error_Text());
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(file_name).parent_path(), ignored);
-    std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(size));
-    file.close();
-    if (!file) {
-        std::filesystem::remove(file_name, ignored);
-        vb::Raise(75, "Path/File access error: " + file_name);
-    }
-}
-
 void Frm_export::Cmd_export_Click() {
     const std::string heat = Module_Vantorel::Heat_number_from_Filename(Review.File_name ? Review.File_name() : "");
     if (Lbl_inpoint->text().isEmpty() || Lbl_outpoint->text().isEmpty() || !Review.Show_Field) {
@@ -115,6 +83,6 @@ void Frm_export::Cmd_export_Click() {
     const int16_t out = vb::CInt(Lbl_outpoint->text().toStdString());
     for (int32_t i = in; i <= out; ++i) {
         Review.Show_Field(i);
-        Save_Jpeg(Export_File_Name(heat, i), Review.Shown_Picture());
+        Review.Save_Jpeg(Export_File_Name(heat, i));
     }
 }

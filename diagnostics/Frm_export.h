@@ -1,11 +1,9 @@
 #pragma once
 // The frame export: an in point and an out point among the fields of the heat shown in the review
-// window, and "Export", which shows every field between them in the review window and writes the shown
-// picture as a JPEG file into the folder "kanottest" of the application-data folder.
+// window, and "Export", which shows every field between them in the review window and has the review
+// window save it as a JPEG file in the folder "kanottest" of the application-data folder.
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Form.h"
-
-#include <QImage>
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +19,8 @@ public:
         // Sets the slider to the field and shows it.
         std::function<void(int32_t)> Show_Field;
         std::function<std::string()> File_name;
-        std::function<QImage()> Shown_Picture;
+        // Saves the shown field under the name.
+        std::function<void(const std::string&)> Save_Jpeg;
         std::function<void()> Set_Focus;
     };
 
@@ -32,9 +31,6 @@ public:
 
     // "<application-data folder>/kanottest/Heat<heat>_<field, at least four digits>.jpg".
     static std::string Export_File_Name(const std::string& heat, int32_t field);
-    // Writes the picture as a JPEG file, making its folder when missing; raises the file error when the
-    // file cannot be written.
-    static void Save_Jpeg(const std::string& file_name, const QImage& picture);
 
     void Lbl_inpoint_Click();
     void Lbl_outpoint_Click();

@@ -292,6 +292,9 @@ public:
     void item_induce_crash_Click();
     // Copies the last captured heat's file into the second capture folder.
     void File_Copy();
+    // The frame export's save step: the shown picture as a JPEG file, its folder made when missing;
+    // raises the file error when the file cannot be written.
+    void Save_Jpeg(const std::string& Filename);
     void Run_Intro();
     void Run_Intro_Loop();
 

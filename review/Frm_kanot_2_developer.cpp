@@ -6,6 +6,7 @@
 #include "platform/fs/File_system.h"
 #include "platform/gdi/Device_context.h"
 #include "platform/gdi/Gdi_blit.h"
+#include "platform/jpeg/Jpeg_codec.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Handler_guard.h"
@@ -15,6 +16,7 @@
 #include "platform/vb/Vb_convert.h"
 #include "platform/vb/VbError.h"
 #include "resources/Resources.h"
+#include "results/Module_Vantorel_print.h"
 #include "shell/Module_AppUserData.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_dependant.h"
@@ -27,10 +29,15 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 using namespace Module_Vantorel;
 
 namespace {
+
+// The exported pictures are for looking at: a quality that shows no blocks.
+constexpr int32_t Export_Quality = 90;
 
 std::string Number(double value) { return vb::CStr(value); }
 
@@ -92,14 +99,36 @@ void Frm_kanot_2::item_rename_ini_Click() {
 }
 
 void Frm_kanot_2::item_printer_test_Click() {
-    printer::Printer page(Module_AppUserData::Get_AppData_Folder(),
-                          "Print_test a very long document name shall be tested here ");
+    Application_Title = "Print_test a very long document name shall be tested here ";
+    printer::Printer page(Module_AppUserData::Get_AppData_Folder(), Application_Title);
     page.Print("Testing A,B,C");
     page.Print("Testing 1,2,3");
     const int error = page.End_Doc();
     QCoreApplication::processEvents();
+    Application_Title = App_Title;
     if (error) ui::MsgBox(printer::Print_Failure_Text(page.Output_File(), error), ui::vbExclamation);
     else if (!page.Output_File().empty()) ui::MsgBox("The test page was written to " + page.Output_File());
+}
+
+void Frm_kanot_2::Save_Jpeg(const std::string& Filename) {
+    const QImage picture = Picture_large->grab().toImage();
+    if (picture.isNull()) vb::Raise(vb::Err_Invalid_Call, "No picture to save as " + Filename);
+    // The codec takes bottom-up blue-green-red rows.
+    const QImage rows = picture.convertToFormat(QImage::Format_BGR888).mirrored(false, true);
+    std::vector<uint8_t> stream(static_cast<size_t>(jpeg::Max_Stream_Size(rows.width(), rows.height())));
+    uint64_t size = stream.size();
+    if (jpeg::Encode(rows.constBits(), rows.width(), static_cast<int32_t>(rows.bytesPerLine()), rows.height(),
+                     Export_Quality, stream.data(), size) != 0)
+        vb::Raise(vb::Err_Invalid_Call, "The picture for " + Filename + " cannot be encoded: " + jpeg::Last_Error_Text());
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(Filename).parent_path(), ignored);
+    std::ofstream file(Filename, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(size));
+    file.close();
+    if (!file) {
+        std::filesystem::remove(Filename, ignored);
+        vb::Raise(75, "Path/File access error: " + Filename);
+    }
 }
 
 void Frm_kanot_2::item_disk_perf_Click() { ui::MsgBox(Class_disk_mem_perf().DiskPerf()); }

@@ -161,7 +161,7 @@ void Frm_kanot_2::Build_Menus() {
         vb::Trap(Is_Compiled, "item_export_form_Click of Form frm_kanot_2", [&] {
             Frm_export& export_window = Frm_export::Instance();
             export_window.Review = {[this] { return static_cast<int32_t>(Slider_play->value()); }, show_field,
-                                    [this] { return Replay_File.File_name(); }, [this] { return Picture_large->grab().toImage(); },
+                                    [this] { return Replay_File.File_name(); }, [this](const std::string& name) { Save_Jpeg(name); },
                                     [this] { Set_Focus(); }};
             if (item_export_form.Checked())
                 export_window.Show(ui::vbModeless);

@@ -73,7 +73,7 @@ void Vantorel_Initialization() {
         Monitor_Count = vb::To_Int16(Module_MonitorCount::Get_Monitor_Count());
         Check_Bitness();
         Get_CPU_Info();
-        Load_Total_Memory();
+        Get_Phys_RAM();
         m_saved_Friendly_name = Non_dependant::Read_Ini("capturesettings", "friendlyname", Ini_file_path, "noname");
         m_saved_Video_prop_num = Non_dependant::Read_Ini("capturesettings", "videoproperty", Ini_file_path, "-1");
         Write_Event_Log("++++++++++ Vantorel started,  Version: " + Program_Version + " Compiled at: " + Build_Date +

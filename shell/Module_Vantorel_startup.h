@@ -10,6 +10,8 @@ namespace Module_Vantorel {
 
 // Refreshes `Phys_RAM` from a new memory snapshot.
 void Load_Total_Memory();
+// The same probe, by the name the diagnostics give it.
+inline constexpr auto Get_Phys_RAM = &Load_Total_Memory;
 
 // The once-per-run initialisation of the program-wide state from the system and the ini file.
 void Vantorel_Initialization();

@@ -77,7 +77,7 @@ TEST(Frame_interval_report, Counts_of_fixture_files) {
         const std::string path = Write_Heat("heat" + std::to_string(++file) + ".kd3", row.intervals);
         cls_VideoFile_handler store;
         ASSERT_TRUE(store.Open_File(path));
-        const Interval_histogram histogram = Form_KD3_Timing::Count_Intervals(store);
+        const Interval_Counts histogram = Form_KD3_Timing::Count_Intervals(store);
         EXPECT_EQ(histogram.Count(row.bucket), row.count);
         EXPECT_EQ(histogram.Max(), row.max);
         Form_KD3_Timing::Timing_Analyze(store, "16*16");
@@ -147,7 +147,7 @@ TEST(Jpeg_statistics, The_five_values) {
     window.Unload();
 }
 
-TEST(Frame_export, Writes_a_jpeg_file_for_every_field_between_the_points) {
+TEST(Frame_export, Saves_every_field_between_the_points_under_its_own_name) {
     Module_Vantorel::AppData_Folder = Test_folder() + "/appdata";
     Module_Vantorel::Ini_file_path = Test_folder() + "/Vantorel_HDMI.ini";
     EXPECT_EQ(Frm_export::Export_File_Name("3", 12), Module_Vantorel::AppData_Folder + "/kanottest/Heat3_0012.jpg");
@@ -156,18 +156,13 @@ TEST(Frame_export, Writes_a_jpeg_file_for_every_field_between_the_points) {
     EXPECT_EQ(Frm_export::Export_File_Name("s/../b\\c", 1), Module_Vantorel::AppData_Folder + "/kanottest/Heats_.._b_c_0001.jpg");
     Frm_export& window = Frm_export::Instance();
     std::vector<int32_t> shown;
-    QImage picture(32, 16, QImage::Format_RGB32);
-    picture.fill(QColor(10, 200, 30));
-    window.Review = {[] { return 10; }, [&](int32_t v) { shown.push_back(v); },
-                     [] { return std::string("/races/NOEVENTHeat3_2016_07_20.kd3"); }, [&] { return picture; },
+    std::vector<std::string> saved;
+    int32_t field = 0;
+    window.Review = {[] { return 10; }, [&](int32_t v) { shown.push_back(field = v); },
+                     [] { return std::string("/races/NOEVENTHeat3_2016_07_20.kd3"); },
+                     // Each save must come with its own field shown.
+                     [&](const std::string& name) { saved.push_back(name.substr(name.rfind('/') + 1) + "@" + std::to_string(field)); },
                      [] {}};
-    const std::string folder = Module_Vantorel::AppData_Folder + "/kanottest";
-    auto files = [&] {
-        std::vector<std::string> names;
-        if (std::filesystem::exists(folder))
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-        return names;
-    };
     struct Row {
         const char* name;
         const char* in;
@@ -188,15 +183,7 @@ TEST(Frame_export, Writes_a_jpeg_file_for_every_field_between_the_points) {
         window.Cmd_export_Click();
         EXPECT_EQ(shown, row.shown);
     }
-    std::vector<std::string> names = files();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Heat3_0010.jpg", "Heat3_0011.jpg", "Heat3_0012.jpg", "Heat3_0013.jpg"}));
-    std::ifstream file(folder + "/Heat3_0012.jpg", std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    jpeg::Stream_info info;
-    ASSERT_EQ(jpeg::Read_Header(stream.data(), stream.size(), info), 0);
-    EXPECT_EQ(info.width, 32);
-    EXPECT_EQ(info.height, 16);
+    EXPECT_EQ(saved, (std::vector<std::string>{"Heat3_0010.jpg@10", "Heat3_0011.jpg@11", "Heat3_0012.jpg@12", "Heat3_0013.jpg@13"}));
     // The in point takes the review window's field.
     window.Lbl_inpoint->clear();
     window.Lbl_inpoint_Click();

@@ -1,7 +1,7 @@
 #include "Test_dialogs.h"
 #include "diagnostics/Clock_calibration.h"
 #include "diagnostics/Frame_arrival_counter.h"
-#include "diagnostics/Interval_histogram.h"
+#include "diagnostics/Interval_Counts.h"
 #include "diagnostics/Timing_self_tests.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(Frame_arrival_poll, One_interval_for_every_new_frame) {
     }
 }
 
-TEST(Interval_histogram, Buckets_and_bar_lengths) {
+TEST(Interval_Counts, Buckets_and_bar_lengths) {
     struct Row {
         const char* name;
         std::vector<int32_t> intervals;
@@ -117,7 +117,7 @@ TEST(Interval_histogram, Buckets_and_bar_lengths) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Interval_histogram histogram;
+        Interval_Counts histogram;
         for (int32_t interval : row.intervals) histogram.Add(interval);
         EXPECT_EQ(histogram.Count(row.bucket), row.count);
         EXPECT_EQ(histogram.Max(), row.max);

@@ -3,8 +3,10 @@
 #include "Heat_fixture.h"
 #include "diagnostics/Form_calibrate.h"
 #include "diagnostics/Frm_export.h"
+#include "platform/jpeg/Jpeg_codec.h"
 #include "platform/ui/Picture_box.h"
 #include "results/Frm_results.h"
+#include "results/Module_Vantorel_print.h"
 #include "review/Frm_kanot_2.h"
 #include "review/Module_Vantorel_overlay.h"
 #include "shell/Module_Vantorel.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -484,6 +487,23 @@ TEST_F(Review_menus, Developer_commands) {
     EXPECT_TRUE(std::filesystem::exists(settings + "/minx.inx"));
     EXPECT_FALSE(std::filesystem::exists(settings + "/mini.ini"));
     Ini_file_path = saved;
+
+    // printer test: its page goes under the test's title; the application's own title comes back after it.
+    Application_Title = "Heat 3 Results";
+    dialogs.Answer(ui::vbOK);
+    w.Menu_items.at("item_printer_test").Click();
+    EXPECT_NE(Prompts().back().find("Print_test a very long document name shall be tested here "), std::string::npos);
+    EXPECT_EQ(Application_Title, App_Title);
+
+    // The frame export's save step: the shown picture, at its size, in a folder made for it.
+    const std::string jpg = folder + "/kanottest/Heat3_0012.jpg";
+    w.Save_Jpeg(jpg);
+    std::ifstream saved_jpg(jpg, std::ios::binary);
+    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(saved_jpg)), std::istreambuf_iterator<char>());
+    jpeg::Stream_info info;
+    ASSERT_EQ(jpeg::Read_Header(stream.data(), stream.size(), info), 0);
+    EXPECT_EQ(info.width, w.Picture_large->width());
+    EXPECT_EQ(info.height, w.Picture_large->height());
 
     // Check marks that the window reads.
     w.Menu_items.at("item_check_timing").Click();

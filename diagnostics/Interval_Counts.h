@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class Interval_histogram {
+class Interval_Counts {
 public:
     static constexpr int Last = 100;
 
