@@ -65,8 +65,9 @@ QLabel* Label(QWidget* parent, const char* family, double points, bool bold, QRe
     return label;
 }
 
-QLabel* Row_Label(QWidget* parent, int32_t left, int32_t width, int row, const char* colour) {
-    QLabel* label = Label(parent, "MS Sans Serif", 12, true, Twips(left, Row_Top + Row_Height * row, width, Row_Height));
+// Element 0 of a row label array; the load copies it for the other rows.
+QLabel* Row_Label(QWidget* parent, int32_t left, int32_t width, const char* colour) {
+    QLabel* label = Label(parent, "MS Sans Serif", 12, true, Twips(left, Row_Top, width, Row_Height));
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QString("color: ") + colour);
@@ -182,14 +183,12 @@ Frm_results::Frm_results()
         heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         heading->setText(word);
     }
-    for (int row = 0; row < 12; ++row) {
-        Lbl_result_rank.Load(row, Row_Label(body, 0, 375, row, "black"));
-        Lbl_result_lane.Load(row, Row_Label(body, 480, 495, row, "blue"));
-        Lbl_result_time.Load(row, Row_Label(body, 1080, 1335, row, "blue"));
-        Lbl_result_delta_time.Load(row, Row_Label(body, 2520, 1170, row, "rgb(192, 0, 0)"));
-        Lbl_result_rank(row).setMouseTracking(true);
-        Lbl_result_rank(row).installEventFilter(this);
-    }
+    Lbl_result_rank.Load(0, Row_Label(body, 0, 375, "black"));
+    Lbl_result_lane.Load(0, Row_Label(body, 480, 495, "blue"));
+    Lbl_result_time.Load(0, Row_Label(body, 1080, 1335, "blue"));
+    Lbl_result_delta_time.Load(0, Row_Label(body, 2520, 1170, "rgb(192, 0, 0)"));
+    Lbl_result_rank(0).setMouseTracking(true);
+    Lbl_result_rank(0).installEventFilter(this);
     Frm_create_time = Frame(body, "Video file created at:", Twips(3720, 5520, 4695, 855));
     Frm_create_time->hide();
     Lbl_capture_time = new QLabel(Frm_create_time);
@@ -281,18 +280,19 @@ void Frm_results::Form_Load() {
         return;
     }
     vb::Trap(Is_Compiled, "Form_Load of Form Frm_results", [this] {
+        Check_Printer();
         // Beside the review window, whose right edge it starts at.
         Move(Review::Right_Edge(), 0);
         // Nothing would bring the window back: it closes only with the program.
         modCloseBtn::Remove_Close_Item(this, 0);
+        Create_Result_Objects();
         Clear_Results();
-        Export->Load(Export_Right + 100);
         if (Review::File_open()) Review::Fill_Results();
-        menu_debug.Set_Visible(!Is_Compiled || Non_dependant::Key_Down(VK_CONTROL));
-        for (auto& [i, box] : Lbl_hms_correction) Set_Colours(*box, Qt::blue, Button_Face());
-        Check_Printer();
         Print_Preview_Mode = Opt_printer(0).isChecked();
         Handle_Preview();
+        menu_debug.Set_Visible(!Is_Compiled || Non_dependant::Key_Down(VK_CONTROL));
+        Export->Load(Export_Right + 100);
+        for (auto& [i, box] : Lbl_hms_correction) Set_Colours(*box, Qt::blue, Button_Face());
         if (Printers_Num != 0) {
             Opt_printer(1).setText(QString::fromStdString(printer::Default_Printer_Name()));
             Opt_printer(1).setToolTip(Opt_printer(1).text());
@@ -310,6 +310,27 @@ void Frm_results::Form_QueryUnload(int16_t&, int16_t) {
     Cmd_time_LostFocus();
     Module_dependant::Store_Form_Pos("Frm_results", Left(), Top(), 0, 0);
     mTrace::Trace("*Frm_results,Form_QueryUnload, end ");
+}
+
+void Frm_results::Create_Result_Objects() {
+    vb::Trap(Is_Compiled, "Create_Result_Objects of Form Frm_results", [this] {
+        for (int32_t i = 1; i <= 11; ++i) {
+            for (auto* array : {&Lbl_result_lane, &Lbl_result_rank, &Lbl_result_time, &Lbl_result_delta_time}) {
+                const QLabel& above = (*array)(i - 1);
+                const QLabel& model = (*array)(0);
+                auto* label = new QLabel(model.parentWidget());
+                label->setFont(model.font());
+                label->setFrameShape(model.frameShape());
+                label->setAlignment(model.alignment());
+                label->setStyleSheet(model.styleSheet());
+                label->setGeometry(model.x(), above.y() + above.height(), model.width(), model.height());
+                array->Load(i, label);
+                label->show();
+            }
+            Lbl_result_rank(i).setMouseTracking(true);
+            Lbl_result_rank(i).installEventFilter(this);
+        }
+    });
 }
 
 void Frm_results::Clear_Results() {
@@ -471,7 +492,6 @@ void Frm_results::item_clear_all_results_Click() {
             return;
         }
         if (Change_Refused()) return;
-        QApplication::beep();
         if (ui::MsgBox("This will clear all stored results for this heat, are you sure?",
                        ui::vbOKCancel + ui::vbDefaultButton2, "Clear results") == ui::vbOK)
             Review::Clear_All_Results();

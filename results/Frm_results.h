@@ -32,6 +32,8 @@ public:
     Frm_results();
     ~Frm_results() override;
 
+    // Rows 1 to 11, each under the one before it, as row 0 looks.
+    void Create_Result_Objects();
     // Empties the twelve result rows and the capture time.
     void Clear_Results();
     // After the file closed: no heat label or correction, no correction step chosen, every start box "00".

@@ -19,22 +19,11 @@ int32_t Key_State(const QWheelEvent& e) {
     return keys;
 }
 
-// Sees every event of the application, so that a turn over any control of the window reaches it.
 class Wheel_filter : public QObject {
 public:
     Wheel_filter(QWidget* window, Mouse_wheel_target* target) : window_(window), target_(target) {}
 
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::Wheel || !window_ || !receiver->isWidgetType()) return false;
-        if (static_cast<QWidget*>(receiver)->window() != window_) return false;
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        int32_t keys = Key_State(*wheel);
-        int32_t rotation = wheel->angleDelta().y();
-        QPoint at = wheel->globalPosition().toPoint();
-        int32_t x = at.x(), y = at.y();
-        target_->MouseWheel(keys, rotation, x, y);
-        return true;
-    }
+    bool eventFilter(QObject* receiver, QEvent* event) override { return Wheel_Window_Proc(receiver, event); }
 
     QPointer<QWidget> window_;
     Mouse_wheel_target* target_;
@@ -59,5 +48,17 @@ void Unhook_Mouse_Wheel() {
 }
 
 bool Is_Hooked(const QWidget* window) { return hook && window && hook->window_ == window; }
+
+bool Wheel_Window_Proc(QObject* receiver, QEvent* event) {
+    if (!hook || event->type() != QEvent::Wheel || !hook->window_ || !receiver->isWidgetType()) return false;
+    if (static_cast<QWidget*>(receiver)->window() != hook->window_) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    int32_t keys = Key_State(*wheel);
+    int32_t rotation = wheel->angleDelta().y();
+    const QPoint at = wheel->globalPosition().toPoint();
+    int32_t x = at.x(), y = at.y();
+    hook->target_->MouseWheel(keys, rotation, x, y);
+    return true;
+}
 
 }  // namespace Module1

@@ -4,6 +4,8 @@
 // turn does. One window at a time; hooking another (or the same one again) replaces the hook.
 #include <cstdint>
 
+class QEvent;
+class QObject;
 class QWidget;
 
 namespace Module1 {
@@ -20,5 +22,10 @@ public:
 void Hook_Mouse_Wheel(QWidget* window, Mouse_wheel_target* target);
 void Unhook_Mouse_Wheel();
 bool Is_Hooked(const QWidget* window);
+
+// Sees every event of the program while the hook is installed. A wheel turn over the hooked window goes
+// to its MouseWheel and is taken (true): the control under the pointer would scroll as well, about three
+// steps the other way. Every other event passes on unchanged (false).
+bool Wheel_Window_Proc(QObject* receiver, QEvent* event);
 
 }  // namespace Module1

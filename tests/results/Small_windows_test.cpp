@@ -9,13 +9,17 @@
 #include "shell/Module_Vantorel.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,9 +100,20 @@ struct Recorder : Module1::Mouse_wheel_target {
     std::vector<std::array<int32_t, 4>> calls;
 };
 
+// Counts what reaches it, so that a hook taking more than the wheel shows.
+struct Event_counter : QWidget {
+    using QWidget::QWidget;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Wheel || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)
+            ++received[e->type()];
+        return QWidget::event(e);
+    }
+    std::map<QEvent::Type, int> received;
+};
+
 TEST(Module1, Wheel_turns_over_the_window_reach_its_MouseWheel_once) {
     QWidget window, other;
-    QWidget child(&window);
+    Event_counter child(&window);
     Recorder target;
     auto turn = [](QWidget* over, int delta, Qt::KeyboardModifiers keys) {
         QWheelEvent e(QPointF(5, 5), QPointF(1700, 900), QPoint(), QPoint(0, delta), Qt::NoButton, keys,
@@ -115,6 +130,15 @@ TEST(Module1, Wheel_turns_over_the_window_reach_its_MouseWheel_once) {
     ASSERT_EQ(target.calls.size(), 2u);
     EXPECT_EQ(target.calls[0], (std::array<int32_t, 4>{0, 120, 1700, 900}));
     EXPECT_EQ(target.calls[1], (std::array<int32_t, 4>{8, -120, 1700, 900}));
+    // The turn is the window's alone; every other event still reaches the control under it.
+    EXPECT_EQ(child.received[QEvent::Wheel], 1);  // the turn before the hook
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(1700, 900), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&child, &press);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&child, &key);
+    EXPECT_EQ(child.received[QEvent::MouseButtonPress], 1);
+    EXPECT_EQ(child.received[QEvent::KeyPress], 1);
     Module1::Unhook_Mouse_Wheel();
     turn(&child, 120, Qt::NoModifier);
     EXPECT_EQ(target.calls.size(), 2u);
@@ -127,6 +151,23 @@ TEST(Frm_results, Twelve_rows_cleared_at_load) {
     EXPECT_EQ(r.Caption(), "Vantorel Results");
     EXPECT_EQ(r.Lbl_result_rank.Count(), 12);
     EXPECT_EQ(r.Lbl_result_delta_time.UBound(), 11);
+    // Every row made at load stands under the one before it and looks as row 0 does.
+    for (auto* array : {&r.Lbl_result_rank, &r.Lbl_result_lane, &r.Lbl_result_time, &r.Lbl_result_delta_time}) {
+        const QLabel& first = (*array)(0);
+        for (int row = 1; row < 12; ++row) {
+            SCOPED_TRACE(row);
+            const QLabel& label = (*array)(row);
+            const QLabel& above = (*array)(row - 1);
+            EXPECT_EQ(label.geometry(), QRect(first.x(), above.y() + above.height(), first.width(), first.height()));
+            EXPECT_TRUE(label.isVisibleTo(&r));
+            EXPECT_EQ(label.font(), first.font());
+            EXPECT_EQ(label.styleSheet(), first.styleSheet());
+            EXPECT_EQ(label.alignment(), first.alignment());
+            EXPECT_EQ(label.frameShape(), first.frameShape());
+        }
+    }
+    // The last row ends above the panels below it.
+    EXPECT_LE(r.Lbl_result_rank(11).geometry().bottom(), r.Frm_time_select->y());
     r.Lbl_result_time(3).setText("1:01,23");
     r.Clear_Results();
     EXPECT_TRUE(r.Lbl_result_time(3).text().isEmpty());
