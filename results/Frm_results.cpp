@@ -345,7 +345,7 @@ void Frm_results::Clear_Heat_Data() {
     Deselect_Correction_Items();
     Lbl_heat->clear();
     Lbl_heat->setToolTip(QString());
-    Heat_Start_Correction_Mill = 0;
+    Heat_Correction_Mill = 0;
     Display_Compensate_Mill();
     orig_Start_Local_Time = 0;
     Corrected_Start_Local_Time = 0;
@@ -363,12 +363,12 @@ void Frm_results::Show_Parts(ui::Control_array<QLabel>& boxes, int32_t mill) {
 void Frm_results::Display_Original_Start_Time() { Show_Parts(Lbl_hms, orig_Start_Local_Time); }
 
 void Frm_results::Display_Compensate_Mill() {
-    const bool negative = Heat_Start_Correction_Mill < 0;
+    const bool negative = Heat_Correction_Mill < 0;
     Lbl_Minus->setVisible(negative);
     // The magnitude of the most negative correction does not fit 32 bits; its parts are those of its
     // neighbour but for a millisecond no box shows.
-    const int32_t v = negative ? (Heat_Start_Correction_Mill == INT32_MIN ? INT32_MAX : -Heat_Start_Correction_Mill)
-                               : Heat_Start_Correction_Mill;
+    const int32_t v = negative ? (Heat_Correction_Mill == INT32_MIN ? INT32_MAX : -Heat_Correction_Mill)
+                               : Heat_Correction_Mill;
     for (auto& [i, box] : Lbl_hms_correction) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, negative ? QColor(255, 0, 0) : QColor(0, 0, 255));
@@ -379,16 +379,16 @@ void Frm_results::Display_Compensate_Mill() {
 }
 
 void Frm_results::Display_Corrected_Start_Time() {
-    Corrected_Start_Local_Time = vb::To_Int32(int64_t{orig_Start_Local_Time} + Heat_Start_Correction_Mill);
+    Corrected_Start_Local_Time = vb::To_Int32(int64_t{orig_Start_Local_Time} + Heat_Correction_Mill);
     Show_Parts(Lbl_hms_corrected, Corrected_Start_Local_Time);
 }
 
 void Frm_results::Update_File_With_Time_Correction() {
     cls_VideoFile_handler& file = Review::Replay_File();
-    file.Heat_Start_Correction(1, Heat_Start_Correction_Mill);
+    file.Heat_Start_Correction(1, Heat_Correction_Mill);
     // Not taken by the file: the correction shown, and the times the rows take from the file, stay the file's.
-    if (const int32_t kept = file.Heat_Start_Correction(1); kept != Heat_Start_Correction_Mill) {
-        Heat_Start_Correction_Mill = kept;
+    if (const int32_t kept = file.Heat_Start_Correction(1); kept != Heat_Correction_Mill) {
+        Heat_Correction_Mill = kept;
         Display_Compensate_Mill();
     }
 }
@@ -423,7 +423,7 @@ void Frm_results::Lbl_hms_correction_RightDown() {
         if (!Review::File_open() || Change_Refused()) return;
         repeat_->Release();
         Deselect_Correction_Items();
-        Heat_Start_Correction_Mill = 0;
+        Heat_Correction_Mill = 0;
         Display_Compensate_Mill();
         Update_File_With_Time_Correction();
         Review::Fill_Results();
@@ -431,9 +431,9 @@ void Frm_results::Lbl_hms_correction_RightDown() {
 }
 
 void Frm_results::Step_Correction(int32_t step) {
-    const int64_t next = int64_t{Heat_Start_Correction_Mill} + step;
+    const int64_t next = int64_t{Heat_Correction_Mill} + step;
     if (next < INT32_MIN || next > INT32_MAX) vb::Raise(vb::Err_Overflow);
-    Heat_Start_Correction_Mill = static_cast<int32_t>(next);
+    Heat_Correction_Mill = static_cast<int32_t>(next);
 }
 
 void Frm_results::Cmd_time_MouseDown(int16_t Index) {

@@ -124,10 +124,7 @@ Frm_kanot_2::Frm_kanot_2()
     Picture_large->MouseMove = [this](int16_t b, int16_t sh, float x, float y) { Picture_large_MouseMove(b, sh, x, y); };
     Picture_large->MouseUp = [this](int16_t b, int16_t sh, float x, float y) { Picture_large_MouseUp(b, sh, x, y); };
     Pict_lane_result = Hidden_Box(Picture_large);
-    Pict_lane_result->MouseDown = [this](int16_t b, int16_t sh, float x, float y) {
-        Picture_large_MouseDown(b, sh, x + static_cast<float>(Pict_lane_result->x()),
-                                y + static_cast<float>(Pict_lane_result->y()));
-    };
+    Pict_lane_result->MouseDown = [this](int16_t b, int16_t sh, float x, float y) { Pict_lane_result_MouseDown(b, sh, x, y); };
     Lbl_DVevents = new QLabel(Picture_large);
     Lbl_DVevents->hide();
     Label_cnt = new QLabel(Picture_large);
@@ -240,7 +237,7 @@ Frm_kanot_2::Frm_kanot_2()
     Pict_heat_time = Hidden_Box(this);
     Pict_temp = Hidden_Box(this);
     Picture_intro = Hidden_Box(this);
-    Picture_intro->Click = [this] { Picture_intro->hide(); };
+    Picture_intro->Click = [this] { Picture_intro_Click(); };
     Picture_intro_2 = Hidden_Box(this);
 
     Timer_keyb_event.Set_Interval(60000);
@@ -584,37 +581,100 @@ void Frm_kanot_2::Form_OLEDragDrop(const std::vector<std::string>& files) {
     if (!files.empty()) Handle_Open_File(files.front());
 }
 
+void Frm_kanot_2::Pict_lane_result_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
+    Picture_large_MouseDown(Button, Shift, X + static_cast<float>(Pict_lane_result->x()),
+                            Y + static_cast<float>(Pict_lane_result->y()));
+}
+
+void Frm_kanot_2::Picture_intro_Click() { Picture_intro->hide(); }
+
+void Frm_kanot_2::Picture_large_DragDrop() { QApplication::processEvents(); }
+
+void Frm_kanot_2::item_play_Click() { Cmd_play_Click(); }
+
+void Frm_kanot_2::frm_File_data_MouseMove() { unsetCursor(); }
+
+void Frm_kanot_2::Frm_Options_MouseMove() { unsetCursor(); }
+
+// Files from other programs, or a control of this one dragged within it.
 void Frm_kanot_2::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() || event->source()) event->acceptProposedAction();
+}
+
+void Frm_kanot_2::dragMoveEvent(QDragMoveEvent* event) {
+    Form_OLEDragOver();
+    ui::Form::dragMoveEvent(event);
 }
 
 void Frm_kanot_2::dropEvent(QDropEvent* event) {
+    if (event->source() && !event->mimeData()->hasUrls()) {
+        if (Picture_large->rect().contains(Picture_large->mapFrom(this, event->position().toPoint())))
+            Picture_large_DragDrop();
+        return;
+    }
     std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
     Form_OLEDragDrop(files);
 }
 
-// A release on the window's background runs the resize procedure; the click that follows gives the
-// slider the focus.
+namespace {
+int16_t Button_Of(Qt::MouseButtons held) {
+    return static_cast<int16_t>((held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) |
+                                (held & Qt::MiddleButton ? 4 : 0));
+}
+}  // namespace
+
+void Frm_kanot_2::mousePressEvent(QMouseEvent* event) {
+    Form_MouseDown(Button_Of(event->button()), ui::Shift_Of(event->modifiers()), static_cast<float>(event->position().x()),
+                   static_cast<float>(event->position().y()));
+    ui::Form::mousePressEvent(event);
+}
+
+// A release on the window's background is its mouse-up and its click.
 void Frm_kanot_2::mouseReleaseEvent(QMouseEvent* event) {
     ui::Form::mouseReleaseEvent(event);
-    Form_Resize();
-    SliderPlay_Focus();
+    Form_MouseUp(Button_Of(event->button()), ui::Shift_Of(event->modifiers()), static_cast<float>(event->position().x()),
+                 static_cast<float>(event->position().y()));
+    Form_Click();
+}
+
+void Frm_kanot_2::Form_MouseUp(int16_t, int16_t, float, float) { Form_Resize(); }
+
+void Frm_kanot_2::Form_Click() { SliderPlay_Focus(); }
+
+void Frm_kanot_2::keyPressEvent(QKeyEvent* event) {
+    int16_t key = ui::Key_Code_Of(*event);
+    Form_KeyDown(key, ui::Shift_Of(event->modifiers()));
+    if (!event->text().isEmpty()) {
+        int16_t ascii = static_cast<int16_t>(event->text().at(0).unicode());
+        Form_KeyPress(ascii);
+    }
+    ui::Form::keyPressEvent(event);
+}
+
+void Frm_kanot_2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) Form_Deactivate();
+    ui::Form::changeEvent(event);
+}
+
+void Frm_kanot_2::paintEvent(QPaintEvent* event) {
+    Form_Paint();
+    ui::Form::paintEvent(event);
 }
 
 bool Frm_kanot_2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Lbl_delta_time && event->type() == QEvent::MouseButtonRelease) Lbl_delta_time_Click();
-    if ((watched == frm_File_data || watched == Frm_options) && event->type() == QEvent::MouseMove) unsetCursor();
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == frm_File_data) frm_File_data_MouseMove();
+        if (watched == Frm_options) Frm_Options_MouseMove();
+    }
     return ui::Form::eventFilter(watched, event);
 }
 
 void Frm_kanot_2::mouseMoveEvent(QMouseEvent* event) {
     ui::Form::mouseMoveEvent(event);
-    const Qt::MouseButtons held = event->buttons();
-    const auto button = static_cast<int16_t>((held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0) |
-                                             (held & Qt::MiddleButton ? 4 : 0));
-    Form_MouseMove(button, ui::Shift_Of(event->modifiers()),
+    Form_MouseMove(Button_Of(event->buttons()), ui::Shift_Of(event->modifiers()),
                    static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
 }
 

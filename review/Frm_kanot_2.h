@@ -75,6 +75,25 @@ public:
     // With "Display X,Y" checked the caption shows the mouse position in window pixels; otherwise the
     // default pointer.
     void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    // A click on the window's background gives the slider the focus; a release there runs the resize.
+    void Form_Click();
+    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    // Events the window takes no action on; Qt's own handling of them goes on.
+    void Form_MouseDown(int16_t, int16_t, float, float) {}
+    void Form_KeyDown(int16_t&, int16_t) {}
+    void Form_KeyPress(int16_t&) {}
+    void Form_Deactivate() {}
+    void Form_Paint() {}
+    void Form_OLEDragOver() {}
+    // The frames' own mouse moves: the default pointer.
+    void frm_File_data_MouseMove();
+    void Frm_Options_MouseMove();
+    void Picture_intro_Click();
+    // A press on the lane-result box, passed on to the picture at the same point of the field.
+    void Pict_lane_result_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    // A control of the window dropped on the shown field: the pending events run once.
+    void Picture_large_DragDrop();
+    void item_play_Click();
     // Shows in Lbl_DVevents how far DV_Events_Count has grown since the previous run (no timer runs it).
     void wait_timer_Timer();
     int32_t DV_Events_Count = 0;
@@ -462,8 +481,13 @@ protected:
     void Form_QueryUnload(int16_t& cancel, int16_t unload_mode) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // A click on the delta label.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 // position, monitor height, taskbar, wheel hook), the heat data commands and the display options.
 #include "Frm_kanot_2.h"
 
+#include "Module_Vantorel_course.h"
 #include "Module_Vantorel_overlay.h"
 #include "diagnostics/Form_KD3_Timing.h"
 #include "diagnostics/Form_calibrate.h"
@@ -77,7 +78,7 @@ void Frm_kanot_2::Build_Menus() {
         ++index;
     }
     Item_extension[0].Set_Checked(true);
-    item_play = add(menu_form, "item_play", "Play", [this] { Cmd_play_Click(); }, "Ctrl+P");
+    item_play = add(menu_form, "item_play", "Play", [this] { item_play_Click(); }, "Ctrl+P");
     add(menu_form, "item_video_capture", "Video Capture", [this] { item_video_capture_Click(); }, "Ctrl+K");
     item_auto_detect = check(add(menu_form, "item_auto_detect", "Auto detect", [this] { item_auto_detect_Click(); }));
     item_exit = add(menu_form, "item_exit", "Exit", [this] { item_exit_Click(); }, "Ctrl+X");
@@ -299,9 +300,11 @@ void Frm_kanot_2::Load_Options_from_ini() {
         auto checked = [](const char* key, const char* fallback) {
             return Non_dependant::Read_Ini("Canoe", key, Ini_file_path, fallback) == "Checked";
         };
+        Loading_Options = true;
         Chk_Show_lanemarks->setChecked(checked("ShowLanes", "Checked"));
         Chk_Flip_Lanemarks->setChecked(checked("FlipLanes", "UnChecked"));
         Chk_Show_Goalline->setChecked(checked("ShowGoalline", "Checked"));
+        Loading_Options = false;
     });
 }
 

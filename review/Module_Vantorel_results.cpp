@@ -207,14 +207,14 @@ namespace Module_Vantorel {
 
 std::array<Lane_Heat_Result, Result_Lanes> Lane_all_Heats_Array{};
 Heat_places Lane_Active_Heat_Array;
-int32_t Heat_Start_Correction_Mill = 0;
+int32_t Heat_Correction_Mill = 0;
 
 namespace {
 // What a new process starts with.
 [[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] {
     Lane_all_Heats_Array = {};
     Lane_Active_Heat_Array = {};
-    Heat_Start_Correction_Mill = 0;
+    Heat_Correction_Mill = 0;
 });
 }  // namespace
 

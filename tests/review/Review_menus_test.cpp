@@ -8,6 +8,7 @@
 #include "results/Frm_results.h"
 #include "results/Module_Vantorel_print.h"
 #include "review/Frm_kanot_2.h"
+#include "review/Module_Vantorel_course.h"
 #include "review/Module_Vantorel_overlay.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
@@ -255,6 +256,24 @@ TEST_F(Review_menus, Alt_on_Form_turns_the_developer_menus_and_Ctrl_on_Help_show
     hold(Qt::Key_Control, Qt::NoModifier, QEvent::KeyRelease);
     w.menu_help_click();
     EXPECT_TRUE(w.menu_specials.Visible());
+}
+
+// The check boxes are set with the options-loading flag up, so that their clicks are told from the operator's.
+TEST_F(Review_menus, Options_load_with_the_loading_flag_up) {
+    Non_dependant::Write_Ini("Canoe", "ShowLanes", "UnChecked", ini);
+    Non_dependant::Write_Ini("Canoe", "FlipLanes", "Checked", ini);
+    Frm_kanot_2& w = Frm_kanot_2::Instance();
+    w.Chk_Show_lanemarks->setChecked(true);
+    w.Chk_Flip_Lanemarks->setChecked(false);
+    std::vector<bool> loading;
+    for (QCheckBox* box : {w.Chk_Show_lanemarks, w.Chk_Flip_Lanemarks})
+        QObject::connect(box, &QCheckBox::toggled, box, [&loading] { loading.push_back(Loading_Options); });
+    w.Load_Options_from_ini();
+    EXPECT_EQ(loading, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(Loading_Options);
+    EXPECT_FALSE(w.Chk_Show_lanemarks->isChecked());
+    EXPECT_TRUE(w.Chk_Flip_Lanemarks->isChecked());
+    for (QCheckBox* box : {w.Chk_Show_lanemarks, w.Chk_Flip_Lanemarks}) QObject::disconnect(box, &QCheckBox::toggled, box, nullptr);
 }
 
 // The submenu is offered only with a visible entry: opening "Form" fills it first.

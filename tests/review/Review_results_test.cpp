@@ -277,7 +277,7 @@ TEST_F(Review_results, Rows_show_times_corrected_codes_and_twelve_places) {
         rows.resize(12);
         EXPECT_EQ(Rows(), rows);
         EXPECT_EQ(w.Timed_Result_Count, c.timed);
-        EXPECT_EQ(Heat_Start_Correction_Mill, c.correction);
+        EXPECT_EQ(Heat_Correction_Mill, c.correction);
         EXPECT_EQ(Text(Results().Lbl_capture_time), "0");
     }
 

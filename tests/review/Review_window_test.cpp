@@ -18,6 +18,8 @@
 #include "shell/Non_dependant.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QMenuBar>
 #include <QSlider>
@@ -244,6 +246,35 @@ TEST_F(Review_window, Wheel_steps_one_field_while_the_slider_has_the_focus) {
     w.item_handle_mousewheel.Click();
     EXPECT_EQ(Prompts().back(), "Mousewheel events now handled by Windows!");
     EXPECT_FALSE(Module1::Is_Hooked(&w));
+}
+
+// The window's own events reach the handlers of their names: a click on the background gives the slider
+// the focus, a click on the intro picture hides it, and a paint of the window still paints its controls.
+TEST_F(Review_window, Background_click_intro_click_and_paint_reach_their_handlers) {
+    Frm_kanot_2& w = Window();
+    w.Show();
+    QApplication::processEvents();
+    w.Cmd_play->setFocus();
+    const QPointF corner(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, corner, w.mapToGlobal(corner), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, corner, w.mapToGlobal(corner), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &release);
+    EXPECT_EQ(w.focusWidget(), w.Slider_play);
+
+    w.Picture_intro->show();
+    QMouseEvent intro_press(QEvent::MouseButtonPress, corner, w.Picture_intro->mapToGlobal(corner), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Picture_intro, &intro_press);
+    QMouseEvent intro_release(QEvent::MouseButtonRelease, corner, w.Picture_intro->mapToGlobal(corner), Qt::LeftButton,
+                              Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Picture_intro, &intro_release);
+    EXPECT_FALSE(w.Picture_intro->isVisible());
+
+    const QImage shown = w.grab().toImage();
+    const QImage slider = w.Slider_play->grab().toImage();
+    EXPECT_EQ(shown.copy(QRect(w.Slider_play->mapTo(&w, QPoint(0, 0)), w.Slider_play->size())), slider);
+    w.Hide();
 }
 
 TEST_F(Review_window, Dropped_files_open_the_first_only_and_text_nothing) {
