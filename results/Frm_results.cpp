@@ -307,9 +307,11 @@ void Frm_results::Form_Load() {
 }
 
 void Frm_results::Form_QueryUnload(int16_t&, int16_t) {
-    Cmd_time_LostFocus();
-    Module_dependant::Store_Form_Pos("Frm_results", Left(), Top(), 0, 0);
-    mTrace::Trace("*Frm_results,Form_QueryUnload, end ");
+    vb::Trap(Is_Compiled, "Form_QueryUnload of Form Frm_results", [this] {
+        Cmd_time_LostFocus();
+        Module_dependant::Store_Form_Pos("Frm_results", Left(), Top(), 0, 0);
+        mTrace::Trace("*Frm_results,Form_QueryUnload, end ");
+    });
 }
 
 void Frm_results::Create_Result_Objects() {
@@ -334,9 +336,11 @@ void Frm_results::Create_Result_Objects() {
 }
 
 void Frm_results::Clear_Results() {
-    for (auto* array : {&Lbl_result_rank, &Lbl_result_lane, &Lbl_result_time, &Lbl_result_delta_time})
-        for (auto& [index, label] : *array) label->clear();
-    Lbl_capture_time->clear();
+    vb::Trap(Is_Compiled, "Clear_results of Form frm_kanot_2", [this] {
+        for (auto* array : {&Lbl_result_rank, &Lbl_result_lane, &Lbl_result_time, &Lbl_result_delta_time})
+            for (auto& [index, label] : *array) label->clear();
+        Lbl_capture_time->clear();
+    });
 }
 
 void Frm_results::Clear_Heat_Data() {
@@ -476,13 +480,15 @@ void Frm_results::Lbl_result_rank_MouseDown(int16_t Index) {
 }
 
 void Frm_results::Lbl_result_rank_MouseMove(int16_t Index) {
-    if (!Review::File_open()) return;
-    if (Place_Has_Time(Index)) {
-        Lbl_result_rank(Index).setCursor(QCursor(QPixmap(":/cursor/FRAME")));
-    } else {
-        Lbl_result_rank(Index).unsetCursor();
-        Reset_Screen_Pointer();
-    }
+    vb::Trap(Is_Compiled, "Lbl_result_rank_MouseMove of Form Frm_results", [&] {
+        if (!Review::File_open()) return;
+        if (Place_Has_Time(Index)) {
+            Lbl_result_rank(Index).setCursor(QCursor(QPixmap(":/cursor/FRAME")));
+        } else {
+            Lbl_result_rank(Index).unsetCursor();
+            Reset_Screen_Pointer();
+        }
+    });
 }
 
 void Frm_results::item_clear_all_results_Click() {
