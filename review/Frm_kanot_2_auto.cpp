@@ -8,7 +8,6 @@
 #include "imaging/Vorsk_WuLines.h"
 #include "platform/gdi/Gdi_draw.h"
 #include "platform/gdi/Gdi_objects.h"
-#include "platform/ui/Dialog_service.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
@@ -18,8 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
-
-#include <algorithm>
 
 using namespace Module_Vantorel;
 
