@@ -36,11 +36,17 @@ std::string Trim(std::string_view text, bool left_only) {
 // Eight characters from the second on, as far as the text goes.
 std::string Cut(const std::string& time_text) { return time_text.size() > 1 ? time_text.substr(1, 8) : std::string(); }
 
-// A value never carries the separator into the line.
-std::string Field(std::string value) {
-    for (char& c : value)
-        if (c == ';') c = ',';
-    return value;
+// A value never carries the separator, nor a line break, into the line: a line break (CR LF, CR or LF)
+// becomes one space.
+std::string Field(const std::string& value) {
+    std::string field;
+    field.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue;
+        field += c == ';' ? ',' : c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return field;
 }
 
 // The read-only attribute: no one may write the file, whoever runs the program.

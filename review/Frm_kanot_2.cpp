@@ -265,8 +265,15 @@ void Frm_kanot_2::Form_Load() {
     if (Is_Exiting) return;
     // A second instance would write the first one's ini file, logs and capture files: it ends before
     // it has touched any of them.
-    sys::Instance_lock& instance = Program_instance_lock();
     const std::string data_folder = Module_AppUserData::Get_AppData_Folder();
+    // A folder without an ini file that cannot take one would fail every step that saves anything, each
+    // with a message of its own: one message says why, and the program ends as when the operator
+    // declines to make the ini file.
+    if (const std::string refusal = Data_Folder_Refusal(data_folder); !refusal.empty()) {
+        ui::MsgBox(refusal, ui::vbCritical);
+        std::_Exit(0);
+    }
+    sys::Instance_lock& instance = Program_instance_lock();
     switch (instance.Claim(data_folder + "/vantorel.lock")) {
     case sys::Instance_lock::Claim_Result::Claimed: break;
     case sys::Instance_lock::Claim_Result::Held_Elsewhere:

@@ -28,8 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 using namespace Module_Vantorel;
@@ -120,15 +120,13 @@ void Frm_kanot_2::Save_Jpeg(const std::string& Filename) {
     if (jpeg::Encode(rows.constBits(), rows.width(), static_cast<int32_t>(rows.bytesPerLine()), rows.height(),
                      Export_Quality, stream.data(), size) != 0)
         vb::Raise(vb::Err_Invalid_Call, "The picture for " + Filename + " cannot be encoded: " + jpeg::Last_Error_Text());
+    // Written and synced as every other file the operator is told is saved; a folder made here survives a
+    // power cut as the pictures in it do.
+    const std::string folder = fs::Folder_Of(Filename);
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(Filename).parent_path(), ignored);
-    std::ofstream file(Filename, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(size));
-    file.close();
-    if (!file) {
-        std::filesystem::remove(Filename, ignored);
-        vb::Raise(75, "Path/File access error: " + Filename);
-    }
+    int error = std::filesystem::create_directories(folder, ignored) ? fs::Sync_Folder(fs::Folder_Of(folder)) : 0;
+    if (!error) error = fs::Write_File_Atomic(Filename, {reinterpret_cast<const char*>(stream.data()), static_cast<size_t>(size)});
+    if (error) vb::Raise(75, "Path/File access error: " + Filename + ": " + std::strerror(error));
 }
 
 void Frm_kanot_2::item_disk_perf_Click() { ui::MsgBox(Class_disk_mem_perf().DiskPerf()); }

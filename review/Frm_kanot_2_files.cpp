@@ -6,6 +6,7 @@
 #include "Module_Vantorel_overlay.h"
 #include "Module_Vantorel_results.h"
 #include "Store_course.h"
+#include "platform/fs/File_system.h"
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Picture_box.h"
@@ -309,6 +310,9 @@ std::string Frm_kanot_2::rename_file(const std::string& oldname) {
         std::filesystem::rename(oldname, answer, error);
         if (error) vb::Raise(53, error.message() + ": " + oldname);
         renamed = answer;
+        // The new name survives a power cut.
+        if (const int sync_error = fs::Sync_Rename(oldname, answer))
+            fs::Raise_File_Error(sync_error, vb::Err_Path_File_Access, fs::Folder_Of(answer));
     });
     return renamed;
 }

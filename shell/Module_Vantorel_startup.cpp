@@ -10,6 +10,7 @@
 #include "diagnostics/Module_MonitorCount.h"
 #include "diagnostics/Module_OS_Version.h"
 #include "mTrace.h"
+#include "platform/fs/File_system.h"
 #include "platform/jpeg/Jpeg_codec.h"
 #include "platform/sound/Wave_player.h"
 #include "platform/sys/Sys_clock.h"
@@ -20,6 +21,7 @@
 #include "resources/Resources.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace Module_Vantorel {
 
@@ -54,7 +56,7 @@ void Vantorel_Initialization() {
         g_System_Directory = Non_dependant::Get_System_Directory();
         if (JPG_Start_Quality == 0) JPG_Start_Quality = 80;
         mTrace::Trace("g_System_Directory = " + g_System_Directory);
-        Ini_file_path = AppData_Folder + "/" + "Vantorel_HDMI" + ".ini";
+        Ini_file_path = Ini_File_In(AppData_Folder);
         // The XML library is linked into the program, so the loader has found it before this runs; the
         // JPEG codec is asked whether it can start.
         if (jpeg::Init() != 0)
@@ -86,6 +88,16 @@ void Vantorel_Initialization() {
         initialized = true;
         Module_dependant::Trace_String("Vantorel_Initialization, end");
     });
+}
+
+std::string Ini_File_In(const std::string& folder) { return folder + "/" + "Vantorel_HDMI" + ".ini"; }
+
+std::string Data_Folder_Refusal(const std::string& folder) {
+    if (Module_dependant::FileExists(Ini_File_In(folder))) return {};
+    const int refusal = fs::Creation_Refusal(folder);
+    if (refusal == 0) return {};
+    return "The data folder " + folder + " holds no settings file Vantorel_HDMI.ini and cannot take one (" +
+           std::strerror(refusal) + "). Nothing could be saved there: the program ends.";
 }
 
 void Test_Compiled() {

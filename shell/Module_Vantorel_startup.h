@@ -16,6 +16,13 @@ inline constexpr auto Get_Phys_RAM = &Load_Total_Memory;
 // The once-per-run initialisation of the program-wide state from the system and the ini file.
 void Vantorel_Initialization();
 
+// The ini file of the data folder `folder`.
+std::string Ini_File_In(const std::string& folder);
+// Why the program cannot run on the data folder `folder`: it holds no ini file and cannot take one, so
+// nothing the program does could be saved. The message names the folder and the reason; "" when the
+// folder holds the ini file or can take it.
+std::string Data_Folder_Refusal(const std::string& folder);
+
 // The initialisation selects the review window's timing method and the start-up window's quality
 // choice. Those windows live in libraries built on this one, so the program installs these two steps
 // before its first window loads; a run without windows leaves them out.

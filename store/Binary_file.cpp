@@ -1,5 +1,6 @@
 #include "Binary_file.h"
 
+#include "platform/fs/File_system.h"
 #include "platform/vb/VbError.h"
 
 #include <algorithm>
@@ -153,14 +154,7 @@ void Binary_file::Remove_File(const std::string& path) {
 }
 
 void Binary_file::Sync_Folder_Of(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = fs::Folder_Of(path);
     if (Fault fault = Ask(Operation::sync, folder, 0, 0); fault.error) Raise_Errno(fault.error, folder);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) Raise_Errno(errno, folder);
-    int result = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; their creations are as durable as they get.
-    if (result != 0 && error != EINVAL && error != EROFS) Raise_Errno(error, folder);
+    if (const int error = fs::Sync_Folder(folder)) Raise_Errno(error, folder);
 }

@@ -195,9 +195,7 @@ void cls_VideoFile_handler::Write_KD3_header() {
                                          " characters, the header record holds " + std::to_string(kd3::XML_Capacity) +
                                          "; the header record is left as it is");
     // A file deleted or moved while open would take the header where nobody finds it again.
-    if (!file_.Path_Names_Open_File())
-        Refuse(vb::Err_File_Not_Found, "The capture file " + m_File_Name +
-                                           " was deleted or moved while it was open; nothing is stored in it");
+    if (const std::string refusal = Moved_Refusal(); !refusal.empty()) Refuse(vb::Err_File_Not_Found, refusal);
     if (const std::string refusal = Header_Write_Refusal(); !refusal.empty()) Refuse(vb::Err_Permission_Denied, refusal);
     kd3::Header_Bytes bytes;
     kd3::Put_File_Header(bytes, text);
@@ -205,8 +203,15 @@ void cls_VideoFile_handler::Write_KD3_header() {
     Heat_writers::Header_Written(this, m_File_Name);
 }
 
+std::string cls_VideoFile_handler::Moved_Refusal() const {
+    if (!File_open() || file_.Path_Names_Open_File()) return {};
+    return "The capture file " + m_File_Name + " was deleted or moved while it was open; nothing is stored in it";
+}
+
 std::string cls_VideoFile_handler::Header_Write_Refusal() const {
-    return File_open() ? Heat_writers::Refusal(this, m_File_Name) : std::string();
+    if (!File_open()) return {};
+    if (std::string moved = Moved_Refusal(); !moved.empty()) return moved;
+    return Heat_writers::Refusal(this, m_File_Name);
 }
 
 void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& record) {

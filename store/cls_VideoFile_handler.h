@@ -64,8 +64,8 @@ public:
     std::string Current_File_Suffix() const { return m_file_suffix; }
     bool Has_XML_header();
     bool Read_only() const { return m_Read_only; }
-    // Why the open heat's header may not be written now (another store records it, or wrote it since
-    // this one read it); "" when it may.
+    // Why the open heat's header may not be written now (the file was deleted or moved while open,
+    // another store records it, or wrote it since this one read it); "" when it may.
     std::string Header_Write_Refusal() const;
     void Read_only(bool value) { m_Read_only = value; }
     bool NTSC() const { return older_ && older_->ntsc; }
@@ -600,6 +600,8 @@ public:
     static int16_t IsFileInUse(const std::string& path);
 
 private:
+    // Why nothing may be stored in the open file because its path no longer names it; "" when it does.
+    std::string Moved_Refusal() const;
     void Check_Whole_File_Bound(int64_t length) const;
     // The copy Open_File makes when asked; a refusal is shown and the file stays open.
     void Copy_Whole_File_If_Bound_Allows();

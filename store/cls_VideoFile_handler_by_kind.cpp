@@ -83,5 +83,8 @@ bool cls_VideoFile_handler::rename_file(const std::string& new_filename) {
         vb::Raise(vb::Err_Path_File_Access, error.message() + ": " + source + " to " + target, "cls_VideoFile_handler");
     }
     Open_File(target, 0);
+    // The new name survives a power cut.
+    if (const int sync_error = fs::Sync_Rename(source, target))
+        fs::Raise_File_Error(sync_error, vb::Err_Path_File_Access, fs::Folder_Of(target));
     return true;
 }

@@ -1,7 +1,9 @@
 #include "File_system.h"
 
+#include "platform/vb/Program_state.h"
 #include "platform/vb/VbError.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <sys/sysmacros.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -161,6 +164,69 @@ int Set_Mode(int fd, mode_t mode) {
     return errno == EPERM || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP ? 0 : errno;
 }
 
+Folder_sync_hook& Sync_Hook() {
+    static Folder_sync_hook hook;
+    return hook;
+}
+[[maybe_unused]] const bool hook_reset = vb::On_Program_Reset([] { Sync_Hook() = nullptr; });
+
+// What follows the name of the file a temporary file replaces, before mkostemp's six characters.
+constexpr std::string_view Temporary_Mark = ".vtmp-";
+
+bool Is_Leftover_Of(const std::string& entry, const std::string& name) {
+    const size_t stem = name.size() + Temporary_Mark.size();
+    if (entry.size() != stem + 6 || entry.compare(0, name.size(), name) != 0 ||
+        entry.compare(name.size(), Temporary_Mark.size(), Temporary_Mark) != 0)
+        return false;
+    for (size_t i = stem; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
+}
+
+// Removes the temporary files of `file` that a killed run left behind. A writer holds a lock on its
+// temporary file until it is renamed, so one still being written is left alone.
+void Remove_Leftovers_Of(const std::string& file) {
+    const stdfs::path target(file);
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (stdfs::directory_iterator it(Folder_Of(file), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!Is_Leftover_Of(entry, name)) continue;
+        const std::string path = it->path().string();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// The temporary file that replaces `file`, made and locked, its name in `temp`; -1 with errno set when
+// it cannot be made.
+int Make_Temporary(const std::string& file, std::string& temp) {
+    Remove_Leftovers_Of(file);
+    for (;;) {
+        temp = file + std::string(Temporary_Mark) + "XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Another writer's clean-up may have taken the new file for a leftover before the lock: it is
+        // then gone, and another one is made. A file system without locks writes unlocked.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+}
+
+// Renames the whole temporary file over `file` and makes the rename durable.
+int Put_In_Place(const std::string& temp, const std::string& file) {
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return error;
+    }
+    return Sync_Folder(Folder_Of(file));
+}
+
 // A mount table field, its blanks and backslashes written as octal escapes.
 std::string Unescape_Mount_Field(const std::string& field) {
     std::string out;
@@ -211,6 +277,37 @@ std::string Share_Name(const std::string& path) {
     return Mount_Source(text.str(), path);
 }
 
+int Creation_Refusal(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+std::string Folder_Of(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int Sync_Folder(const std::string& folder) {
+    int error = Sync_Hook() ? Sync_Hook()(folder) : 0;
+    if (!error) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        if (::fsync(fd) != 0) error = errno;
+        ::close(fd);
+    }
+    return error == EINVAL || error == EROFS ? 0 : error;
+}
+
+int Sync_Rename(const std::string& from, const std::string& to) {
+    const std::string folder = Folder_Of(to);
+    if (const int error = Sync_Folder(folder)) return error;
+    return Folder_Of(from) == folder ? 0 : Sync_Folder(Folder_Of(from));
+}
+
+void Set_Folder_Sync_Hook(Folder_sync_hook hook) { Sync_Hook() = std::move(hook); }
+
 int Write_File_Atomic(const std::string& path, std::string_view content, bool* created) {
     if (created) *created = false;
     // A symbolic link stays: the file it leads to is replaced, so the new content is beside the old.
@@ -225,8 +322,8 @@ int Write_File_Atomic(const std::string& path, std::string_view content, bool* c
         file = (target.is_absolute() ? target : stdfs::path(file).parent_path() / target).string();
     }
     // A temporary name of its own, so two writers of the same file never share one.
-    std::string temp = file + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = Make_Temporary(file, temp);
     if (fd < 0) return errno;
     if (created) *created = true;
     // The new content keeps the permissions the file had.
@@ -245,8 +342,8 @@ int Write_File_Atomic(const std::string& path, std::string_view content, bool* c
     }
     if (!error && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-    if (error) ::unlink(temp.c_str());
+    if (!error) return Put_In_Place(temp, file);
+    ::unlink(temp.c_str());
     return error;
 }
 
@@ -266,8 +363,8 @@ int Copy_File(const std::string& source, const std::string& destination,
         return kind_error;
     }
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);  // a plain file reads as one opened plainly
-    std::string temp = destination + ".XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int out = Make_Temporary(destination, temp);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -293,8 +390,8 @@ int Copy_File(const std::string& source, const std::string& destination,
     ::close(in);
     if (!error && ::fsync(out) != 0) error = errno;
     if (::close(out) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), destination.c_str()) != 0) error = errno;
-    if (error) ::unlink(temp.c_str());
+    if (!error) return Put_In_Place(temp, destination);
+    ::unlink(temp.c_str());
     return error;
 }
 

@@ -18,6 +18,10 @@ namespace fs {
 bool File_Exists(const std::string& path);
 bool Folder_Exists(const std::string& path);
 
+// Why no file can be made in `folder`, as this process's rights and the file system stand: 0 when one
+// can, else the errno (ENOENT or ENOTDIR: no such folder; EACCES; EROFS).
+int Creation_Refusal(const std::string& folder);
+
 // Deletes the file, also when it is read-only. A folder is no file (53).
 void Delete_File(const std::string& path);
 
@@ -56,17 +60,36 @@ std::string Mount_Source(std::string_view mounts, const std::string& path);
 // The same from the running system's mount table.
 std::string Share_Name(const std::string& path);
 
-// Replaces the file's content all at once: written to a temporary file beside it, flushed and renamed
-// over it, so a failed write or a crash leaves either the old or the new content; the file keeps its
-// permissions. A symbolic link keeps leading to the file: its target gets the content. The result is 0
-// or the errno; `created` tells whether the temporary file could be made, that is whether the failure
-// came from writing rather than from creating the file.
+// The folder that holds `path`: "." for a bare name, "/" for a name in the root.
+std::string Folder_Of(const std::string& path);
+
+// Makes the creation, renaming or removal of files in `folder` durable: 0 or the errno. A folder whose
+// file system cannot sync one (EINVAL, EROFS: some removable media) is as durable as it gets: 0.
+int Sync_Folder(const std::string& folder);
+
+// Makes a rename from `from` to `to` durable: the folder of `to` synced, and that of `from` when it is
+// another one. 0 or the errno, as Sync_Folder.
+int Sync_Rename(const std::string& from, const std::string& to);
+
+// Sees every folder sync just before it is made; an answer other than 0 fails that sync with the errno
+// answered, in place of making it. No hook: folders are synced plainly.
+using Folder_sync_hook = std::function<int(const std::string& folder)>;
+void Set_Folder_Sync_Hook(Folder_sync_hook hook);
+
+// Replaces the file's content all at once: written to a temporary file beside it, synced, renamed over
+// it and its folder synced, so a failed write, a crash or a power cut leaves either the old or the new
+// content; the file keeps its permissions. The temporary file is named "<name>.vtmp-" and six letters
+// or digits; one that a killed run left behind is removed the next time the file is written, unless a
+// writer still holds it. A symbolic link keeps leading to the file: its target gets the content. The
+// result is 0 or the errno; `created` tells whether the temporary file could be made, that is whether
+// the failure came from writing rather than from creating the file.
 int Write_File_Atomic(const std::string& path, std::string_view content, bool* created = nullptr);
 
-// Copies the file, over an existing destination: the copy is written beside the destination and
-// renamed over it when whole, so a failed copy leaves the destination as it was. After every chunk
-// `progress` (total bytes, bytes copied) runs; an answer other than 0 stops the copy (ECANCELED). The
-// result is 0 or the errno.
+// Copies the file, over an existing destination: the copy is written beside the destination, as a
+// temporary file of the same kind as Write_File_Atomic's, and renamed over it when whole, its folder
+// synced, so a failed copy leaves the destination as it was. After every chunk `progress` (total
+// bytes, bytes copied) runs; an answer other than 0 stops the copy (ECANCELED). The result is 0 or the
+// errno.
 int Copy_File(const std::string& source, const std::string& destination,
               const std::function<int32_t(int64_t total, int64_t copied)>& progress);
 

@@ -4,17 +4,20 @@
 #include "platform/fs/File_system.h"
 #include "platform/vb/VbError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -79,6 +82,103 @@ TEST(File_system, An_atomic_write_replaces_the_content_and_leaves_no_temporary_f
     EXPECT_EQ(content, "new");
     EXPECT_EQ(std::distance(stdfs::directory_iterator(dir), stdfs::directory_iterator()), 1);
     EXPECT_EQ(fs::Write_File_Atomic(dir + "/missing/store.txt", "x"), ENOENT);
+}
+
+std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A power cut loses a rename whose folder was not synced after it. Each way of replacing a file syncs
+// the folder once the new content is in place under its name; a folder its file system cannot sync is
+// no failure, any other failed sync is.
+TEST(File_system, A_replaced_file_s_folder_is_synced_after_the_rename) {
+    const std::string dir = Test_folder() + "/durable";
+    stdfs::create_directories(dir);
+    const std::string file = dir + "/VN_Result_Heat3.csv", source = dir + "/source.kd3";
+    std::ofstream(source) << "frames";
+    const struct Way {
+        const char* name;
+        std::function<int(const std::string& content)> replace;
+    } ways[] = {
+        {"atomic write", [&](const std::string& content) { return fs::Write_File_Atomic(file, content); }},
+        {"copy",
+         [&](const std::string& content) {
+             std::ofstream(source, std::ios::trunc) << content;
+             return fs::Copy_File(source, file, nullptr);
+         }},
+    };
+    const struct Answer {
+        int sync_error;
+        int result;
+    } answers[] = {{0, 0}, {EINVAL, 0}, {EROFS, 0}, {EIO, EIO}};
+    int round = 0;
+    for (const Way& way : ways) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(way.name) + ", folder sync answers " + std::to_string(answer.sync_error));
+            const std::string content = "round " + std::to_string(++round);
+            std::vector<std::string> seen;  // the folder synced, and what the file held by then
+            fs::Set_Folder_Sync_Hook([&](const std::string& folder) {
+                seen.push_back(folder + ": " + Content(file));
+                return answer.sync_error;
+            });
+            EXPECT_EQ(way.replace(content), answer.result);
+            fs::Set_Folder_Sync_Hook(nullptr);
+            EXPECT_EQ(seen, std::vector<std::string>{dir + ": " + content});
+        }
+    }
+    // A rename between folders syncs both; within one folder, that folder once.
+    stdfs::create_directories(dir + "/moved");
+    std::vector<std::string> synced;
+    fs::Set_Folder_Sync_Hook([&](const std::string& folder) {
+        synced.push_back(folder);
+        return 0;
+    });
+    EXPECT_EQ(fs::Sync_Rename(dir + "/a.kd3", dir + "/moved/a.kd3"), 0);
+    EXPECT_EQ(fs::Sync_Rename(dir + "/a.kd3", dir + "/b.kd3"), 0);
+    fs::Set_Folder_Sync_Hook(nullptr);
+    EXPECT_EQ(synced, (std::vector<std::string>{dir + "/moved", dir, dir}));
+    EXPECT_EQ(fs::Sync_Folder(dir + "/not there"), ENOENT);
+}
+
+// A run killed while it writes leaves its temporary file; the next write of that file removes it, and
+// only it: not a temporary file still being written, not another file's, not the operator's own files.
+TEST(File_system, Leftover_temporary_files_go_at_the_next_write_and_nothing_else_does) {
+    const std::string dir = Test_folder() + "/leftovers";
+    stdfs::create_directories(dir);
+    const std::string file = dir + "/Vantorel_HDMI.ini";
+    const std::vector<std::string> leftovers = {"Vantorel_HDMI.ini.vtmp-a1B2c3", "Vantorel_HDMI.ini.vtmp-ZZZZZZ"};
+    const std::vector<std::string> kept = {
+        "Vantorel_HDMI.ini.backup",         "Vantorel_HDMI.ini.a1B2c3",        "Vantorel_HDMI.ini.vtmp-a1B2c",
+        "Vantorel_HDMI.ini.vtmp-a1B2c3.old", "Vantorel_HDMI.ini.vtmp-a1B-c3", "Other.ini.vtmp-a1B2c3",
+        "Vantorel_HDMI.ini.vtmp-busy01",
+    };
+    const std::string busy = dir + "/Vantorel_HDMI.ini.vtmp-busy01";
+    const struct Way {
+        const char* name;
+        std::function<int()> write;
+    } ways[] = {
+        {"atomic write", [&] { return fs::Write_File_Atomic(file, "[Canoe]\r\n"); }},
+        {"copy", [&] { return fs::Copy_File(dir + "/Other.ini.vtmp-a1B2c3", file, nullptr); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const std::string& name : leftovers) std::ofstream(dir + "/" + name) << "half";
+        for (const std::string& name : kept) std::ofstream(dir + "/" + name) << "mine";
+        const int writer = ::open(busy.c_str(), O_RDWR | O_CLOEXEC);  // another writer still at work
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+        ASSERT_EQ(way.write(), 0);
+        ::close(writer);
+        std::vector<std::string> names;
+        for (const auto& entry : stdfs::directory_iterator(dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = kept;
+        expected.push_back("Vantorel_HDMI.ini");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        for (const std::string& name : kept) EXPECT_EQ(Content(dir + "/" + name), "mine") << name;
+    }
 }
 
 TEST(File_system, A_portable_file_name_replaces_what_memory_sticks_refuse_and_keeps_the_rest) {

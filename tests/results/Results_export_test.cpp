@@ -3,6 +3,7 @@
 #include "Test_dialogs.h"
 #include "tests/review/Heat_fixture.h"
 #include "platform/vb/Error_trap.h"
+#include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
 #include "results/Class_Vantorel_result_XML.h"
 #include "results/Module_Vantorel_export.h"
@@ -182,15 +183,32 @@ TEST_F(Results_export_heat, Rows_beyond_the_window_follow_only_a_full_window) {
     EXPECT_EQ(rows[15].Delta, "+15,00");
 }
 
-TEST_F(Results_export_heat, Separators_and_path_characters_in_the_data_stay_in_their_field) {
-    file.Header().Event_name("Cup; Day 1");
+TEST_F(Results_export_heat, Separators_line_breaks_and_path_characters_in_the_data_stay_in_their_field) {
     const std::vector<Result_Row> rows = {{"1", "3", " 07:05,12", "+0,00"}};
-    ASSERT_TRUE(Export_CSV_file(Heat(), "A;1/../x", rows, alternative));
-    EXPECT_EQ(stdfs::path(Last_Export_File).parent_path(), stdfs::path(Export_Folder));
-    const std::string text = Read(Last_Export_File);
-    const std::string first = text.substr(0, text.find("\r\n"));
-    EXPECT_EQ(std::count(first.begin(), first.end(), ';'), 5) << first;
-    EXPECT_EQ(first.rfind("Cup, Day 1;A,1/../x;2016-07-20 14:05:33;", 0), 0u) << first;
+    const struct Case {
+        const char* event;
+        const char* heat;
+        const char* first_fields;
+    } cases[] = {
+        {"Cup; Day 1", "A;1/../x", "Cup, Day 1;A,1/../x;"},
+        {"Cup\r\nDay 1", "B\n2", "Cup Day 1;B 2;"},
+        {"Cup\rDay\n\n1", "Final\r\n", "Cup Day  1;Final ;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_fields);
+        file.Header().Event_name(c.event);
+        ASSERT_TRUE(Export_CSV_file(Heat(), c.heat, rows, alternative));
+        EXPECT_EQ(stdfs::path(Last_Export_File).parent_path(), stdfs::path(Export_Folder));
+        // The heading, one row and "end", each ended by CR LF, and no other line break anywhere.
+        const std::vector<std::string> lines = vb::Split(Read(Last_Export_File), "\r\n");
+        ASSERT_EQ(lines.size(), 4u);
+        for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ';'), 5) << lines[0];
+        EXPECT_EQ(lines[0].rfind(std::string(c.first_fields) + "2016-07-20 14:05:33;", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "1;3;07:05,12;+0,00");
+        EXPECT_EQ(lines[2], "end");
+        EXPECT_EQ(lines[3], "");
+    }
 
     alternative = "../../evil\\name";
     ASSERT_TRUE(Export_CSV_file(Heat(), "12", rows, alternative));

@@ -1,5 +1,6 @@
 // Opening heats written by the store in the review window and stepping through their fields.
 #include "Heat_fixture.h"
+#include "platform/fs/File_system.h"
 #include "platform/gdi/Gdi_draw.h"
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Picture_box.h"
@@ -573,7 +574,15 @@ TEST_F(Review_fields, Rename_appends_the_suffix_and_an_empty_answer_keeps_the_fi
     EXPECT_EQ(w.Replay_File.File_name(), path);
     EXPECT_TRUE(std::filesystem::exists(path));
     Test_dialogs::Instance().Answer_Input(heats + "/heat7");
+    // The new name survives a power cut: the folder is synced once it holds it.
+    std::vector<std::string> synced;
+    fs::Set_Folder_Sync_Hook([&](const std::string& folder) {
+        synced.push_back(folder + (std::filesystem::exists(heats + "/heat7.kd3") ? ": renamed" : ": not yet"));
+        return 0;
+    });
     w.item_rename_file_Click();
+    fs::Set_Folder_Sync_Hook(nullptr);
+    EXPECT_EQ(synced, std::vector<std::string>{heats + ": renamed"});
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_TRUE(std::filesystem::exists(heats + "/heat7.kd3"));
     EXPECT_TRUE(w.Replay_File.File_open());

@@ -3,6 +3,7 @@
 #include "Heat_fixture.h"
 #include "diagnostics/Form_calibrate.h"
 #include "diagnostics/Frm_export.h"
+#include "platform/fs/File_system.h"
 #include "platform/jpeg/Jpeg_codec.h"
 #include "platform/ui/Picture_box.h"
 #include "results/Frm_results.h"
@@ -514,9 +515,17 @@ TEST_F(Review_menus, Developer_commands) {
     EXPECT_NE(Prompts().back().find("Print_test a very long document name shall be tested here "), std::string::npos);
     EXPECT_EQ(Application_Title, App_Title);
 
-    // The frame export's save step: the shown picture, at its size, in a folder made for it.
+    // The frame export's save step: the shown picture, at its size, in a folder made for it. It survives a
+    // power cut: the folder made is synced in its own, and the picture's folder once it holds the picture.
     const std::string jpg = folder + "/kanottest/Heat3_0012.jpg";
+    std::vector<std::string> synced;
+    fs::Set_Folder_Sync_Hook([&](const std::string& synced_folder) {
+        synced.push_back(synced_folder + (std::filesystem::exists(jpg) ? ": saved" : ": not yet"));
+        return 0;
+    });
     w.Save_Jpeg(jpg);
+    fs::Set_Folder_Sync_Hook(nullptr);
+    EXPECT_EQ(synced, (std::vector<std::string>{folder + ": not yet", folder + "/kanottest: saved"}));
     std::ifstream saved_jpg(jpg, std::ios::binary);
     const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(saved_jpg)), std::istreambuf_iterator<char>());
     jpeg::Stream_info info;

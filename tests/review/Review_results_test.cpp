@@ -541,13 +541,14 @@ TEST_F(Review_results, The_review_window_keeps_the_keys_after_an_open_and_a_pres
     w.Hide();
 }
 
-// A heat deleted or moved away while it is open takes no more results: the header would go where
-// nobody finds it, and the rows would show a result that is nowhere.
-TEST_F(Review_results, A_heat_deleted_or_moved_while_open_takes_no_result) {
+// A heat deleted or moved away while it is open takes no more results, no start correction and no
+// clearing: the header would go where nobody finds it, and the rows would show what is nowhere. The
+// operator is told so plainly, before any question about the change.
+TEST_F(Review_results, A_heat_deleted_or_moved_while_open_refuses_every_change_before_any_question) {
     const struct {
         const char* what;
         std::function<void(const std::string&)> away;
-    } cases[] = {
+    } ways[] = {
         {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
         {"moved", [](const std::string& path) { std::filesystem::rename(path, path + ".moved"); }},
         {"replaced", [](const std::string& path) {
@@ -555,24 +556,55 @@ TEST_F(Review_results, A_heat_deleted_or_moved_while_open_takes_no_result) {
              std::filesystem::copy_file(path + ".old", path);
          }},
     };
+    // Each change would ask a question first where the heat stayed in place.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a result over the lane's result", [this] { Key(Qt::Key_3); }},
+        {"a start correction",
+         [this] {
+             Results().Cmd_time_MouseDown(0);
+             Results().Cmd_time_MouseUp();
+         }},
+        {"clear all results", [this] { Results().item_clear_all_results_Click(); }},
+    };
     Frm_kanot_2& w = Window();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = Heat(std::string(c.what) + ".kd3");
-        w.Handle_Open_File(path);
-        Show_Field(51);
-        c.away(path);
-        reports.clear();
-        Is_Compiled = true;
-        Key(Qt::Key_3);
-        Is_Compiled = false;
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_NE(reports[0].find(": 53 The capture file " + path + " was deleted or moved while it was open"),
-                  std::string::npos)
-            << reports[0];
-        EXPECT_EQ(Rows(), std::vector<Row>(12));
-        EXPECT_EQ(Lane_Collection[2].time(), 0);
-        w.Close_File();
+    int heat = 0;
+    for (const auto& way : ways) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(way.what) + ", " + change.what);
+            const std::string path = Heat("heat" + std::to_string(++heat) + ".kd3");
+            {
+                cls_VideoFile_handler store;
+                store.File_name(path);
+                store.Open_RGB_File();
+                ASSERT_EQ(Attach_Result(store, 3, 0, false, 1000, 51, 1), Attach_Outcome::Stored);
+            }
+            w.Handle_Open_File(path);
+            Show_Field(46);
+            Results().Lbl_hms_correction_Click(2);
+            const std::vector<Row> rows = Rows();
+            ASSERT_EQ(rows[0], (Row{"1", "3", " 00:01,00", "+0,00"}));
+            way.away(path);
+            reports.clear();
+            Is_Compiled = true;
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            change.change();
+            Is_Compiled = false;
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            const auto& shown = Test_dialogs::Instance().Shown_Dialogs();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].prompt,
+                      "The capture file " + path + " was deleted or moved while it was open; nothing is stored in it");
+            EXPECT_EQ(shown[0].buttons, ui::vbOKOnly);
+            EXPECT_EQ(Rows(), rows);
+            if (std::string(way.what) != "deleted")
+                EXPECT_EQ(Header_Result(std::string(way.what) == "moved" ? path + ".moved" : path, 3), 1000);
+            EXPECT_EQ(w.Replay_File.Heat_Start_Correction(1), 0);
+            w.Close_File();
+            Test_dialogs::Instance().Reset();
+        }
     }
 }
 

@@ -32,7 +32,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +109,55 @@ TEST_F(Review_window, A_lock_that_cannot_be_made_says_why_and_the_program_goes_o
                                 std::strerror(EISDIR) + "). The program goes on without it.");
     EXPECT_EQ(Lane_Count, 2);  // the course was read
     EXPECT_EQ(w.Caption(), "Vantorel Video Replay ");
+}
+
+// A data folder without an ini file that cannot take one: one message names the folder and the reason,
+// and the program ends before anything else is tried (no lock, no ini question, no log line), as the
+// ini question's No ends it. Its permissions are real: a child run by root takes an ordinary user's.
+TEST_F(Review_window, A_read_only_data_folder_without_an_ini_ends_the_program_with_one_message) {
+    std::filesystem::remove(ini);
+    const std::string expected = "The data folder " + folder +
+                                 " holds no settings file Vantorel_HDMI.ini and cannot take one (" + std::strerror(EACCES) +
+                                 "). Nothing could be saved there: the program ends.";
+    // Every dialog of the child: the one expected is answered, any other ends the child with its own code.
+    class Only_one : public ui::Dialog_service {
+    public:
+        explicit Only_one(std::string prompt) : prompt_(std::move(prompt)) {}
+        int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string&) override {
+            if (prompt != prompt_ || buttons != ui::vbCritical || shown_++ > 0) std::_Exit(4);
+            return ui::vbOK;
+        }
+        std::optional<std::string> Input_Box(const std::string&, const std::string&, const std::string&) override {
+            std::_Exit(5);
+        }
+        std::optional<std::string> Open_File(const ui::File_Request&) override { std::_Exit(5); }
+        std::optional<std::string> Browse_Folder(const std::string&, const std::string&) override { std::_Exit(5); }
+
+    private:
+        std::string prompt_;
+        int shown_ = 0;
+    };
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            Only_one dialogs(expected);
+            ui::Set_Dialog_Service(&dialogs);
+            if (::chmod(folder.c_str(), 0555) != 0) std::_Exit(6);
+            if (::geteuid() == 0) {
+                // The test's folders above it let an ordinary user through, and no more.
+                const std::filesystem::path test = Test_folder();
+                for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
+                    if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(8);
+            }
+            Frm_kanot_2::Instance();
+            std::_Exit(3);  // never reached when refused
+        },
+        testing::ExitedWithCode(0), "");
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/vantorel.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Vantorel_eventlog.txt"));
 }
 
 TEST_F(Review_window, Picture_fit_and_layout) {

@@ -8,6 +8,8 @@
 #include "resources/Resources.h"
 #include "shell/Module_verify_phidget.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -90,6 +92,28 @@ TEST(Initialization, A_value_that_is_no_number_takes_the_default_and_the_start_f
 namespace {
 
 using namespace Module_Vantorel;
+
+// The program can run on a data folder that holds its ini file, or can take one; otherwise the reason
+// is named with the folder. (A folder that refuses an ordinary user is seen from the review window.)
+TEST(Initialization, A_data_folder_without_an_ini_that_cannot_take_one_is_refused_with_its_reason) {
+    const std::string base = Test_folder() + "/folders";
+    std::filesystem::create_directories(base + "/with_ini");
+    std::ofstream(base + "/with_ini/Vantorel_HDMI.ini") << "[Canoe]\n";
+    std::filesystem::create_directories(base + "/empty");
+    std::ofstream(base + "/a_file") << "not a folder";
+    const struct Case {
+        std::string folder;
+        int refusal;
+    } cases[] = {{base + "/with_ini", 0}, {base + "/empty", 0}, {base + "/a_file", ENOTDIR}, {base + "/missing", ENOENT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(Data_Folder_Refusal(c.folder),
+                  c.refusal == 0 ? std::string()
+                                 : "The data folder " + c.folder + " holds no settings file Vantorel_HDMI.ini and cannot "
+                                   "take one (" + std::strerror(c.refusal) + "). Nothing could be saved there: the program ends.");
+    }
+    EXPECT_EQ(Ini_File_In(base + "/empty"), base + "/empty/Vantorel_HDMI.ini");
+}
 
 TEST(Initialization, Processor_text) {
     EXPECT_EQ(CPU_Info_Text(586, 4, 3400), "CPU= 586 4 core 3.4GHz");

@@ -115,7 +115,15 @@ TEST_F(Older_members, rename_file_moves_the_file_within_its_folder_and_opens_it_
     EXPECT_EQ(store.File_name(), Path("a.kd3"));
     EXPECT_EQ(File_Bytes(Path("b.kd3")), taken);
 
+    // The new name survives a power cut: the folder is synced once it holds it.
+    std::vector<std::string> synced;
+    fs::Set_Folder_Sync_Hook([&](const std::string& folder) {
+        synced.push_back(folder + (std::filesystem::exists(Path("c.kd3")) ? ": renamed" : ": not yet"));
+        return 0;
+    });
     EXPECT_TRUE(store.rename_file("c.kd3"));
+    fs::Set_Folder_Sync_Hook(nullptr);
+    EXPECT_EQ(synced, std::vector<std::string>{fs::Folder_Of(Path("c.kd3")) + ": renamed"});
     EXPECT_FALSE(std::filesystem::exists(Path("a.kd3")));
     EXPECT_EQ(store.File_name(), Path("c.kd3"));
     ASSERT_TRUE(store.File_open());
