@@ -77,7 +77,7 @@ TEST(Last_window_program, Closing_the_start_up_window_ends_the_program_as_Exit_d
     Module_Vantorel::Install_Program_commands();
     Last_window_close filter;
     qApp->installEventFilter(&filter);
-    Module_Vantorel::Show_First_Window();
+    Module_Vantorel::Show_First_Window(false);
     ASSERT_TRUE(Form_Vantorel_Full_Startup::Instance().isVisible());
     EXPECT_FALSE(Frm_kanot_2::Instance().isVisible());
 
@@ -85,6 +85,16 @@ TEST(Last_window_program, Closing_the_start_up_window_ends_the_program_as_Exit_d
     EXPECT_TRUE(Module_Vantorel::Is_Exiting);
     EXPECT_TRUE(ui::Loaded_Forms().empty());
     qApp->removeEventFilter(&filter);
+}
+
+TEST(Last_window_program, A_heat_named_on_the_command_line_opens_the_review_window_first) {
+    const std::string folder = Test_folder() + "/data/vantorel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Vantorel_HDMI.ini") << "[Canoe]\ncapture_type=1\n";  // as a fresh install has it
+    Module_Vantorel::Install_Program_commands();
+    Module_Vantorel::Show_First_Window(true);
+    EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
+    EXPECT_FALSE(Form_Vantorel_Full_Startup::Instance().isVisible());
 }
 
 }  // namespace
