@@ -17,6 +17,7 @@ struct Older_drawing_state {
     int32_t last_drawn_field = 0;
     int16_t last_drawn_stream = 0;
     std::array<int32_t, 3> decoded_frame_of_stream{};
+    // Made by `Open_File`; a file opened otherwise gets them at its first field drawing.
     cDIBSection frame_dc;  // "Frame_DC" with its bitmap
-    cDIBSection field_dc;  // "Field_DC" with "Field_Bitmap", made on first use
+    cDIBSection field_dc;  // "Field_Bitmap" with its device context "Field_DC"
 };

@@ -846,6 +846,9 @@ public:
     int16_t Last_Drawn_Stream() const { return drawing_ ? drawing_->last_drawn_stream : 0; }
     int32_t Decoded_Frame_Of_Stream(int16_t stream) const;
     int16_t Overlay() const { return overlay_; }
+    // The field drawing's pictures while a file is open: "Frame_DC" and "Field_Bitmap" (0 x 0 unmade).
+    const cDIBSection* Frame_DC() const { return drawing_ ? &drawing_->frame_dc : nullptr; }
+    const cDIBSection* Field_Bitmap() const { return drawing_ ? &drawing_->field_dc : nullptr; }
 
     // ---- picture benchmarks on a PAL DV test frame ----
     // An AVI file shown frame by frame; every file is shown field by field here.
@@ -1100,6 +1103,7 @@ private:
     std::unique_ptr<video::Video_decoder> bench_decoder_;
     void Make_Bench_Pictures();
     Older_drawing_state& Drawing();
+    void Make_Open_Pictures();
     void Size_Overlay(int32_t width, int32_t height, bool name_them);
     void Read_Any_Frame(int32_t frame, int16_t stream);
     const cDIBSection* Frame_Picture();

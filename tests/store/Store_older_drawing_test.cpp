@@ -190,4 +190,70 @@ TEST_F(Older_drawing, A_kd3_frame_and_field_draw_through_the_same_members) {
     EXPECT_TRUE(Near(Pixel_At(field_box.dib, 5, 2), Band_Colour(0, 2)));
 }
 
+// Every open gives new overlay pictures, named and not yet sized (the first drawing sizes them), and
+// the field drawing's frame and field pictures at the video's size; the close drops them all.
+TEST_F(Older_drawing, An_open_makes_the_overlay_pictures_and_the_field_pictures_of_its_file) {
+    const older_test::Frames clip = Encode_Pictures(1, Quadrant_Luma);
+    const std::string kd3 = Path("heat.kd3");
+    {
+        cls_VideoFile_handler writer;
+        Make_Heat_File(writer, kd3, 64, 48, 20000);
+        Append_Segment(writer, kd3, 1, 2, 64, 48);
+    }
+    struct Row {
+        std::string file;
+        int32_t width, height;
+    } rows[] = {{Raw_DV("open.dv", clip), 720, 576}, {Kd2("open.kd2", clip), 720, 576}, {kd3, 64, 48}};
+    cls_VideoFile_handler store;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        ASSERT_TRUE(store.Open_File(r.file, 0));
+        EXPECT_FALSE(store.Overlay_Bitmaps_Sized());
+        for (const char* name : {"source", "target", "first_frame"}) {
+            EXPECT_EQ(store.Overlay_Picture(name).ID_string(), std::string("obj_DIB_OL_") + name);
+            EXPECT_EQ(store.Overlay_Picture(name).Width(), 0);
+        }
+        ASSERT_NE(store.Frame_DC(), nullptr);
+        EXPECT_EQ(store.Frame_DC()->Width(), r.width);
+        EXPECT_EQ(store.Frame_DC()->Height(), r.height);
+        EXPECT_EQ(store.Field_Bitmap()->Width(), r.width);
+        EXPECT_EQ(store.Field_Bitmap()->Height(), r.height);
+        // Sized by a drawing, then new again at the next open of the same store.
+        store.Overlay(2);
+        Test_surface box(40, 30);
+        int32_t frame = 1;
+        store.Draw_Frame(frame, &box, 0, 1, nullptr, 0);
+        EXPECT_TRUE(store.Overlay_Bitmaps_Sized());
+        EXPECT_EQ(store.Overlay_Picture("target").Width(), 40);
+        store.Overlay(0);
+        store.Close_File();
+        EXPECT_EQ(store.Frame_DC(), nullptr);
+        EXPECT_FALSE(store.Overlay_Bitmaps_Sized());
+    }
+}
+
+// The review opens a heat without `Open_File`: its first frame drawing makes the overlay pictures
+// itself and draws the frame instead of failing on pictures that were never made.
+TEST_F(Older_drawing, A_heat_opened_for_review_draws_its_frame_without_the_pictures_of_an_open) {
+    const std::string path = Path("review.kd3");
+    {
+        cls_VideoFile_handler writer;
+        Make_Heat_File(writer, path, 64, 48, 20000);
+        Append_Segment(writer, path, 1, 3, 64, 48);
+    }
+    Module_Vantorel::Is_Compiled = true;
+    Test_dialogs::Instance().Reset();
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    ASSERT_TRUE(store.File_open());
+    EXPECT_EQ(store.Frame_DC(), nullptr);
+    Test_surface box(64, 48);
+    int32_t frame = 2;
+    store.Draw_Frame(frame, &box, 0, 1, nullptr, 0);
+    EXPECT_TRUE(Near(Pixel_At(box.dib, 5, 2), Band_Colour(0, 2)));
+    EXPECT_TRUE(store.Overlay_Bitmaps_Sized());
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+}
+
 }  // namespace

@@ -120,6 +120,38 @@ TEST_F(Older_kinds, Every_kind_opens_by_suffix_and_reads_each_frame_with_its_tim
     }
 }
 
+// DV frames hold two fields a field-time apart: the DV kinds open interlaced, so that the second
+// field of a frame is shown at its own time and not at the time of its frame.
+TEST_F(Older_kinds, Each_field_of_a_DV_kind_is_shown_at_its_own_time) {
+    const Frames clip = dv_test::Encode_Frames(2);
+    dv_test::Mux(Path("fields.dv"), "dv", clip);
+    dv_test::Mux(Path("fields_ntsc.dv"), "dv", dv_test::Encode_Frames(2, true), true);
+    const std::vector<Frames> recorded = Recorded_Frames(2, 1);
+    Make_KDR_File(Path("fields.kd2"), recorded);
+    Make_SDV_File(Path("fields.sdv"), recorded);
+    struct Row {
+        std::string name;
+        int16_t height;
+        float field_times[3];  // fields 1, 2 and 3
+    } rows[] = {
+        {"fields.dv", 576, {0, 20, 40}},
+        {"fields_ntsc.dv", 480, {0, 17, 33}},  // 1001/60 ms a field
+        {"fields.kd2", 576, {0, 20, 40}},
+        {"fields.sdv", 576, {0, 20, 40}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(store.Open_File(Path(r.name), 0));
+        EXPECT_TRUE(store.Interlaced());
+        Test_surface box(720, r.height);
+        for (int32_t field = 1; field <= 3; ++field) {
+            store.Draw_RGB_Field(field, box);
+            EXPECT_EQ(store.Player_Effective_Time(), r.field_times[field - 1]) << "field " << field;
+        }
+    }
+}
+
 TEST_F(Older_kinds, Frames_of_a_multi_stream_file_lie_interleaved_by_stream) {
     const std::vector<Frames> recorded = Recorded_Frames(3, 2);
     Make_KDR_File(Path("two.kd2"), recorded);
