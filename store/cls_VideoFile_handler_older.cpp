@@ -118,7 +118,8 @@ void cls_VideoFile_handler::Open_Older(Binary_file::Mode mode) {
 }
 
 void cls_VideoFile_handler::Load_Default_Header() {
-    // A kind without header text reviews with the default course; nothing is ever written back.
+    // A kind without header text reviews with the default course; nothing is ever written back. The
+    // field count and the property report read its stream table and rotation, so it is never empty.
     header_ = std::make_unique<Cls_XML_header>();
     header_->rgb(true);
     header_->Create_Header();
