@@ -34,7 +34,9 @@ case "$mode" in
       -DVANTOREL_FUZZ=ON
     cmake --build "$here/build/test" -j "$jobs"
     export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+    # The leak check's walk of dynamically loaded libraries' thread-local blocks crashes the checker itself
+    # (a bogus block it recorded for a plugin) after every test has passed; the rest of memory is still checked.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd "$here/build/test"
