@@ -105,11 +105,16 @@ int64_t Binary_file::Read_At(int64_t offset, std::span<uint8_t> bytes) const {
     if (fd_ < 0) Raise_Errno(EBADF, path_);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
+        const int64_t at = offset + static_cast<int64_t>(done);
+        size_t chunk = bytes.size() - done;
+        const Fault fault = Ask(Operation::read, path_, at, static_cast<int64_t>(chunk));
+        if (fault.bytes >= 0) chunk = std::min(chunk, static_cast<size_t>(fault.bytes));
+        ssize_t n = chunk == 0 ? 0 : ::pread(fd_, bytes.data() + done, chunk, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) Raise_Errno(errno, path_);
-        if (n == 0) break;
         done += static_cast<size_t>(n);
+        if (fault.error) Raise_Errno(fault.error, path_);
+        if (n == 0) break;
     }
     return static_cast<int64_t>(done);
 }

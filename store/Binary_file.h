@@ -48,10 +48,10 @@ public:
     // Makes the creation or removal of files in the folder that holds `path` durable.
     static void Sync_Folder_Of(const std::string& path);
 
-    // The disk as a test wants it to fail. Before each system call that changes a file the hook is
-    // asked; `bytes` caps what a write may write this call (a short write; -1: no cap), and `error`,
-    // when not 0, fails the call with that errno after those bytes are written.
-    enum class Operation { open_for_writing, write, truncate, sync, remove };
+    // The disk as a test wants it to fail. Before each system call that reads or changes a file the
+    // hook is asked; `bytes` caps what a read or write may move this call (a short one; -1: no cap), and
+    // `error`, when not 0, fails the call with that errno after those bytes are moved.
+    enum class Operation { open_for_writing, write, truncate, sync, remove, read };
     struct Fault {
         int64_t bytes = -1;
         int error = 0;

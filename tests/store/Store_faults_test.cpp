@@ -250,6 +250,32 @@ TEST_F(Store_test, the_cache_knows_whether_its_record_was_decoded) {
     EXPECT_TRUE(Near(Pixel_At(reader.Frame_Image(), 4, 3), Band_Colour(0, 2)));
 }
 
+TEST_F(Store_test, a_frame_of_a_file_with_its_record_length_is_read_in_one_read) {
+    const int32_t W = 64, H = 64;
+    std::string path = Path("heat.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, W, H, 8000);
+    Append_Segment(store, path, 1, 6, W, H);
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    std::vector<std::pair<int64_t, int64_t>> reads;
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation operation, const std::string& file, int64_t offset, int64_t size) {
+        if (operation == Binary_file::Operation::read && file == path) reads.emplace_back(offset, size);
+        return Binary_file::Fault{};
+    });
+    for (int32_t n : {5, 2, 3}) {
+        SCOPED_TRACE(n);
+        reads.clear();
+        reader.Read_RGB_sample(n, true);
+        EXPECT_TRUE(Near(Pixel_At(reader.Frame_Image(), 4, 3), Band_Colour(0, n)));
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].first, 32016 + (n - 1) * 8058);
+        EXPECT_EQ(reads[0].second, 8058);
+    }
+    Binary_file::Set_Fault_Hook(nullptr);
+}
+
 TEST_F(Store_test, a_corrupted_JPEG_shows_the_blue_picture_with_its_record_values) {
     std::string path = Path("heat.kd3");
     cls_VideoFile_handler store;
