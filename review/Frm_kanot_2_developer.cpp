@@ -96,6 +96,7 @@ void Frm_kanot_2::item_rename_ini_Click() {
     std::error_code error;
     std::filesystem::rename(Ini_file_path, renamed, error);
     if (error) vb::Raise(vb::Err_File_Not_Found, "The settings file " + Ini_file_path + " cannot be renamed: " + error.message());
+    fs::Sync_Folder(fs::Folder_Of(renamed));
 }
 
 void Frm_kanot_2::item_printer_test_Click() {
@@ -122,9 +123,7 @@ void Frm_kanot_2::Save_Jpeg(const std::string& Filename) {
         vb::Raise(vb::Err_Invalid_Call, "The picture for " + Filename + " cannot be encoded: " + jpeg::Last_Error_Text());
     // Written and synced as every other file the operator is told is saved; a folder made here survives a
     // power cut as the pictures in it do.
-    const std::string folder = fs::Folder_Of(Filename);
-    std::error_code ignored;
-    int error = std::filesystem::create_directories(folder, ignored) ? fs::Sync_Folder(fs::Folder_Of(folder)) : 0;
+    int error = fs::Create_Folders(fs::Folder_Of(Filename));
     if (!error) error = fs::Write_File_Atomic(Filename, {reinterpret_cast<const char*>(stream.data()), static_cast<size_t>(size)});
     if (error) vb::Raise(75, "Path/File access error: " + Filename + ": " + std::strerror(error));
 }

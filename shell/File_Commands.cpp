@@ -57,9 +57,7 @@ std::string Entry_Value(const std::string& text) {
 }
 
 bool Make_Folder(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec && std::filesystem::is_directory(folder, ec)) return true;
+    if (fs::Create_Folders(folder) == 0) return true;
     ui::MsgBox("Error: Creating Key!", ui::vbOKOnly);
     return false;
 }

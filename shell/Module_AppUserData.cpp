@@ -1,8 +1,9 @@
 #include "Module_AppUserData.h"
 
+#include "platform/fs/File_system.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 namespace Module_AppUserData {
 
@@ -14,8 +15,7 @@ std::string Data_Home() {
 
 std::string Get_AppData_Folder() {
     std::filesystem::path folder = std::filesystem::path(Data_Home()) / "vantorel";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a failure shows where the ini and logs are used
+    fs::Create_Folders(folder.string());  // a failure shows where the ini and logs are used
     return folder.string();
 }
 

@@ -173,25 +173,24 @@ Folder_sync_hook& Sync_Hook() {
 // What follows the name of the file a temporary file replaces, before mkostemp's six characters.
 constexpr std::string_view Temporary_Mark = ".vtmp-";
 
-bool Is_Leftover_Of(const std::string& entry, const std::string& name) {
-    const size_t stem = name.size() + Temporary_Mark.size();
-    if (entry.size() != stem + 6 || entry.compare(0, name.size(), name) != 0 ||
-        entry.compare(name.size(), Temporary_Mark.size(), Temporary_Mark) != 0)
+// Whether a folder entry is a temporary file of ours: some file's name, the mark and six letters or digits.
+bool Is_Leftover(const std::string& entry) {
+    const size_t stem = entry.size() - 6;
+    if (entry.size() <= Temporary_Mark.size() + 6 ||
+        entry.compare(stem - Temporary_Mark.size(), Temporary_Mark.size(), Temporary_Mark) != 0)
         return false;
     for (size_t i = stem; i < entry.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
     return true;
 }
 
-// Removes the temporary files of `file` that a killed run left behind. A writer holds a lock on its
-// temporary file until it is renamed, so one still being written is left alone.
-void Remove_Leftovers_Of(const std::string& file) {
-    const stdfs::path target(file);
-    const std::string name = target.filename().string();
+// Removes the temporary files that a killed run left in the folder of `file`, whatever file they were to
+// replace: a printout or a frame export is never written again under the same name. A writer holds a
+// lock on its temporary file until it is renamed, so one still being written is left alone.
+void Remove_Leftovers_Beside(const std::string& file) {
     std::error_code ec;
     for (stdfs::directory_iterator it(Folder_Of(file), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (!Is_Leftover_Of(entry, name)) continue;
+        if (!Is_Leftover(it->path().filename().string())) continue;
         const std::string path = it->path().string();
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
@@ -204,7 +203,7 @@ void Remove_Leftovers_Of(const std::string& file) {
 // The temporary file that replaces `file`, made and locked, its name in `temp`; -1 with errno set when
 // it cannot be made.
 int Make_Temporary(const std::string& file, std::string& temp) {
-    Remove_Leftovers_Of(file);
+    Remove_Leftovers_Beside(file);
     for (;;) {
         temp = file + std::string(Temporary_Mark) + "XXXXXX";
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -304,6 +303,17 @@ int Sync_Rename(const std::string& from, const std::string& to) {
     const std::string folder = Folder_Of(to);
     if (const int error = Sync_Folder(folder)) return error;
     return Folder_Of(from) == folder ? 0 : Sync_Folder(Folder_Of(from));
+}
+
+int Create_Folders(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    const std::string parent = Folder_Of(folder);
+    if (parent != folder && parent != ".")
+        if (const int error = Create_Folders(parent)) return error;
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    return Sync_Folder(parent);
 }
 
 void Set_Folder_Sync_Hook(Folder_sync_hook hook) { Sync_Hook() = std::move(hook); }

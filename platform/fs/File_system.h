@@ -71,6 +71,10 @@ int Sync_Folder(const std::string& folder);
 // another one. 0 or the errno, as Sync_Folder.
 int Sync_Rename(const std::string& from, const std::string& to);
 
+// Makes the folder and the folders above it that are missing, each made one synced into the folder that
+// holds it, so a power cut does not take a new folder with the files saved in it. 0 or the errno.
+int Create_Folders(const std::string& folder);
+
 // Sees every folder sync just before it is made; an answer other than 0 fails that sync with the errno
 // answered, in place of making it. No hook: folders are synced plainly.
 using Folder_sync_hook = std::function<int(const std::string& folder)>;
@@ -79,8 +83,8 @@ void Set_Folder_Sync_Hook(Folder_sync_hook hook);
 // Replaces the file's content all at once: written to a temporary file beside it, synced, renamed over
 // it and its folder synced, so a failed write, a crash or a power cut leaves either the old or the new
 // content; the file keeps its permissions. The temporary file is named "<name>.vtmp-" and six letters
-// or digits; one that a killed run left behind is removed the next time the file is written, unless a
-// writer still holds it. A symbolic link keeps leading to the file: its target gets the content. The
+// or digits; those that a killed run left behind are removed the next time a file of that folder is
+// written, unless a writer still holds them. A symbolic link keeps leading to the file: its target gets the content. The
 // result is 0 or the errno; `created` tells whether the temporary file could be made, that is whether
 // the failure came from writing rather than from creating the file.
 int Write_File_Atomic(const std::string& path, std::string_view content, bool* created = nullptr);

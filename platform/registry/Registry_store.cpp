@@ -310,9 +310,8 @@ int32_t Save(const std::string& file, const Model& model) {
             out << '\n';
         }
     }
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(file).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    const std::string parent = std::filesystem::path(file).parent_path().string();
+    if (!parent.empty()) fs::Create_Folders(parent);
     return fs::Write_File_Atomic(file, out.str()) == 0 ? Ok : Write_Failed;
 }
 

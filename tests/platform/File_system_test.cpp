@@ -141,17 +141,51 @@ TEST(File_system, A_replaced_file_s_folder_is_synced_after_the_rename) {
     EXPECT_EQ(fs::Sync_Folder(dir + "/not there"), ENOENT);
 }
 
-// A run killed while it writes leaves its temporary file; the next write of that file removes it, and
-// only it: not a temporary file still being written, not another file's, not the operator's own files.
+// A folder made for an export or the settings is lost in a power cut with everything in it unless the
+// folder holding it is synced once it is there: each level made is synced into its parent, top down.
+TEST(File_system, Each_folder_made_is_synced_into_the_folder_that_holds_it) {
+    const std::string dir = Test_folder() + "/made";
+    stdfs::create_directories(dir + "/there");
+    std::ofstream(dir + "/a file") << "x";
+    const struct Case {
+        std::string folder;
+        int result;
+        std::vector<std::string> synced;
+    } cases[] = {
+        {dir + "/export/2026/heats", 0, {dir, dir + "/export", dir + "/export/2026"}},
+        {dir + "/export/2026/pictures", 0, {dir + "/export/2026"}},
+        {dir + "/there", 0, {}},
+        {dir + "/a file", ENOTDIR, {}},
+        {dir + "/a file/below", ENOTDIR, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::vector<std::string> synced;
+        fs::Set_Folder_Sync_Hook([&](const std::string& folder) {
+            EXPECT_TRUE(stdfs::is_directory(folder));
+            synced.push_back(folder);
+            return 0;
+        });
+        EXPECT_EQ(fs::Create_Folders(c.folder), c.result);
+        fs::Set_Folder_Sync_Hook(nullptr);
+        EXPECT_EQ(synced, c.synced);
+        EXPECT_EQ(stdfs::is_directory(c.folder), c.result == 0);
+    }
+}
+
+// A run killed while it writes leaves its temporary file; the next write into that folder removes it (a
+// printout is never written again under its name), and only it: not a temporary file still being
+// written, not the operator's own files.
 TEST(File_system, Leftover_temporary_files_go_at_the_next_write_and_nothing_else_does) {
     const std::string dir = Test_folder() + "/leftovers";
     stdfs::create_directories(dir);
     const std::string file = dir + "/Vantorel_HDMI.ini";
-    const std::vector<std::string> leftovers = {"Vantorel_HDMI.ini.vtmp-a1B2c3", "Vantorel_HDMI.ini.vtmp-ZZZZZZ"};
+    const std::vector<std::string> leftovers = {"Vantorel_HDMI.ini.vtmp-a1B2c3", "Vantorel_HDMI.ini.vtmp-ZZZZZZ",
+                                                "Result sheet 2026-06-01 10_00_00.pdf.vtmp-q9R8s7"};
     const std::vector<std::string> kept = {
         "Vantorel_HDMI.ini.backup",         "Vantorel_HDMI.ini.a1B2c3",        "Vantorel_HDMI.ini.vtmp-a1B2c",
-        "Vantorel_HDMI.ini.vtmp-a1B2c3.old", "Vantorel_HDMI.ini.vtmp-a1B-c3", "Other.ini.vtmp-a1B2c3",
-        "Vantorel_HDMI.ini.vtmp-busy01",
+        "Vantorel_HDMI.ini.vtmp-a1B2c3.old", "Vantorel_HDMI.ini.vtmp-a1B-c3", ".vtmp-a1B2c3",
+        "Other.ini", "Vantorel_HDMI.ini.vtmp-busy01",
     };
     const std::string busy = dir + "/Vantorel_HDMI.ini.vtmp-busy01";
     const struct Way {
@@ -159,7 +193,7 @@ TEST(File_system, Leftover_temporary_files_go_at_the_next_write_and_nothing_else
         std::function<int()> write;
     } ways[] = {
         {"atomic write", [&] { return fs::Write_File_Atomic(file, "[Canoe]\r\n"); }},
-        {"copy", [&] { return fs::Copy_File(dir + "/Other.ini.vtmp-a1B2c3", file, nullptr); }},
+        {"copy", [&] { return fs::Copy_File(dir + "/Other.ini", file, nullptr); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
