@@ -355,6 +355,33 @@ TEST_F(Auto_detect_window, The_check_mark_follows_the_window) {
     w.item_auto_detect.Click();
 }
 
+// The read-out names the pixel drawn under the mouse, also on a picture stretched across: field 1 has the
+// bow at video columns 121 to 200 of rows 130 to 170, water elsewhere.
+TEST_F(Auto_detect_window, The_pixel_read_out_is_the_one_under_the_mouse_on_a_stretched_picture) {
+    const std::string path = Heat("pixel.kd3", 6, true, 1);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    ASSERT_EQ(w.Slider_play->value(), 1);
+    struct Case {
+        float scale, stretch, x, y;
+        bool bow;
+    } cases[] = {
+        {1, 1, 160, 150, true},    {0.5f, 1, 80, 75, true},   {0.5f, 2, 160, 75, true},
+        {0.5f, 2, 360, 75, false},  // video column 360: unstretched it would be column 720, outside the field
+        {1, 2, 300, 150, true},     {1, 2, 160, 150, false},  // video column 80
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " x " << c.stretch << " at " << c.x << "," << c.y);
+        w.View_Scale = c.scale;
+        w.X_Stretch = c.stretch;
+        w.Test_Pixel(c.x, c.y);
+        EXPECT_EQ(Form().Label_hsl[0]->text() == "H= 60", c.bow) << Form().Label_hsl[0]->text().toStdString();
+    }
+    w.X_Stretch = 1;
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(Auto_detect_window, Limits_that_are_not_numbers_trigger_nothing) {
     Window();
     Form().Label_hue_min->setText("abc");
