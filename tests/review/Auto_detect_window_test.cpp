@@ -274,8 +274,10 @@ TEST_F(Auto_detect_window, Trigger_levels_are_stored_only_from_a_window_that_was
     const std::string ini = Ini_file_path;
     ASSERT_FALSE(ini.empty());
     std::ofstream(ini) << "[settings]\r\ntrigger_levels=30,95,20,10\r\n";
-    // Loaded for the field display's question, never shown, unloaded at exit: the stored limits stay.
-    Form_Auto_detect::Instance();
+    // Loaded hidden by the field display's question, never shown, unloaded at exit: the stored limits stay.
+    Window().Handle_Open_File(Heat("question.kd3", 2, true, 1));
+    ASSERT_TRUE(ui::Is_Loaded("Form_Auto_detect"));
+    EXPECT_FALSE(Form().Visible());
     EXPECT_EQ(Form().Label_hue_min->text().toStdString(), "40");
     Form().Unload(ui::vbAppWindows);
     EXPECT_EQ(Non_dependant::Read_Ini("settings", "trigger_levels", Ini_file_path, "N/A"), "30,95,20,10");
@@ -342,17 +344,48 @@ TEST_F(Auto_detect_window, A_run_that_finds_nothing_says_nothing_and_a_lane_with
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-// The "Auto detect" check mark goes when the window's own close box closes it.
-TEST_F(Auto_detect_window, The_check_mark_follows_the_window) {
+// The "Auto detect" check mark is the item's own: closing the window by its close box leaves it.
+TEST_F(Auto_detect_window, The_check_mark_stays_when_the_window_is_closed_by_its_close_box) {
     Frm_kanot_2& w = Window();
     w.item_auto_detect.Click();
     ASSERT_TRUE(Form().Visible());
     Form().close();
+    EXPECT_FALSE(Form().Visible());
+    EXPECT_TRUE(w.item_auto_detect.Checked());
+    w.item_auto_detect.Click();
     EXPECT_FALSE(w.item_auto_detect.Checked());
     w.item_auto_detect.Click();
     EXPECT_TRUE(Form().Visible());
-    EXPECT_TRUE(w.item_auto_detect.Checked());
     w.item_auto_detect.Click();
+}
+
+// The indicator shows the last pixel a span test sampled; a test that samples none leaves it.
+TEST_F(Auto_detect_window, The_indicator_follows_the_last_pixel_the_span_test_sampled) {
+    const std::string path = Heat("indicator.kd3", 6, true, 1);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    const QString red = "background: rgb(255,0,0); border-radius: 15px;";
+    const QString green = "background: rgb(0,255,0); border-radius: 15px;";
+    w.View_Scale = 1;
+    w.Test_Pixel(160, 150);  // the bow
+    ASSERT_EQ(Form().Shape_Trigger_Circle->styleSheet(), red);
+    // Field 1: lane 2's span fires, lane 3's, sampled last, ends in water.
+    w.Test_Auto_Lanes();
+    EXPECT_TRUE(w.Auto.Lane_Spans[1].Triggered);
+    EXPECT_EQ(Form().Shape_Trigger_Circle->styleSheet(), green);
+    EXPECT_NE(Form().Pixel_HSL.Hue, 60);
+
+    const std::vector<Cls_lane> marks = Lane_Collection;
+    Lane_Collection.clear();
+    w.Setup_Lanes_Auto_Detect();
+    w.Test_Pixel(160, 150);
+    ASSERT_EQ(Form().Shape_Trigger_Circle->styleSheet(), red);
+    w.Test_Auto_Lanes();
+    EXPECT_EQ(Form().Shape_Trigger_Circle->styleSheet(), red);
+    EXPECT_EQ(Form().Pixel_HSL.Hue, 60);
+    Lane_Collection = marks;
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // The read-out names the pixel drawn under the mouse, also on a picture stretched across: field 1 has the
