@@ -79,13 +79,14 @@ protected:
     }
     Frm_kanot_2& Window() { return Frm_kanot_2::Instance(); }
     Form_Auto_detect& Form() { return Form_Auto_detect::Instance(); }
-    std::string Heat(const std::string& name, int32_t frames, bool interlaced, int32_t arrive) {
+    // Frame 1 captured `first_offset` ms after the heat start.
+    std::string Heat(const std::string& name, int32_t frames, bool interlaced, int32_t arrive, int32_t first_offset = 0) {
         Heat_layout layout;
         layout.width = Width;
         layout.height = Height;
         layout.interlaced = interlaced;
         layout.locked = true;
-        layout.frames = Regular_Frames(frames, layout.start_tick, layout.start_events);
+        layout.frames = Regular_Frames(frames, layout.start_tick, layout.start_events, first_offset);
         layout.picture = [arrive](int32_t n) { return Bow_JPEG(n, arrive); };
         const std::string path = heats + "/" + name;
         Write_Heat(path, layout);
@@ -247,6 +248,40 @@ TEST_F(Auto_detect_window, A_held_key_stops_the_run_on_the_field_shown) {
     EXPECT_FALSE(w.Auto.Lane_Spans[1].Triggered);
     w.Close_File();
     EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// With "Test Auto for frame" checked the run's own field display tests the spans: a key that stops the run
+// before its test of field 1 still leaves lane 2 the time of field 1, where its bow crosses.
+TEST_F(Auto_detect_window, Test_Auto_for_frame_tests_the_spans_at_each_field_the_run_shows) {
+    const std::string path = Heat("for_frame.kd3", 6, true, 1, 400);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    Form().Check_set_times_auto->setChecked(true);
+    w.item_auto_for_frame.Click();
+    ASSERT_TRUE(w.item_auto_for_frame.Checked());
+    QMetaObject::invokeMethod(
+        qApp,
+        [&w] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            QApplication::sendEvent(w.Slider_play, &press);
+        },
+        Qt::QueuedConnection);
+    w.Auto_Detect();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(w.Slider_play, &release);
+    w.item_auto_for_frame.Click();
+    EXPECT_EQ(w.Slider_play->value(), 1);
+    w.Close_File();
+    cls_VideoFile_handler file;
+    file.File_name(path);
+    file.Open_RGB_File();
+    EXPECT_EQ(file.Heat_Goalfield(1, 2), 1);
+    EXPECT_EQ(file.Heat_result(1, 2), 400);
+    for (int16_t lane : {1, 3}) EXPECT_EQ(file.Heat_result(1, lane), No_Result) << lane;
+    file.Close_File();
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
