@@ -53,11 +53,16 @@ void Frm_kanot_2::Test_Auto_Lanes() {
     // The limits are read once per test: nothing changes them while the spans are sampled.
     const std::optional<Auto_detect::Trigger_levels> levels = form.Levels();
     if (!levels) return;
-    bool last = false;
+    // The window's pixel and indicator follow the last pixel sampled, once at the end of the test.
+    std::optional<Non_dependant::HSL_Color> last;
+    bool triggered = false;
     Shown_field field(Replay_File);
     Auto.Test_Auto_Lanes(
         Lane_Collection, field, Header_Goal_line(Replay_File),
-        [&](int32_t pixel) { return last = Auto_detect::Triggers(Non_dependant::RGB_To_HSL(pixel), *levels); },
+        [&](int32_t pixel) {
+            last = Non_dependant::RGB_To_HSL(pixel);
+            return triggered = Auto_detect::Triggers(*last, *levels);
+        },
         [&](int16_t span) {
             QApplication::beep();
             Non_dependant::Do_Sleep(250, false);
@@ -66,7 +71,9 @@ void Frm_kanot_2::Test_Auto_Lanes() {
             if (form.Check_set_times_auto->isChecked() && !Auto_Test_Mode)
                 Attach_Time(Lane_Collection.at(static_cast<size_t>(span)).Lane_number(), 0, false);
         });
-    form.Show_Trigger(last);
+    if (!last) return;
+    form.Pixel_HSL = *last;
+    form.Show_Trigger(triggered);
 }
 
 void Frm_kanot_2::Auto_Detect() {
@@ -199,5 +206,11 @@ void Frm_kanot_2::item_Test_Line_Click() {
         Replay_File.Let_Field_Pixel(Goal_Line.X_coord(static_cast<int16_t>(i)), Goal_Line.Y_coord(static_cast<int16_t>(i)),
                                     0x00FFFF);
     Replay_File.Draw_Current_Field(*Picture_large);
+    // Every point read back and converted; nothing is shown of it.
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto step = static_cast<int16_t>(i);
+        const int32_t pixel = Replay_File.Get_Field_Pixel(Goal_Line.X_coord(step), Goal_Line.Y_coord(step));
+        static_cast<void>(Non_dependant::RGB_To_HSL(pixel));
+    }
     Picture_large->Refresh();
 }

@@ -89,7 +89,7 @@ void Frm_kanot_2::Slider_play_Scroll() {
         if (sample_data) Display_Sample_Data();
         P_Large_refresh();
         if (Zoom_Mode) DO_RGB_Zoom();
-        if (ui::Is_Loaded("Form_Auto_detect") && Form_Auto_detect::Instance().Check_draw_HSL->isChecked()) {
+        if (Form_Auto_detect::Instance().Check_draw_HSL->isChecked()) {
             Draw_Goal_HSL();
             Test_Pixel(Picture_large_Last_X, Picture_large_Last_Y);
         }
@@ -289,7 +289,7 @@ void Frm_kanot_2::Picture_large_MouseMove(int16_t Button, int16_t, float X, floa
     vb::Trap(Is_Compiled, "Picture_large_MouseMove of Form Frm_kanot_2", [&] {
         Picture_large_Last_X = X;
         Picture_large_Last_Y = Y;
-        if (ui::Is_Loaded("Form_Auto_detect") && Form_Auto_detect::Instance().Visible()) Test_Pixel(X, Y);
+        if (Form_Auto_detect::Instance().Visible()) Test_Pixel(X, Y);
         if (Button != 0 && Zoom_Mode) {
             if (Within_Zoom(X, Y)) setCursor(QCursor(QPixmap(":/cursor/MAGNIFY")));
             else unsetCursor();

@@ -27,26 +27,11 @@
 #include <QLabel>
 #include <QSlider>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 using namespace Module_Vantorel;
 using Module_dependant::Trace_String;
-
-namespace {
-
-// The folder of the last heat opened; before the first one (or when it is gone) the capture folder,
-// else the home folder. A missing ini value reads as "N/A", which the dialog would take for a name.
-std::string Open_Start_Folder() {
-    const std::string last = Non_dependant::Read_Ini("Canoe", "last_dir", Ini_file_path, "");
-    for (const std::string& folder : {last, Capture_Folders[0]})
-        if (!folder.empty() && Module_dependant::FolderExists(folder)) return folder;
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
-}
-
-}  // namespace
 
 void Frm_kanot_2::Handle_Open_File(const std::string& path) {
     vb::Trap(Is_Compiled, "Handle_Open_File of Form frm_kanot_2", [&] {
@@ -68,7 +53,7 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
             Current_File_Name = path;
         } else {
             ui::File_Request request;
-            request.initial_dir = Open_Start_Folder();
+            request.initial_dir = Non_dependant::Read_Ini("Canoe", "last_dir", Ini_file_path, "");
             request.title = "Open";
             request.filter = "Vantorel Files (*.kd3)|*.kd3";
             Current_File_Name = ui::Dialogs().Open_File(request).value_or("");
@@ -77,7 +62,6 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
         if (Current_File_Name.empty()) return;
         if (!Module_dependant::FileExists(Current_File_Name)) {
             ui::MsgBox("File does not exist!\r\n" + Current_File_Name, ui::vbOKOnly);
-            Current_File_Name.clear();
             return;
         }
         // A path given relative to the current folder (the command line) still has a folder to keep.
@@ -85,17 +69,14 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
         Non_dependant::Write_Ini("Canoe", "last_dir", Non_dependant::ParsePath(full, 16, true), Ini_file_path);
         Open_multi_file(Current_File_Name);
         if (Replay_File.File_num() > 0 && Replay_File.Num_Frames() == 0) {
-            const std::string refused = Current_File_Name;
-            // Closed as any heat is, so the caption names no file that is not open.
-            Close_File();
+            Replay_File.Close_File();
+            // Neither the caption nor the size labels go on naming the file that is now closed.
+            Update_Form_Caption();
             Clear_File_Data();
-            ui::MsgBox(refused + "\r\nNo video frames in this file!", ui::vbOKOnly);
+            ui::MsgBox(Current_File_Name + "\r\nNo video frames in this file!", ui::vbOKOnly);
             return;
         }
-        if (!File_open()) {
-            Current_File_Name.clear();
-            return;
-        }
+        if (!File_open()) return;
         Run_Mode = 10;
         if (Replay_File.Lane_count() > 0) Draw_Lane_Count = Replay_File.Lane_count();
         Store_course course(Replay_File);
@@ -112,9 +93,8 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
         Chk_Show_lanemarks->setChecked(Draw_Lanemarks);
         ui::Show_Fitted(*Label_heatID, QString::fromStdString(Replay_File.Heat_ID(1)), Frm_time->font().pointSize());
         Label_heatID->setToolTip(QString::fromStdString(Replay_File.File_name()));
-        // The time of day to the second, however many digits its hours take.
         const std::string start = Non_dependant::Display_Mill_Time(Replay_File.Start_local_Mill_Time(1), false);
-        Label_start_time->setText(QString::fromStdString(start.substr(0, start.find(','))));
+        Label_start_time->setText(QString::fromStdString(vb::Left(start, 9)));
         Frm_results& results = Frm_results::Instance();
         results.orig_Start_Local_Time = Replay_File.Start_local_Mill_Time(1);
         Complete_Result_Array();
@@ -153,12 +133,6 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
     vb::Trap(Is_Compiled, "Open_multi_file of Form frm_kanot_2", [&] {
         Replay_File.Close_File();
         File_Goalline = {0, 0, 0, 0};
-        // Only capture files are reviewed: a file of another kind is refused before the store, which
-        // opens for writing, has touched it.
-        if (vb::LCase(Non_dependant::File_Suffix(Filename)) != "kd3") {
-            ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
-            return;
-        }
         Replay_File.File_name(Filename);
         Replay_File.Open_RGB_File();
         if (!Replay_File.File_open()) return;
@@ -239,7 +213,6 @@ void Frm_kanot_2::Clear_Heat_View() {
     Label_heatID->clear();
     Label_heatID->setToolTip(QString());
     Label_start_time->clear();
-    Slider_play->setMaximum(Slider_play->minimum());
 }
 
 void Frm_kanot_2::item_open_last_Click() {

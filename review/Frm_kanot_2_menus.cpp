@@ -30,6 +30,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 
@@ -371,10 +372,11 @@ void Frm_kanot_2::item_set_lanenums_Click() {
     std::optional<std::string> answer = ui::InputBox_Answer("Lane numbers");
     if (!answer) return;
     const std::string trimmed = vb::Trim(*answer);
-    const double value = vb::Is_Numeric(trimmed) ? vb::CDbl(trimmed) : -1;
-    if (value < 0 || value > std::numeric_limits<int16_t>::max() || value != static_cast<double>(static_cast<int32_t>(value))) {
-        ui::MsgBox("\"" + *answer + "\" is no number of lanes. Enter a whole number from 0 to 32767.", ui::vbExclamation,
-                   "Lane numbers");
+    const double value = vb::Is_Numeric(trimmed) ? vb::CDbl(trimmed) : std::nan("");
+    if (!(value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max()) ||
+        value != std::trunc(value)) {
+        ui::MsgBox("\"" + *answer + "\" is no number of lanes. Enter a whole number from -32768 to 32767.",
+                   ui::vbExclamation, "Lane numbers");
         return;
     }
     Replay_File.Lane_count(static_cast<int16_t>(value));

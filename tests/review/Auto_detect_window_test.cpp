@@ -79,13 +79,14 @@ protected:
     }
     Frm_kanot_2& Window() { return Frm_kanot_2::Instance(); }
     Form_Auto_detect& Form() { return Form_Auto_detect::Instance(); }
-    std::string Heat(const std::string& name, int32_t frames, bool interlaced, int32_t arrive) {
+    // Frame 1 captured `first_offset` ms after the heat start.
+    std::string Heat(const std::string& name, int32_t frames, bool interlaced, int32_t arrive, int32_t first_offset = 0) {
         Heat_layout layout;
         layout.width = Width;
         layout.height = Height;
         layout.interlaced = interlaced;
         layout.locked = true;
-        layout.frames = Regular_Frames(frames, layout.start_tick, layout.start_events);
+        layout.frames = Regular_Frames(frames, layout.start_tick, layout.start_events, first_offset);
         layout.picture = [arrive](int32_t n) { return Bow_JPEG(n, arrive); };
         const std::string path = heats + "/" + name;
         Write_Heat(path, layout);
@@ -250,6 +251,40 @@ TEST_F(Auto_detect_window, A_held_key_stops_the_run_on_the_field_shown) {
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// With "Test Auto for frame" checked the run's own field display tests the spans: a key that stops the run
+// before its test of field 1 still leaves lane 2 the time of field 1, where its bow crosses.
+TEST_F(Auto_detect_window, Test_Auto_for_frame_tests_the_spans_at_each_field_the_run_shows) {
+    const std::string path = Heat("for_frame.kd3", 6, true, 1, 400);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    Form().Check_set_times_auto->setChecked(true);
+    w.item_auto_for_frame.Click();
+    ASSERT_TRUE(w.item_auto_for_frame.Checked());
+    QMetaObject::invokeMethod(
+        qApp,
+        [&w] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            QApplication::sendEvent(w.Slider_play, &press);
+        },
+        Qt::QueuedConnection);
+    w.Auto_Detect();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(w.Slider_play, &release);
+    w.item_auto_for_frame.Click();
+    EXPECT_EQ(w.Slider_play->value(), 1);
+    w.Close_File();
+    cls_VideoFile_handler file;
+    file.File_name(path);
+    file.Open_RGB_File();
+    EXPECT_EQ(file.Heat_Goalfield(1, 2), 1);
+    EXPECT_EQ(file.Heat_result(1, 2), 400);
+    for (int16_t lane : {1, 3}) EXPECT_EQ(file.Heat_result(1, lane), No_Result) << lane;
+    file.Close_File();
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 // The marks may be changed between the set-up and a test: a span whose mark is gone fires with no lane
 // to give its time to (the lane list has no such item).
 TEST_F(Auto_detect_window, A_span_whose_lane_mark_is_gone_gives_no_time) {
@@ -274,8 +309,10 @@ TEST_F(Auto_detect_window, Trigger_levels_are_stored_only_from_a_window_that_was
     const std::string ini = Ini_file_path;
     ASSERT_FALSE(ini.empty());
     std::ofstream(ini) << "[settings]\r\ntrigger_levels=30,95,20,10\r\n";
-    // Loaded for the field display's question, never shown, unloaded at exit: the stored limits stay.
-    Form_Auto_detect::Instance();
+    // Loaded hidden by the field display's question, never shown, unloaded at exit: the stored limits stay.
+    Window().Handle_Open_File(Heat("question.kd3", 2, true, 1));
+    ASSERT_TRUE(ui::Is_Loaded("Form_Auto_detect"));
+    EXPECT_FALSE(Form().Visible());
     EXPECT_EQ(Form().Label_hue_min->text().toStdString(), "40");
     Form().Unload(ui::vbAppWindows);
     EXPECT_EQ(Non_dependant::Read_Ini("settings", "trigger_levels", Ini_file_path, "N/A"), "30,95,20,10");
@@ -342,17 +379,75 @@ TEST_F(Auto_detect_window, A_run_that_finds_nothing_says_nothing_and_a_lane_with
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-// The "Auto detect" check mark goes when the window's own close box closes it.
-TEST_F(Auto_detect_window, The_check_mark_follows_the_window) {
+// The "Auto detect" check mark is the item's own: closing the window by its close box leaves it.
+TEST_F(Auto_detect_window, The_check_mark_stays_when_the_window_is_closed_by_its_close_box) {
     Frm_kanot_2& w = Window();
     w.item_auto_detect.Click();
     ASSERT_TRUE(Form().Visible());
     Form().close();
+    EXPECT_FALSE(Form().Visible());
+    EXPECT_TRUE(w.item_auto_detect.Checked());
+    w.item_auto_detect.Click();
     EXPECT_FALSE(w.item_auto_detect.Checked());
     w.item_auto_detect.Click();
     EXPECT_TRUE(Form().Visible());
-    EXPECT_TRUE(w.item_auto_detect.Checked());
     w.item_auto_detect.Click();
+}
+
+// The indicator shows the last pixel a span test sampled; a test that samples none leaves it.
+TEST_F(Auto_detect_window, The_indicator_follows_the_last_pixel_the_span_test_sampled) {
+    const std::string path = Heat("indicator.kd3", 6, true, 1);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    const QString red = "background: rgb(255,0,0); border-radius: 15px;";
+    const QString green = "background: rgb(0,255,0); border-radius: 15px;";
+    w.View_Scale = 1;
+    w.Test_Pixel(160, 150);  // the bow
+    ASSERT_EQ(Form().Shape_Trigger_Circle->styleSheet(), red);
+    // Field 1: lane 2's span fires, lane 3's, sampled last, ends in water.
+    w.Test_Auto_Lanes();
+    EXPECT_TRUE(w.Auto.Lane_Spans[1].Triggered);
+    EXPECT_EQ(Form().Shape_Trigger_Circle->styleSheet(), green);
+    EXPECT_NE(Form().Pixel_HSL.Hue, 60);
+
+    const std::vector<Cls_lane> marks = Lane_Collection;
+    Lane_Collection.clear();
+    w.Setup_Lanes_Auto_Detect();
+    w.Test_Pixel(160, 150);
+    ASSERT_EQ(Form().Shape_Trigger_Circle->styleSheet(), red);
+    w.Test_Auto_Lanes();
+    EXPECT_EQ(Form().Shape_Trigger_Circle->styleSheet(), red);
+    EXPECT_EQ(Form().Pixel_HSL.Hue, 60);
+    Lane_Collection = marks;
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The read-out names the pixel drawn under the mouse, also on a picture stretched across: field 1 has the
+// bow at video columns 121 to 200 of rows 130 to 170, water elsewhere.
+TEST_F(Auto_detect_window, The_pixel_read_out_is_the_one_under_the_mouse_on_a_stretched_picture) {
+    const std::string path = Heat("pixel.kd3", 6, true, 1);
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    ASSERT_EQ(w.Slider_play->value(), 1);
+    struct Case {
+        float scale, stretch, x, y;
+        bool bow;
+    } cases[] = {
+        {1, 1, 160, 150, true},    {0.5f, 1, 80, 75, true},   {0.5f, 2, 160, 75, true},
+        {0.5f, 2, 360, 75, false},  // video column 360: unstretched it would be column 720, outside the field
+        {1, 2, 300, 150, true},     {1, 2, 160, 150, false},  // video column 80
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " x " << c.stretch << " at " << c.x << "," << c.y);
+        w.View_Scale = c.scale;
+        w.X_Stretch = c.stretch;
+        w.Test_Pixel(c.x, c.y);
+        EXPECT_EQ(Form().Label_hsl[0]->text() == "H= 60", c.bow) << Form().Label_hsl[0]->text().toStdString();
+    }
+    w.X_Stretch = 1;
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(Auto_detect_window, Limits_that_are_not_numbers_trigger_nothing) {

@@ -19,7 +19,10 @@
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -27,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,6 +184,63 @@ TEST_F(Review_members, Display_XY_shows_the_mouse_position_in_the_caption_and_Ro
     EXPECT_TRUE(w.Rotated_View);
     w.Menu_items.at("item_rotated").Click();
     EXPECT_FALSE(w.Rotated_View);
+}
+
+// Each Qt event reaches the handler that stands for it; the handlers with no effect leave the event to Qt's
+// own handling (a key the window swallowed would reach no shortcut or parent).
+TEST_F(Review_members, Each_event_reaches_its_handler) {
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(Heat("events.kd3"));
+    ASSERT_TRUE(w.Replay_File.File_open());
+    auto mouse = [](QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton),
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    auto key_passed_on = [&w](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&w, &event);
+        return !event.isAccepted();
+    };
+    struct Row {
+        const char* event;
+        std::function<void()> prepare, send;
+        std::function<bool()> handled;
+    } rows[] = {
+        {"mouse release on the window: Form_MouseUp resizes",
+         [&] {
+             w.Skip_Next_Resize = false;
+             w.View_Scale = 0.123f;
+         },
+         [&] { mouse(&w, QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton); }, [&] { return w.View_Scale != 0.123f; }},
+        {"key with text: Form_KeyDown and Form_KeyPress, then Qt", [] {}, [] {},
+         [&] { return key_passed_on(Qt::Key_A, "a"); }},
+        {"key without text: Form_KeyDown, then Qt", [] {}, [] {}, [&] { return key_passed_on(Qt::Key_F5, ""); }},
+        {"mouse move over the file data: frm_File_data_MouseMove", [&] { w.setCursor(Qt::WaitCursor); },
+         [&] { mouse(w.frm_File_data, QEvent::MouseMove, {3, 3}, Qt::NoButton); },
+         [&] { return w.cursor().shape() == Qt::ArrowCursor; }},
+        {"mouse move over the options: Frm_Options_MouseMove", [&] { w.setCursor(Qt::WaitCursor); },
+         [&] { mouse(w.Frm_options, QEvent::MouseMove, {3, 3}, Qt::NoButton); },
+         [&] { return w.cursor().shape() == Qt::ArrowCursor; }},
+        {"press on the lane-result box: Pict_lane_result_MouseDown",
+         [&] {
+             w.Pict_lane_result->move(30, 40);
+             Mouse_Down_X = Mouse_Down_Y = 0;
+         },
+         [&] { mouse(w.Pict_lane_result, QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton); },
+         [&] { return Mouse_Down_X == 35 && Mouse_Down_Y == 46; }},
+        {"menu Play: item_play_Click", [] {}, [&] { w.item_play.Action()->trigger(); },
+         [&] { return w.Playing(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.event);
+        r.prepare();
+        r.send();
+        EXPECT_TRUE(r.handled());
+    }
+    w.unsetCursor();
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(Review_members, Sample_data_shows_the_records_times_on_the_picture) {

@@ -460,17 +460,21 @@ TEST_F(Review_menus, Heat_data_commands) {
     dialogs.Answer_Input("6");
     w.Menu_items.at("item_set_lanenums").Click();
     EXPECT_EQ(reread()->Lane_count(), 6);
-    for (const char* bad : {"six", "2.5", "-1", "40000"}) {
+    dialogs.Answer_Input("-1");
+    w.Menu_items.at("item_set_lanenums").Click();
+    EXPECT_EQ(reread()->Lane_count(), -1);
+    for (const char* bad : {"six", "2.5", "-40000", "40000", ""}) {
         SCOPED_TRACE(bad);
         dialogs.Answer_Input(bad);
         dialogs.Answer(ui::vbOK);
         w.Menu_items.at("item_set_lanenums").Click();
-        EXPECT_EQ(Prompts().back(), std::string("\"") + bad + "\" is no number of lanes. Enter a whole number from 0 to 32767.");
-        EXPECT_EQ(reread()->Lane_count(), 6);
+        EXPECT_EQ(Prompts().back(),
+                  std::string("\"") + bad + "\" is no number of lanes. Enter a whole number from -32768 to 32767.");
+        EXPECT_EQ(reread()->Lane_count(), -1);
     }
     dialogs.Cancel_Input();
     w.Menu_items.at("item_set_lanenums").Click();
-    EXPECT_EQ(reread()->Lane_count(), 6);
+    EXPECT_EQ(reread()->Lane_count(), -1);
 
     w.Menu_items.at("itemLocalheatstart").Click();
     EXPECT_EQ(reread()->Start_local_Mill_Time(1), 38793000);

@@ -57,40 +57,56 @@ TEST_F(Review_older_kinds, A_file_of_another_kind_is_refused_by_every_road_and_l
 
     Frm_kanot_2& w = Frm_kanot_2::Instance();
     Test_dialogs& dialogs = Test_dialogs::Instance();
+    // Each road opens `path`, answering `boxes` messages with OK.
+    auto refusals_answered = [&](int boxes) {
+        for (int i = 0; i < boxes; ++i) dialogs.Answer(ui::vbOK);
+    };
     struct Road {
         const char* name;
-        std::function<void(const std::string&)> open;
+        std::function<void(const std::string&, int)> open;
     } roads[] = {
         {"Open File",
-         [&](const std::string& path) {
+         [&](const std::string& path, int boxes) {
              dialogs.Answer_File(path);
-             if (path != heat) dialogs.Answer(ui::vbOK);  // the refusal
+             refusals_answered(boxes);
              w.item_open_Click();
          }},
         {"command line",
-         [&](const std::string& path) {
+         [&](const std::string& path, int boxes) {
+             refusals_answered(boxes);
              w.Command_Line = "\"" + path + "\"";
              w.Start_Association();
          }},
-        {"dropped file", [&](const std::string& path) { w.Form_OLEDragDrop({path}); }},
+        {"dropped file",
+         [&](const std::string& path, int boxes) {
+             refusals_answered(boxes);
+             w.Form_OLEDragDrop({path});
+         }},
         {"Open last Finished heat",
-         [&](const std::string& path) {
+         [&](const std::string& path, int boxes) {
+             refusals_answered(boxes);
              Last_Captured_File = path;
              w.item_open_last_Click();
          }},
     };
+    struct Refusal {
+        std::string path, reason;
+        int boxes;  // the header's own parse message comes first outside the built program
+    } refusals[] = {{dv, "its header record holds no header text", 1},
+                    {avi, "its header is not readable", 2},
+                    {kd2, "it is shorter than a header record", 1}};
     for (const Road& road : roads) {
-        for (const std::string& path : {dv, avi, kd2}) {
+        for (const Refusal& r : refusals) {
+            const std::string& path = r.path;
             SCOPED_TRACE(std::string(road.name) + " " + path);
             // A heat open before is closed by the attempt.
-            road.open(heat);
+            road.open(heat, 0);
             ASSERT_TRUE(w.Replay_File.File_open());
             const std::string before = Bytes(path);
-            if (std::string(road.name) != "Open File") dialogs.Answer(ui::vbOK);  // the refusal
-            road.open(path);
-            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!");
+            road.open(path, r.boxes);
+            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!\r\n" + path + "\r\n" + r.reason);
             EXPECT_FALSE(w.Replay_File.File_open());
-            EXPECT_EQ(w.Current_File_Name, "");
+            EXPECT_EQ(w.Current_File_Name, path);
             EXPECT_EQ(w.Lbl_Frame_size->text().toStdString(), "");
             EXPECT_EQ(Bytes(path), before);
             dialogs.Expect_All_Answers_Used();
