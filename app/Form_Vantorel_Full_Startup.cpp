@@ -294,6 +294,10 @@ void Form_Vantorel_Full_Startup::Command_go_Click() {
             mTrace::Trace("*Command_go_Click 1");
             Stop_All_Captures();
             Frm_kanot_2& review = Frm_kanot_2::Instance();
+            // A heat the review window opened while it loaded (the command line's) has since had its
+            // lane marks replaced by the live preview's course and its picture size by the crop chosen
+            // here: opened again, it is shown as recorded and a click times the lane it shows.
+            if (review.Replay_File.File_open()) review.Handle_Open_File(std::string(review.Current_File_Name));
             review.WindowState(ui::vbNormal);
             review.Show();
             Unload();

@@ -144,17 +144,7 @@ void Load_Initial_Quality() {
     }
 }
 
-void Show_First_Window(bool heat_named) {
-    if (!heat_named) {
-        Form_Vantorel_Full_Startup::Instance().Show();
-        return;
-    }
-    // Behind the start-up window the heat's lane marks give way to the live preview's course, so a
-    // click would time the wrong lane: the review window comes first, as for a double-clicked heat.
-    Frm_kanot_2& review = Frm_kanot_2::Instance();
-    review.WindowState(ui::vbNormal);
-    review.Show();
-}
+void Show_First_Window() { Form_Vantorel_Full_Startup::Instance().Show(); }
 
 void Install_Program_commands() {
     Program_commands::Install(
