@@ -5,6 +5,7 @@
 #include "capture/Form_select_Video.h"
 #include "diagnostics/frmAbout.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "platform/vb/Vb_text.h"
 #include "review/Frm_kanot_2.h"
@@ -161,11 +162,13 @@ TEST_F(Startup, Custom_crop_rotates_above_1080_and_takes_any_answer_that_gives_a
     EXPECT_EQ(Window().Option_crop(5).text(), "440*1080");
 }
 
-// A crop without width or height leaves the camera nothing to record, so such an answer is refused.
+// A crop without width or height leaves the camera nothing to record (the capture device's test
+// A_crop_without_width_or_height_records_no_frame), so such an answer is refused, and such a value of a
+// hand-edited ini file gives way to the default custom crop.
 TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
     Write_Ini_File("[settings]\ncustomcrop=500*1081\n");
     Form_Vantorel_Full_Startup& w = Window();
-    for (const char* empty : {"0*500", "500*0", "-5*1000", "0.2*800"}) {
+    for (const char* empty : {"0*500", "500*0", "-5*1000", "0.2*800", "0.5*800"}) {
         SCOPED_TRACE(empty);
         Test_dialogs::Instance().Reset();
         Test_dialogs::Instance().Answer_Input(empty);
@@ -176,8 +179,20 @@ TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
         EXPECT_EQ(w.Option_crop(5).text(), "500*1081");
         EXPECT_EQ(Ini("settings", "customcrop"), "500*1081");
     }
-    EXPECT_TRUE(Form_Vantorel_Full_Startup::Is_Valid_Crop("1080*1920"));
-    EXPECT_TRUE(Form_Vantorel_Full_Startup::Is_Valid_Crop("1920*1080"));
+    ui::Destroy_All_Forms();
+
+    for (const char* empty : {"0*500", "500*0"}) {
+        SCOPED_TRACE(empty);
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=5\n[settings]\ncustomcrop=") + empty + "\n");
+        Form_Vantorel_Full_Startup& saved = Window();
+        EXPECT_EQ(saved.Option_crop(5).text(), "440*1080");
+        EXPECT_TRUE(saved.Option_crop(5).isChecked());
+        EXPECT_EQ(Crop_Width, 440);
+        EXPECT_EQ(Crop_Height, 1080);
+        ASSERT_TRUE(Form_capture_multi_file::Instance().Has_Capture_Device());
+        EXPECT_EQ(Form_capture_multi_file::Instance().obj_Capture_HDMI()->Crop_Width(), 440);
+        ui::Destroy_All_Forms();
+    }
 }
 
 TEST_F(Startup, Quality_choice_is_stored_and_an_unknown_saved_quality_is_ignored) {
@@ -363,16 +378,34 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
     Is_Compiled = false;
 }
 
-TEST_F(Startup, A_custom_crop_the_camera_cannot_give_is_not_measured) {
-    for (const char* crop : {"40000*2", "2000*1000", "1200*1900"}) {
-        SCOPED_TRACE(crop);
-        Write_Ini_File(std::string("[settings]\ncustomcrop=") + crop + "\n");
+// Every caption of two whole numbers is measured, also a size the camera cannot give; one beyond 16 bits
+// raises its error, which the load reports, and the report stays empty.
+TEST_F(Startup, A_custom_crop_of_two_whole_numbers_is_measured_whatever_its_size) {
+    struct Row {
+        const char* crop;
+        const char* result;  // the end of its line; "" when the report is not made
+    };
+    for (const Row& r : {Row{"2000*1000", "ms"}, Row{"1200*1900", "ms"}, Row{"500x1000", " =  not measured"},
+                         Row{"12*", " =  not measured"}, Row{"40000*2", ""}}) {
+        SCOPED_TRACE(r.crop);
+        Write_Ini_File(std::string("[settings]\ncustomcrop=") + r.crop + "\n");
+        std::vector<std::string> reports;
+        vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                                   const std::string&) { reports.push_back(std::to_string(number) + " " + location); });
         Is_Compiled = true;
         Form_Vantorel_Full_Startup& w = Window();
-        std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");
-        ASSERT_EQ(lines.size(), 11u);
-        EXPECT_EQ(lines[9], std::string(crop) + " =  not measured");
         Is_Compiled = false;
+        vb::Set_Error_Reporter(nullptr);
+        if (*r.result == 0) {
+            EXPECT_TRUE(w.JPEG_Bench_mess.empty());
+            EXPECT_EQ(reports, std::vector<std::string>{"6 Form_Load of Form Form_Vantorel_Full_Startup"});
+        } else {
+            EXPECT_TRUE(reports.empty());
+            std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");
+            ASSERT_EQ(lines.size(), 11u);
+            EXPECT_EQ(lines[9].rfind(std::string(r.crop) + " =  ", 0), 0u) << lines[9];
+            EXPECT_EQ(lines[9].substr(lines[9].size() - std::string(r.result).size()), r.result) << lines[9];
+        }
         ui::Destroy_All_Forms();
     }
 }
