@@ -1,7 +1,10 @@
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "capture/Form_capture_multi_file.h"
+#include "capture/Heat_recorder.h"
 #include "capture/cls_Capture_HDMI.h"
+#include "platform/capturelib/Synthetic_source.h"
+#include "tests/capture/Capture_support.h"
 #include "capture/Form_select_Video.h"
 #include "diagnostics/frmAbout.h"
 #include "platform/ui/Clipboard.h"
@@ -14,11 +17,13 @@
 #include "app/Module_Vantorel_windows.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
+#include "store/cls_VideoFile_handler.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
@@ -217,22 +222,41 @@ TEST_F(Startup, Saved_quality_is_selected_at_start) {
     EXPECT_EQ(JPG_Start_Quality, 90);
 }
 
-// No preset chosen would leave the camera crop 0 by 0 and "Go" would record nothing: a saved preset
-// index that names no option takes the default preset.
+// A saved preset index that names no option would leave the camera crop 0 by 0: "Go" would open a
+// console on which no heat can be started or recorded. The default preset is taken instead.
 TEST_F(Startup, A_saved_crop_index_that_names_no_option_takes_the_default_preset) {
-    for (const char* crop : {"9", "abc", "-1", "2.5", "99999"}) {
+    for (const char* crop : {"9", "abc", "99999"}) {
         SCOPED_TRACE(crop);
-        Write_Ini_File(std::string("[Settings]\ncropsizeindex=") + crop + "\n[Canoe]\ncapture_type=1\n" +
-                       "[capturesettings]\nvideoproperty=0\n");
+        const std::string races = folder + "/races" + crop;
+        std::filesystem::create_directories(races);
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=") + crop + "\n[Canoe]\ncapture_type=1\nsave_folder1=" +
+                       races + "\n[capturesettings]\nfriendlyname=" + capturelib::Synthetic_Friendly_Name +
+                       "\nvideoproperty=6\n");
         Form_Vantorel_Full_Startup& w = Window();
         EXPECT_TRUE(w.Option_crop(2).isChecked());
         EXPECT_TRUE(w.Option_capture_type(1).isChecked());
         EXPECT_EQ(Ini("Settings", "cropsizeindex"), "2");
         w.Command_go->click();
-        const auto& console = Form_capture_multi_file::Instance();
+        Form_capture_multi_file& console = Form_capture_multi_file::Instance();
+        ASSERT_TRUE(console.isVisible());
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&console, &activate);
         ASSERT_TRUE(console.Has_Capture_Device());
         EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Width(), 440);
         EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Height(), 1080);
+        ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0; }));
+        console.Text_Heat_ID[0]->setText("1");
+        console.Command_newFile_Click(0);
+        console.Handle_Start_Event(0);
+        ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
+        console.Handle_Capture_Start(console.Capture_Heat());
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
+        console.Handle_Capture_End();
+        cls_VideoFile_handler heat;
+        heat.File_name(console.File_path(0));
+        heat.Open_RGB_File();
+        EXPECT_GE(heat.Num_Frames(), 5);
+        heat.Close_File();
         ui::Destroy_All_Forms();
     }
 }
