@@ -524,6 +524,8 @@ TEST_F(Startup, Exit_in_a_development_run_asks_nothing) {
     Write_Ini_File("[Settings]\ncropsizeindex=2\n");
     Window();
     ui::Instance_Of<Reloading_window>();
+    // The exit loads the console to stop its camera; loaded while the exit is under way it does nothing.
+    Form_capture_multi_file::Instance().Unload();
     Capture_Running = true;
     Frm_kanot_2::Instance().item_exit.Click();
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
