@@ -51,18 +51,13 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string left_bench_mess;
 [[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] { left_bench_mess.clear(); });
 
-// Width and height of a "W*H" text when both are whole numbers.
-std::optional<std::pair<int32_t, int32_t>> Crop_Numbers(const std::string& capt) {
+// Width and height of a "W*H" text when both are whole numbers, as 16-bit numbers (error 6 beyond them).
+std::optional<std::pair<int16_t, int16_t>> Crop_Numbers(const std::string& capt) {
     std::vector<std::string> parts = vb::Split(capt, "*");
     if (parts.size() != 2) return std::nullopt;
-    auto whole = [](const std::string& text) -> std::optional<int32_t> {
-        if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        return std::stoi(text);
-    };
-    auto w = whole(parts[0]), h = whole(parts[1]);
-    if (!w || !h) return std::nullopt;
-    return std::make_pair(*w, *h);
+    for (const std::string& part : parts)
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::make_pair(vb::CInt(parts[0]), vb::CInt(parts[1]));
 }
 
 }  // namespace
@@ -182,7 +177,11 @@ void Form_Vantorel_Full_Startup::Form_Load() {
         Frame_Border_X = vb::To_Int16(style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
         Frame_Border_Y = Frame_Border_X;
         Non_dependant::Remove_Close_Menu(this);
-        Option_crop(5).setText(Q(Read_Ini("settings", "customcrop", Ini_file_path, "440*1080")));
+        std::string custom = Read_Ini("settings", "customcrop", Ini_file_path, "440*1080");
+        // As an answer of "Enter custom crop" is: a crop without width or height (a hand-edited ini
+        // file) would record no frame once chosen.
+        if (Is_Empty_Crop(custom)) custom = "440*1080";
+        Option_crop(5).setText(Q(custom));
         Load_Crop_Params();
         if (Is_Compiled) JPEG_bench_to_mess();
     });
@@ -254,19 +253,11 @@ void Form_Vantorel_Full_Startup::Set_My_Crop(const std::string& capt) {
     });
 }
 
-bool Form_Vantorel_Full_Startup::Is_Valid_Crop(const std::string& capt) {
-    auto size = Crop_Numbers(capt);
-    if (!size) return false;
-    auto [w, h] = *size;
-    if (w < 1 || h < 1) return false;
-    return h > 1080 ? (h <= 1920 && w <= 1080) : w <= 1920;
-}
-
 bool Form_Vantorel_Full_Startup::Is_Empty_Crop(const std::string& capt) {
     std::vector<std::string> parts = vb::Split(capt, "*");
     if (parts.size() < 2) return false;
     for (int i = 0; i < 2; ++i)
-        if (vb::Is_Numeric(parts[i]) && vb::CDbl(parts[i]) < 0.5) return true;
+        if (vb::Is_Numeric(parts[i]) && vb::CDbl(parts[i]) <= 0.5) return true;  // CInt makes 0.5 a 0
     return false;
 }
 
@@ -294,6 +285,10 @@ void Form_Vantorel_Full_Startup::Command_go_Click() {
             mTrace::Trace("*Command_go_Click 1");
             Stop_All_Captures();
             Frm_kanot_2& review = Frm_kanot_2::Instance();
+            // A heat the review window opened while it loaded (the command line's) has since had its
+            // lane marks replaced by the live preview's course and its picture size by the crop chosen
+            // here: opened again, it is shown as recorded and a click times the lane it shows.
+            if (review.Replay_File.File_open()) review.Handle_Open_File(std::string(review.Current_File_Name));
             review.WindowState(ui::vbNormal);
             review.Show();
             Unload();
@@ -319,11 +314,9 @@ void Form_Vantorel_Full_Startup::JPEG_bench_to_mess() {
     auto bench = std::make_unique<Class_JPG_Bench>();
     for (int index = 0; index <= 5; ++index) {
         std::string caption = Option_crop(index).text().toStdString();
-        // A custom crop that is no size, or none the camera gives (from a hand-edited ini file), would
-        // stop the report or make every start wait for a huge picture.
+        // A custom crop that is not two whole numbers has no size to measure.
         std::string result = "not measured";
-        if (auto size = Crop_Numbers(caption); size && Is_Valid_Crop(caption))
-            result = std::to_string(bench->JPG_Bench(vb::To_Int16(size->first), vb::To_Int16(size->second))) + "ms";
+        if (auto size = Crop_Numbers(caption)) result = std::to_string(bench->JPG_Bench(size->first, size->second)) + "ms";
         text += CrLf + caption + " =  " + result;
     }
     text += std::string(CrLf) + "---Report end---";

@@ -84,10 +84,7 @@ public:
     QLabel* Label_HDMI_test;
     QLabel* Shape_circle;
 
-    // Whether a custom crop "W*H" is whole pixels that fit the camera's 1920 x 1080 picture (upright,
-    // or on its side when H exceeds 1080).
-    static bool Is_Valid_Crop(const std::string& capt);
-    // Whether a "W*H" text names a width or height below one pixel.
+    // Whether a "W*H" text names a width or height that the crop takes as 0 pixels or fewer.
     static bool Is_Empty_Crop(const std::string& capt);
 
 protected:

@@ -18,7 +18,6 @@
 #include "shell/Program_commands.h"
 #include "shell/mTrace.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QRadioButton>
@@ -53,7 +52,7 @@ void Vantorel_exit() {
                 return;
         }
         Is_Exiting = true;
-        if (ui::Is_Loaded("Form_capture_multi_file")) Form_capture_multi_file::Instance().Terminate_obj_Capture_HDMI();
+        Form_capture_multi_file::Instance().Terminate_obj_Capture_HDMI();
         if (Capture_Running) {
             mTrace::Trace("*Vantorel_exit Stop_All_Captures");
             Stop_All_Captures();
@@ -94,7 +93,7 @@ void Stop_All_Captures() {
     }
     Capture_Running = false;
     try {
-        if (ui::Is_Loaded("Form_capture_multi_file")) Form_capture_multi_file::Instance().Stop_Capture();
+        Form_capture_multi_file::Instance().Stop_Capture();
     } catch (...) {
     }
 }
@@ -126,10 +125,8 @@ void Do_about() {
         about.Load_Product_Picture("VANTOREL_LOGGA");
         about.Display_Local_IP();
         about.appdata(AppData_Folder);
-        const QWidget* owner = QApplication::activeWindow();
         about.Show(ui::vbModeless);
         Non_dependant::Set_TopMost(&about);
-        about.Centre_On(owner != &about ? owner : nullptr);
     });
 }
 
@@ -144,17 +141,7 @@ void Load_Initial_Quality() {
     }
 }
 
-void Show_First_Window(bool heat_named) {
-    if (!heat_named) {
-        Form_Vantorel_Full_Startup::Instance().Show();
-        return;
-    }
-    // Behind the start-up window the heat's lane marks give way to the live preview's course, so a
-    // click would time the wrong lane: the review window comes first, as for a double-clicked heat.
-    Frm_kanot_2& review = Frm_kanot_2::Instance();
-    review.WindowState(ui::vbNormal);
-    review.Show();
-}
+void Show_First_Window() { Form_Vantorel_Full_Startup::Instance().Show(); }
 
 void Install_Program_commands() {
     Program_commands::Install(

@@ -1,5 +1,5 @@
 // The program's entry: the application with its error report, real dialogs and program commands, then
-// the start-up window, or the review window with the heat the command line names; the program ends when
+// the start-up window (the review window it loads opens a heat the command line names); the program ends when
 // its last window has been unloaded or closed. --development makes a development run (no exit question,
 // developer menus shown, errors reach the event loop's report untrapped).
 #include "app/Last_window_close.h"
@@ -16,13 +16,8 @@ int main(int argc, char** argv) {
     ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // hidden windows stay loaded; Vantorel_exit ends the program
     bool development = false;
-    bool heat_named = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--development") == 0)
-            development = true;
-        else
-            heat_named = true;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--development") == 0) development = true;
     Non_dependant::Set_Development_Run(development);
 
     ui::Qt_dialog_service dialogs;
@@ -32,7 +27,7 @@ int main(int argc, char** argv) {
     Last_window_close last_window_close;
     app.installEventFilter(&last_window_close);
 
-    Module_Vantorel::Show_First_Window(heat_named);
+    Module_Vantorel::Show_First_Window();
     int result = app.exec();
     ui::Set_Dialog_Service(nullptr);
     return result;

@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi_blit.h"
 #include "platform/sys/Instance_lock.h"
 #include "platform/sys/Sys_clock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Key_state.h"
@@ -37,7 +38,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -344,7 +344,7 @@ void Frm_kanot_2::Form_Load() {
         Load_logo();
         Picture_large->Refresh();
         modCloseBtn::Remove_Close_Item(this, 0);
-        QStringList arguments = QCoreApplication::arguments().mid(1);
+        QStringList arguments = ui::Application::Arguments();
         arguments.removeAll("--development");
         Command_Line.clear();
         for (const QString& argument : arguments)

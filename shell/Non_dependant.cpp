@@ -63,11 +63,6 @@ int16_t Read_Ini_Integer(const std::string& section, const std::string& key, con
     return Read_Ini_Number(section, key, path, default_value, [](const std::string& t) { return vb::CInt(t); });
 }
 
-int32_t Read_Ini_Long(const std::string& section, const std::string& key, const std::string& path,
-                      int32_t default_value) {
-    return Read_Ini_Number(section, key, path, default_value, [](const std::string& t) { return vb::CLng(t); });
-}
-
 int16_t Write_Ini(const std::string& section, const std::string& key, const std::string& value,
                   const std::string& path) {
     int16_t result = 0;

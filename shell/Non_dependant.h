@@ -16,8 +16,6 @@ std::string Read_Ini(const std::string& section, const std::string& key, const s
 // large) gives `default_value`, and the operator is told which key was ignored.
 int16_t Read_Ini_Integer(const std::string& section, const std::string& key, const std::string& path,
                          int16_t default_value);
-int32_t Read_Ini_Long(const std::string& section, const std::string& key, const std::string& path,
-                      int32_t default_value);
 // 1 when written; otherwise 0, after a critical message that names the path and the error (shown once
 // for the same error on the same path until a write to it succeeds again).
 int16_t Write_Ini(const std::string& section, const std::string& key, const std::string& value,

@@ -20,12 +20,7 @@ trace::Viewer_channel& Trace_Window() {
     return channel;
 }
 std::atomic<bool> Trace_Looked_Up{false};
-// Lines the viewer could not take since it last took one; trace calls come from more than one thread.
-std::atomic<int64_t> Dropped_Lines{0};
-[[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] {
-    Trace_Looked_Up = false;
-    Dropped_Lines = 0;
-});
+[[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] { Trace_Looked_Up = false; });
 
 // A candidate is the viewer when the connection to it succeeds; the connection is kept.
 bool Is_Trace_Window(const std::string& candidate) { return Trace_Window().Connect(candidate); }
@@ -72,17 +67,8 @@ void Trace_Line(const std::string& items) {
     // The process id stands for the instance handle: one per running program.
     const std::string head = exe + (Module_Vantorel::Is_Compiled ? " C" : " I") + ": " + std::to_string(getpid()) +
                              ": " + std::to_string(gettid()) + ": " + stamp + ": ";
-    trace::Viewer_channel& window = Trace_Window();
-    // A viewer that falls behind loses lines rather than holding up the program; once it takes lines
-    // again it learns how many it missed.
-    if (const int64_t dropped = Dropped_Lines.load(); dropped > 0) {
-        if (!window.Send(head + "Trace lines dropped\t" + std::to_string(dropped) + "\t")) {
-            ++Dropped_Lines;
-            return;
-        }
-        Dropped_Lines -= dropped;
-    }
-    if (!window.Send(head + items)) ++Dropped_Lines;
+    // A viewer that falls behind loses the line rather than holding up the program.
+    Trace_Window().Send(head + items);
 }
 
 }  // namespace detail

@@ -1,16 +1,23 @@
 #include "Sys_clock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
 namespace sys {
 
+namespace {
+std::atomic<uint32_t> tick_offset{0};
+}  // namespace
+
 int32_t timeGetTime() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+    return static_cast<int32_t>(static_cast<uint32_t>(ms) + tick_offset.load(std::memory_order_relaxed));
 }
+
+void Set_Tick_Offset(int32_t milliseconds) { tick_offset = static_cast<uint32_t>(milliseconds); }
 
 Local_Time Get_Local_Time() {
     timespec ts{};

@@ -7,6 +7,8 @@ namespace sys {
 
 // Milliseconds of CLOCK_MONOTONIC as a 32-bit value that wraps after about 49.7 days.
 int32_t timeGetTime();
+// Moves the tick that far from CLOCK_MONOTONIC's: a test brings the wrap to its own moment.
+void Set_Tick_Offset(int32_t milliseconds);
 
 // later - earlier, right across the wrap of the 32-bit tick.
 inline int32_t Tick_Diff(int32_t later, int32_t earlier) {

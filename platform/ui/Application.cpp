@@ -8,9 +8,17 @@
 
 namespace ui {
 
+namespace {
+std::optional<QStringList> given_arguments;
+}  // namespace
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { Track_Keys(); }
 
 Application::~Application() { Destroy_All_Forms(); }
+
+QStringList Application::Arguments() { return given_arguments.value_or(QCoreApplication::arguments().mid(1)); }
+
+void Application::Set_Arguments(std::optional<QStringList> arguments) { given_arguments = std::move(arguments); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -3,6 +3,9 @@
 // common error report instead of ending the program. Handlers connected to signals run through
 // Run_Handler (Handler_guard.h) so that their errors are caught before they reach Qt.
 #include <QApplication>
+#include <QStringList>
+
+#include <optional>
 
 namespace ui {
 
@@ -13,6 +16,11 @@ public:
     ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The arguments the program was started with, after its own name; a test names its own (nullopt
+    // gives the real ones back).
+    static QStringList Arguments();
+    static void Set_Arguments(std::optional<QStringList> arguments);
 };
 
 }  // namespace ui

@@ -2,14 +2,23 @@
 #include "app/Form_Vantorel_Full_Startup.h"
 #include "app/Last_window_close.h"
 #include "app/Module_Vantorel_windows.h"
+#include "capture/Form_capture_multi_file.h"
+#include "capture/cls_Capture_HDMI.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "review/Frm_kanot_2.h"
+#include "review/Module_Vantorel_course.h"
+#include "shell/Module_Vantorel.h"
+#include "store/cls_VideoFile_handler.h"
+#include "tools/Sample_heat.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Program_commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QRadioButton>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -77,7 +86,7 @@ TEST(Last_window_program, Closing_the_start_up_window_ends_the_program_as_Exit_d
     Module_Vantorel::Install_Program_commands();
     Last_window_close filter;
     qApp->installEventFilter(&filter);
-    Module_Vantorel::Show_First_Window(false);
+    Module_Vantorel::Show_First_Window();
     ASSERT_TRUE(Form_Vantorel_Full_Startup::Instance().isVisible());
     EXPECT_FALSE(Frm_kanot_2::Instance().isVisible());
 
@@ -87,14 +96,64 @@ TEST(Last_window_program, Closing_the_start_up_window_ends_the_program_as_Exit_d
     qApp->removeEventFilter(&filter);
 }
 
-TEST(Last_window_program, A_heat_named_on_the_command_line_opens_the_review_window_first) {
+// The start-up window comes first and the review window opens the heat while it loads behind it; the
+// crop the start-up window then chooses loads the live preview, whose course must not take the place
+// of the open heat's: a click would time the wrong lane. A console opened from the review window
+// afterwards has its crop, so its camera records.
+TEST(Last_window_program, A_heat_named_on_the_command_line_opens_behind_the_start_up_window_with_its_own_lanes) {
     const std::string folder = Test_folder() + "/data/vantorel";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/Vantorel_HDMI.ini") << "[Canoe]\ncapture_type=1\n";  // as a fresh install has it
+    std::ofstream(folder + "/Vantorel_HDMI.ini") << "[Canoe]\ncapture_type=1\n[capturesettings]\nvideoproperty=0\n";
+    const std::string heat = Test_folder() + "/heat.kd3";
+    Sample_heat::Layout layout;
+    layout.width = 332;
+    layout.height = 756;
+    layout.frames = 4;
+    Sample_heat::Write(heat, layout);
+    std::vector<std::array<int32_t, 3>> own;  // lane number, x, y of each mark in the heat's header
+    {
+        cls_VideoFile_handler reader;
+        reader.File_name(heat);
+        reader.Open_RGB_File();
+        ASSERT_TRUE(reader.File_open());
+        for (int16_t i = 1; i <= reader.Lane_count(); ++i)
+            own.push_back({reader.Start_lane() + i - 1, reader.LaneX(i), reader.LaneY(i)});
+        reader.Close_File();
+    }
+    ASSERT_EQ(own.size(), 3u);
+    auto marks = [] {
+        std::vector<std::array<int32_t, 3>> shown;
+        for (const Cls_lane& mark : Module_Vantorel::Lane_Collection) shown.push_back({mark.Lane_number(), mark.X(), mark.Y()});
+        return shown;
+    };
+
+    ui::Application::Set_Arguments(QStringList{QString::fromStdString(heat)});
     Module_Vantorel::Install_Program_commands();
-    Module_Vantorel::Show_First_Window(true);
-    EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
-    EXPECT_FALSE(Form_Vantorel_Full_Startup::Instance().isVisible());
+    Module_Vantorel::Show_First_Window();
+    ui::Application::Set_Arguments(std::nullopt);
+    Form_Vantorel_Full_Startup& startup = Form_Vantorel_Full_Startup::Instance();
+    EXPECT_TRUE(startup.isVisible());
+    Frm_kanot_2& review = Frm_kanot_2::Instance();
+    EXPECT_FALSE(review.isVisible());
+    ASSERT_TRUE(review.Replay_File.File_open());
+
+    startup.Option_capture_type(2).click();
+    startup.Command_go->click();
+    ASSERT_TRUE(review.isVisible());
+    EXPECT_EQ(marks(), own);
+    EXPECT_EQ(Module_Vantorel::Display_Width, layout.width);
+    EXPECT_EQ(Module_Vantorel::Display_Height, layout.height);
+    // A press on lane 2's mark times lane 2.
+    Module_Vantorel::Check_within_lanes(static_cast<float>(own[1][1] + 2), static_cast<float>(own[1][2] + 2));
+    EXPECT_EQ(Module_Vantorel::Current_Lane, own[1][0]);
+
+    review.item_video_capture_Click();
+    Form_capture_multi_file& console = Form_capture_multi_file::Instance();
+    EXPECT_TRUE(console.isVisible());
+    EXPECT_TRUE(Module_Vantorel::Full_Startup);
+    ASSERT_TRUE(console.Has_Capture_Device());
+    EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Width(), 440);
+    EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Height(), 1080);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "capture/Form_capture_multi_file.h"
+#include "capture/Heat_recorder.h"
 #include "capture/cls_Capture_HDMI.h"
+#include "platform/capturelib/Synthetic_source.h"
+#include "tests/capture/Capture_support.h"
 #include "capture/Form_select_Video.h"
 #include "diagnostics/frmAbout.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "platform/vb/Vb_text.h"
 #include "review/Frm_kanot_2.h"
@@ -13,11 +17,13 @@
 #include "app/Module_Vantorel_windows.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
+#include "store/cls_VideoFile_handler.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
@@ -161,11 +167,13 @@ TEST_F(Startup, Custom_crop_rotates_above_1080_and_takes_any_answer_that_gives_a
     EXPECT_EQ(Window().Option_crop(5).text(), "440*1080");
 }
 
-// A crop without width or height leaves the camera nothing to record, so such an answer is refused.
+// A crop without width or height leaves the camera nothing to record (the capture device's test
+// A_crop_without_width_or_height_records_no_frame), so such an answer is refused, and such a value of a
+// hand-edited ini file gives way to the default custom crop.
 TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
     Write_Ini_File("[settings]\ncustomcrop=500*1081\n");
     Form_Vantorel_Full_Startup& w = Window();
-    for (const char* empty : {"0*500", "500*0", "-5*1000", "0.2*800"}) {
+    for (const char* empty : {"0*500", "500*0", "-5*1000", "0.2*800", "0.5*800"}) {
         SCOPED_TRACE(empty);
         Test_dialogs::Instance().Reset();
         Test_dialogs::Instance().Answer_Input(empty);
@@ -176,8 +184,20 @@ TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
         EXPECT_EQ(w.Option_crop(5).text(), "500*1081");
         EXPECT_EQ(Ini("settings", "customcrop"), "500*1081");
     }
-    EXPECT_TRUE(Form_Vantorel_Full_Startup::Is_Valid_Crop("1080*1920"));
-    EXPECT_TRUE(Form_Vantorel_Full_Startup::Is_Valid_Crop("1920*1080"));
+    ui::Destroy_All_Forms();
+
+    for (const char* empty : {"0*500", "500*0"}) {
+        SCOPED_TRACE(empty);
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=5\n[settings]\ncustomcrop=") + empty + "\n");
+        Form_Vantorel_Full_Startup& saved = Window();
+        EXPECT_EQ(saved.Option_crop(5).text(), "440*1080");
+        EXPECT_TRUE(saved.Option_crop(5).isChecked());
+        EXPECT_EQ(Crop_Width, 440);
+        EXPECT_EQ(Crop_Height, 1080);
+        ASSERT_TRUE(Form_capture_multi_file::Instance().Has_Capture_Device());
+        EXPECT_EQ(Form_capture_multi_file::Instance().obj_Capture_HDMI()->Crop_Width(), 440);
+        ui::Destroy_All_Forms();
+    }
 }
 
 TEST_F(Startup, Quality_choice_is_stored_and_an_unknown_saved_quality_is_ignored) {
@@ -202,22 +222,41 @@ TEST_F(Startup, Saved_quality_is_selected_at_start) {
     EXPECT_EQ(JPG_Start_Quality, 90);
 }
 
-// No preset chosen would leave the camera crop 0 by 0 and "Go" would record nothing: a saved preset
-// index that names no option takes the default preset.
+// A saved preset index that names no option would leave the camera crop 0 by 0: "Go" would open a
+// console on which no heat can be started or recorded. The default preset is taken instead.
 TEST_F(Startup, A_saved_crop_index_that_names_no_option_takes_the_default_preset) {
-    for (const char* crop : {"9", "abc", "-1", "2.5", "99999"}) {
+    for (const char* crop : {"9", "abc", "99999"}) {
         SCOPED_TRACE(crop);
-        Write_Ini_File(std::string("[Settings]\ncropsizeindex=") + crop + "\n[Canoe]\ncapture_type=1\n" +
-                       "[capturesettings]\nvideoproperty=0\n");
+        const std::string races = folder + "/races" + crop;
+        std::filesystem::create_directories(races);
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=") + crop + "\n[Canoe]\ncapture_type=1\nsave_folder1=" +
+                       races + "\n[capturesettings]\nfriendlyname=" + capturelib::Synthetic_Friendly_Name +
+                       "\nvideoproperty=6\n");
         Form_Vantorel_Full_Startup& w = Window();
         EXPECT_TRUE(w.Option_crop(2).isChecked());
         EXPECT_TRUE(w.Option_capture_type(1).isChecked());
         EXPECT_EQ(Ini("Settings", "cropsizeindex"), "2");
         w.Command_go->click();
-        const auto& console = Form_capture_multi_file::Instance();
+        Form_capture_multi_file& console = Form_capture_multi_file::Instance();
+        ASSERT_TRUE(console.isVisible());
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&console, &activate);
         ASSERT_TRUE(console.Has_Capture_Device());
         EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Width(), 440);
         EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Height(), 1080);
+        ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0; }));
+        console.Text_Heat_ID[0]->setText("1");
+        console.Command_newFile_Click(0);
+        console.Handle_Start_Event(0);
+        ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
+        console.Handle_Capture_Start(console.Capture_Heat());
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
+        console.Handle_Capture_End();
+        cls_VideoFile_handler heat;
+        heat.File_name(console.File_path(0));
+        heat.Open_RGB_File();
+        EXPECT_GE(heat.Num_Frames(), 5);
+        heat.Close_File();
         ui::Destroy_All_Forms();
     }
 }
@@ -363,16 +402,34 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
     Is_Compiled = false;
 }
 
-TEST_F(Startup, A_custom_crop_the_camera_cannot_give_is_not_measured) {
-    for (const char* crop : {"40000*2", "2000*1000", "1200*1900"}) {
-        SCOPED_TRACE(crop);
-        Write_Ini_File(std::string("[settings]\ncustomcrop=") + crop + "\n");
+// Every caption of two whole numbers is measured, also a size the camera cannot give; one beyond 16 bits
+// raises its error, which the load reports, and the report stays empty.
+TEST_F(Startup, A_custom_crop_of_two_whole_numbers_is_measured_whatever_its_size) {
+    struct Row {
+        const char* crop;
+        const char* result;  // the end of its line; "" when the report is not made
+    };
+    for (const Row& r : {Row{"2000*1000", "ms"}, Row{"1200*1900", "ms"}, Row{"500x1000", " =  not measured"},
+                         Row{"12*", " =  not measured"}, Row{"40000*2", ""}}) {
+        SCOPED_TRACE(r.crop);
+        Write_Ini_File(std::string("[settings]\ncustomcrop=") + r.crop + "\n");
+        std::vector<std::string> reports;
+        vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                                   const std::string&) { reports.push_back(std::to_string(number) + " " + location); });
         Is_Compiled = true;
         Form_Vantorel_Full_Startup& w = Window();
-        std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");
-        ASSERT_EQ(lines.size(), 11u);
-        EXPECT_EQ(lines[9], std::string(crop) + " =  not measured");
         Is_Compiled = false;
+        vb::Set_Error_Reporter(nullptr);
+        if (*r.result == 0) {
+            EXPECT_TRUE(w.JPEG_Bench_mess.empty());
+            EXPECT_EQ(reports, std::vector<std::string>{"6 Form_Load of Form Form_Vantorel_Full_Startup"});
+        } else {
+            EXPECT_TRUE(reports.empty());
+            std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");
+            ASSERT_EQ(lines.size(), 11u);
+            EXPECT_EQ(lines[9].rfind(std::string(r.crop) + " =  ", 0), 0u) << lines[9];
+            EXPECT_EQ(lines[9].substr(lines[9].size() - std::string(r.result).size()), r.result) << lines[9];
+        }
         ui::Destroy_All_Forms();
     }
 }
@@ -467,6 +524,8 @@ TEST_F(Startup, Exit_in_a_development_run_asks_nothing) {
     Write_Ini_File("[Settings]\ncropsizeindex=2\n");
     Window();
     ui::Instance_Of<Reloading_window>();
+    // The exit loads the console to stop its camera; loaded while the exit is under way it does nothing.
+    Form_capture_multi_file::Instance().Unload();
     Capture_Running = true;
     Frm_kanot_2::Instance().item_exit.Click();
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());

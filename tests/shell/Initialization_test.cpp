@@ -1,4 +1,5 @@
 #include "Test_dialogs.h"
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/VbError.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_Vantorel_startup.h"
@@ -60,31 +61,47 @@ TEST(Initialization, The_run_started_for_development_is_no_built_program) {
     Is_Compiled = false;
 }
 
-// A value that is no number takes the key's default, says which key it ignored, and the start goes on.
-TEST(Initialization, A_value_that_is_no_number_takes_the_default_and_the_start_finishes) {
+// A value that is no number stops the initialisation at its step with the error report; the run-once
+// flag stays off, so the next call runs the steps again and stops at the same one.
+TEST(Initialization, A_value_that_is_no_number_stops_the_start_with_its_error) {
     std::filesystem::create_directories(Test_folder() + "/data/vantorel");
-    std::string ini = Test_folder() + "/data/vantorel/Vantorel_HDMI.ini";
-    std::ofstream(ini) << "[Settings]\ntimingcorrection=abc\n[setting]\nLanelinelength=-1e308\n"
-                          "[capturesettings]\nfriendlyname=Cam\n";
+    const std::string ini = Test_folder() + "/data/vantorel/Vantorel_HDMI.ini";
+    auto log = [] {
+        std::ifstream in(AppData_Folder + "/Vantorel_eventlog.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(std::to_string(number) + " " + location); });
     Is_Compiled = true;
+    const std::string where = " Vantorel_Initialization of Module Module_canoe";
+
+    std::ofstream(ini) << "[Settings]\ntimingcorrection=abc\n[capturesettings]\nfriendlyname=Cam\n";
     Timing_Correction = 5;
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    Test_dialogs::Instance().Answer(ui::vbOK);
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        Vantorel_Initialization();
+        EXPECT_EQ(reports, std::vector<std::string>(static_cast<size_t>(call), "13" + where));
+        EXPECT_EQ(Timing_Correction, 5);
+        EXPECT_EQ(m_saved_Friendly_name, "");  // the steps after it did not run
+        EXPECT_EQ(log().find("Vantorel started"), std::string::npos);
+    }
+
+    reports.clear();
+    std::ofstream(ini) << "[Settings]\ntimingcorrection=-40\n[setting]\nLanelinelength=-1e308\n"
+                          "[capturesettings]\nfriendlyname=Cam\n";
     Vantorel_Initialization();
+    EXPECT_EQ(reports, std::vector<std::string>{"6" + where});
+    EXPECT_EQ(Timing_Correction, -40);
+    EXPECT_EQ(m_saved_Friendly_name, "Cam");
+    EXPECT_EQ(Lane_Line_Length, 0);
+    EXPECT_NE(log().find("Vantorel started"), std::string::npos);
+    Vantorel_Initialization();
+    EXPECT_EQ(reports.size(), 2u);  // not done yet: it ran again
+
+    vb::Set_Error_Reporter(nullptr);
     Is_Compiled = false;
-    EXPECT_EQ(Timing_Correction, 0);
-    EXPECT_EQ(Lane_Line_Length, 200);
-    EXPECT_EQ(m_saved_Friendly_name, "Cam");  // read after the first bad value
-    const auto& shown = Test_dialogs::Instance().Shown_Dialogs();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].prompt.rfind("The ini file's value timingcorrection=abc in [Settings] is ignored", 0), 0u)
-        << shown[0].prompt;
-    EXPECT_NE(shown[0].prompt.find("; 0 is taken."), std::string::npos);
-    EXPECT_EQ(shown[1].prompt.rfind("The ini file's value Lanelinelength=-1e308 in [setting] is ignored", 0), 0u)
-        << shown[1].prompt;
-    std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Lanelinelength=-1e308 in [setting] is ignored"), std::string::npos);
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "shell/mTrace.h"
 #include "platform/trace/Trace_viewer.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <gtest/gtest.h>
@@ -54,6 +57,37 @@ TEST(mTrace, a_line_carries_program_instance_thread_time_and_tab_ended_items) {
     EXPECT_TRUE(line.ends_with(": *KDR_error_handler2\t")) << line;
 }
 
+// The lookup walks the places a viewer may be at and takes the first whose connection succeeds; each
+// lookup starts from no viewer, so one that has gone is not kept.
+TEST(mTrace, the_lookup_takes_only_a_place_a_viewer_has_bound) {
+    const std::string path = trace::Viewer_Socket_Path();
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        int16_t found;
+    };
+    const Row rows[] = {
+        {"nothing there", [] {}, 0},
+        {"a plain file", [&] { std::ofstream(path) << "x"; }, 0},
+        {"a socket file nobody has bound any more", [] { Viewer stale; }, 0},
+        {"no runtime folder, so no place to look", [] { unsetenv("XDG_RUNTIME_DIR"); }, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove(path);
+        r.make();
+        EXPECT_EQ(mTrace::Trace_Reconnect(), r.found);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    std::filesystem::remove(path);
+    auto viewer = std::make_unique<Viewer>();
+    EXPECT_EQ(mTrace::Trace_Reconnect(), -1);
+    viewer.reset();
+    std::filesystem::remove(path);
+    EXPECT_EQ(mTrace::Trace_Reconnect(), 0);
+}
+
 TEST(mTrace, the_viewer_is_looked_for_once_until_reconnect) {
     EXPECT_EQ(mTrace::Trace_Enabled(), 0);
     mTrace::Trace("nobody listens");
@@ -67,7 +101,7 @@ TEST(mTrace, the_viewer_is_looked_for_once_until_reconnect) {
     EXPECT_NE(viewer.Line().find(": now\t"), std::string::npos);
 }
 
-TEST(mTrace, a_viewer_that_does_not_read_loses_lines_and_then_learns_how_many) {
+TEST(mTrace, a_viewer_that_does_not_read_loses_lines_without_holding_up_the_program) {
     // Were a send to wait for the viewer, these lines would take hours, not a moment.
     Viewer viewer;
     ASSERT_EQ(mTrace::Trace_Enabled(), -1);
@@ -79,16 +113,14 @@ TEST(mTrace, a_viewer_that_does_not_read_loses_lines_and_then_learns_how_many) {
     ASSERT_LT(queued.size(), static_cast<size_t>(sent));
     EXPECT_TRUE(queued.front().ends_with(": line\t1\t")) << queued.front();
 
-    // The queue has drained: the next line is preceded by the count of those that were lost.
+    // The queue has drained: the next lines arrive as they are sent.
     mTrace::Trace("after");
-    const std::string notice = viewer.Line();
-    EXPECT_TRUE(notice.ends_with(": Trace lines dropped\t" + std::to_string(sent - queued.size()) + "\t")) << notice;
     EXPECT_TRUE(viewer.Line().ends_with(": after\t"));
     mTrace::Trace("next");
     EXPECT_TRUE(viewer.Line().ends_with(": next\t"));
 }
 
-TEST(mTrace, a_viewer_that_has_gone_costs_nothing_and_a_new_one_hears_of_the_loss) {
+TEST(mTrace, a_viewer_that_has_gone_costs_nothing_and_a_new_one_is_found_by_reconnect) {
     auto viewer = std::make_unique<Viewer>();
     ASSERT_EQ(mTrace::Trace_Enabled(), -1);
     viewer.reset();
@@ -97,8 +129,8 @@ TEST(mTrace, a_viewer_that_has_gone_costs_nothing_and_a_new_one_hears_of_the_los
     Viewer again;
     EXPECT_EQ(mTrace::Trace_Reconnect(), -1);
     mTrace::Trace("back");
-    EXPECT_TRUE(again.Line().ends_with(": Trace lines dropped\t3\t"));
     EXPECT_TRUE(again.Line().ends_with(": back\t"));
+    EXPECT_EQ(again.Line(), "");
 }
 
 }  // namespace

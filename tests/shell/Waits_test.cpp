@@ -24,6 +24,20 @@ TEST(Waits, Do_Sleep_waits_and_lets_queued_events_run_only_when_pumping) {
     }
 }
 
+// Ticks are 32-bit and wrap: a wait that spans the wrap, of the signed value or of the unsigned one,
+// lasts its time and shows no error.
+TEST(Waits, Do_Sleep_lasts_its_time_across_the_wrap_of_the_tick) {
+    for (uint32_t before : {0x7FFFFFFFu - 30, 0xFFFFFFFFu - 30}) {
+        SCOPED_TRACE(before);
+        sys::Set_Tick_Offset(sys::Tick_Diff(static_cast<int32_t>(before), sys::timeGetTime()));
+        const int32_t start = sys::timeGetTime();
+        Do_Sleep(80, true);
+        EXPECT_GE(sys::Tick_Diff(sys::timeGetTime(), start), 80);
+        sys::Set_Tick_Offset(0);
+    }
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+}
+
 TEST(Waits, The_copy_progress_routine_runs_the_waiting_events_and_lets_the_copy_go_on) {
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
