@@ -326,7 +326,12 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size) {
     vb::Trap(
         Module_Vantorel::Is_Compiled, Location("Set_JPG_Maxsize"),
         [&] {
-            if (size < 0) Refuse(vb::Err_Invalid_Call, "A JPEG buffer cannot hold " + std::to_string(size) + " bytes");
+            // No larger than the opening takes for the frame size (the largest frame size while none is known):
+            // every record of the file is read whole at this length.
+            const int64_t largest = width_ > 0 && height_ > 0 ? Max_Buffer_Size() : Max_Buffer_Size(Max_Picture_Side, Max_Picture_Side);
+            if (size < 0 || size > largest)
+                Refuse(vb::Err_Invalid_Call, "A JPEG buffer of " + std::to_string(size) + " bytes is not one for frames of " +
+                                                 std::to_string(width_) + " x " + std::to_string(height_) + " pixels");
             // Every record of a file has one length; a file with frames keeps its own.
             bool has_records = frame_count_ > 0 || m_RGB_frames_appended > 0;
             if (File_open() && has_records && buffer_size_ > 0 && size != buffer_size_)
@@ -646,9 +651,11 @@ void cls_VideoFile_handler::Close_Unfinished_Open() {
     Reset_Open_State();
 }
 
-int64_t cls_VideoFile_handler::Max_Buffer_Size() const {
+int64_t cls_VideoFile_handler::Max_Buffer_Size() const { return Max_Buffer_Size(width_, height_); }
+
+int64_t cls_VideoFile_handler::Max_Buffer_Size(int32_t width, int32_t height) {
     constexpr int64_t Marker_Room = 65536;
-    return jpeg::Max_Stream_Size(width_, height_) + Marker_Room;
+    return jpeg::Max_Stream_Size(width, height) + Marker_Room;
 }
 
 bool cls_VideoFile_handler::Marks_Bear_Out(int64_t record_length, int64_t file_length) const {
@@ -780,7 +787,8 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
                 std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length));
             kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
                 read_record_.bytes.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
-            // The length was bounded by the largest buffer the frame size can need, at the opening or above.
+            // The length was bounded by the largest buffer the frame size can need: at the opening, by
+            // Set_JPG_Maxsize or above.
             bool whole_record = sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
                                 kd3::Record_Length(buffer.count) == length;
             if (!whole_record) return Set_Frame_Unavailable(frame, decode);

@@ -131,6 +131,7 @@ public:
     // frame size (the longest JPEG of that size with room for marker segments).
     static constexpr int32_t Max_Picture_Side = 4096;
     int64_t Max_Buffer_Size() const;
+    static int64_t Max_Buffer_Size(int32_t width, int32_t height);
 
     // ---- capture statistics ----
     void JPG_Sizes(int32_t smallest, int32_t largest);

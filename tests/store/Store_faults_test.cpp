@@ -2,6 +2,7 @@
 #include "Store_test_support.h"
 
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +47,23 @@ TEST_F(Store_test, the_record_length_of_a_file_with_frames_cannot_change) {
     store.Set_JPG_Maxsize(8000);  // a restart sets the same length again: fine
     EXPECT_EQ(Error_Of([&] { store.Set_JPG_Maxsize(9000); }), vb::Err_Invalid_Call);
     EXPECT_EQ(store.RGB_Compressed_buffer_Size(), 8000);
+    store.Close_File();
+}
+
+// Every record is read whole at the length the buffer gives: a buffer no frame of the file's size can
+// need (an ini value gone wrong) is refused before anything is sized by it, with or without a file open.
+TEST_F(Store_test, a_JPEG_buffer_beyond_what_the_frame_size_can_need_is_refused) {
+    std::string path = Path("heat.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, 32, 16, 8000);
+    EXPECT_EQ(Error_Of([&] { store.Set_JPG_Maxsize(std::numeric_limits<int32_t>::max()); }), vb::Err_Invalid_Call);
+    store.File_name(path);
+    store.Open_RGB_File();
+    const auto largest = static_cast<int32_t>(store.Max_Buffer_Size());
+    EXPECT_EQ(Error_Of([&] { store.Set_JPG_Maxsize(largest + 1); }), vb::Err_Invalid_Call);
+    EXPECT_EQ(store.RGB_Compressed_buffer_Size(), 8000);
+    store.Set_JPG_Maxsize(largest);
+    EXPECT_EQ(store.RGB_Compressed_buffer_Size(), largest);
     store.Close_File();
 }
 
