@@ -902,7 +902,7 @@ void cls_VideoFile_handler::Draw_RGB_Field(int32_t field, gdi::Picture_surface& 
         } else if (rotated_) {
             Make_Rotated();
             Paint_Whole(rotated_image_, box);
-        } else if (interlaced_) {
+        } else if (Fields_Apart()) {
             Paint_Field_Of_Frame(box);
         } else {
             // A progressive frame is its own field.
@@ -930,7 +930,7 @@ void cls_VideoFile_handler::Take_RGB_Field(int32_t field) {
     pending_field_mode_ = Deinterlace_Mode();
     field_pending_ = true;
     rotated_pending_ = rotated_;
-    field_time_ = interlaced_ ? Fields_Span(int64_t{field} - 1) : Frames_Span(int64_t{displayed_frame_} - 1);
+    field_time_ = Fields_Apart() ? Fields_Span(int64_t{field} - 1) : Frames_Span(int64_t{displayed_frame_} - 1);
 }
 
 // DV frames hold the lower field first in time.
@@ -941,7 +941,7 @@ bool cls_VideoFile_handler::Turn_Into(gdi::Picture_surface& box) {
     if (!Covers_Box(box)) return false;
     const uint8_t* bits = frame_image_.DIBSectionBitsPtr();
     const int32_t w = frame_image_.Width(), h = frame_image_.Height();
-    const int16_t mode = interlaced_ ? pending_field_mode_ : 0;
+    const int16_t mode = Fields_Apart() ? pending_field_mode_ : 0;
     gdi::Device_context* dc = box.hDC();
     dc->Defer_Cover([bits, w, h, mode](const gdi::Rows_target& lines) {
         if (lines.pixel_bytes == 4) return graphics::Rotate90_Wide(bits, lines.first, lines.step, w, h, mode);
@@ -960,7 +960,7 @@ bool cls_VideoFile_handler::Covers_Box(gdi::Picture_surface& box) {
     const int32_t box_w = vb::CLng(box.ScaleWidth()), box_h = vb::CLng(box.ScaleHeight());
     if (rotated_) return surface->Width() == h && surface->Height() == w && box_w == h && box_h == w;
     // A field scaled to the box (or shown at its size in a box of none) reaches every pixel it covers.
-    if (!interlaced_) return false;
+    if (!Fields_Apart()) return false;
     const bool sized = box_w != 0 || box_h != 0;
     return (sized ? box_w : w) >= surface->Width() && (sized ? box_h : h) >= surface->Height();
 }
@@ -973,7 +973,7 @@ void cls_VideoFile_handler::Settle_Shown() {
 void cls_VideoFile_handler::Make_Rotated() {
     Size_Rotated_Image(frame_image_);
     Turn_Frame(frame_image_.DIBSectionBitsPtr(), rotated_image_.DIBSectionBitsPtr(), frame_image_.Width(),
-               frame_image_.Height(), interlaced_ ? pending_field_mode_ : 0);
+               frame_image_.Height(), Fields_Apart() ? pending_field_mode_ : 0);
 }
 
 void cls_VideoFile_handler::Make_Pending_Pictures() {
@@ -1027,7 +1027,7 @@ void cls_VideoFile_handler::Paint_Field_Of_Frame(gdi::Picture_surface& box) {
 void cls_VideoFile_handler::Make_Field() {
     if (field_image_.Width() != frame_image_.Width() || field_image_.Height() != frame_image_.Height())
         field_image_.Create(frame_image_.Width(), frame_image_.Height());
-    if (interlaced_) {
+    if (Fields_Apart()) {
         graphics::deinterlaceFrame2(frame_image_.DIBSectionBitsPtr(), field_image_.DIBSectionBitsPtr(),
                                     vb::To_Int16(field_image_.Width()), vb::To_Int16(field_image_.Height()),
                                     pending_field_mode_);
@@ -1088,7 +1088,7 @@ int32_t cls_VideoFile_handler::Get_Field_Pixel(int16_t x, int16_t y) {
         const int32_t column = rotated_ ? y : x, top = rotated_ ? h - 1 - x : y;
         if (column < 0 || column >= w || top < 0 || top >= h) return static_cast<int32_t>(gdi::CLR_INVALID);
         const graphics::Field_rows rows =
-            interlaced_ ? graphics::Field_Source_Rows(top, h, pending_field_mode_) : graphics::Field_rows{top, top};
+            Fields_Apart() ? graphics::Field_Source_Rows(top, h, pending_field_mode_) : graphics::Field_rows{top, top};
         // A colour's first three bytes are red, green and blue (little-endian), each the mean of its two.
         const gdi::COLORREF a = gdi::GetPixel(frame_image_.hDC(), column, rows.above);
         const gdi::COLORREF b = gdi::GetPixel(frame_image_.hDC(), column, rows.below);
@@ -1206,7 +1206,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     m_DV_extra_pos = 0;
     dv_extra_searched_ = false;
     drawing_.reset();
-    header_in_file_ = true;
     bottom_field_first_ = false;
     m_file_suffix.clear();
     video_codec_.assign(1, '0');

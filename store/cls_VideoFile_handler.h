@@ -666,7 +666,7 @@ public:
     // The header text that follows the header record read last, into the header document.
     void Get_KD3_header();
     // The header record read or written last; nullptr before any.
-    const dv::KDR_Header* KDR_header_addr() const { return older_ ? &older_->kdr : nullptr; }
+    const dv::KDR_File_Header* KDR_header_addr() const { return older_ ? &older_->KDR_Header : nullptr; }
     // A copy of the header document's text, valid until the next call.
     const char* XML_Header_addr();
     // kd1, kd2: the header record at offset 0; the data offset after the end mark.
@@ -908,7 +908,6 @@ private:
     void Read_KDR_text();
     bool Open_AVI_File();
     void Open_Older(Binary_file::Mode mode);
-    void Load_Default_Header();
     void Read_DV_Frame(int64_t offset, int32_t frame);
     void Read_AVI_Frame(int32_t frame);
     bool Get_AVI_indexes(const std::string& path);
@@ -977,6 +976,9 @@ private:
     friend struct Store_file_seam;
     // Whether the open file is one of the older kinds; a kd3 store that older-kind members touched is not.
     bool Older_Open() const { return older_ && older_->kind != Older_kind_state::Kind::none; }
+    // A frame's two fields are shown apart, each at its own time: an interlaced kd3 file, or a DV kind
+    // whatever its interlace flag says.
+    bool Fields_Apart() const { return interlaced_ || (Older_Open() && older_->kind != Older_kind_state::Kind::avi); }
     // Milliseconds from the start of the file to frame or field `count` + 1: exact for NTSC's 30000/1001.
     int32_t Frames_Span(int64_t count) const;
     int32_t Fields_Span(int64_t count) const;
@@ -1081,7 +1083,6 @@ private:
     // The older kinds.
     clsAVIInfo avi_info_;
     std::unique_ptr<Older_kind_state> older_;
-    bool header_in_file_ = true;  // false for a kind that keeps no header text: nothing is written back
     bool golf_header_ = false;
     bool bottom_field_first_ = false;
 
@@ -1104,7 +1105,8 @@ private:
     std::unique_ptr<video::Video_decoder> bench_decoder_;
     void Make_Bench_Pictures();
     Older_drawing_state& Drawing();
-    void Make_Open_Pictures();
+    void Make_Overlay_Pictures();
+    void Make_Field_Pictures();
     void Size_Overlay(int32_t width, int32_t height, bool name_them);
     void Read_Any_Frame(int32_t frame, int16_t stream);
     const cDIBSection* Frame_Picture();
