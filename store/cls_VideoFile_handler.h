@@ -885,8 +885,9 @@ public:
     // ---- review ----
     // Whether the header record read last parsed and names this program.
     bool is_Vantorel();
-    // Whether the open file holds interlaced frames (two fields each); a progressive frame is drawn whole
-    // for both of its field numbers.
+    // The interlace flag: a kd3 file's header says whether its frames hold two fields (a progressive frame
+    // is drawn whole for both of its field numbers); the DV kinds keep it False, their fields still shown
+    // apart (Fields_Apart).
     bool Interlaced() const { return interlaced_; }
 
 private:

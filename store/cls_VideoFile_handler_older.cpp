@@ -251,8 +251,8 @@ void cls_VideoFile_handler::Get_KD3_header() {
 }
 
 void cls_VideoFile_handler::Read_KDR_text() {
-    // The text follows the header record, read there whatever was read last (after the open, the text
-    // itself and the frames); its length is the record's, never more than the file holds.
+    // Read where the text lies, right after the header record, not where the last read ended (after the
+    // open, past the text); its length is the record's, never more than the file holds.
     const int64_t room = std::max<int64_t>(file_.Size() - dv::KDR_XML_Offset, 0);
     std::vector<uint8_t> text(static_cast<size_t>(std::clamp<int64_t>(older_->KDR_Header.XML_Length, 0, room)));
     file_.Read_At(dv::KDR_XML_Offset, text);
