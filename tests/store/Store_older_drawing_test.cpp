@@ -268,9 +268,12 @@ TEST_F(Older_drawing, An_accepted_file_that_is_not_opened_gets_the_pictures_of_a
         SCOPED_TRACE(r.file);
         reports.clear();
         cls_VideoFile_handler store;
+        store.Read_to_Memory(true);  // nothing was opened to be copied: no error of the copy either
         EXPECT_FALSE(store.Open_File(r.file, 0));
         EXPECT_FALSE(store.File_open());
+        EXPECT_FALSE(store.Memory_copy_held());
         EXPECT_EQ(reports.size(), r.file == damaged ? 1u : 0u);
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
         if (!r.pictures) {
             EXPECT_EQ(store.Frame_DC(), nullptr);
             continue;
