@@ -421,6 +421,7 @@ TEST_F(Older_kinds, Property_reports_describe_each_older_kind) {
     dv_test::Mux(Path("clip.dv"), "dv", dv_test::Encode_Frames(4));
     dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
     Make_KDR_File(Path("heat.kd2"), Recorded_Frames(3, 2));
+    Make_SDV_File(Path("heat.sdv"), Recorded_Frames(2, 1));
     {
         cls_VideoFile_handler store;
         ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
@@ -443,6 +444,7 @@ TEST_F(Older_kinds, Property_reports_describe_each_older_kind) {
                      "NTSC: False\r\nWide-screen = False\r\nRotated = False\r\nFourcc = \r\nFps = 25\r\nComment1= 0000\r\n"
                      "Comment2= second\r\nComment3= 0000\r\nSubject name = K1 Men\r\n"
                      "Selection start/end = 0/0\r\nSpecial application =  None\r\nStream 2 offset =  0\r\n"},
+        {"heat.sdv", ""},  // the report has no lines of this kind
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
