@@ -29,15 +29,15 @@ void Set16(uint8_t* p, int16_t value) {
 
 }  // namespace
 
-KDR_Header Get_KDR_Header(std::span<const uint8_t, KDR_Header_Length> in) {
-    KDR_Header h;
+KDR_File_Header Get_KDR_File_Header(std::span<const uint8_t, KDR_Header_Length> in) {
+    KDR_File_Header h;
     std::copy_n(in.data(), 4, h.magic.begin());
     h.data_offset = Get32(in.data() + 4);
     h.XML_Length = Get32(in.data() + 12);
     return h;
 }
 
-void Put_KDR_Header(std::span<uint8_t, KDR_Header_Length> out, const KDR_Header& header) {
+void Put_KDR_File_Header(std::span<uint8_t, KDR_Header_Length> out, const KDR_File_Header& header) {
     std::fill(out.begin(), out.end(), uint8_t{0});
     std::copy(header.magic.begin(), header.magic.end(), out.begin());
     Set32(out.data() + 4, header.data_offset);

@@ -24,13 +24,13 @@ inline constexpr int32_t KDR_Data_Offset = KDR_End_Mark_Offset + 6;
 // The longest header text that leaves its padding clear of the end mark.
 inline constexpr int32_t KDR_XML_Capacity = KDR_End_Mark_Offset - KDR_XML_Offset - KDR_XML_Padding;
 
-struct KDR_Header {
+struct KDR_File_Header {
     std::array<uint8_t, 4> magic{};
     int32_t data_offset = 0;
     int32_t XML_Length = 0;
 };
-KDR_Header Get_KDR_Header(std::span<const uint8_t, KDR_Header_Length> in);
-void Put_KDR_Header(std::span<uint8_t, KDR_Header_Length> out, const KDR_Header& header);
+KDR_File_Header Get_KDR_File_Header(std::span<const uint8_t, KDR_Header_Length> in);
+void Put_KDR_File_Header(std::span<uint8_t, KDR_Header_Length> out, const KDR_File_Header& header);
 
 // The DV file header record, kept whole; only these fields are read or set.
 inline constexpr int32_t DV_File_Header_Length = 23356;

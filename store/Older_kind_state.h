@@ -22,7 +22,7 @@ struct Older_kind_state {
     int32_t calculated_frames = 0;
     int16_t streams = 0;
     bool model = false;
-    dv::KDR_Header kdr;
+    dv::KDR_File_Header KDR_Header;  // the store's copy of a kd1 or kd2 file's header record
     dv::DV_File_Header sdv_header;
     int32_t dv_offset = 0;
     int16_t first_used_field = 0;

@@ -172,7 +172,7 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
                         last_audio_channels = Get16(&wave[2]);
                         last_audio_rate = Get32(&wave[4]);
                         last_audio_bytes = Get32(&wave[8]);
-                        audio_format_ = AudiCodecFromFormat(Get16(&wave[0]));
+                        audio_format_ = AudiCodecFromFormat(wave);
                     }
                     if (stream_type == "iavs") {
                         iavs_ = true;
@@ -204,11 +204,11 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
                 if (!iavs_) {
                     width_ = Get32(avih + 32);
                     height_ = Get32(avih + 36);
-                    // A header without a frame period names no rate and no length (it would divide by zero).
-                    frame_rate_ = us_per_frame > 0 ? 1000000 / us_per_frame : 0;
+                    if (us_per_frame == 0) vb::Raise(vb::Err_Division_By_Zero, "Division by zero");
+                    frame_rate_ = 1000000 / us_per_frame;
                     play_length_ = vb::CLng(vb::Round(us_per_frame / 1000000.0 * total_frames));
                     num_frames_ = total_frames;
-                    num_streams_ = static_cast<int16_t>(std::clamp(streams, 0, 32767));
+                    num_streams_ = vb::To_Int16(streams);
                 }
                 microseconds_per_frame_ = us_per_frame;
                 bit_depth_ = static_cast<int16_t>(video_format_.biBitCount);
@@ -262,8 +262,8 @@ std::string clsAVIInfo::CodecToName(const std::string& inCodec) {
             return s;
         };
         const std::string wanted = lower(inCodec);
-        for (const auto& [fourcc, description] : codecs_)
-            if (lower(fourcc) == wanted) {
+        for (int32_t row = 0; row < codec_count_; ++row)
+            if (const auto& [fourcc, description] = codecs_.at(static_cast<size_t>(row)); lower(fourcc) == wanted) {
                 result = description;
                 return;
             }

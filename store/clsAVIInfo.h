@@ -11,10 +11,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 class clsAVIInfo {
+    friend struct clsAVIInfo_seam;
+
 public:
     clsAVIInfo();
 
@@ -75,7 +78,8 @@ private:
     // Appends a row; an empty description repeats the previous row's (the codec's other codes).
     static void AddCodec(std::vector<std::pair<std::string, std::string>>& table, int32_t& count,
                          const std::string& fourcc, const std::string& description);
-    static std::string AudiCodecFromFormat(int16_t tag);
+    // The name of the format tag in the record's first two bytes.
+    static std::string AudiCodecFromFormat(std::span<const uint8_t> record);
     // Runs `body`; any error it raises shows `text` and the member returns what it has so far.
     template <class Body>
     static void Fixed_Text_Trap(const char* text, Body&& body);

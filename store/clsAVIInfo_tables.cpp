@@ -1,6 +1,8 @@
 // The name tables of clsAVIInfo: video codecs by FourCC, audio formats by WAVE format tag, INFO ids.
 #include "clsAVIInfo.h"
 
+#include "platform/vb/Vb_convert.h"
+
 #include <utility>
 
 void clsAVIInfo::MakeCodecList() {
@@ -102,11 +104,11 @@ void clsAVIInfo::AddCodec(std::vector<std::pair<std::string, std::string>>& tabl
     Fixed_Text_Trap("Error an AddCodec", [&] {
         std::string text = description.empty() && !table.empty() ? table.back().second : description;
         table.emplace_back(fourcc, std::move(text));
-        ++count;
+        count = vb::To_Int32(int64_t{count} + 1);
     });
 }
 
-std::string clsAVIInfo::AudiCodecFromFormat(int16_t tag) {
+std::string clsAVIInfo::AudiCodecFromFormat(std::span<const uint8_t> record) {
     static const std::pair<int16_t, const char*> rows[] = {
         {0, "Unknown Microsoft format"}, {1, "Microsoft PCM"}, {2, "Microsoft ADPCM"}, {3, "Microsoft IEEE float"},
         {4, "Compaq VSELP"}, {5, "IBM CVSD"}, {6, "Microsoft A-law"}, {7, "Microsoft mu-law"}, {8, "Microsoft DTS"},
@@ -153,6 +155,8 @@ std::string clsAVIInfo::AudiCodecFromFormat(int16_t tag) {
     };
     std::string result;
     Fixed_Text_Trap("Error in AudiCodecFromFormat", [&] {
+        if (record.size() < 2) vb::Raise(vb::Err_Subscript, "The audio format record holds no format tag");
+        const auto tag = static_cast<int16_t>(uint16_t{record[0]} | uint16_t(record[1] << 8));
         result = "Unknown audio format";
         for (const auto& [key, name] : rows)
             if (key == tag) {

@@ -326,7 +326,12 @@ void cls_VideoFile_handler::Set_JPG_Maxsize(int32_t size) {
     vb::Trap(
         Module_Vantorel::Is_Compiled, Location("Set_JPG_Maxsize"),
         [&] {
-            if (size < 0) Refuse(vb::Err_Invalid_Call, "A JPEG buffer cannot hold " + std::to_string(size) + " bytes");
+            // No larger than the opening takes for the frame size (the largest frame size while none is known):
+            // every record of the file is read whole at this length.
+            const int64_t largest = width_ > 0 && height_ > 0 ? Max_Buffer_Size() : Max_Buffer_Size(Max_Picture_Side, Max_Picture_Side);
+            if (size < 0 || size > largest)
+                Refuse(vb::Err_Invalid_Call, "A JPEG buffer of " + std::to_string(size) + " bytes is not one for frames of " +
+                                                 std::to_string(width_) + " x " + std::to_string(height_) + " pixels");
             // Every record of a file has one length; a file with frames keeps its own.
             bool has_records = frame_count_ > 0 || m_RGB_frames_appended > 0;
             if (File_open() && has_records && buffer_size_ > 0 && size != buffer_size_)
@@ -479,23 +484,16 @@ void cls_VideoFile_handler::Open_RGB_File() {
         // The document still holds the heat opened before: until this heat's header is read, nothing may
         // save it.
         header_readable_ = false;
-        std::string damage;
         try {
             Open_Heat(Binary_file::Mode::read_write);
             length = file_.Size();  // a restored header may have been all that changed, but the file is what counts
             m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
-            damage = Read_Opened_Header(length);
+            Read_Opened_Header(length);
         } catch (...) {
-            // Half read, the heat would take a header that is not all its own at the next save.
+            // Half read, the heat would take a header that is not all its own at the next save; a damaged
+            // header is closed before it is reported, never written over.
             Close_Unfinished_Open();
             throw;
-        }
-        if (!damage.empty()) {
-            // A damaged file is no fault of the program: it is closed with a message, not an error report.
-            Close_Unfinished_Open();
-            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + m_File_Name + ": " + damage);
-            ui::MsgBox("Not a valid vantOrel file!\r\n" + m_File_Name + "\r\n" + damage, ui::vbOKOnly);
-            return;
         }
         Heat_writers::Header_Read(this, m_File_Name);
         Position_at_End();
@@ -514,59 +512,50 @@ void cls_VideoFile_handler::Open_RGB_File() {
     });
 }
 
-std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
-    if (!journal_record_ && length < kd3::Header_Length) return "it is shorter than a header record";
+void cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
+    if (!journal_record_ && length < kd3::Header_Length)
+        Refuse(62, "Input past end of file: " + m_File_Name + " is shorter than a header record");
     if (!journal_record_) {
-        // A record without text (its first sector torn away as it was written) is a damaged file, told in
-        // the one message, not an error report before it.
+        // A record without text (its first sector torn away as it was written) cannot be read.
         kd3::Header_Bytes bytes;
         file_.Read_At(0, bytes);
-        if (kd3::Get_File_Header(bytes).XML_Length <= 0) {
-            header_readable_ = false;
-            return "its header record holds no header text";
-        }
+        if (kd3::Get_File_Header(bytes).XML_Length <= 0)
+            Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " holds no header text");
     }
     Read_KD3_Headers();
-    if (!header_readable_) return "its header is not readable";
-    try {
-        Cls_XML_header& h = Header();
-        width_ = h.RGB_X();
-        height_ = h.RGB_Y();
-        // Every bitmap and buffer below is sized from the frame size: one that no capture gives is refused
-        // before anything is made at it.
-        if (width_ <= 0 || height_ <= 0 || width_ > Max_Picture_Side || height_ > Max_Picture_Side)
-            Refuse_File("its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
-                        " pixels");
-        if (field_image_.Width() != width_) {
-            Settle_Shown();
-            field_image_.Create(width_, height_);
-            frame_image_.Create(width_, height_);
-        }
-        rotated_image_.Create(height_, width_);
-        interlaced_ = h.RGB_interlaced();
-        fourcc_ = h.RGB_fourcc();
-        codec_ = h.RGB_JPEG_Codec();
-        rotated_ = h.RGB_Rotated();
-        Choose_Record_Length(length);
-        frame_count_ = h.Frames_no();
-        if (frame_count_ < 0) Refuse_File("its header counts " + std::to_string(frame_count_) + " frames");
-        file_quality_ = vb::To_Int16(static_cast<int64_t>(vb::Val(h.RGB_JPEG_Quality())));
-        Count_Whole_Records(length);
-        if (interlaced_) {
-            field_count_ = vb::To_Int32(2 * int64_t{frame_count_});
-            mill_per_frame_ = 40;
-            mill_per_field_ = 20;
-        } else {
-            field_count_ = frame_count_;
-            mill_per_frame_ = 20;
-            mill_per_field_ = 20;
-        }
-    } catch (const VbError& e) {
-        // A header without one of its elements.
-        if (e.Number() != vb::Err_Object_Not_Set) throw;
-        return e.Description();
+    if (!header_readable_) Refuse(vb::Err_Object_Not_Set, "The header of " + m_File_Name + " is not readable");
+    Cls_XML_header& h = Header();
+    width_ = h.RGB_X();
+    height_ = h.RGB_Y();
+    // Every bitmap and buffer below is sized from the frame size: one that no capture gives is refused
+    // before anything is made at it.
+    if (width_ <= 0 || height_ <= 0 || width_ > Max_Picture_Side || height_ > Max_Picture_Side)
+        Refuse_File("its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                    " pixels");
+    if (field_image_.Width() != width_) {
+        Settle_Shown();
+        field_image_.Create(width_, height_);
+        frame_image_.Create(width_, height_);
     }
-    return {};
+    rotated_image_.Create(height_, width_);
+    interlaced_ = h.RGB_interlaced();
+    fourcc_ = h.RGB_fourcc();
+    codec_ = h.RGB_JPEG_Codec();
+    rotated_ = h.RGB_Rotated();
+    Choose_Record_Length(length);
+    frame_count_ = h.Frames_no();
+    if (frame_count_ < 0) Refuse_File("its header counts " + std::to_string(frame_count_) + " frames");
+    file_quality_ = vb::To_Int16(static_cast<int64_t>(vb::Val(h.RGB_JPEG_Quality())));
+    Count_Whole_Records(length);
+    if (interlaced_) {
+        field_count_ = vb::To_Int32(2 * int64_t{frame_count_});
+        mill_per_frame_ = 40;
+        mill_per_field_ = 20;
+    } else {
+        field_count_ = frame_count_;
+        mill_per_frame_ = 20;
+        mill_per_field_ = 20;
+    }
 }
 
 void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
@@ -662,9 +651,11 @@ void cls_VideoFile_handler::Close_Unfinished_Open() {
     Reset_Open_State();
 }
 
-int64_t cls_VideoFile_handler::Max_Buffer_Size() const {
+int64_t cls_VideoFile_handler::Max_Buffer_Size() const { return Max_Buffer_Size(width_, height_); }
+
+int64_t cls_VideoFile_handler::Max_Buffer_Size(int32_t width, int32_t height) {
     constexpr int64_t Marker_Room = 65536;
-    return jpeg::Max_Stream_Size(width_, height_) + Marker_Room;
+    return jpeg::Max_Stream_Size(width, height) + Marker_Room;
 }
 
 bool cls_VideoFile_handler::Marks_Bear_Out(int64_t record_length, int64_t file_length) const {
@@ -796,7 +787,8 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
                 std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length));
             kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
                 read_record_.bytes.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
-            // The length was bounded by the largest buffer the frame size can need, at the opening or above.
+            // The length was bounded by the largest buffer the frame size can need: at the opening, by
+            // Set_JPG_Maxsize or above.
             bool whole_record = sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
                                 kd3::Record_Length(buffer.count) == length;
             if (!whole_record) return Set_Frame_Unavailable(frame, decode);
@@ -910,7 +902,7 @@ void cls_VideoFile_handler::Draw_RGB_Field(int32_t field, gdi::Picture_surface& 
         } else if (rotated_) {
             Make_Rotated();
             Paint_Whole(rotated_image_, box);
-        } else if (interlaced_) {
+        } else if (Fields_Apart()) {
             Paint_Field_Of_Frame(box);
         } else {
             // A progressive frame is its own field.
@@ -938,7 +930,7 @@ void cls_VideoFile_handler::Take_RGB_Field(int32_t field) {
     pending_field_mode_ = Deinterlace_Mode();
     field_pending_ = true;
     rotated_pending_ = rotated_;
-    field_time_ = interlaced_ ? Fields_Span(int64_t{field} - 1) : Frames_Span(int64_t{displayed_frame_} - 1);
+    field_time_ = Fields_Apart() ? Fields_Span(int64_t{field} - 1) : Frames_Span(int64_t{displayed_frame_} - 1);
 }
 
 // DV frames hold the lower field first in time.
@@ -949,7 +941,7 @@ bool cls_VideoFile_handler::Turn_Into(gdi::Picture_surface& box) {
     if (!Covers_Box(box)) return false;
     const uint8_t* bits = frame_image_.DIBSectionBitsPtr();
     const int32_t w = frame_image_.Width(), h = frame_image_.Height();
-    const int16_t mode = interlaced_ ? pending_field_mode_ : 0;
+    const int16_t mode = Fields_Apart() ? pending_field_mode_ : 0;
     gdi::Device_context* dc = box.hDC();
     dc->Defer_Cover([bits, w, h, mode](const gdi::Rows_target& lines) {
         if (lines.pixel_bytes == 4) return graphics::Rotate90_Wide(bits, lines.first, lines.step, w, h, mode);
@@ -968,7 +960,7 @@ bool cls_VideoFile_handler::Covers_Box(gdi::Picture_surface& box) {
     const int32_t box_w = vb::CLng(box.ScaleWidth()), box_h = vb::CLng(box.ScaleHeight());
     if (rotated_) return surface->Width() == h && surface->Height() == w && box_w == h && box_h == w;
     // A field scaled to the box (or shown at its size in a box of none) reaches every pixel it covers.
-    if (!interlaced_) return false;
+    if (!Fields_Apart()) return false;
     const bool sized = box_w != 0 || box_h != 0;
     return (sized ? box_w : w) >= surface->Width() && (sized ? box_h : h) >= surface->Height();
 }
@@ -981,7 +973,7 @@ void cls_VideoFile_handler::Settle_Shown() {
 void cls_VideoFile_handler::Make_Rotated() {
     Size_Rotated_Image(frame_image_);
     Turn_Frame(frame_image_.DIBSectionBitsPtr(), rotated_image_.DIBSectionBitsPtr(), frame_image_.Width(),
-               frame_image_.Height(), interlaced_ ? pending_field_mode_ : 0);
+               frame_image_.Height(), Fields_Apart() ? pending_field_mode_ : 0);
 }
 
 void cls_VideoFile_handler::Make_Pending_Pictures() {
@@ -1035,7 +1027,7 @@ void cls_VideoFile_handler::Paint_Field_Of_Frame(gdi::Picture_surface& box) {
 void cls_VideoFile_handler::Make_Field() {
     if (field_image_.Width() != frame_image_.Width() || field_image_.Height() != frame_image_.Height())
         field_image_.Create(frame_image_.Width(), frame_image_.Height());
-    if (interlaced_) {
+    if (Fields_Apart()) {
         graphics::deinterlaceFrame2(frame_image_.DIBSectionBitsPtr(), field_image_.DIBSectionBitsPtr(),
                                     vb::To_Int16(field_image_.Width()), vb::To_Int16(field_image_.Height()),
                                     pending_field_mode_);
@@ -1096,7 +1088,7 @@ int32_t cls_VideoFile_handler::Get_Field_Pixel(int16_t x, int16_t y) {
         const int32_t column = rotated_ ? y : x, top = rotated_ ? h - 1 - x : y;
         if (column < 0 || column >= w || top < 0 || top >= h) return static_cast<int32_t>(gdi::CLR_INVALID);
         const graphics::Field_rows rows =
-            interlaced_ ? graphics::Field_Source_Rows(top, h, pending_field_mode_) : graphics::Field_rows{top, top};
+            Fields_Apart() ? graphics::Field_Source_Rows(top, h, pending_field_mode_) : graphics::Field_rows{top, top};
         // A colour's first three bytes are red, green and blue (little-endian), each the mean of its two.
         const gdi::COLORREF a = gdi::GetPixel(frame_image_.hDC(), column, rows.above);
         const gdi::COLORREF b = gdi::GetPixel(frame_image_.hDC(), column, rows.below);
@@ -1214,7 +1206,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     m_DV_extra_pos = 0;
     dv_extra_searched_ = false;
     drawing_.reset();
-    header_in_file_ = true;
     bottom_field_first_ = false;
     m_file_suffix.clear();
     video_codec_.assign(1, '0');

@@ -131,6 +131,7 @@ public:
     // frame size (the longest JPEG of that size with room for marker segments).
     static constexpr int32_t Max_Picture_Side = 4096;
     int64_t Max_Buffer_Size() const;
+    static int64_t Max_Buffer_Size(int32_t width, int32_t height);
 
     // ---- capture statistics ----
     void JPG_Sizes(int32_t smallest, int32_t largest);
@@ -665,7 +666,7 @@ public:
     // The header text that follows the header record read last, into the header document.
     void Get_KD3_header();
     // The header record read or written last; nullptr before any.
-    const dv::KDR_Header* KDR_header_addr() const { return older_ ? &older_->kdr : nullptr; }
+    const dv::KDR_File_Header* KDR_header_addr() const { return older_ ? &older_->KDR_Header : nullptr; }
     // A copy of the header document's text, valid until the next call.
     const char* XML_Header_addr();
     // kd1, kd2: the header record at offset 0; the data offset after the end mark.
@@ -884,8 +885,9 @@ public:
     // ---- review ----
     // Whether the header record read last parsed and names this program.
     bool is_Vantorel();
-    // Whether the open file holds interlaced frames (two fields each); a progressive frame is drawn whole
-    // for both of its field numbers.
+    // The interlace flag: a kd3 file's header says whether its frames hold two fields (a progressive frame
+    // is drawn whole for both of its field numbers); the DV kinds keep it False, their fields still shown
+    // apart (Fields_Apart).
     bool Interlaced() const { return interlaced_; }
 
 private:
@@ -907,7 +909,6 @@ private:
     void Read_KDR_text();
     bool Open_AVI_File();
     void Open_Older(Binary_file::Mode mode);
-    void Load_Default_Header();
     void Read_DV_Frame(int64_t offset, int32_t frame);
     void Read_AVI_Frame(int32_t frame);
     bool Get_AVI_indexes(const std::string& path);
@@ -923,7 +924,7 @@ private:
     // Create_File, or with `only_new` Create_New_File.
     bool Create(bool only_new);
     // Empty when the header read whole; else what is wrong with it.
-    std::string Read_Opened_Header(int64_t length);
+    void Read_Opened_Header(int64_t length);
     void Open_Heat(Binary_file::Mode mode);
     void Recover_Header_Journal();
     // Why a whole journal beside the heat is not the heat's own; "" when it is.
@@ -976,6 +977,9 @@ private:
     friend struct Store_file_seam;
     // Whether the open file is one of the older kinds; a kd3 store that older-kind members touched is not.
     bool Older_Open() const { return older_ && older_->kind != Older_kind_state::Kind::none; }
+    // A frame's two fields are shown apart, each at its own time: an interlaced kd3 file, or a DV kind
+    // whatever its interlace flag says.
+    bool Fields_Apart() const { return interlaced_ || (Older_Open() && older_->kind != Older_kind_state::Kind::avi); }
     // Milliseconds from the start of the file to frame or field `count` + 1: exact for NTSC's 30000/1001.
     int32_t Frames_Span(int64_t count) const;
     int32_t Fields_Span(int64_t count) const;
@@ -1080,7 +1084,6 @@ private:
     // The older kinds.
     clsAVIInfo avi_info_;
     std::unique_ptr<Older_kind_state> older_;
-    bool header_in_file_ = true;  // false for a kind that keeps no header text: nothing is written back
     bool golf_header_ = false;
     bool bottom_field_first_ = false;
 
@@ -1103,7 +1106,8 @@ private:
     std::unique_ptr<video::Video_decoder> bench_decoder_;
     void Make_Bench_Pictures();
     Older_drawing_state& Drawing();
-    void Make_Open_Pictures();
+    void Make_Overlay_Pictures();
+    void Make_Field_Pictures();
     void Size_Overlay(int32_t width, int32_t height, bool name_them);
     void Read_Any_Frame(int32_t frame, int16_t stream);
     const cDIBSection* Frame_Picture();

@@ -99,7 +99,6 @@ bool cls_VideoFile_handler::Open_AVI_File() {
     interlaced_ = video::Video_decoder::Is_DV_Fourcc(codec);
     bottom_field_first_ = interlaced_;
     field_count_ = 2 * frame_count_;
-    if (o.pos_KDXM == 0) Load_Default_Header();
     return true;
 }
 
@@ -143,7 +142,6 @@ void cls_VideoFile_handler::read_AVI_XML_string() {
         std::vector<uint8_t> text(static_cast<size_t>(std::max<int64_t>(size, 0)));
         file_.Read_At(older_->pos_KDXM - 1 + 8, text);
         header_readable_ = Header().XML_string(Non_dependant::Byte_Array_To_String(text));
-        header_in_file_ = true;
     });
 }
 
@@ -194,8 +192,8 @@ bool cls_VideoFile_handler::Get_AVI_indexes(const std::string& path) {
     } else if (id_at(offset)) {
         o.index_found = true;
     } else {
+        // No frame could be read where the index says: the file is not taken as opened.
         mTrace::Trace("*Get_AVI_indexes, end");
-        ui::MsgBox("File: " + path + Module_Vantorel::Program_Name + "  found no AVI index! ");
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include "shell/Module_dependant.h"
 #include "shell/Non_dependant.h"
 #include "shell/mTrace.h"
+#include "Older_drawing_state.h"
+
 #include "platform/fs/File_system.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/Error_trap.h"
@@ -41,21 +43,29 @@ bool cls_VideoFile_handler::Open_File(const std::string& file_name, int32_t) {
                 mTrace::Trace("*OF3");
                 return;
             }
+            Make_Overlay_Pictures();
             // Accepted but not opened: "avi", and any suffix not written in lower case.
+            bool ended = false;
             if (suffix == "kd3") {
+                // Its opening starts from a store without a file; the overlay pictures are this file's.
+                std::unique_ptr<Older_drawing_state> pictures = std::move(drawing_);
                 Open_RGB_File();
+                drawing_ = std::move(pictures);
+                // Reported as opened only when it is: the review would take a refused heat for the open one.
                 result = File_open();
             } else if (suffix == "dv" || suffix == "sdv" || suffix == "kd1" || suffix == "kd2") {
                 result = Open_Older_File(suffix);
+                ended = !result;  // a kd1 or kd2 file whose header names no stream is closed again
                 if (result) mTrace::Trace("*OF opened ", suffix, ", frames = ", frame_count_);
             }
-            if (result) Make_Open_Pictures();
+            if (ended) return;
             if (result && Preread_switch) Preread_File();
             if (result && copy_wanted_) Copy_Whole_File_If_Bound_Allows();
-            if (result) {
-                drive_text_ = file_name.substr(0, 2);
-                drive_type_ = fs::Drive_Type(file_name);
-            }
+            rotated_image_.Create(576, 720);
+            if (suffix == "kd3") rotated_image_.Create(height_, width_);
+            Make_Field_Pictures();
+            drive_text_ = file_name.substr(0, 2);
+            drive_type_ = fs::Drive_Type(file_name);
         },
         [&](const VbError& e) {
             mTrace::Trace("*OF Open_File_Error");

@@ -51,16 +51,20 @@ void cls_VideoFile_handler::Force_Reread_Frame() {
 
 int32_t cls_VideoFile_handler::Frame_In_Memory() const { return older_ ? older_->frame_in_store : current_frame_; }
 
-void cls_VideoFile_handler::Make_Open_Pictures() {
-    // New for every file: the overlay pictures named but unsized (the first drawing sizes them), the
-    // frame and field pictures of the field drawing at the video's size.
+void cls_VideoFile_handler::Make_Overlay_Pictures() {
+    // New for every file: named but unsized, the first drawing sizes them.
     drawing_ = std::make_unique<Older_drawing_state>();
     drawing_->ol_source.ID_string("obj_DIB_OL_source");
     drawing_->ol_target.ID_string("obj_DIB_OL_target");
     drawing_->ol_first_frame.ID_string("obj_DIB_OL_first_frame");
+}
+
+void cls_VideoFile_handler::Make_Field_Pictures() {
+    // At the video's size; a file that gave none leaves them unmade.
+    Older_drawing_state& d = Drawing();
     if (width_ <= 0 || height_ <= 0) return;
-    drawing_->frame_dc.Create(width_, height_);
-    drawing_->field_dc.Create(width_, height_);
+    d.frame_dc.Create(width_, height_);
+    d.field_dc.Create(width_, height_);
 }
 
 void cls_VideoFile_handler::Size_Overlay(int32_t width, int32_t height, bool name_them) {

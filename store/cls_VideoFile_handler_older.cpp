@@ -49,7 +49,6 @@ bool cls_VideoFile_handler::Open_Older_File(const std::string& suffix) {
     older_ = std::make_unique<Older_kind_state>();
     dv_extra_searched_ = false;
     bottom_field_first_ = false;
-    header_in_file_ = true;
     const std::string kind = vb::LCase(suffix);
     if (kind == "dv") {
         Open_DV_File();
@@ -62,8 +61,9 @@ bool cls_VideoFile_handler::Open_Older_File(const std::string& suffix) {
     }
     if (!File_open()) return false;
     if (older_->kind != Older_kind_state::Kind::avi) {
-        // DV: two fields a frame, the lower field first in time.
-        interlaced_ = true;
+        // DV: two fields a frame, the lower field first in time. The interlace flag stays False; the
+        // fields are shown apart by the kind (Fields_Apart).
+        interlaced_ = false;
         bottom_field_first_ = true;
         field_count_ = 2 * frame_count_;
         if (!older_->decoder.Open(""))
@@ -117,17 +117,6 @@ void cls_VideoFile_handler::Open_Older(Binary_file::Mode mode) {
     file_.Open(m_File_Name, m_Read_only ? Binary_file::Mode::read_only : mode);
 }
 
-void cls_VideoFile_handler::Load_Default_Header() {
-    // A kind without header text reviews with the default course; nothing is ever written back. The
-    // field count and the property report read its stream table and rotation, so it is never empty.
-    header_ = std::make_unique<Cls_XML_header>();
-    header_->rgb(true);
-    header_->Create_Header();
-    // Taken as if it had been read, so the document answers as a file's header does.
-    header_readable_ = header_->XML_string(header_->XML_string());
-    header_in_file_ = false;
-}
-
 void cls_VideoFile_handler::find_DV_offset(const std::string& file_name) {
     if (!older_) older_ = std::make_unique<Older_kind_state>();
     Binary_file probe;
@@ -158,8 +147,6 @@ void cls_VideoFile_handler::Open_DV_File() {
     const int64_t length = file_.Size();
     frame_count_ = Rounded_Quotient(length, o.frame_data_size);
     o.calculated_frames = frame_count_;
-    interlaced_ = false;
-    Load_Default_Header();
 }
 
 void cls_VideoFile_handler::Open_SDV_File() {
@@ -192,7 +179,6 @@ void cls_VideoFile_handler::Open_SDV_File() {
     video_codec_ = "CDVC";
     dv_decode_width_ = 720;
     dv_decode_height_ = 576;
-    Load_Default_Header();
 }
 
 bool cls_VideoFile_handler::Open_KDR_File() {
@@ -205,9 +191,9 @@ bool cls_VideoFile_handler::Open_KDR_File() {
     Read_KDR_header();
     if (!header_readable_) Refuse(vb::Err_Invalid_Call, "The header text of " + m_File_Name + " does not parse");
     const int64_t length = file_.Size();
-    if (o.kdr.data_offset < dv::KDR_Header_Length || o.kdr.data_offset > length)
+    if (o.KDR_Header.data_offset < dv::KDR_Header_Length || o.KDR_Header.data_offset > length)
         Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " puts its frames at " +
-                                      std::to_string(o.kdr.data_offset) + ", outside the file");
+                                      std::to_string(o.KDR_Header.data_offset) + ", outside the file");
     const int16_t streams = Header().Streams_no();
     if (streams == 0) {
         Close_File();
@@ -217,7 +203,7 @@ bool cls_VideoFile_handler::Open_KDR_File() {
         Refuse(vb::Err_Subscript, "The header of " + m_File_Name + " names " + std::to_string(streams) +
                                       " streams; a file holds 1 to 5");
     o.streams = streams;
-    o.data_offset = o.kdr.data_offset;
+    o.data_offset = o.KDR_Header.data_offset;
     Read_Stream_Info();
     o.calculated_frames = Rounded_Quotient(length - o.data_offset, dv::Frame_Size);
     const int32_t begun = Frames_Begun(length - o.data_offset, int64_t{streams} * dv::Frame_Size);
@@ -246,27 +232,29 @@ void cls_VideoFile_handler::Read_KDR_header() {
     if (!older_) older_ = std::make_unique<Older_kind_state>();
     std::array<uint8_t, dv::KDR_Header_Length> record{};
     if (file_.Read_At(0, record) < dv::KDR_Header_Length) Refuse(62, m_File_Name + " is shorter than its header record");
-    const dv::KDR_Header h = dv::Get_KDR_Header(record);
+    const dv::KDR_File_Header h = dv::Get_KDR_File_Header(record);
     const int64_t room = file_.Size() - dv::KDR_XML_Offset;
     if (h.XML_Length < 0 || h.XML_Length > room)
         Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " names " + std::to_string(h.XML_Length) +
                                       " bytes of header text; the file holds " + std::to_string(room));
-    older_->kdr = h;
+    older_->KDR_Header = h;
     Read_KDR_text();
 }
 
 void cls_VideoFile_handler::Get_KD3_header() {
     vb::Trap(Module_Vantorel::Is_Compiled, "Get_KD3_header of Class Module cls_VideoFile_handler", [&] {
-        Refuse_Unless_KDR();
-        if (!older_) older_ = std::make_unique<Older_kind_state>();
+        // With no text length read (a kind without the record) no text can be read: the document stays.
+        if (!older_ || older_->KDR_Header.XML_Length <= 0)
+            Refuse(vb::Err_Subscript, "No header record of " + m_File_Name + " names a header text to read");
         Read_KDR_text();
     });
 }
 
 void cls_VideoFile_handler::Read_KDR_text() {
-    // The text follows the header record; its length is the record's, never more than the file holds.
+    // Read where the text lies, right after the header record, not where the last read ended (after the
+    // open, past the text); its length is the record's, never more than the file holds.
     const int64_t room = std::max<int64_t>(file_.Size() - dv::KDR_XML_Offset, 0);
-    std::vector<uint8_t> text(static_cast<size_t>(std::clamp<int64_t>(older_->kdr.XML_Length, 0, room)));
+    std::vector<uint8_t> text(static_cast<size_t>(std::clamp<int64_t>(older_->KDR_Header.XML_Length, 0, room)));
     file_.Read_At(dv::KDR_XML_Offset, text);
     header_readable_ = Header().XML_string(Non_dependant::Byte_Array_To_String(text));
 }
@@ -422,10 +410,10 @@ void cls_VideoFile_handler::Write_KDR_header() {
     Refuse_Unless_KDR();
     if (!older_) older_ = std::make_unique<Older_kind_state>();
     older_->kind = Older_kind_state::Kind::kdr;
-    dv::KDR_Header& h = older_->kdr;
+    dv::KDR_File_Header& h = older_->KDR_Header;
     h.magic = {'K', 'D', 'R', '1'};
     std::array<uint8_t, dv::KDR_Header_Length> record{};
-    dv::Put_KDR_Header(record, h);
+    dv::Put_KDR_File_Header(record, h);
     file_.Write_At(0, record);
 }
 
@@ -435,14 +423,14 @@ void cls_VideoFile_handler::Add_Header_padding() {
     static constexpr uint8_t end_mark[] = {'h', 'd', 'r', 'e', 'n', 'd'};
     file_.Write_At(dv::KDR_End_Mark_Offset, end_mark);
     if (!older_) older_ = std::make_unique<Older_kind_state>();
-    older_->kdr.data_offset = dv::KDR_Data_Offset;
+    older_->KDR_Header.data_offset = dv::KDR_Data_Offset;
     Write_KDR_header();
 }
 
 void cls_VideoFile_handler::Write_KDR_header_len() {
     if (!File_open() || !older_ || older_->kind != Older_kind_state::Kind::kdr) return;
     Older_kind_state& o = *older_;
-    o.kdr.data_offset = std::max<int64_t>({o.append_position, o.after_xml, dv::KDR_XML_Offset});
+    o.KDR_Header.data_offset = std::max<int64_t>({o.append_position, o.after_xml, dv::KDR_XML_Offset});
     Write_KDR_header();
 }
 
@@ -458,7 +446,7 @@ void cls_VideoFile_handler::Write_frame(const uint8_t* frame) {
     const std::span<const uint8_t> bytes{frame, static_cast<size_t>(dv::Frame_Size)};
     if (!Module_Vantorel::Is_Compiled) Module_dependant::Check_DV_Header(bytes);
     Older_kind_state& o = *older_;
-    o.append_position = std::max<int64_t>({o.append_position, o.after_xml, o.kdr.data_offset});
+    o.append_position = std::max<int64_t>({o.append_position, o.after_xml, o.KDR_Header.data_offset});
     file_.Write_At(o.append_position, bytes);
     o.append_position += dv::Frame_Size;
     copy_held_ = false;
@@ -486,7 +474,7 @@ void cls_VideoFile_handler::Append_DV_frame(const uint8_t* frame) {
         if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
         Older_kind_state& o = *older_;
         // Frames go behind the header area, never over it.
-        o.append_position = std::max<int64_t>({o.append_position, o.kdr.data_offset, file_.Size()});
+        o.append_position = std::max<int64_t>({o.append_position, o.KDR_Header.data_offset, file_.Size()});
         const std::span<const uint8_t> bytes{frame, static_cast<size_t>(dv::Frame_Size)};
         file_.Write_At(o.append_position, bytes);
         o.append_position += dv::Frame_Size;
@@ -515,7 +503,7 @@ void cls_VideoFile_handler::Append_DV_frame_asynch(const uint8_t* frame) {
     own.Open(m_File_Name, Binary_file::Mode::read_write);
     Older_kind_state& o = *older_;
     // Behind the last byte and the header area, where the store's own appends would go.
-    o.append_position = std::max<int64_t>({o.append_position, o.kdr.data_offset, own.Size()});
+    o.append_position = std::max<int64_t>({o.append_position, o.KDR_Header.data_offset, own.Size()});
     own.Write_At(o.append_position, bytes);
     o.append_position += dv::Frame_Size;
     ++o.dv_frames_appended;
@@ -563,12 +551,12 @@ void cls_VideoFile_handler::Convert_TO_KD2() {
             if (!named) ::unlink(path.c_str());
         }
     } remove_unless_named{partial};
-    dv::KDR_Header h;
+    dv::KDR_File_Header h;
     h.magic = {'K', 'D', 'R', '1'};
     h.data_offset = dv::KDR_Data_Offset;
     h.XML_Length = static_cast<int32_t>(text.size());
     std::array<uint8_t, dv::KDR_Header_Length> record{};
-    dv::Put_KDR_Header(record, h);
+    dv::Put_KDR_File_Header(record, h);
     out.Write_At(0, record);
     out.Write_At(dv::KDR_XML_Offset, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     static constexpr uint8_t end_mark[] = {'h', 'd', 'r', 'e', 'n', 'd'};
@@ -600,7 +588,6 @@ void cls_VideoFile_handler::Older_Header_Work_At_Close() {
 }
 
 void cls_VideoFile_handler::Write_Older_XML_Header() {
-    if (!header_in_file_) return;
     const std::string text = vb::Utf8_To_Ansi(Header().XML_string());
     if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header is left as it is");
     const bool opened_here = !File_open();
@@ -623,9 +610,9 @@ void cls_VideoFile_handler::Write_Older_XML_Header() {
         // A closed file's record is read again, so its data offset is kept.
         std::array<uint8_t, dv::KDR_Header_Length> record{};
         if (o.kind != Older_kind_state::Kind::kdr && file_.Read_At(0, record) == dv::KDR_Header_Length)
-            o.kdr = dv::Get_KDR_Header(record);
+            o.KDR_Header = dv::Get_KDR_File_Header(record);
         // The text and its padding must end before the end mark, which sits right before the frames.
-        const int64_t end_mark = o.kdr.data_offset > 0 ? o.kdr.data_offset - 6 : dv::KDR_End_Mark_Offset;
+        const int64_t end_mark = o.KDR_Header.data_offset > 0 ? o.KDR_Header.data_offset - 6 : dv::KDR_End_Mark_Offset;
         const int64_t capacity = end_mark - dv::KDR_XML_Offset - dv::KDR_XML_Padding;
         if (static_cast<int64_t>(text.size()) > capacity)
             Refuse(vb::Err_Invalid_Call, "The header text has " + std::to_string(text.size()) +
@@ -635,7 +622,7 @@ void cls_VideoFile_handler::Write_Older_XML_Header() {
         file_.Write_At(dv::KDR_XML_Offset + static_cast<int64_t>(text.size()), padding);
         o.after_xml = dv::KDR_XML_Offset + static_cast<int64_t>(text.size()) + dv::KDR_XML_Padding;
         // The record names the new length, so the next open reads the whole text.
-        o.kdr.XML_Length = static_cast<int32_t>(text.size());
+        o.KDR_Header.XML_Length = static_cast<int32_t>(text.size());
         Write_KDR_header();
     } else if (vb::LCase(m_file_suffix) == "avi") {
         if (o.pos_KDXM < 1) Refuse(vb::Err_Invalid_Call, m_File_Name + " holds no header chunk");

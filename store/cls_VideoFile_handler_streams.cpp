@@ -13,6 +13,9 @@
 void cls_VideoFile_handler::Read_Stream_Info() {
     mTrace::Trace("*Read_Stream_Info");
     vb::Trap(Module_Vantorel::Is_Compiled, "Read_Stream_Info of Class Module cls_VideoFile_handler", [&] {
+        // A file without header text (dv, sdv, an AVI file without its chunk) has no stream records: the
+        // field count of a trimmed sdv file would fail on them, or take another file's.
+        if (Older_Open() && !Has_XML_header()) return;
         Cls_XML_header& h = Header();
         // An older kind counts its streams from its own layout; a kd3 file from its header.
         const int16_t streams = Older_Open() ? older_->streams : h.Streams_no();

@@ -2,6 +2,7 @@
 #include "Store_test_support.h"
 
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +47,23 @@ TEST_F(Store_test, the_record_length_of_a_file_with_frames_cannot_change) {
     store.Set_JPG_Maxsize(8000);  // a restart sets the same length again: fine
     EXPECT_EQ(Error_Of([&] { store.Set_JPG_Maxsize(9000); }), vb::Err_Invalid_Call);
     EXPECT_EQ(store.RGB_Compressed_buffer_Size(), 8000);
+    store.Close_File();
+}
+
+// Every record is read whole at the length the buffer gives: a buffer no frame of the file's size can
+// need (an ini value gone wrong) is refused before anything is sized by it, with or without a file open.
+TEST_F(Store_test, a_JPEG_buffer_beyond_what_the_frame_size_can_need_is_refused) {
+    std::string path = Path("heat.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, 32, 16, 8000);
+    EXPECT_EQ(Error_Of([&] { store.Set_JPG_Maxsize(std::numeric_limits<int32_t>::max()); }), vb::Err_Invalid_Call);
+    store.File_name(path);
+    store.Open_RGB_File();
+    const auto largest = static_cast<int32_t>(store.Max_Buffer_Size());
+    EXPECT_EQ(Error_Of([&] { store.Set_JPG_Maxsize(largest + 1); }), vb::Err_Invalid_Call);
+    EXPECT_EQ(store.RGB_Compressed_buffer_Size(), 8000);
+    store.Set_JPG_Maxsize(largest);
+    EXPECT_EQ(store.RGB_Compressed_buffer_Size(), largest);
     store.Close_File();
 }
 
@@ -363,7 +381,8 @@ TEST_F(Store_test, frames_written_before_a_crash_are_counted_again_on_opening) {
 }
 
 // A header record without its text: its first sector torn away as it was written, or a text length below 1.
-TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_message_and_never_overwritten) {
+// The opening reports it as any error of the opening and closes the file, so nothing writes over it.
+TEST_F(Store_test, a_header_record_without_its_text_is_reported_and_never_overwritten) {
     std::string path = Path("heat.kd3"), other = Path("other.kd3");
     cls_VideoFile_handler maker;
     Make_Heat_File(maker, other, 32, 16, 8000);
@@ -395,13 +414,13 @@ TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_me
             store.Close_File();
             Module_Vantorel::Is_Compiled = compiled;
             store.File_name(path);
-            Test_dialogs::Instance().Answer(ui::vbOK);
             store.Open_RGB_File();
             Module_Vantorel::Is_Compiled = false;
-            ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
-                      "Not a valid vantOrel file!\r\n" + path + "\r\nits header record holds no header text");
-            EXPECT_TRUE(reports.empty());
+            EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].number, vb::Err_Subscript);
+            EXPECT_EQ(reports[0].location, "Open_file of Class Module Class_RGB_file_handler");
+            EXPECT_EQ(reports[0].description, "The header record of " + path + " holds no header text");
             EXPECT_FALSE(store.File_open());
             store.Write_KD3_header();
             EXPECT_EQ(File_Bytes(path), before);
@@ -426,14 +445,14 @@ TEST_F(Store_test, a_header_that_does_not_parse_is_never_overwritten) {
     store.Close_File();
     Module_Vantorel::Is_Compiled = true;
     store.File_name(path);
-    Test_dialogs::Instance().Answer(ui::vbOK);
     store.Open_RGB_File();
     Module_Vantorel::Is_Compiled = false;
-    // Refused with a message that names the file and the reason, not with an error report.
-    ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
-              "Not a valid vantOrel file!\r\n" + path + "\r\nits header is not readable");
-    EXPECT_TRUE(reports.empty());
+    // Reported as an error of the opening, which names the file and what is wrong with it.
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].number, vb::Err_Object_Not_Set);
+    EXPECT_EQ(reports[0].location, "Open_file of Class Module Class_RGB_file_handler");
+    EXPECT_EQ(reports[0].description, "The header of " + path + " is not readable");
     EXPECT_FALSE(store.File_open());
     store.Write_KD3_header();
     EXPECT_EQ(File_Bytes(path), before);

@@ -208,6 +208,10 @@ TEST_F(Older_drawing, An_open_makes_the_overlay_pictures_and_the_field_pictures_
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         ASSERT_TRUE(store.Open_File(r.file, 0));
+        // The turned picture: 576 x 720, a kd3 file's at its own size turned.
+        const bool kd3_file = r.file == kd3;
+        EXPECT_EQ(store.Rotated_Image().Width(), kd3_file ? r.height : 576);
+        EXPECT_EQ(store.Rotated_Image().Height(), kd3_file ? r.width : 720);
         EXPECT_FALSE(store.Overlay_Bitmaps_Sized());
         for (const char* name : {"source", "target", "first_frame"}) {
             EXPECT_EQ(store.Overlay_Picture(name).ID_string(), std::string("obj_DIB_OL_") + name);
@@ -229,6 +233,59 @@ TEST_F(Older_drawing, An_open_makes_the_overlay_pictures_and_the_field_pictures_
         store.Close_File();
         EXPECT_EQ(store.Frame_DC(), nullptr);
         EXPECT_FALSE(store.Overlay_Bitmaps_Sized());
+    }
+}
+
+// Every accepted suffix gets the open's pictures, opened or not: an AVI file and a suffix in capitals
+// (never opened), and a kd3 file whose opening fails. Only a kd1 or kd2 file that names no stream ends
+// the open before them.
+TEST_F(Older_drawing, An_accepted_file_that_is_not_opened_gets_the_pictures_of_an_open_all_the_same) {
+    const older_test::Frames clip = Encode_Pictures(1, Quadrant_Luma);
+    const std::string kd3 = Path("heat.kd3");
+    {
+        cls_VideoFile_handler writer;
+        Make_Heat_File(writer, kd3, 64, 48, 20000);
+        Append_Segment(writer, kd3, 1, 2, 64, 48);
+    }
+    std::filesystem::copy_file(kd3, Path("HEAT.KD3"));
+    const std::string avi = Path("clip.avi");
+    dv_test::Mux(avi, "avi", clip);
+    const std::string damaged = Path("damaged.kd3");
+    older_test::Write_Bytes(damaged, std::vector<uint8_t>(200, 'x'));
+    const std::string streamless = Kd2("none.kd2", clip);
+    {
+        cls_VideoFile_handler writer;
+        ASSERT_TRUE(writer.Open_File(streamless, 0));
+        writer.Header().Streams_no(0);
+        writer.Write_XML_Header();
+    }
+    struct Row {
+        std::string file;
+        bool pictures;
+        int32_t turned_width, turned_height;
+    } rows[] = {{avi, true, 576, 720}, {Path("HEAT.KD3"), true, 576, 720}, {damaged, true, 0, 0}, {streamless, false, 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        reports.clear();
+        cls_VideoFile_handler store;
+        store.Read_to_Memory(true);  // nothing was opened to be copied: no error of the copy either
+        EXPECT_FALSE(store.Open_File(r.file, 0));
+        EXPECT_FALSE(store.File_open());
+        EXPECT_FALSE(store.Memory_copy_held());
+        EXPECT_EQ(reports.size(), r.file == damaged ? 1u : 0u);
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+        if (!r.pictures) {
+            EXPECT_EQ(store.Frame_DC(), nullptr);
+            continue;
+        }
+        for (const char* name : {"source", "target", "first_frame"})
+            EXPECT_EQ(store.Overlay_Picture(name).ID_string(), std::string("obj_DIB_OL_") + name);
+        // No video size: the frame and field pictures stay unmade.
+        ASSERT_NE(store.Frame_DC(), nullptr);
+        EXPECT_EQ(store.Frame_DC()->Width(), 0);
+        EXPECT_EQ(store.Field_Bitmap()->Width(), 0);
+        EXPECT_EQ(store.Rotated_Image().Width(), r.turned_width);
+        EXPECT_EQ(store.Rotated_Image().Height(), r.turned_height);
     }
 }
 

@@ -93,7 +93,8 @@ TEST_F(Older_kinds, Every_kind_opens_by_suffix_and_reads_each_frame_with_its_tim
         EXPECT_EQ(store.Clip_length(), span(count));
         EXPECT_EQ(store.Frame_Rate(), r.name == "clip.avi" ? 0 : r.mill_per_frame == 33 ? 30 : 25);
         EXPECT_EQ(store.num_Fields_Gross(), r.name.find(".kd") != std::string::npos ? 2 * count : 0);
-        EXPECT_TRUE(store.is_Vantorel());
+        // Only the kinds that carry header text have a header of this program; the others have none.
+        EXPECT_EQ(store.is_Vantorel(), r.name.find(".kd") != std::string::npos);
         Test_surface box(720, r.height);
         for (int32_t k = 1; k <= count; ++k) {
             SCOPED_TRACE(k);
@@ -120,8 +121,8 @@ TEST_F(Older_kinds, Every_kind_opens_by_suffix_and_reads_each_frame_with_its_tim
     }
 }
 
-// DV frames hold two fields a field-time apart: the DV kinds open interlaced, so that the second
-// field of a frame is shown at its own time and not at the time of its frame.
+// DV frames hold two fields a field-time apart: the DV kinds open with the interlace flag False, and
+// still the second field of a frame is shown at its own time and not at the time of its frame.
 TEST_F(Older_kinds, Each_field_of_a_DV_kind_is_shown_at_its_own_time) {
     const Frames clip = dv_test::Encode_Frames(2);
     dv_test::Mux(Path("fields.dv"), "dv", clip);
@@ -143,7 +144,7 @@ TEST_F(Older_kinds, Each_field_of_a_DV_kind_is_shown_at_its_own_time) {
         SCOPED_TRACE(r.name);
         cls_VideoFile_handler store;
         ASSERT_TRUE(store.Open_File(Path(r.name), 0));
-        EXPECT_TRUE(store.Interlaced());
+        EXPECT_FALSE(store.Interlaced());
         Test_surface box(720, r.height);
         for (int32_t field = 1; field <= 3; ++field) {
             store.Draw_RGB_Field(field, box);
@@ -420,6 +421,7 @@ TEST_F(Older_kinds, Property_reports_describe_each_older_kind) {
     dv_test::Mux(Path("clip.dv"), "dv", dv_test::Encode_Frames(4));
     dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
     Make_KDR_File(Path("heat.kd2"), Recorded_Frames(3, 2));
+    Make_SDV_File(Path("heat.sdv"), Recorded_Frames(2, 1));
     {
         cls_VideoFile_handler store;
         ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
@@ -442,6 +444,7 @@ TEST_F(Older_kinds, Property_reports_describe_each_older_kind) {
                      "NTSC: False\r\nWide-screen = False\r\nRotated = False\r\nFourcc = \r\nFps = 25\r\nComment1= 0000\r\n"
                      "Comment2= second\r\nComment3= 0000\r\nSubject name = K1 Men\r\n"
                      "Selection start/end = 0/0\r\nSpecial application =  None\r\nStream 2 offset =  0\r\n"},
+        {"heat.sdv", ""},  // the report has no lines of this kind
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -452,8 +455,13 @@ TEST_F(Older_kinds, Property_reports_describe_each_older_kind) {
         ASSERT_EQ(report.rfind(head, 0), 0u) << report;
         const size_t lines = report.find("\r\n", head.size()) + 2;
         EXPECT_EQ(report.substr(lines), r.lines);
-        // The kd3 rotation flag is read from the header whatever the kind: "Y" in a default header.
-        EXPECT_TRUE(store.RGB_Rotated());
+        // The kd3 rotation flag is read from the header whatever the kind: "Y" in the kd2 file's default
+        // header; a file without header text has none, and the missing element is error 91.
+        if (r.name == "heat.kd2") {
+            EXPECT_TRUE(store.RGB_Rotated());
+        } else {
+            EXPECT_EQ(Error_Of([&] { store.RGB_Rotated(); }), vb::Err_Object_Not_Set);
+        }
     }
     // A kd2 file turned by its first stream still reads the header's kd3 flag; its listing says it is turned.
     {

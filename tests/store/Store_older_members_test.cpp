@@ -92,12 +92,13 @@ TEST_F(Older_members, Open_File_opens_only_the_kinds_written_in_lower_case_and_n
         EXPECT_EQ(store.Open_File(Path(r.name), 0), r.opens);
         EXPECT_EQ(store.File_open(), r.opens);
         EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
-        // The open keeps where the file lies.
-        EXPECT_EQ(store.Drive_text(), r.opens ? Path(r.name).substr(0, 2) : "");
-        EXPECT_EQ(store.DriveType(), r.opens ? fs::Drive_Type(Path(r.name)) : 0);
+        // Every accepted suffix keeps where the file lies, opened or not; only a close of an open file
+        // forgets it.
+        EXPECT_EQ(store.Drive_text(), Path(r.name).substr(0, 2));
+        EXPECT_EQ(store.DriveType(), fs::Drive_Type(Path(r.name)));
         store.Close_File();
-        EXPECT_EQ(store.Drive_text(), "");
-        EXPECT_EQ(store.DriveType(), 0);
+        EXPECT_EQ(store.Drive_text(), r.opens ? "" : Path(r.name).substr(0, 2));
+        EXPECT_EQ(store.DriveType(), r.opens ? 0 : fs::Drive_Type(Path(r.name)));
     }
 }
 
@@ -142,6 +143,8 @@ TEST_F(Older_members, The_kd2_header_record_and_text_are_read_again_and_their_co
     EXPECT_EQ(store.KDR_header_addr()->XML_Length, static_cast<int32_t>(Get32(bytes, 12)));
     EXPECT_EQ(std::string(store.XML_Header_addr()), store.XML_Header_string());
 
+    // Read where the text lies, after the header record: from where the open left off (the text's end)
+    // it would read the padding, and the header would be lost.
     const std::string heat = store.Header().Heat_ID(1);
     store.Header().Heat_ID(1, "changed in memory");
     store.Get_KD3_header();
@@ -389,23 +392,26 @@ TEST_F(Older_members, A_kd3_store_stays_on_its_own_path_when_older_kind_members_
     struct Row {
         const char* member;
         std::function<void(cls_VideoFile_handler&)> call;
+        int32_t error;
     } rows[] = {
-        {"Set_Multi_Stream_Size", [](cls_VideoFile_handler& s) { s.Set_Multi_Stream_Size(); }},
-        {"find_DV_offset", [&](cls_VideoFile_handler& s) { s.find_DV_offset(Path("heat.kd3")); }},
-        {"Get_KDR_header", [](cls_VideoFile_handler& s) { s.Get_KDR_header(); }},
-        {"Get_KD3_header", [](cls_VideoFile_handler& s) { s.Get_KD3_header(); }},
-        {"Write_KDR_header", [](cls_VideoFile_handler& s) { s.Write_KDR_header(); }},
-        {"Add_Header_padding", [](cls_VideoFile_handler& s) { s.Add_Header_padding(); }},
+        {"Set_Multi_Stream_Size", [](cls_VideoFile_handler& s) { s.Set_Multi_Stream_Size(); }, 0},
+        {"find_DV_offset", [&](cls_VideoFile_handler& s) { s.find_DV_offset(Path("heat.kd3")); }, 0},
+        // The kd1/kd2 layout is refused on a kd3 file.
+        {"Get_KDR_header", [](cls_VideoFile_handler& s) { s.Get_KDR_header(); }, vb::Err_Invalid_Call},
+        // No header record named a text length: there is no text to read, the document stays.
+        {"Get_KD3_header", [](cls_VideoFile_handler& s) { s.Get_KD3_header(); }, vb::Err_Subscript},
+        {"Write_KDR_header", [](cls_VideoFile_handler& s) { s.Write_KDR_header(); }, vb::Err_Invalid_Call},
+        {"Add_Header_padding", [](cls_VideoFile_handler& s) { s.Add_Header_padding(); }, vb::Err_Invalid_Call},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.member);
         cls_VideoFile_handler store;
         ASSERT_TRUE(store.Open_File(Path("heat.kd3"), 0));
-        try {
-            r.call(store);
-        } catch (const VbError& e) {
-            EXPECT_EQ(e.Number(), vb::Err_Invalid_Call);  // the kd1/kd2 layout is refused on a kd3 file
+        const int32_t error = Error_Of([&] { r.call(store); });
+        if (r.error != 0) {
+            EXPECT_EQ(error, r.error);
         }
+        EXPECT_EQ(store.Header().RGB_X(), 64);
         EXPECT_EQ(store.Width(), 64);
         store.Read_RGB_sample(3, true);
         EXPECT_TRUE(store.Frame_available());
@@ -624,6 +630,67 @@ TEST_F(Older_members, Text_chunks_of_an_index_counted_from_the_start_of_the_file
     store.Close_File();
     std::copy(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(text2));
     EXPECT_EQ(File_Bytes(Path("text.avi")), bytes);
+}
+
+// An interleaved DV file ("iavs"): its index counts from 4 bytes past the movie list's type. Frames and
+// text chunks are read where they are, not 4 bytes before them.
+TEST_F(Older_members, Frames_and_text_chunks_of_an_interleaved_index_are_read_where_they_are) {
+    const Frames clip = dv_test::Encode_Frames(2);
+    Make_AVI_With_Text(Path("iavs.avi"), clip, 20);
+    std::vector<uint8_t> bytes = File_Bytes(Path("iavs.avi"));
+    const size_t strh = Find(bytes, "strh");
+    std::memcpy(bytes.data() + strh + 8, "iavs", 4);
+    Put32(bytes, 32 + 28, dv::Frame_Size);  // the main header's suggested buffer: a 625-line frame
+    const size_t idx1 = Find(bytes, "idx1", Find(bytes, "movi"));
+    for (size_t e = idx1 + 8; e < idx1 + 8 + Get32(bytes, idx1 + 4); e += 16) Put32(bytes, e + 8, Get32(bytes, e + 8) - 4);
+    Write_Bytes(Path("iavs.avi"), bytes);
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path("iavs.avi")));
+    ASSERT_EQ(store.Num_Frames(), 2);
+    for (int32_t f = 1; f <= 2; ++f) {
+        SCOPED_TRACE(f);
+        store.Read_Frame(f, 1);
+        ASSERT_TRUE(store.Frame_available());
+        EXPECT_EQ(std::memcmp(store.Frame_Data_Address(), clip[static_cast<size_t>(f - 1)].data(), dv::Frame_Size), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(store.text_adress()), 20),
+                  std::string(20, static_cast<char>('a' + f - 1)));
+    }
+}
+
+// An index whose chunk offsets count from nowhere the first video entry's chunk is found: no frame could
+// be read, so the file is not opened (only the trace says so).
+TEST_F(Older_members, An_avi_file_whose_index_base_is_not_found_is_not_opened) {
+    dv_test::Mux(Path("lost.avi"), "avi", dv_test::Encode_Frames(2));
+    std::vector<uint8_t> bytes = File_Bytes(Path("lost.avi"));
+    const size_t idx1 = Find(bytes, "idx1", Find(bytes, "movi"));
+    for (size_t e = idx1 + 8; e < idx1 + 8 + Get32(bytes, idx1 + 4); e += 16) Put32(bytes, e + 8, Get32(bytes, e + 8) + 2);
+    Write_Bytes(Path("lost.avi"), bytes);
+    cls_VideoFile_handler store;
+    EXPECT_FALSE(Store_file_seam::Open_AVI(store, Path("lost.avi")));
+    EXPECT_FALSE(store.File_open());
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+}
+
+// On a kd3 file the older kinds' frame read reads nothing: the record held, its picture and its values
+// stay; only the current trace record is taken again (a kd3 file keeps none).
+TEST_F(Older_members, Read_Frame_on_a_kd3_file_reads_nothing) {
+    Make_Heat(Path("heat.kd3"));
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd3"), 0));
+    store.Read_RGB_sample(2, true);
+    const cDIBSection& picture = store.Frame_Image();
+    const std::vector<uint8_t> pixels(picture.DIBSectionBitsPtr(),
+                                      picture.DIBSectionBitsPtr() + picture.BytesPerScanLine() * picture.Height());
+    for (int32_t frame : {1, 3, 99}) {
+        SCOPED_TRACE(frame);
+        store.Read_Frame(frame, 1);
+        EXPECT_EQ(store.Current_Frame(), 2);
+        EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(2));
+        EXPECT_EQ(store.Frame_Data_Address(), nullptr);
+        EXPECT_EQ(store.Frame_in_store(), 0);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), picture.DIBSectionBitsPtr()));
+        EXPECT_EQ(store.Current_Trace_Record().bytes, dv::Trace_Record{}.bytes);
+    }
 }
 
 TEST_F(Older_members, An_avi_file_with_a_second_RIFF_part_offers_the_first_part_frame_for_frame) {

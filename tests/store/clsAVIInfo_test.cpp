@@ -5,6 +5,18 @@
 #include "store/clsAVIInfo.h"
 
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <span>
+
+// The members that only the class itself calls, and a codec count that its table does not bear out.
+struct clsAVIInfo_seam {
+    static void AddCodec(std::vector<std::pair<std::string, std::string>>& table, int32_t& count) {
+        clsAVIInfo::AddCodec(table, count, "ABCD", "a codec");
+    }
+    static std::string AudiCodecFromFormat(std::span<const uint8_t> record) { return clsAVIInfo::AudiCodecFromFormat(record); }
+    static void Codec_Count(clsAVIInfo& info, int32_t count) { info.codec_count_ = count; }
+};
 
 namespace {
 
@@ -169,6 +181,67 @@ TEST_F(Avi_info, Names_of_codecs_formats_info_ids_and_times) {
     std::vector<int32_t> untouched{7};
     EXPECT_EQ(info.GetInfoList(untouched), 0);
     EXPECT_EQ(untouched, std::vector<int32_t>{7});
+}
+
+// A main header the file gives as it is: no frame period divides by zero, more streams than a 16-bit
+// count holds overflow. Both are errors of the reading, trapped in the built program with the message of
+// the error and the result False, passed on otherwise.
+TEST_F(Avi_info, A_main_header_without_a_frame_period_or_with_too_many_streams_fails_the_reading) {
+    struct Case {
+        const char* name;
+        size_t at;  // of the value in the file: the main header's data begins at 32
+        uint32_t value;
+        int32_t error;
+        const char* description;
+    } cases[] = {{"still.avi", 32, 0, vb::Err_Division_By_Zero, "Division by zero"},
+                 {"streams.avi", 32 + 24, 40000, vb::Err_Overflow, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = Small_Avi("vids", Le({40, 320, 240, 0x00180001, 0, 0, 0, 0, 0, 0}), 0);
+        for (int i = 0; i < 4; ++i) bytes[c.at + static_cast<size_t>(i)] = static_cast<uint8_t>(c.value >> (8 * i));
+        Write(Path(c.name), bytes);
+        clsAVIInfo info;
+        EXPECT_EQ(Error_Of([&] { info.ReadFile(Path(c.name)); }), c.error);
+        Module_Vantorel::Is_Compiled = true;
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_FALSE(info.ReadFile(Path(c.name)));
+        Module_Vantorel::Is_Compiled = false;
+        const std::string shown = Test_dialogs::Instance().Shown_Prompts().back();
+        const std::string number = std::to_string(c.error);
+        if (c.description) {
+            EXPECT_EQ(shown.rfind(c.description + number, 0), 0u) << shown;
+        }
+        EXPECT_NE(shown.find(number), std::string::npos) << shown;
+        EXPECT_TRUE(shown.ends_with("ReadFile of Class Module clsAVIInfo")) << shown;
+    }
+}
+
+// Each member with work of its own traps its failure always: it shows its own fixed text and returns
+// what it had so far.
+TEST_F(Avi_info, A_failing_member_shows_its_own_fixed_text_and_returns_what_it_has) {
+    clsAVIInfo info;
+    std::vector<std::pair<std::string, std::string>> table;
+    int32_t count = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* text;
+        std::function<std::string()> call;
+        std::string result;
+    } cases[] = {
+        // A count that the table does not hold: the search runs past the table's last row.
+        {"Error in CodecToName", [&] { clsAVIInfo_seam::Codec_Count(info, 3); return info.CodecToName("MJPG"); }, ""},
+        // The row is added; the count cannot go beyond the largest 32-bit number.
+        {"Error an AddCodec", [&] { clsAVIInfo_seam::AddCodec(table, count); return std::to_string(table.size()); }, "1"},
+        // An audio format record too short to hold its format tag.
+        {"Error in AudiCodecFromFormat", [] { return clsAVIInfo_seam::AudiCodecFromFormat(std::vector<uint8_t>{1}); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Test_dialogs::Instance().Reset();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{c.text});
+    }
+    EXPECT_EQ(count, std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace
