@@ -484,16 +484,23 @@ void cls_VideoFile_handler::Open_RGB_File() {
         // The document still holds the heat opened before: until this heat's header is read, nothing may
         // save it.
         header_readable_ = false;
+        std::string damage;
         try {
             Open_Heat(Binary_file::Mode::read_write);
             length = file_.Size();  // a restored header may have been all that changed, but the file is what counts
             m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
-            Read_Opened_Header(length);
+            damage = Read_Opened_Header(length);
         } catch (...) {
-            // Half read, the heat would take a header that is not all its own at the next save; a damaged
-            // header is closed before it is reported, never written over.
+            // Half read, the heat would take a header that is not all its own at the next save.
             Close_Unfinished_Open();
             throw;
+        }
+        if (!damage.empty()) {
+            // A damaged file is no fault of the program: it is closed with a message, not an error report.
+            Close_Unfinished_Open();
+            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + m_File_Name + ": " + damage);
+            ui::MsgBox("Not a valid vantOrel file!\r\n" + m_File_Name + "\r\n" + damage, ui::vbOKOnly);
+            return;
         }
         Heat_writers::Header_Read(this, m_File_Name);
         Position_at_End();
@@ -512,50 +519,59 @@ void cls_VideoFile_handler::Open_RGB_File() {
     });
 }
 
-void cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
-    if (!journal_record_ && length < kd3::Header_Length)
-        Refuse(62, "Input past end of file: " + m_File_Name + " is shorter than a header record");
+std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
+    if (!journal_record_ && length < kd3::Header_Length) return "it is shorter than a header record";
     if (!journal_record_) {
-        // A record without text (its first sector torn away as it was written) cannot be read.
+        // A record without text (its first sector torn away as it was written) is a damaged file, told in
+        // the one message, not an error report before it.
         kd3::Header_Bytes bytes;
         file_.Read_At(0, bytes);
-        if (kd3::Get_File_Header(bytes).XML_Length <= 0)
-            Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " holds no header text");
+        if (kd3::Get_File_Header(bytes).XML_Length <= 0) {
+            header_readable_ = false;
+            return "its header record holds no header text";
+        }
     }
     Read_KD3_Headers();
-    if (!header_readable_) Refuse(vb::Err_Object_Not_Set, "The header of " + m_File_Name + " is not readable");
-    Cls_XML_header& h = Header();
-    width_ = h.RGB_X();
-    height_ = h.RGB_Y();
-    // Every bitmap and buffer below is sized from the frame size: one that no capture gives is refused
-    // before anything is made at it.
-    if (width_ <= 0 || height_ <= 0 || width_ > Max_Picture_Side || height_ > Max_Picture_Side)
-        Refuse_File("its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
-                    " pixels");
-    if (field_image_.Width() != width_) {
-        Settle_Shown();
-        field_image_.Create(width_, height_);
-        frame_image_.Create(width_, height_);
+    if (!header_readable_) return "its header is not readable";
+    try {
+        Cls_XML_header& h = Header();
+        width_ = h.RGB_X();
+        height_ = h.RGB_Y();
+        // Every bitmap and buffer below is sized from the frame size: one that no capture gives is refused
+        // before anything is made at it.
+        if (width_ <= 0 || height_ <= 0 || width_ > Max_Picture_Side || height_ > Max_Picture_Side)
+            Refuse_File("its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                        " pixels");
+        if (field_image_.Width() != width_) {
+            Settle_Shown();
+            field_image_.Create(width_, height_);
+            frame_image_.Create(width_, height_);
+        }
+        rotated_image_.Create(height_, width_);
+        interlaced_ = h.RGB_interlaced();
+        fourcc_ = h.RGB_fourcc();
+        codec_ = h.RGB_JPEG_Codec();
+        rotated_ = h.RGB_Rotated();
+        Choose_Record_Length(length);
+        frame_count_ = h.Frames_no();
+        if (frame_count_ < 0) Refuse_File("its header counts " + std::to_string(frame_count_) + " frames");
+        file_quality_ = vb::To_Int16(static_cast<int64_t>(vb::Val(h.RGB_JPEG_Quality())));
+        Count_Whole_Records(length);
+        if (interlaced_) {
+            field_count_ = vb::To_Int32(2 * int64_t{frame_count_});
+            mill_per_frame_ = 40;
+            mill_per_field_ = 20;
+        } else {
+            field_count_ = frame_count_;
+            mill_per_frame_ = 20;
+            mill_per_field_ = 20;
+        }
+    } catch (const VbError& e) {
+        // A header without one of its elements.
+        if (e.Number() != vb::Err_Object_Not_Set) throw;
+        return e.Description();
     }
-    rotated_image_.Create(height_, width_);
-    interlaced_ = h.RGB_interlaced();
-    fourcc_ = h.RGB_fourcc();
-    codec_ = h.RGB_JPEG_Codec();
-    rotated_ = h.RGB_Rotated();
-    Choose_Record_Length(length);
-    frame_count_ = h.Frames_no();
-    if (frame_count_ < 0) Refuse_File("its header counts " + std::to_string(frame_count_) + " frames");
-    file_quality_ = vb::To_Int16(static_cast<int64_t>(vb::Val(h.RGB_JPEG_Quality())));
-    Count_Whole_Records(length);
-    if (interlaced_) {
-        field_count_ = vb::To_Int32(2 * int64_t{frame_count_});
-        mill_per_frame_ = 40;
-        mill_per_field_ = 20;
-    } else {
-        field_count_ = frame_count_;
-        mill_per_frame_ = 20;
-        mill_per_field_ = 20;
-    }
+    return {};
 }
 
 void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {

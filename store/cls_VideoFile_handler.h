@@ -924,7 +924,7 @@ private:
     // Create_File, or with `only_new` Create_New_File.
     bool Create(bool only_new);
     // Empty when the header read whole; else what is wrong with it.
-    void Read_Opened_Header(int64_t length);
+    std::string Read_Opened_Header(int64_t length);
     void Open_Heat(Binary_file::Mode mode);
     void Recover_Header_Journal();
     // Why a whole journal beside the heat is not the heat's own; "" when it is.

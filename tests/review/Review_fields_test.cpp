@@ -307,18 +307,16 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
         Make_Heat_File(store, empty, 440, 1080, 40000);
     }
 
-    // A damaged header is an error of the store's opening, reported as such; the file is closed unwritten.
-    const std::string opening = "Open_file of Class Module Class_RGB_file_handler: ";
     struct Case {
         std::string path;
-        std::string message;  // the last box shown, "" for none
-        std::string report;   // "" for none
+        std::string message;
         int boxes;  // the header's own parse message comes first outside the built program
-    } cases[] = {{text, "", opening + "62 Input past end of file: " + text + " is shorter than a header record", 0},
-                 {truncated, "", opening + "62 Input past end of file: " + truncated + " is shorter than a header record", 0},
-                 {garbled, "XML parse failed!", opening + "91 The header of " + garbled + " is not readable", 1},
-                 {missing_element, "", opening + "91 its header has no \"num_frames\"", 0},
-                 {empty, empty + "\r\nNo video frames in this file!", "", 1}};
+    } cases[] = {{text, "Not a valid vantOrel file!\r\n" + text + "\r\nit is shorter than a header record", 1},
+                 {truncated, "Not a valid vantOrel file!\r\n" + truncated + "\r\nit is shorter than a header record", 1},
+                 {garbled, "Not a valid vantOrel file!\r\n" + garbled + "\r\nits header is not readable", 2},
+                 // A damaged header is a message naming the file and what it lacks, never an error report.
+                 {missing_element, "Not a valid vantOrel file!\r\n" + missing_element + "\r\nits header has no \"num_frames\"", 1},
+                 {empty, empty + "\r\nNo video frames in this file!", 1}};
     Frm_results& results = Frm_results::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -330,13 +328,9 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
         ASSERT_NE(results.orig_Start_Local_Time, 0);
         for (int i = 0; i < c.boxes; ++i) Test_dialogs::Instance().Answer(ui::vbOK);
         reports.clear();
-        const size_t shown = Prompts().size();
         w.Handle_Open_File(c.path);
-        ASSERT_EQ(Prompts().size(), shown + static_cast<size_t>(c.boxes));
-        if (!c.message.empty()) {
-            EXPECT_EQ(Prompts().back().rfind(c.message, 0), 0u) << Prompts().back();
-        }
-        EXPECT_EQ(reports, c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report});
+        EXPECT_EQ(Prompts().back(), c.message);
+        EXPECT_TRUE(reports.empty()) << reports.front();
         EXPECT_FALSE(w.Replay_File.File_open());
         EXPECT_EQ(w.Current_File_Name, c.path);
         EXPECT_EQ(w.Caption(), "Vantorel Video Replay ");

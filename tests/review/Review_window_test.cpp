@@ -344,20 +344,14 @@ TEST_F(Review_window, Command_line_file_in_quotes_is_opened_a_missing_one_is_not
     const std::string heat = Test_folder() + "/heat 1.kd3";
     std::ofstream(heat) << "x";
     w.Command_Line = "\"" + Test_folder() + "/heat 1.kd3\"";
-    // The file is opened: the store reports it as no capture file.
-    std::vector<std::string> reports;
-    vb::Set_Error_Reporter([&](const std::string& description, int32_t, int32_t, const std::string&, const std::string&) {
-        reports.push_back(description);
-    });
+    Test_dialogs::Instance().Answer(ui::vbOK);
     w.Start_Association();
-    EXPECT_EQ(reports, std::vector<std::string>{"Input past end of file: " + heat + " is shorter than a header record"});
+    EXPECT_EQ(Prompts().size(), 1u);
     w.Command_Line = heat;  // without quotes it loses its first and last character
     w.Start_Association();
     w.Command_Line = "\"";
     w.Start_Association();
-    vb::Set_Error_Reporter(nullptr);
-    EXPECT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(Prompts().empty());
+    EXPECT_EQ(Prompts().size(), 1u);
 }
 
 TEST_F(Review_window, Unload_stops_the_timer_and_stores_the_position) {

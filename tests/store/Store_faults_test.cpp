@@ -381,8 +381,7 @@ TEST_F(Store_test, frames_written_before_a_crash_are_counted_again_on_opening) {
 }
 
 // A header record without its text: its first sector torn away as it was written, or a text length below 1.
-// The opening reports it as any error of the opening and closes the file, so nothing writes over it.
-TEST_F(Store_test, a_header_record_without_its_text_is_reported_and_never_overwritten) {
+TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_message_and_never_overwritten) {
     std::string path = Path("heat.kd3"), other = Path("other.kd3");
     cls_VideoFile_handler maker;
     Make_Heat_File(maker, other, 32, 16, 8000);
@@ -414,13 +413,13 @@ TEST_F(Store_test, a_header_record_without_its_text_is_reported_and_never_overwr
             store.Close_File();
             Module_Vantorel::Is_Compiled = compiled;
             store.File_name(path);
+            Test_dialogs::Instance().Answer(ui::vbOK);
             store.Open_RGB_File();
             Module_Vantorel::Is_Compiled = false;
-            EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
-            ASSERT_EQ(reports.size(), 1u);
-            EXPECT_EQ(reports[0].number, vb::Err_Subscript);
-            EXPECT_EQ(reports[0].location, "Open_file of Class Module Class_RGB_file_handler");
-            EXPECT_EQ(reports[0].description, "The header record of " + path + " holds no header text");
+            ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
+                      "Not a valid vantOrel file!\r\n" + path + "\r\nits header record holds no header text");
+            EXPECT_TRUE(reports.empty());
             EXPECT_FALSE(store.File_open());
             store.Write_KD3_header();
             EXPECT_EQ(File_Bytes(path), before);
@@ -445,14 +444,14 @@ TEST_F(Store_test, a_header_that_does_not_parse_is_never_overwritten) {
     store.Close_File();
     Module_Vantorel::Is_Compiled = true;
     store.File_name(path);
+    Test_dialogs::Instance().Answer(ui::vbOK);
     store.Open_RGB_File();
     Module_Vantorel::Is_Compiled = false;
-    // Reported as an error of the opening, which names the file and what is wrong with it.
-    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].number, vb::Err_Object_Not_Set);
-    EXPECT_EQ(reports[0].location, "Open_file of Class Module Class_RGB_file_handler");
-    EXPECT_EQ(reports[0].description, "The header of " + path + " is not readable");
+    // Refused with a message that names the file and the reason, not with an error report.
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
+              "Not a valid vantOrel file!\r\n" + path + "\r\nits header is not readable");
+    EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(store.File_open());
     store.Write_KD3_header();
     EXPECT_EQ(File_Bytes(path), before);
