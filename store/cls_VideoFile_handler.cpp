@@ -499,7 +499,7 @@ void cls_VideoFile_handler::Open_RGB_File() {
             // A damaged file is no fault of the program: it is closed with a message, not an error report.
             Close_Unfinished_Open();
             Module_Vantorel::Write_Event_Log("Open_RGB_File: " + m_File_Name + ": " + damage);
-            ui::MsgBox("Not a valid vantOrel file!\r\n" + m_File_Name + "\r\n" + damage, ui::vbOKOnly);
+            ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
         Heat_writers::Header_Read(this, m_File_Name);

@@ -311,11 +311,11 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
         std::string path;
         std::string message;
         int boxes;  // the header's own parse message comes first outside the built program
-    } cases[] = {{text, "Not a valid vantOrel file!\r\n" + text + "\r\nit is shorter than a header record", 1},
-                 {truncated, "Not a valid vantOrel file!\r\n" + truncated + "\r\nit is shorter than a header record", 1},
-                 {garbled, "Not a valid vantOrel file!\r\n" + garbled + "\r\nits header is not readable", 2},
-                 // A damaged header is a message naming the file and what it lacks, never an error report.
-                 {missing_element, "Not a valid vantOrel file!\r\n" + missing_element + "\r\nits header has no \"num_frames\"", 1},
+    } cases[] = {{text, "Not a valid vantOrel file!", 1},
+                 {truncated, "Not a valid vantOrel file!", 1},
+                 {garbled, "Not a valid vantOrel file!", 2},
+                 // A damaged header is one plain message, never an error report; the event log says why.
+                 {missing_element, "Not a valid vantOrel file!", 1},
                  {empty, empty + "\r\nNo video frames in this file!", 1}};
     Frm_results& results = Frm_results::Instance();
     for (const Case& c : cases) {

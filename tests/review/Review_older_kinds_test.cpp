@@ -104,7 +104,7 @@ TEST_F(Review_older_kinds, A_file_of_another_kind_is_refused_by_every_road_and_l
             ASSERT_TRUE(w.Replay_File.File_open());
             const std::string before = Bytes(path);
             road.open(path, r.boxes);
-            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!\r\n" + path + "\r\n" + r.reason);
+            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!");
             EXPECT_FALSE(w.Replay_File.File_open());
             EXPECT_EQ(w.Current_File_Name, path);
             EXPECT_EQ(w.Lbl_Frame_size->text().toStdString(), "");

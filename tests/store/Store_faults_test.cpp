@@ -417,8 +417,8 @@ TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_me
             store.Open_RGB_File();
             Module_Vantorel::Is_Compiled = false;
             ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
-                      "Not a valid vantOrel file!\r\n" + path + "\r\nits header record holds no header text");
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, "Not a valid vantOrel file!");
+            EXPECT_NE(Log_Text().find(path + ": its header record holds no header text"), std::string::npos);
             EXPECT_TRUE(reports.empty());
             EXPECT_FALSE(store.File_open());
             store.Write_KD3_header();
@@ -447,10 +447,10 @@ TEST_F(Store_test, a_header_that_does_not_parse_is_never_overwritten) {
     Test_dialogs::Instance().Answer(ui::vbOK);
     store.Open_RGB_File();
     Module_Vantorel::Is_Compiled = false;
-    // Refused with a message that names the file and the reason, not with an error report.
+    // Refused with one plain message, not with an error report; the event log names the file and the reason.
     ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt,
-              "Not a valid vantOrel file!\r\n" + path + "\r\nits header is not readable");
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, "Not a valid vantOrel file!");
+    EXPECT_NE(Log_Text().find(path + ": its header is not readable"), std::string::npos);
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(store.File_open());
     store.Write_KD3_header();

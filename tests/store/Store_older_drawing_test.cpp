@@ -267,13 +267,17 @@ TEST_F(Older_drawing, An_accepted_file_that_is_not_opened_gets_the_pictures_of_a
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         reports.clear();
+        Test_dialogs::Instance().Reset();
+        // The damaged heat is refused with its one plain message; nothing else says anything.
+        if (r.file == damaged) Test_dialogs::Instance().Answer(ui::vbOK);
         cls_VideoFile_handler store;
         store.Read_to_Memory(true);  // nothing was opened to be copied: no error of the copy either
         EXPECT_FALSE(store.Open_File(r.file, 0));
         EXPECT_FALSE(store.File_open());
         EXPECT_FALSE(store.Memory_copy_held());
-        EXPECT_EQ(reports.size(), r.file == damaged ? 1u : 0u);
-        EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), r.file == damaged ? std::vector<std::string>{"Not a valid vantOrel file!"}
+                                             : std::vector<std::string>{});
         if (!r.pictures) {
             EXPECT_EQ(store.Frame_DC(), nullptr);
             continue;
