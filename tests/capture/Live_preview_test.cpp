@@ -9,6 +9,8 @@
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
+#include "platform/vb/Error_trap.h"
+#include "platform/vb/VbError.h"
 
 #include <QCoreApplication>
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QSpinBox>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -195,33 +198,69 @@ TEST_F(Live_preview, UnsavedEditsSurviveActivationAndAreOfferedAtClose) {
     EXPECT_EQ(Run_Mode, 0);
 }
 
-TEST_F(Live_preview, TimingCorrectionCancelKeepsItAndANumberIsStored) {
-    Timing_Correction = 40;
+// The answer converts as a Long does (blanks, a fraction rounded halves to even); Cancel's empty answer
+// and any other text that is no number raise the conversion error, reported where the trap is armed,
+// and nothing is stored.
+TEST_F(Live_preview, TimingCorrectionConvertsTheAnswerAndAnEmptyOneIsAnError) {
     Write_Ini_Text("[Canoe]\nsave_folder1=" + Test_folder() + "\nevent_name=Cup\n");
     Form_capture_multi_file& console = Form_capture_multi_file::Instance();
-    Test_dialogs::Instance().Cancel_Input();
-    console.item_timing_correction_Click();
-    EXPECT_EQ(Timing_Correction, 40);
-    EXPECT_EQ(Non_dependant::Read_Ini("Settings", "timingcorrection", Ini_file_path, "<none>"), "<none>");
-    Test_dialogs::Instance().Answer_Input("-15");
-    console.item_timing_correction_Click();
-    EXPECT_EQ(Timing_Correction, -15);
-    EXPECT_EQ(Non_dependant::Read_Ini("Settings", "timingcorrection", Ini_file_path, "<none>"), "-15");
+    struct Case {
+        const char* answer;  // nullptr: Cancel
+        bool armed;
+        std::optional<int32_t> stored;
+    };
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) {
+        reports.push_back(std::to_string(number) + " " + location);
+    });
+    const std::string where = "item_timing_correction_Click of Form Form_capture_multi_file";
+    for (const Case& c : {Case{"-15", true, -15}, Case{" 12 ", true, 12}, Case{"12.5", true, 12}, Case{"13.5", true, 14},
+                          Case{nullptr, true, {}}, Case{"", true, {}}, Case{"12ms", true, {}}, Case{nullptr, false, {}}}) {
+        SCOPED_TRACE(c.answer ? c.answer : "Cancel");
+        Timing_Correction = 40;
+        Non_dependant::Write_Ini("Settings", "timingcorrection", "40", Ini_file_path);
+        Is_Compiled = c.armed;
+        reports.clear();
+        if (c.answer)
+            Test_dialogs::Instance().Answer_Input(c.answer);
+        else
+            Test_dialogs::Instance().Cancel_Input();
+        bool raised = false;
+        try {
+            console.item_timing_correction_Click();
+        } catch (const VbError& e) {
+            raised = true;
+            EXPECT_EQ(e.Number(), vb::Err_Type_Mismatch);
+        }
+        const bool stored = c.stored.has_value();
+        EXPECT_EQ(Timing_Correction, c.stored.value_or(40));
+        EXPECT_EQ(Non_dependant::Read_Ini("Settings", "timingcorrection", Ini_file_path, ""),
+                  std::to_string(c.stored.value_or(40)));
+        EXPECT_EQ(raised, !stored && !c.armed);
+        EXPECT_EQ(reports, stored || !c.armed ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"13 " + where});
+    }
+    vb::Set_Error_Reporter(nullptr);
 }
 
+// The capture stops and waits before the review window is asked to open the last finished heat, which
+// it does itself (Open_last_File refuses one under 1 MB with "Empty file!").
 TEST_F(Live_preview, ViewLastFinishedStopsTheCaptureBeforeTheReviewOpensTheHeat) {
     Write_Ini_Text("[Canoe]\nsave_folder1=" + Test_folder() + "\nevent_name=Cup\n");
     std::vector<std::string> calls;
     Program_commands::Commands commands;
     commands.Stop_All_Captures = [&] { calls.push_back("stop"); };
-    commands.Open_In_Review = [&](const std::string& path) { calls.push_back("open " + path); };
+    commands.View_last_File = [&] { calls.push_back("view last"); };
     Program_commands::Install(commands);
     Form_capture_multi_file& console = Form_capture_multi_file::Instance();
     console.Show();
-    Last_Captured_File = "/races/CupHeat1.kd3";
-    console.View_Last_Finished();
-    EXPECT_EQ(calls, (std::vector<std::string>{"stop", "open /races/CupHeat1.kd3"}));
-    EXPECT_FALSE(console.Visible());
+    for (const std::string last : {"/races/CupHeat1.kd3", ""}) {
+        calls.clear();
+        Last_Captured_File = last;
+        console.View_Last_Finished();
+        EXPECT_EQ(calls, (std::vector<std::string>{"stop", "view last"}));
+    }
     Last_Captured_File.clear();
 }
 
