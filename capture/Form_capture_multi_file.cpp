@@ -359,6 +359,8 @@ void Form_capture_multi_file::Form_QueryUnload(int16_t&, int16_t) {
         mTrace::Trace("*Form_QueryUnload obj_Capture_HDMI = Nothing");
         obj_phidget_.reset();
         mTrace::Trace("*Form_QueryUnload obj_phidget = Nothing");
+        recorder_->Release_Stores();
+        mTrace::Trace("*Form_QueryUnload obj_File_Handler = Nothing");
         Timer1->stop();
         Module_dependant::Store_Form_Pos(Name(), Left(), Top(), 0, 0);
         mTrace::Trace("*Form_QueryUnload Form_capture_multi_file, end");

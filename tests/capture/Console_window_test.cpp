@@ -243,3 +243,18 @@ TEST_F(Heat_console, Each_menu_item_is_its_own_member_with_its_caption_and_key) 
     c.item_measured_fps->trigger();
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"0"});
 }
+
+// The unload lets go of the camera and of the capture file stores: a store used after it is error 91,
+// never freed memory.
+TEST_F(Heat_console, The_unload_releases_the_camera_and_the_stores) {
+    Form_capture_multi_file& console = Running_Console();
+    const int32_t devices = cls_Capture_HDMI::Cls_Capture_Counter;
+    console.Unload();
+    EXPECT_EQ(cls_Capture_HDMI::Cls_Capture_Counter, devices - 1);
+    try {
+        console.Recorder().Store(0);
+        ADD_FAILURE() << "a released store was used";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), vb::Err_Object_Not_Set);
+    }
+}
