@@ -120,8 +120,11 @@ void Form_KD3_Timing::Command_Clipboard_Click() {
     ui::Clipboard::Set_Data(image);
 }
 
-void Form_KD3_Timing::Command_Print_Click() {
-    vb::Trap(Module_Vantorel::Is_Compiled, "Command_Print_Click of Form Form_KD3_Timing", [this] { Module_capture::Print_Form(*this, "KD3 timing"); });
+void Form_KD3_Timing::Command_Print_Click() { Command_Print_Form_Click(); }
+
+void Form_KD3_Timing::Command_Print_Form_Click() {
+    vb::Trap(Module_Vantorel::Is_Compiled, "Command_Print_Form_Click of Form Form_KD3_Timing",
+             [this] { Module_capture::Print_Form(*this, "KD3 timing"); });
 }
 
 void Form_KD3_Timing::Command_HIde_Form_Click() { Unload(); }

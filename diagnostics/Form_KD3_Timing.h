@@ -29,6 +29,7 @@ public:
 
     void Command_Clipboard_Click();
     void Command_Print_Click();
+    void Command_Print_Form_Click();
     void Command_HIde_Form_Click();
 
     QGroupBox* Frame_filedata;
