@@ -2,7 +2,9 @@
 #include "app/Form_Vantorel_Full_Startup.h"
 #include "app/Last_window_close.h"
 #include "app/Module_Vantorel_windows.h"
+#include "capture/Form_capture_multi_file.h"
 #include "platform/ui/Form.h"
+#include "results/Frm_results.h"
 #include "review/Frm_kanot_2.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Program_commands.h"
@@ -95,6 +97,28 @@ TEST(Last_window_program, A_heat_named_on_the_command_line_opens_the_review_wind
     Module_Vantorel::Show_First_Window(true);
     EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
     EXPECT_FALSE(Form_Vantorel_Full_Startup::Instance().isVisible());
+}
+
+// The console's "View last Finished heat": the review and results windows are shown and the console hidden
+// before the review window opens the last heat, refusing one of 1 MB or less with "Empty file!".
+TEST(Last_window_program, View_last_shows_the_review_window_which_refuses_an_empty_heat) {
+    const std::string folder = Test_folder() + "/data/vantorel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Vantorel_HDMI.ini") << "[Canoe]\ncapture_type=1\n";
+    Module_Vantorel::Install_Program_commands();
+    Module_Vantorel::m_saved_Video_prop_num = "-1";  // no source chosen yet: the console starts no camera
+    Form_Vantorel_Full_Startup::Instance();  // loaded first, as in the program
+    Form_capture_multi_file& console = Form_capture_multi_file::Instance();
+    console.Show();
+    Module_Vantorel::Last_Captured_File = Test_folder() + "/small.kd3";
+    std::ofstream(Module_Vantorel::Last_Captured_File) << "not a heat";
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Program_commands::View_last_File();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Empty file!"});
+    EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
+    EXPECT_TRUE(Frm_results::Instance().isVisible());
+    EXPECT_FALSE(console.isVisible());
+    Module_Vantorel::Last_Captured_File.clear();
 }
 
 }  // namespace
