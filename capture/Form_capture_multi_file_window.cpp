@@ -15,7 +15,6 @@
 #include "platform/ui/Place.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
-#include "platform/vb/VbError.h"
 #include "platform/vb/Vb_convert.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_Vantorel_startup.h"
