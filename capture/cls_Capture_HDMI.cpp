@@ -122,9 +122,9 @@ void cls_Capture_HDMI::MaxFrames(int32_t n) {
         [&] {
             mTrace::Trace("*cls_Capture MaxFrames, index = ", index_, " ID_string = ", id_string_, " Maxframes = ", n);
             max_frames_ = n;
-            // The frame store the count sizes is never filled by the live frame path: only its size is
-            // taken, a Long as the store's would be, and no store is made.
-            vb::To_Int32(int64_t{crop_width_} * crop_height_ * 3 * n);
+            // Sized as a Long: error 6 beyond it. The live frame path never fills it.
+            const int32_t last = vb::To_Int32(int64_t{crop_width_} * crop_height_ * 3 * n);
+            frame_store_.assign(static_cast<size_t>(std::max(last, 0)) + 1, 0);
         },
         [](const VbError& e) {
             Debug_Stop = true;

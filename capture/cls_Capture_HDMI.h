@@ -195,6 +195,7 @@ private:
     bool post_linear_ = false;
     bool do_log_time_ = false;
     int32_t max_frames_ = 0;
+    std::vector<uint8_t> frame_store_;  // crop bytes x MaxFrames + 1
 
     // The running format's size, read when the camera starts to run.
     std::atomic<int32_t> source_width_{0};
