@@ -27,8 +27,6 @@ using ui::Place;
 
 namespace {
 
-constexpr int32_t Err_Invalid_Picture = 481;
-
 QLabel* Text_Label(const char* caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setTextFormat(Qt::PlainText);
@@ -261,14 +259,14 @@ void Form_HDMI_performance::Command_Print_Form_Click() {
         [this] {
             Non_dependant::Print_Screen();
             const QImage picture = ui::Clipboard::Get_Data();
-            if (picture.isNull()) vb::Raise(Err_Invalid_Picture, "Invalid picture");
+            if (picture.isNull()) vb::Raise(Module_capture::Err_Invalid_Picture, "Invalid picture");
             Picture2->setPixmap(QPixmap::fromImage(picture));
             Non_dependant::Do_Sleep(200, true);
             Module_capture::Print_Picture(Picture2->pixmap().toImage(), "HDMI performance");
             ui::Clipboard::Clear();
         },
         [](const VbError& e) {
-            if (e.Number() == Err_Invalid_Picture)
+            if (e.Number() == Module_capture::Err_Invalid_Picture)
                 ui::MsgBox("Sorry can't print this time....");
             else
                 vb::Report_Error(e, "Command_Print_Form_Click of Form Form_HDMI_performance");

@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi_objects.h"
 #include "platform/jpeg/Jpeg_codec.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_text.h"
 #include "results/modCloseBtn.h"
 #include "shell/Module_Vantorel.h"
@@ -300,3 +301,29 @@ TEST(Window_images, Bitmaps_and_regions_become_pictures) {
 }
 
 }  // namespace
+
+// The interval report prints the print-screen picture from the clipboard and empties the clipboard; with
+// no picture there the built program reports the print's error at its place.
+TEST(Window_print, The_interval_report_prints_the_clipboard_picture) {
+    Module_Vantorel::AppData_Folder = Test_folder();
+    Form_KD3_Timing& report = Form_KD3_Timing::Instance();
+    QImage on_clipboard(40, 30, QImage::Format_RGB32);
+    on_clipboard.fill(Qt::darkGreen);
+    ui::Clipboard::Set_Data(on_clipboard);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    report.Command_Print_Click();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind("No printer is installed: the printout is saved as ", 0),
+              0u);
+    EXPECT_EQ(report.Picture2->pixmap().size(), on_clipboard.size());
+    EXPECT_FALSE(report.Picture2->isVisible());
+    EXPECT_TRUE(ui::Clipboard::Get_Data().isNull());
+
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(std::to_string(number) + " " + location); });
+    Module_Vantorel::Is_Compiled = true;
+    report.Command_Print_Click();
+    EXPECT_EQ(reports, std::vector<std::string>{"481 Command_Print_Form_Click of Form Form_KD3_Timing"});
+    vb::Set_Error_Reporter(nullptr);
+    report.Unload();
+}
