@@ -163,7 +163,14 @@ void Install_Program_commands() {
              Frm_kanot_2& review = Frm_kanot_2::Instance();
              return review.Replay_File.File_open() && review.Replay_File.Lanes_locked();
          },
-         [] { Frm_kanot_2::Instance().menu_specials.Set_Visible(true); }});
+         [] { Frm_kanot_2::Instance().menu_specials.Set_Visible(true); },
+         [] {
+             Frm_kanot_2& review = Frm_kanot_2::Instance();
+             review.Show(ui::vbModeless);
+             Frm_results::Instance().Show(ui::vbModeless);
+             Form_capture_multi_file::Instance().Hide();
+             review.Open_last_File();
+         }});
     Install_Initialization_Windows(Initialization_Windows{
         [](bool frametimestamp) {
             if (frametimestamp)

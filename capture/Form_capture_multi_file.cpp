@@ -359,6 +359,8 @@ void Form_capture_multi_file::Form_QueryUnload(int16_t&, int16_t) {
         mTrace::Trace("*Form_QueryUnload obj_Capture_HDMI = Nothing");
         obj_phidget_.reset();
         mTrace::Trace("*Form_QueryUnload obj_phidget = Nothing");
+        recorder_->Release_Stores();
+        mTrace::Trace("*Form_QueryUnload obj_File_Handler = Nothing");
         Timer1->stop();
         Module_dependant::Store_Form_Pos(Name(), Left(), Top(), 0, 0);
         mTrace::Trace("*Form_QueryUnload Form_capture_multi_file, end");
@@ -424,14 +426,16 @@ void Form_capture_multi_file::HDMI_event() {
     } else {
         escape_asked_ = false;
     }
-    // Every second frame, and only while the preview is shown: recording runs on the worker regardless.
-    if (++preview_counter_ % 2 == 0) Paint_Preview();
+    // Recording runs on the worker regardless of the preview.
+    if (ui::Is_Loaded("Frm_fullscreen") && Frm_fullscreen::Instance().Visible()) Paint_Preview();
 }
 
+// Every second call.
 void Form_capture_multi_file::Paint_Preview() {
-    if (!ui::Is_Loaded("Frm_fullscreen") || !obj_Capture_HDMI_) return;
+    if (++preview_counter_ <= 1) return;
+    preview_counter_ = 0;
+    if (!obj_Capture_HDMI_) return;
     Frm_fullscreen& preview = Frm_fullscreen::Instance();
-    if (!preview.Visible()) return;
     obj_Capture_HDMI_->Draw_Cropped_DIB(*preview.Picture_preview);
     preview.Preview_Graphics();
 }
@@ -538,6 +542,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
     Heat_operation operation(*this);
     vb::Trap(true, "Cmd_New_file_Click of Form Frm_capture", [&] {
         mTrace::Trace("****Command_newFile_Click Index = ", s);
+        Hide_Video_preview();
         const size_t i = Index(s);
         Slot& slot = slot_[i];
         if (obj_Capture_HDMI_) {
@@ -649,7 +654,6 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
             return;
         }
         slot.state = Slot_state::Initiated;
-        Hide_Video_preview();
         m_Start_Tick[i] = 0;
         m_Start_Local[i] = 0;
         Paint_State(static_cast<int>(i));
@@ -693,6 +697,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             ui::MsgBox(caption + " already started! (m1)", ui::vbOKOnly);
             return;
         }
+        Hide_Video_preview();
         // Refusals below change nothing and stop no other heat. The start tick is a frame of this moment,
         // never one from before the camera stopped.
         if (!obj_Capture_HDMI_ || obj_Capture_HDMI_->Max_Seen_Compressed_Size() == 0 || start.events == 0 ||
@@ -732,7 +737,6 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         m_Start_Tick[i] = start.tick;
         m_Start_Local[i] = start_local;
         slot.state = Slot_state::Started;
-        Hide_Video_preview();
         store.Start_local_mill(1, start_local);
         store.Start_HDMI_events(1, start.events);
         store.Start_PC_mill(1, start.tick);

@@ -154,9 +154,10 @@ public:
     void Hide_Video_preview();
     // Shows the live preview in run mode 1.
     void do_Preview();
-    // Stops the capture, hides the console and has the review window open the last finished heat.
+    // Stops the capture and has the review window open the last finished heat, the console hidden.
     void View_Last_Finished();
-    // Asks for a new timing correction; Cancel keeps the present one.
+    // Asks for a new timing correction; an answer that is no number (Cancel's empty one too) raises
+    // the conversion error and stores nothing.
     void item_timing_correction_Click();
     void Timer1_Timer();
     // A rate above 0 shows in blue, above 27 in red; 0 or below keeps what the label showed.
@@ -324,7 +325,7 @@ private:
     int heat_operations_ = 0;
     int box_operations_ = 0;
     std::deque<Box_change> box_queue_;
-    std::array<bool, Box_Inputs> box_inputs_{};  // the state last acted on
+    std::array<bool, Box_Inputs> box_inputs_{};  // the inputs as they were at the change being handled
     // The camera has been started once: the restore offer is over.
     bool m_Recovery_Done = false;
     // The present source choice has been set up: the camera is set up and started once per choice, so

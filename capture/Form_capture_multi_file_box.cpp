@@ -218,9 +218,11 @@ void Form_capture_multi_file::Drain_Box_Queue() {
 void Form_capture_multi_file::Box_Change(const Box_change& change) {
     mTrace::Trace("*obj_phidget_OnInputChange, index = ", change.index, " NewState = ", change.state ? "True" : "False",
                   " p_Phidget_Attached = ", p_Phidget_Attached_ ? "True" : "False");
-    if (In_Quiet_Period(change.tick)) {
-        // Dropped without any effect; only the state the next change is compared with follows the input.
-        if (change.index >= 0 && change.index < Box_Inputs) box_inputs_[static_cast<size_t>(change.index)] = change.state;
+    if (change.index >= 0 && change.index < Box_Inputs) box_inputs_[static_cast<size_t>(change.index)] = change.state;
+    if (In_Quiet_Period(change.tick)) return;  // dropped without any effect
+    if (Frame_Control_box->isVisible()) {
+        // The panel tests the wiring: no heat is touched.
+        Display_Control_Box();
         return;
     }
     if (obj_phidget_->Attached()) p_Phidget_Attached_ = true;
@@ -229,16 +231,6 @@ void Form_capture_multi_file::Box_Change(const Box_change& change) {
 }
 
 void Form_capture_multi_file::Box_Act(int32_t index, bool state, const Start_signal& signal) {
-    if (index >= 0 && index < Box_Inputs) {
-        bool& known = box_inputs_[static_cast<size_t>(index)];
-        if (known == state) return;
-        known = state;
-    }
-    if (Frame_Control_box->isVisible()) {
-        // The panel tests the wiring: no heat is touched.
-        Display_Control_Box();
-        return;
-    }
     switch (index) {
     case 0:
         if (box_inputs_[0] == !armed_remote_ && box_inputs_[1]) Box_Start_Event(m_Start_Heat, signal);
@@ -286,7 +278,6 @@ void Form_capture_multi_file::As_Box_Operation(const std::function<void()>& oper
 }
 
 void Form_capture_multi_file::Box_Notice(const std::string& text) {
-    QApplication::beep();
     const std::string line = "Control box: " + text;
     Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  " + line));
     Label_box_message->setVisible(true);

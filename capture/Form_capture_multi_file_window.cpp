@@ -15,7 +15,7 @@
 #include "platform/ui/Place.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
-#include "platform/vb/VbError.h"
+#include "platform/vb/Vb_convert.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_Vantorel_startup.h"
 #include "shell/Non_dependant.h"
@@ -32,8 +32,6 @@
 #include <QPointer>
 #include <QTime>
 #include <QTimer>
-
-#include <charconv>
 
 using namespace Module_Vantorel;
 
@@ -245,12 +243,8 @@ void Form_capture_multi_file::do_Preview() {
     vb::Trap(Is_Compiled, "do_Preview of Form Form_capture_multi_file", [&] {
         Frm_fullscreen& preview = Frm_fullscreen::Instance();
         preview.Show(ui::vbModeless);
-        // Its height is taken again now that the console's frame shows what the window manager adds.
-        preview.Form_MaxHeight();
         preview.Set_Preview_Size();
-        // Beside the console, so that the heats stay in sight while the course is set up.
-        const QRect placed = ui::Beside(preview.frameGeometry(), frameGeometry(), ui::Available_Area_Of(frameGeometry()));
-        preview.Move(placed.x() * ui::Twips_Per_Pixel_X(), placed.y() * ui::Twips_Per_Pixel_Y());
+        preview.Move(preview.Left(), 0);
         preview.item_full_preview->setChecked(true);
         Run_Mode = 1;
     });
@@ -267,25 +261,15 @@ void Form_capture_multi_file::View_Last_Finished() {
     vb::Trap(Is_Compiled, "item_view_last_Click of Form Form_capture_multi_file", [&] {
         Program_commands::Stop_All_Captures();
         Non_dependant::Flush_DV_events();
-        if (Last_Captured_File.empty()) {
-            ui::MsgBox("No finished heat to view yet.");
-            return;
-        }
-        Hide();
-        Program_commands::Open_In_Review(Last_Captured_File);
+        Program_commands::View_last_File();
     });
 }
 
 void Form_capture_multi_file::item_timing_correction_Click() {
     vb::Trap(Is_Compiled, "item_timing_correction_Click of Form Form_capture_multi_file", [&] {
-        const std::optional<std::string> answer =
-            ui::InputBox_Answer("Enter new timing correction", "Vantorel timing", std::to_string(Timing_Correction));
-        // Cancel keeps the present correction; it is no error.
-        if (!answer) return;
-        int32_t value = 0;
-        const char* end = answer->data() + answer->size();
-        const auto [ptr, ec] = std::from_chars(answer->data(), end, value);
-        if (ec != std::errc() || ptr != end) vb::Raise(vb::Err_Type_Mismatch, "Type mismatch");
+        const std::string answer =
+            ui::InputBox("Enter new timing correction", "Vantorel timing", std::to_string(Timing_Correction));
+        const int32_t value = vb::CLng(answer);
         Timing_Correction = value;
         Non_dependant::Write_Ini("Settings", "timingcorrection", std::to_string(value), Ini_file_path);
     });

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +77,11 @@ Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
     UpDown_Lanes = new QSpinBox(lanes);
     UpDown_Lanes->setRange(Min_Lanes, Max_Lanes);
     UpDown_Lanes->setValue(Min_Lanes);
+    // Up and down arrows alone, as the count is taken at a mouse release over them: neither keys nor
+    // the wheel change the value unseen by the count.
+    UpDown_Lanes->findChild<QLineEdit*>()->setReadOnly(true);
+    UpDown_Lanes->setFocusPolicy(Qt::NoFocus);
+    UpDown_Lanes->installEventFilter(this);
     Lbl_num_lanes = new QLabel(lanes);
     lanes_layout->addWidget(UpDown_Lanes);
     lanes_layout->addWidget(Lbl_num_lanes);
@@ -127,6 +133,7 @@ Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
     });
     // Hidden items: "Zoom" only keeps its check mark, "Maximize" fits the window to the screen's height.
     item_zoom = menu_form->addAction("Zoom");
+    item_zoom->setShortcut(QKeySequence("Ctrl+Z"));
     item_zoom->setCheckable(true);
     item_zoom->setVisible(false);
     connect(menu_form->addAction("Close "), &QAction::triggered, this, [this] { Command_close_Click(); });
@@ -175,8 +182,6 @@ Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
         Save_Options();
         Set_Preview_Size();
     });
-    connect(UpDown_Lanes, &QSpinBox::editingFinished, this, [this] { UpDown_Lanes_MouseUp(); });
-    connect(UpDown_Lanes, qOverload<int>(&QSpinBox::valueChanged), this, [this] { UpDown_Lanes_MouseUp(); });
     connect(Option_first_lane[0], &QRadioButton::clicked, this, [this] { Option_first_lane_Click(true); });
     connect(Option_first_lane[1], &QRadioButton::clicked, this, [this] { Option_first_lane_Click(false); });
     connect(Cmd_save_options, &QPushButton::clicked, this, [this] { Save_All(); });
@@ -201,13 +206,6 @@ void Frm_fullscreen::Form_Load() {
         Move(0, 0);
         Set_Preview_Size();
         Load_Lanes_and_Goalline();
-        // A goal line that is not inside the picture (none stored, or one of another crop) cannot be
-        // taken by its handles: it starts where Reset Goal line puts it.
-        const Goal_line& g = Setup_Goalline;
-        const auto inside = [](int32_t v, int32_t size) { return v >= 0 && v < size; };
-        if (!inside(g.x1, Display_Width) || !inside(g.x2, Display_Width) || !inside(g.y1, Display_Height) ||
-            !inside(g.y2, Display_Height) || (g.x1 == g.x2 && g.y1 == g.y2))
-            Reset_Goal_line();
         Load_options();
         Set_Options();
         // A stored count the control cannot show becomes its initial count, 2, and is stored so.
@@ -334,10 +332,23 @@ void Frm_fullscreen::Set_Num_lanes(int16_t n) {
 
 void Frm_fullscreen::UpDown_Lanes_MouseUp() {
     vb::Trap(Is_Compiled, "UpDown_Lanes_MouseUp of Form Frm_fullscreen", [&] {
-        if (UpDown_Lanes->value() == Lane_Count) return;
         Set_Num_lanes(static_cast<int16_t>(UpDown_Lanes->value()));
+        {
+            const QSignalBlocker block(UpDown_Lanes);
+            UpDown_Lanes->setValue(Lane_Count);
+        }
         Show_Lane_Count();
+        Preview_Graphics();
     });
+}
+
+bool Frm_fullscreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == UpDown_Lanes) {
+        if (event->type() == QEvent::Wheel) return true;
+        // The arrows step at the press: the value is final when the mouse lets go.
+        if (event->type() == QEvent::MouseButtonRelease) UpDown_Lanes_MouseUp();
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 void Frm_fullscreen::Show_Lane_Count() { Lbl_num_lanes->setText(QString::number(Lane_Count)); }
@@ -423,8 +434,6 @@ void Frm_fullscreen::Save_Lanes() {
 
 void Frm_fullscreen::Save_All() {
     Save_Options();
-    // The lane count shown is the one kept, also when the stored one was out of range.
-    Write_Canoe("Lane_num", std::to_string(Lane_Count));
     Save_GoalLine();
     Save_Lanes();
     // Only what reached the ini file counts as saved.

@@ -86,6 +86,8 @@ protected:
     void Form_Resize() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The lane count is taken when the mouse lets go of UpDown_Lanes; the wheel does not turn it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Drag_Lane_To(float x, float y);

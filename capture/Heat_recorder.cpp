@@ -35,6 +35,17 @@ Heat_recorder::Heat_recorder() {
     for (auto& store : obj_File_Handler) store = std::make_unique<cls_VideoFile_handler>();
 }
 
+cls_VideoFile_handler& Heat_recorder::Store(int slot) {
+    const std::unique_ptr<cls_VideoFile_handler>& store = obj_File_Handler.at(static_cast<size_t>(slot));
+    if (!store) vb::Raise(vb::Err_Object_Not_Set);
+    return *store;
+}
+
+void Heat_recorder::Release_Stores() {
+    std::lock_guard lock(mutex_);
+    for (auto& store : obj_File_Handler) store.reset();
+}
+
 bool Heat_recorder::Open_File_for_Direct_Append(int slot, const std::string& path) {
     if (m_Segment_Open) End_Segment();
     cls_VideoFile_handler& store = Store(slot);

@@ -64,9 +64,11 @@ public:
         std::optional<Held_messages> held_;
     };
 
-    // The slot's store; the window thread holds Lock() while it uses it.
-    cls_VideoFile_handler& Store(int slot) { return *obj_File_Handler.at(static_cast<size_t>(slot)); }
+    // The slot's store; the window thread holds Lock() while it uses it. Error 91 once released.
+    cls_VideoFile_handler& Store(int slot);
     Store_lock Lock() { return Store_lock(mutex_); }
+    // The console unloads: the stores go, their files closed. Call with no segment open.
+    void Release_Stores();
 
     // Opens the slot's file for appending, with its own record buffer from its header. False (nothing
     // open) when the file cannot be opened or has no record buffer yet. A segment already open is ended

@@ -24,6 +24,7 @@ using namespace Module_Vantorel;
 
 namespace {
 constexpr const char* CrLf = "\r\n";
+constexpr int32_t Err_JPEG_Encode = 26001;
 }  // namespace
 
 cls_Capture_HDMI::cls_Capture_HDMI() : cls_Capture_HDMI(std::make_unique<capturelib::Capture_Library_Object>()) {}
@@ -43,7 +44,8 @@ cls_Capture_HDMI::~cls_Capture_HDMI() {
         cookie_ = 0;
     }
     library_.reset();
-    mTrace::Trace("*cls_Capture_HDMI Class_Terminate End");
+    --Cls_Capture_Counter;
+    mTrace::Trace("*cls_Capture_HDMI Class_Terminate End Cls_Capture_Counter = ", Cls_Capture_Counter);
 }
 
 void cls_Capture_HDMI::Advise() {
@@ -86,6 +88,7 @@ void cls_Capture_HDMI::Take_Settings() {
     if (JPG_Start_Quality == 0) JPG_Start_Quality = 80;
     quality_ = JPG_Start_Quality;
     compress_ = Full_Startup;
+    crop_trapped_ = Is_Compiled;
 }
 
 void cls_Capture_HDMI::Reset_Compression_Counters() {
@@ -113,10 +116,20 @@ void cls_Capture_HDMI::Post_linear(bool value) {
     });
 }
 
-// The frame store that the count sizes is never filled by the live frame path, so only the count is kept.
 void cls_Capture_HDMI::MaxFrames(int32_t n) {
-    mTrace::Trace("*cls_Capture MaxFrames, index = ", index_, " ID_string = ", id_string_, " Maxframes = ", n);
-    max_frames_ = n;
+    vb::Trap_With(
+        Is_Compiled,
+        [&] {
+            mTrace::Trace("*cls_Capture MaxFrames, index = ", index_, " ID_string = ", id_string_, " Maxframes = ", n);
+            max_frames_ = n;
+            // Sized as a Long: error 6 beyond it. The live frame path never fills it.
+            const int32_t last = vb::To_Int32(int64_t{crop_width_} * crop_height_ * 3 * n);
+            frame_store_.assign(static_cast<size_t>(std::max(last, 0)) + 1, 0);
+        },
+        [](const VbError& e) {
+            Debug_Stop = true;
+            vb::Report_Error(e, "maxframes of Class Module cls_Capture");
+        });
 }
 
 int32_t cls_Capture_HDMI::last_Capture_delta() const {
@@ -338,21 +351,23 @@ void cls_Capture_HDMI::OnRGBEvent(capturelib::Capture_Library_Object*, double, c
 
 // The centre of the source picture, unscaled; a crop larger than the source keeps black borders.
 void cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* pBuffer, int32_t lBufferSize) {
-    const int32_t sw = source_width_, sh = source_height_;
-    const int32_t cw = crop_dib_.Width(), ch = crop_dib_.Height();
-    uint8_t* crop = crop_dib_.DIBSectionBitsPtr();
-    if (!pBuffer || !crop || sw <= 0 || sh <= 0) return;
-    const int64_t source_stride = (int64_t{sw} * 3 + 3) / 4 * 4;
-    if (lBufferSize < source_stride * sh) return;
-    const int32_t crop_stride = crop_dib_.BytesPerScanLine();
-    const int32_t x_offset = vb::CInt(sw / 2.0 - cw / 2.0);
-    const int32_t y_offset = vb::CInt(sh / 2.0 - ch / 2.0);
-    const int32_t x0 = std::max(0, x_offset), x1 = std::min(sw, x_offset + cw);
-    const int32_t y0 = std::max(0, y_offset), y1 = std::min(sh, y_offset + ch);
-    for (int32_t y = y0; y < y1; ++y)
-        std::memcpy(crop + int64_t{y - y_offset} * crop_stride + int64_t{x0 - x_offset} * 3,
-                    pBuffer + y * source_stride + int64_t{x0} * 3, static_cast<size_t>(std::max(0, x1 - x0)) * 3);
-    Compress_RGB();
+    vb::Trap(crop_trapped_, "Crop_RGB_picture of Class Module cls_Capture_HDMI", [&] {
+        const int32_t sw = source_width_, sh = source_height_;
+        const int32_t cw = crop_dib_.Width(), ch = crop_dib_.Height();
+        uint8_t* crop = crop_dib_.DIBSectionBitsPtr();
+        if (!pBuffer || !crop || sw <= 0 || sh <= 0) return;
+        const int64_t source_stride = (int64_t{sw} * 3 + 3) / 4 * 4;
+        if (lBufferSize < source_stride * sh) return;
+        const int32_t crop_stride = crop_dib_.BytesPerScanLine();
+        const int32_t x_offset = vb::CInt(sw / 2.0 - cw / 2.0);
+        const int32_t y_offset = vb::CInt(sh / 2.0 - ch / 2.0);
+        const int32_t x0 = std::max(0, x_offset), x1 = std::min(sw, x_offset + cw);
+        const int32_t y0 = std::max(0, y_offset), y1 = std::min(sh, y_offset + ch);
+        for (int32_t y = y0; y < y1; ++y)
+            std::memcpy(crop + int64_t{y - y_offset} * crop_stride + int64_t{x0 - x_offset} * 3,
+                        pBuffer + y * source_stride + int64_t{x0} * 3, static_cast<size_t>(std::max(0, x1 - x0)) * 3);
+        Compress_RGB();
+    });
 }
 
 void cls_Capture_HDMI::Compress_RGB() {
@@ -360,10 +375,15 @@ void cls_Capture_HDMI::Compress_RGB() {
     const int32_t limit = limit_;
     int16_t used = 0;
     int32_t reductions = 0;
+    const int32_t failed_before = failed_;
     const bool ok = Encode_Crop(quality_, limit, used, reductions);
     reductions_ += reductions;
     last_frame_reductions_ = reductions;
-    if (!ok) return;
+    if (!ok) {
+        // The frame has no JPEG: the buffer's earlier one would be recorded with this frame's time.
+        if (failed_ != failed_before) vb::Raise(Err_JPEG_Encode, "Failed to save to JPG " + jpeg::Last_Error_Text());
+        return;
+    }
     last_frame_quality_ = used;
     const int32_t size = last_jpg_size_;
     if (limit < 1) {

@@ -11,6 +11,7 @@
 #include "imaging/cDIBSection.h"
 #include "platform/capturelib/Capture_Library_Object.h"
 #include "platform/gdi/Picture_surface.h"
+#include "platform/sys/Sys_clock.h"
 
 #include <QObject>
 
@@ -66,7 +67,7 @@ public:
     // Frames since the camera last ran; error 6 beyond what a capture file's 32-bit count holds.
     int32_t HDMI_events() const;
     // Tick at frame 31 minus tick at frame 21.
-    int32_t HDMI_10_mill() const { return tick_31_ - tick_21_; }
+    int32_t HDMI_10_mill() const { return sys::Tick_Diff(tick_31_, tick_21_); }
     // The rate over frames 31 to 131, 0 until frame 131 has come once.
     float Measured_fps() const;
     // The rate over the last 50 frames.
@@ -74,6 +75,8 @@ public:
     // Compressions after the 21st per second since frame 21: (compressions - 21) x 1000 / (now - tick at
     // frame 21), to the nearest integer; 0 while no time has passed since frame 21.
     static int32_t Compression_fps(int32_t compressions, int32_t tick_21, int32_t now);
+    // Program-wide: each release counts it down, nothing counts it up.
+    static inline int32_t Cls_Capture_Counter = 0;
     int32_t Compression_fps() const;
     // The rate the chosen format promises (0 when none is chosen), and the camera's rate: the measured
     // one once frames of the present format have been measured, else the format's.
@@ -181,6 +184,7 @@ private:
     std::atomic<bool> rotated_{false};
     std::atomic<bool> compress_{false};
     std::atomic<int16_t> quality_{80};
+    std::atomic<bool> crop_trapped_{false};  // Is_Compiled, for the frame path's error trap
     bool capture_rotate_rgb_ = false;
     int32_t crop_width_ = 0;
     int32_t crop_height_ = 0;
@@ -191,6 +195,7 @@ private:
     bool post_linear_ = false;
     bool do_log_time_ = false;
     int32_t max_frames_ = 0;
+    std::vector<uint8_t> frame_store_;  // crop bytes x MaxFrames + 1
 
     // The running format's size, read when the camera starts to run.
     std::atomic<int32_t> source_width_{0};

@@ -8,6 +8,7 @@
 #include "platform/ui/Place.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Vb_convert.h"
+#include "platform/vb/VbError.h"
 #include "results/modCloseBtn.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
@@ -253,10 +254,23 @@ void Form_HDMI_performance::Command_copy_to_clipboard_Click() {
 }
 
 void Form_HDMI_performance::Command_Print_Form_Click() {
-    vb::Trap(Module_Vantorel::Is_Compiled, "Command_Print_Form_Click of Form Form_HDMI_performance", [this] {
-        Picture2->setPixmap(grab());
-        Module_capture::Print_Picture(Picture2->pixmap().toImage(), "HDMI performance");
-    });
+    vb::Trap_With(
+        true,
+        [this] {
+            Non_dependant::Print_Screen();
+            const QImage picture = ui::Clipboard::Get_Data();
+            if (picture.isNull()) vb::Raise(Module_capture::Err_Invalid_Picture, "Invalid picture");
+            Picture2->setPixmap(QPixmap::fromImage(picture));
+            Non_dependant::Do_Sleep(200, true);
+            Module_capture::Print_Picture(Picture2->pixmap().toImage(), "HDMI performance");
+            ui::Clipboard::Clear();
+        },
+        [](const VbError& e) {
+            if (e.Number() == Module_capture::Err_Invalid_Picture)
+                ui::MsgBox("Sorry can't print this time....");
+            else
+                vb::Report_Error(e, "Command_Print_Form_Click of Form Form_HDMI_performance");
+        });
 }
 
 void Form_HDMI_performance::Command_Hide_Me_Click() {

@@ -2,6 +2,7 @@
 
 #include "Module_capture.h"
 #include "platform/vb/Error_trap.h"
+#include "platform/vb/VbError.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Place.h"
@@ -56,6 +57,8 @@ Form_KD3_Timing::Form_KD3_Timing() : ui::Form("Form_KD3_Timing") {
     Command_Clipboard->On_Click([this] { Command_Clipboard_Click(); });
     Command_Print->On_Click([this] { Command_Print_Click(); });
     Command_HIde_Form->On_Click([this] { Command_HIde_Form_Click(); });
+    Picture2 = new QLabel(this);
+    Picture2->hide();
 
     Timing_picture = QImage(Picture_timing->size(), QImage::Format_RGB32);
     Timing_picture.fill(QColor(192, 255, 192));
@@ -120,8 +123,19 @@ void Form_KD3_Timing::Command_Clipboard_Click() {
     ui::Clipboard::Set_Data(image);
 }
 
-void Form_KD3_Timing::Command_Print_Click() {
-    vb::Trap(Module_Vantorel::Is_Compiled, "Command_Print_Click of Form Form_KD3_Timing", [this] { Module_capture::Print_Form(*this, "KD3 timing"); });
+void Form_KD3_Timing::Command_Print_Click() { Command_Print_Form_Click(); }
+
+void Form_KD3_Timing::Command_Print_Form_Click() {
+    vb::Trap(Module_Vantorel::Is_Compiled, "Command_Print_Form_Click of Form Form_KD3_Timing", [this] {
+        Non_dependant::Print_Screen();
+        Non_dependant::Do_Sleep(400, true);
+        const QImage picture = ui::Clipboard::Get_Data();
+        if (picture.isNull()) vb::Raise(Module_capture::Err_Invalid_Picture, "Invalid picture");
+        Picture2->setPixmap(QPixmap::fromImage(picture));
+        Non_dependant::Do_Sleep(200, true);
+        Module_capture::Print_Picture(Picture2->pixmap().toImage(), "KD3 timing");
+        ui::Clipboard::Clear();
+    });
 }
 
 void Form_KD3_Timing::Command_HIde_Form_Click() { Unload(); }

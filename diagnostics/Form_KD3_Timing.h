@@ -29,6 +29,8 @@ public:
 
     void Command_Clipboard_Click();
     void Command_Print_Click();
+    // The print-screen of the active window, taken from the clipboard, printed; the clipboard emptied.
+    void Command_Print_Form_Click();
     void Command_HIde_Form_Click();
 
     QGroupBox* Frame_filedata;
@@ -43,6 +45,8 @@ public:
     ui::Command_button* Command_Clipboard;
     ui::Command_button* Command_Print;
     ui::Command_button* Command_HIde_Form;
+    // Hidden: the print-screen picture that the printout prints.
+    QLabel* Picture2;
     // The histogram as drawn so far.
     QImage Timing_picture;
 };

@@ -28,5 +28,7 @@ QImage Bitmap_To_Picture(gdi::Bitmap* hBitmap);
 void Print_Form(QWidget& form, const std::string& job_name);
 // The same for a picture already taken.
 void Print_Picture(const QImage& picture, const std::string& job_name);
+// The error of a print whose clipboard gave no picture.
+inline constexpr int32_t Err_Invalid_Picture = 481;
 
 }  // namespace Module_capture

@@ -4,7 +4,6 @@
 #include "platform/printer/Page_image.h"
 #include "platform/printer/System_printer.h"
 #include "Review_window_commands.h"
-#include "modCloseBtn.h"
 #include "platform/ui/Dialog_service.h"
 #include "Export_panel.h"
 #include "platform/ui/Picture_box.h"
@@ -159,23 +158,18 @@ Frm_results::Frm_results()
     body->setMouseTracking(true);
     body->installEventFilter(this);
 
-    // Left of the printer frame, down to the heat ID's caption: a long event name takes two lines and a
-    // smaller type there instead of running under the frame.
-    lbl_event_name = Label(body, "Microsoft Sans Serif", 12, true, Twips(0, 120, 2220, 600));
-    lbl_event_name->setWordWrap(true);
-    lbl_event_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_event_name = Label(body, "Microsoft Sans Serif", 12, true, Twips(0, 120, 4215, 375));
     LBL_XID = Label(body, "MS Sans Serif", 12, true, Twips(0, 720, 1335, 255));
     LBL_XID->setText("Heat ID:");
     Lbl_heat = Label(body, "Microsoft Sans Serif", 24, false, Twips(0, 1080, 2055, 520));
     Lbl_heat->setStyleSheet("color: blue");
     Lbl_heat->setFrameShape(QFrame::Box);
-    Lbl_heat->setWordWrap(true);  // a long heat name takes two lines before it takes a tiny font
     // As wide as the window. Its words stand each over its own column, right-aligned as the rows are,
     // whatever widths the fonts of this desktop give the blanks between them; each may reach left to
     // the column before.
     lbl_result_header = Label(body, "MS Sans Serif", 12, true, Twips(0, 2040, Export_Right + 100, 375));
     for (const auto& [word, left, width] :
-         {std::tuple{"Lane", 375, 600}, std::tuple{"Time", 975, 1440}, std::tuple{"Delta", 2415, 1275}}) {
+         {std::tuple{"Lane", 0, 975}, std::tuple{"Time", 975, 1440}, std::tuple{"Delta", 2415, 1275}}) {
         QLabel* heading = Label(lbl_result_header, "MS Sans Serif", 12, true, Twips(left, 0, width, 375));
         QFont underlined = heading->font();
         underlined.setUnderline(true);
@@ -283,11 +277,9 @@ void Frm_results::Form_Load() {
         Check_Printer();
         // Beside the review window, whose right edge it starts at.
         Move(Review::Right_Edge(), 0);
-        // Nothing would bring the window back: it closes only with the program.
-        modCloseBtn::Remove_Close_Item(this, 0);
         Create_Result_Objects();
         Clear_Results();
-        if (Review::File_open()) Review::Fill_Results();
+        Review::Fill_Results();
         Print_Preview_Mode = Opt_printer(0).isChecked();
         Handle_Preview();
         menu_debug.Set_Visible(!Is_Compiled || Non_dependant::Key_Down(VK_CONTROL));

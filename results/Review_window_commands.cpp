@@ -23,7 +23,9 @@ void Install(Commands commands) { installed = std::move(commands); }
 
 cls_VideoFile_handler& Replay_File() { return Get(installed.Replay_File, "Replay_File")(); }
 bool File_open() { return installed.Replay_File && installed.Replay_File().File_open(); }
-void Fill_Results() { Get(installed.Fill_Results, "Fill_Results")(); }
+void Fill_Results() {
+    if (installed.Fill_Results) installed.Fill_Results();
+}
 void Complete_Result_Array() { Get(installed.Complete_Result_Array, "Complete_Result_Array")(); }
 void Clear_All_Results() { Get(installed.Clear_All_Results, "Clear_All_Results")(); }
 void Draw_Graphics(bool Refresh, bool StartCam) { Get(installed.Draw_Graphics, "Draw_Graphics")(Refresh, StartCam); }

@@ -36,6 +36,7 @@ void Install(Commands commands);
 cls_VideoFile_handler& Replay_File();
 // A file is open in the review window; false while no review window has filled the commands in.
 bool File_open();
+// The review window writes the rows of its heat; without a review window there is nothing to write.
 void Fill_Results();
 void Complete_Result_Array();
 void Clear_All_Results();

@@ -47,6 +47,7 @@ void Enter_Event_name() {
 }
 
 void Show_Review_Specials() { Run(installed.Show_Review_Specials, "Show_Review_Specials"); }
+void View_last_File() { Run(installed.View_last_File, "View_last_File"); }
 
 bool Review_Lanes_Locked() { return installed.Review_Lanes_Locked && installed.Review_Lanes_Locked(); }
 

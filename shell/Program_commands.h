@@ -34,6 +34,9 @@ struct Commands {
     std::function<bool()> Review_Lanes_Locked;
     // Makes the review window's developer menu "Specials" visible.
     std::function<void()> Show_Review_Specials;
+    // The console's "View last Finished heat": the review and results windows shown, the console hidden,
+    // and the review window's Open_last_File.
+    std::function<void()> View_last_File;
 };
 
 // Replaces every command; an empty one is not available.
@@ -55,5 +58,6 @@ void Show_Recording_Paused(const std::string& notice);
 // False where the program has no review window.
 bool Review_Lanes_Locked();
 void Show_Review_Specials();
+void View_last_File();
 
 }  // namespace Program_commands

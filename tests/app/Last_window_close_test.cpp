@@ -6,12 +6,12 @@
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "results/Frm_results.h"
 #include "review/Frm_kanot_2.h"
 #include "review/Module_Vantorel_course.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
 #include "tools/Sample_heat.h"
-#include "shell/Module_Vantorel.h"
 #include "shell/Program_commands.h"
 
 #include <QApplication>
@@ -154,6 +154,28 @@ TEST(Last_window_program, A_heat_named_on_the_command_line_opens_behind_the_star
     ASSERT_TRUE(console.Has_Capture_Device());
     EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Width(), 440);
     EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Height(), 1080);
+}
+
+// The console's "View last Finished heat": the review and results windows are shown and the console hidden
+// before the review window opens the last heat, refusing one of 1 MB or less with "Empty file!".
+TEST(Last_window_program, View_last_shows_the_review_window_which_refuses_an_empty_heat) {
+    const std::string folder = Test_folder() + "/data/vantorel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Vantorel_HDMI.ini") << "[Canoe]\ncapture_type=1\n";
+    Module_Vantorel::Install_Program_commands();
+    Module_Vantorel::m_saved_Video_prop_num = "-1";  // no source chosen yet: the console starts no camera
+    Form_Vantorel_Full_Startup::Instance();  // loaded first, as in the program
+    Form_capture_multi_file& console = Form_capture_multi_file::Instance();
+    console.Show();
+    Module_Vantorel::Last_Captured_File = Test_folder() + "/small.kd3";
+    std::ofstream(Module_Vantorel::Last_Captured_File) << "not a heat";
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Program_commands::View_last_File();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Empty file!"});
+    EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
+    EXPECT_TRUE(Frm_results::Instance().isVisible());
+    EXPECT_FALSE(console.isVisible());
+    Module_Vantorel::Last_Captured_File.clear();
 }
 
 }  // namespace

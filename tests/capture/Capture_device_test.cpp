@@ -7,6 +7,8 @@
 #include "platform/gdi/Device_context.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/ui/Picture_box.h"
+#include "platform/vb/Error_trap.h"
+#include "platform/vb/VbError.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
@@ -307,4 +309,82 @@ TEST(Capture_device_rate, Compression_rate_since_frame_21) {
     for (const Row& row : rows)
         EXPECT_EQ(cls_Capture_HDMI::Compression_fps(row.compressions, row.tick_21, row.now), row.fps)
             << row.compressions << " " << row.tick_21 << " " << row.now;
+}
+
+// The time of ten frames is a tick difference: right also when the tick wraps between frames 21 and 31.
+TEST(Capture_device_rate, Ten_frames_across_the_tick_wrap) {
+    for (const int32_t tick_21 : {1000, 2147483547, -100}) {
+        SCOPED_TRACE(tick_21);
+        cls_Capture_HDMI device;
+        for (int32_t frame = 1; frame <= 31; ++frame)
+            device.OnRGBEvent(nullptr, 0, nullptr, 0, 0, {sys::Tick_Add(tick_21, (frame - 21) * 40), 0});
+        EXPECT_EQ(device.HDMI_10_mill(), 400);
+    }
+}
+
+// A frame store too large for a Long: error 6, reported where the trap is armed, after Debug_Stop.
+TEST_F(Capture_device, A_frame_count_too_large_to_store_is_reported_as_the_maxframes_error) {
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(std::to_string(number) + " " + location); });
+    cls_Capture_HDMI device;
+    device.set_HDMI_Crop(1920, 1080);
+    Is_Compiled = true;
+    Debug_Stop = false;
+    device.MaxFrames(1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(Debug_Stop);
+    device.MaxFrames(400);
+    EXPECT_EQ(reports, std::vector<std::string>{"6 maxframes of Class Module cls_Capture"});
+    EXPECT_TRUE(Debug_Stop);
+    Is_Compiled = false;
+    EXPECT_THROW(device.MaxFrames(400), VbError);
+    vb::Set_Error_Reporter(nullptr);
+}
+
+// Each release counts the program-wide counter down.
+TEST(Capture_device_release, Counts_the_counter_down) {
+    const int32_t before = cls_Capture_HDMI::Cls_Capture_Counter;
+    { cls_Capture_HDMI first, second; }
+    EXPECT_EQ(cls_Capture_HDMI::Cls_Capture_Counter, before - 2);
+}
+
+// A frame the encoder fails on is the crop's error: where the trap is armed it is reported and the frame
+// goes on to its event without a JPEG (not the earlier frame's); otherwise the frame ends there, without
+// an event.
+TEST_F(Capture_device, A_frame_the_encoder_fails_on_is_reported_as_the_crops_error) {
+    Save_Choice(capturelib::Synthetic_Friendly_Name, "6");
+    Full_Startup = true;
+    std::mutex m;
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) {
+        std::lock_guard lock(m);
+        reports.push_back(std::to_string(number) + " " + location);
+    });
+    for (const bool armed : {true, false}) {
+        SCOPED_TRACE(armed);
+        Is_Compiled = armed;
+        reports.clear();
+        cls_Capture_HDMI device;
+        ASSERT_TRUE(device.Set_Source_from_Saved());
+        JPG_Start_Quality = 80;
+        device.set_HDMI_Crop(120, 200);
+        device.Do_CROP(true);
+        std::atomic<int> events{0}, with_jpeg{0};
+        device.HDMIreceived([&] {
+            ++events;
+            if (device.Last_JPG_Compressed_Size() > 0) ++with_jpeg;
+        });
+        JPG_Start_Quality = 200;  // no quality the encoder takes
+        device.Capture_Run();
+        ASSERT_TRUE(Wait_For([&] { return device.HDMI_events() >= 5; }));
+        device.Stop_Capture();
+        EXPECT_EQ(with_jpeg.load(), 0);
+        EXPECT_EQ(events.load() > 0, armed);
+        std::lock_guard lock(m);
+        ASSERT_EQ(reports.empty(), !armed);
+        if (armed) EXPECT_EQ(reports[0], "26001 Crop_RGB_picture of Class Module cls_Capture_HDMI");
+    }
+    vb::Set_Error_Reporter(nullptr);
 }

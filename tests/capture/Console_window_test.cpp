@@ -1,6 +1,8 @@
 // The capture console's window: the slot chosen by presses, the finish of a slot, the file-size text,
 // the running arm, and the place and commands it comes up with.
 #include "Heat_console_fixture.h"
+#include "capture/Frm_fullscreen.h"
+#include "platform/gdi/Device_context.h"
 #include "platform/gdi/Gdi_draw.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/ui/Screen.h"
@@ -242,4 +244,83 @@ TEST_F(Heat_console, Each_menu_item_is_its_own_member_with_its_caption_and_key) 
     Test_dialogs::Instance().Answer(ui::vbOK);
     c.item_measured_fps->trigger();
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"0"});
+}
+
+// The unload lets go of the camera and of the capture file stores: a store used after it is error 91,
+// never freed memory.
+TEST_F(Heat_console, The_unload_releases_the_camera_and_the_stores) {
+    Form_capture_multi_file& console = Running_Console();
+    const int32_t devices = cls_Capture_HDMI::Cls_Capture_Counter;
+    console.Unload();
+    EXPECT_EQ(cls_Capture_HDMI::Cls_Capture_Counter, devices - 1);
+    try {
+        console.Recorder().Store(0);
+        ADD_FAILURE() << "a released store was used";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), vb::Err_Object_Not_Set);
+    }
+}
+
+// Unless previews are allowed while capturing, New file hides the live preview before anything else
+// (also when it is refused) and Start hides it once the slot is known not started (also when the start is
+// refused later); a start refused as already started leaves it shown.
+TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
+    Form_capture_multi_file& console = Running_Console();
+    auto preview_shown = [&] {
+        console.item_preview->trigger();
+        ASSERT_TRUE(console.item_preview->isChecked());
+        ASSERT_TRUE(Frm_fullscreen::Instance().Visible());
+    };
+    preview_shown();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Command_newFile_Click(0);  // no heat ID
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "No Heat ID given!");
+    EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
+    EXPECT_FALSE(console.item_preview->isChecked());
+
+    console.Text_Heat_ID[0]->setText("4");
+    console.Command_newFile_Click(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
+    preview_shown();
+    std::filesystem::rename(console.File_path(0), console.File_path(0) + ".away");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Start_Event(0);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Error! Can't find file!");
+    EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
+    std::filesystem::rename(console.File_path(0) + ".away", console.File_path(0));
+    console.Handle_Start_Event(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
+
+    preview_shown();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Start_Event(0);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Heat A already started! (m1)");
+    EXPECT_TRUE(Frm_fullscreen::Instance().Visible());
+    console.item_allow_preview->setChecked(true);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Command_newFile_Click(1);  // no heat ID
+    EXPECT_TRUE(Frm_fullscreen::Instance().Visible());
+}
+
+// The live preview is painted on every second frame handled while it is shown; frames handled while it is
+// hidden do not count.
+TEST_F(Heat_console, The_preview_paints_every_second_frame_it_is_shown_for) {
+    Display_Width = 120;
+    Display_Height = 200;
+    Form_capture_multi_file& console = Running_Console();
+    Frm_fullscreen& preview = Frm_fullscreen::Instance();
+    ASSERT_FALSE(preview.Visible());
+    for (int i = 0; i < 3; ++i) console.HDMI_event();
+    console.do_Preview();
+    constexpr gdi::COLORREF marker = 0x123456;
+    auto painted = [&] {
+        gdi::SetPixel(preview.Picture_preview->hDC(), 1, 1, marker);
+        EXPECT_EQ(gdi::GetPixel(preview.Picture_preview->hDC(), 1, 1), marker);
+        console.HDMI_event();
+        return gdi::GetPixel(preview.Picture_preview->hDC(), 1, 1) != marker;
+    };
+    EXPECT_FALSE(painted());
+    EXPECT_TRUE(painted());
+    EXPECT_FALSE(painted());
+    EXPECT_TRUE(painted());
 }

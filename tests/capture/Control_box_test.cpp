@@ -278,3 +278,23 @@ TEST_F(Control_box, Once_the_program_exits_no_event_of_the_box_has_an_effect) {
     EXPECT_FALSE(console.Recorder().Segment_Open());
     EXPECT_TRUE(console.p_Phidget_Attached());
 }
+
+// The panel is looked at before the kit's attached flag is taken over: a change while the panel is shown
+// leaves a detached state alone; and a change reporting the state already handled is handled again.
+TEST_F(Control_box, The_panel_comes_before_the_attached_flag_and_a_repeated_state_is_handled_again) {
+    Form_capture_multi_file& console = Console_With_Box();
+    Simulated_board::Instance().Attach();
+    At(6000);
+    console.obj_phidget_OnDetach();  // the event came, the kit still reports itself attached
+    ASSERT_FALSE(console.p_Phidget_Attached());
+    console.item_test_control_box->trigger();
+    console.obj_phidget_OnInputChange(3, true);
+    EXPECT_FALSE(console.p_Phidget_Attached());
+    console.item_test_control_box->trigger();
+    console.obj_phidget_OnInputChange(3, true);
+    EXPECT_TRUE(console.p_Phidget_Attached());
+    console.obj_phidget_OnInputChange(2, true);
+    ASSERT_EQ(console.State(0), State::Started);
+    console.obj_phidget_OnInputChange(2, true);
+    EXPECT_NE(Notice(console).find("Heat A already started! (m1)"), std::string::npos) << Notice(console);
+}

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -248,6 +249,10 @@ TEST_F(Heat_console, A_new_heat_carries_the_course_set_up_in_the_preview) {
     Frm_fullscreen& preview = Frm_fullscreen::Instance();
     preview.Show();
     preview.UpDown_Lanes->setValue(6);
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, preview.UpDown_Lanes->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(preview.UpDown_Lanes, &release);
     preview.Option_first_lane_Click(true);
     Lane_Collection[0].Lane_pos_X(40);
     Lane_Collection[0].Lane_pos_Y(50);

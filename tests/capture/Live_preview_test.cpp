@@ -9,14 +9,20 @@
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
+#include "platform/vb/Error_trap.h"
+#include "platform/vb/VbError.h"
 
 #include <QCoreApplication>
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QLabel>
 #include <QSpinBox>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -48,6 +54,17 @@ protected:
     }
     static void Write_Ini_Text(const std::string& text) { std::ofstream(Ini_file_path) << text; }
     static std::string Canoe(const char* key) { return Non_dependant::Read_Ini("Canoe", key, Ini_file_path, "<none>"); }
+    static void Release(QWidget* target) {
+        const QPointF at(2, 2);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    static std::string Sixteen_Lanes() {
+        std::string lanes;
+        for (int i = 0; i < 16; ++i) lanes += "00300030";
+        return "Lanes=" + lanes + "\n";
+    }
     static void Drag(Frm_fullscreen& p, int16_t button, float x0, float y0, float x1, float y1) {
         p.Picture_MouseDown(button, x0, y0);
         p.Picture_MouseMove(button, x1, y1);
@@ -154,6 +171,7 @@ TEST_F(Live_preview, SavingWritesTheIniStrings) {
     EXPECT_EQ(Lane_Collection[15].Lane_number(), 16);
 
     p.UpDown_Lanes->setValue(16);
+    Release(p.UpDown_Lanes);
     EXPECT_EQ(Lane_Count, 16);
     EXPECT_EQ(Canoe("Lane_num"), "16");
 }
@@ -195,33 +213,69 @@ TEST_F(Live_preview, UnsavedEditsSurviveActivationAndAreOfferedAtClose) {
     EXPECT_EQ(Run_Mode, 0);
 }
 
-TEST_F(Live_preview, TimingCorrectionCancelKeepsItAndANumberIsStored) {
-    Timing_Correction = 40;
+// The answer converts as a Long does (blanks, a fraction rounded halves to even); Cancel's empty answer
+// and any other text that is no number raise the conversion error, reported where the trap is armed,
+// and nothing is stored.
+TEST_F(Live_preview, TimingCorrectionConvertsTheAnswerAndAnEmptyOneIsAnError) {
     Write_Ini_Text("[Canoe]\nsave_folder1=" + Test_folder() + "\nevent_name=Cup\n");
     Form_capture_multi_file& console = Form_capture_multi_file::Instance();
-    Test_dialogs::Instance().Cancel_Input();
-    console.item_timing_correction_Click();
-    EXPECT_EQ(Timing_Correction, 40);
-    EXPECT_EQ(Non_dependant::Read_Ini("Settings", "timingcorrection", Ini_file_path, "<none>"), "<none>");
-    Test_dialogs::Instance().Answer_Input("-15");
-    console.item_timing_correction_Click();
-    EXPECT_EQ(Timing_Correction, -15);
-    EXPECT_EQ(Non_dependant::Read_Ini("Settings", "timingcorrection", Ini_file_path, "<none>"), "-15");
+    struct Case {
+        const char* answer;  // nullptr: Cancel
+        bool armed;
+        std::optional<int32_t> stored;
+    };
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) {
+        reports.push_back(std::to_string(number) + " " + location);
+    });
+    const std::string where = "item_timing_correction_Click of Form Form_capture_multi_file";
+    for (const Case& c : {Case{"-15", true, -15}, Case{" 12 ", true, 12}, Case{"12.5", true, 12}, Case{"13.5", true, 14},
+                          Case{nullptr, true, {}}, Case{"", true, {}}, Case{"12ms", true, {}}, Case{nullptr, false, {}}}) {
+        SCOPED_TRACE(c.answer ? c.answer : "Cancel");
+        Timing_Correction = 40;
+        Non_dependant::Write_Ini("Settings", "timingcorrection", "40", Ini_file_path);
+        Is_Compiled = c.armed;
+        reports.clear();
+        if (c.answer)
+            Test_dialogs::Instance().Answer_Input(c.answer);
+        else
+            Test_dialogs::Instance().Cancel_Input();
+        bool raised = false;
+        try {
+            console.item_timing_correction_Click();
+        } catch (const VbError& e) {
+            raised = true;
+            EXPECT_EQ(e.Number(), vb::Err_Type_Mismatch);
+        }
+        const bool stored = c.stored.has_value();
+        EXPECT_EQ(Timing_Correction, c.stored.value_or(40));
+        EXPECT_EQ(Non_dependant::Read_Ini("Settings", "timingcorrection", Ini_file_path, ""),
+                  std::to_string(c.stored.value_or(40)));
+        EXPECT_EQ(raised, !stored && !c.armed);
+        EXPECT_EQ(reports, stored || !c.armed ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"13 " + where});
+    }
+    vb::Set_Error_Reporter(nullptr);
 }
 
+// The capture stops and waits before the review window is asked to open the last finished heat, which
+// it does itself (Open_last_File refuses one under 1 MB with "Empty file!").
 TEST_F(Live_preview, ViewLastFinishedStopsTheCaptureBeforeTheReviewOpensTheHeat) {
     Write_Ini_Text("[Canoe]\nsave_folder1=" + Test_folder() + "\nevent_name=Cup\n");
     std::vector<std::string> calls;
     Program_commands::Commands commands;
     commands.Stop_All_Captures = [&] { calls.push_back("stop"); };
-    commands.Open_In_Review = [&](const std::string& path) { calls.push_back("open " + path); };
+    commands.View_last_File = [&] { calls.push_back("view last"); };
     Program_commands::Install(commands);
     Form_capture_multi_file& console = Form_capture_multi_file::Instance();
     console.Show();
-    Last_Captured_File = "/races/CupHeat1.kd3";
-    console.View_Last_Finished();
-    EXPECT_EQ(calls, (std::vector<std::string>{"stop", "open /races/CupHeat1.kd3"}));
-    EXPECT_FALSE(console.Visible());
+    for (const std::string last : {"/races/CupHeat1.kd3", ""}) {
+        calls.clear();
+        Last_Captured_File = last;
+        console.View_Last_Finished();
+        EXPECT_EQ(calls, (std::vector<std::string>{"stop", "view last"}));
+    }
     Last_Captured_File.clear();
 }
 
@@ -244,32 +298,48 @@ TEST_F(Live_preview, TheHiddenGiveEventNameItemAsksTheReviewWindow) {
 
 }  // namespace
 
-// "Save options" keeps the lane count the preview shows, also one the stored value was out of range for.
-TEST_F(Live_preview, SaveOptionsKeepsTheLaneCountShown) {
-    std::string lanes;
-    for (int i = 0; i < 16; ++i) lanes += "00300030";
-    Write_Ini_Text("[Canoe]\nLanes=" + lanes + "\nLane_num=40\n");
+// "Save options" stores options, goal line and lanes; the lane count is stored by its own control alone.
+TEST_F(Live_preview, SaveOptionsLeavesTheLaneCountToItsControl) {
+    Write_Ini_Text("[Canoe]\n" + Sixteen_Lanes() + "Lane_num=6\nGoalline=200,020,200,220\n");
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    ASSERT_EQ(p.UpDown_Lanes->value(), 2);
+    ASSERT_EQ(Lane_Count, 6);
+    Lane_Count = 9;
     p.Save_All();
-    EXPECT_EQ(Canoe("Lane_num"), "2");
+    EXPECT_EQ(Canoe("Lane_num"), "6");
+    EXPECT_EQ(Canoe("Goalline"), "200,020,200,220");
 }
 
-// A goal line stored for another crop, or none, starts inside the picture with both handles in reach.
-TEST_F(Live_preview, TheGoalLineStartsInsideThePicture) {
-    for (const char* stored : {"", "Goalline=100,100,505,100\n", "Goalline=200,020,200,220\n"}) {
-        SCOPED_TRACE(stored);
-        Write_Ini_Text(std::string("[Canoe]\n") + stored);
-        Setup_Goalline = {};
-        Frm_fullscreen::Instance();
-        for (int32_t x : {Setup_Goalline.x1, Setup_Goalline.x2}) EXPECT_TRUE(x >= 6 && x < Display_Width - 12) << x;
-        for (int32_t y : {Setup_Goalline.y1, Setup_Goalline.y2}) EXPECT_TRUE(y >= 6 && y < Display_Height - 12) << y;
-        EXPECT_NE(Setup_Goalline.y1, Setup_Goalline.y2);
-        if (std::string(stored).find("200,020") != std::string::npos) {
-            EXPECT_EQ(Setup_Goalline.y1, 20);  // inside: kept
-        }
-        ui::Destroy_All_Forms();
-    }
+// The lane count is taken when the mouse lets go of the up-down control, and written then, also unchanged;
+// the wheel does not turn it and keys do not reach it.
+TEST_F(Live_preview, TheLaneCountIsTakenAtTheMouseRelease) {
+    Write_Ini_Text("[Canoe]\n" + Sixteen_Lanes() + "Lane_num=6\n");
+    Frm_fullscreen& p = Frm_fullscreen::Instance();
+    ASSERT_EQ(Lane_Count, 6);
+    p.UpDown_Lanes->stepUp();
+    EXPECT_EQ(Lane_Count, 6);
+    Non_dependant::Write_Ini("Canoe", "Lane_num", "x", Ini_file_path);
+    Release(p.UpDown_Lanes);
+    EXPECT_EQ(Lane_Count, 7);
+    EXPECT_EQ(Canoe("Lane_num"), "7");
+    EXPECT_EQ(p.Lbl_num_lanes->text(), "7");
+    Non_dependant::Write_Ini("Canoe", "Lane_num", "x", Ini_file_path);
+    Release(p.UpDown_Lanes);
+    EXPECT_EQ(Canoe("Lane_num"), "7");
+    const QPointF at(2, 2);
+    QWheelEvent wheel(at, p.UpDown_Lanes->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(p.UpDown_Lanes, &wheel);
+    EXPECT_EQ(p.UpDown_Lanes->value(), 7);
+    EXPECT_EQ(p.UpDown_Lanes->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(p.item_zoom->shortcut(), QKeySequence("Ctrl+Z"));
+}
+
+// A goal line is shown as stored, also one outside the picture ("Reset Goal line" brings it back).
+TEST_F(Live_preview, TheGoalLineIsTakenAsStored) {
+    Write_Ini_Text("[Canoe]\nGoalline=100,100,505,100\n");
+    Frm_fullscreen::Instance();
+    EXPECT_EQ(Setup_Goalline.x2, 505);
+    EXPECT_EQ(Setup_Goalline.y1, 100);
 }
 
 // The resets of the course are asked under the title "Vantorel Exit", Cancel the default.

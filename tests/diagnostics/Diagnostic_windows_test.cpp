@@ -8,6 +8,8 @@
 #include "diagnostics/frmAbout.h"
 #include "platform/gdi/Gdi_objects.h"
 #include "platform/jpeg/Jpeg_codec.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_text.h"
 #include "results/modCloseBtn.h"
 #include "shell/Module_Vantorel.h"
@@ -218,12 +220,19 @@ TEST(About_box, Date_formats_and_menus) {
 }
 
 // A window's print command: without a printer its picture goes to a PDF file that the operator is told of.
+// The monitor prints the picture on the clipboard (its print-screen of the active window, where there is
+// one) and empties the clipboard afterwards.
 TEST(Window_print, The_about_box_and_the_monitor_print_their_picture_to_a_named_pdf) {
     Module_Vantorel::AppData_Folder = Test_folder();
     frmAbout& about = frmAbout::Instance();
     Form_HDMI_performance& monitor = Form_HDMI_performance::Instance();
+    QImage on_clipboard(64, 48, QImage::Format_RGB32);
+    on_clipboard.fill(Qt::darkCyan);
     const std::vector<std::function<void()>> prints = {[&] { about.item_print.Click(); },
-                                                       [&] { monitor.Command_Print_Form_Click(); }};
+                                                       [&] {
+                                                           ui::Clipboard::Set_Data(on_clipboard);
+                                                           monitor.Command_Print_Form_Click();
+                                                       }};
     for (const auto& print : prints) {
         Test_dialogs::Instance().Answer(ui::vbOK);
         print();
@@ -240,11 +249,26 @@ TEST(Window_print, The_about_box_and_the_monitor_print_their_picture_to_a_named_
     }
     // The monitor prints the picture it holds in its hidden box.
     EXPECT_FALSE(monitor.Picture2->isVisible());
-    EXPECT_EQ(monitor.Picture2->pixmap().size(), monitor.grab().size());
+    EXPECT_EQ(monitor.Picture2->pixmap().size(), on_clipboard.size());
+    EXPECT_TRUE(ui::Clipboard::Get_Data().isNull());
     about.Unload();
     monitor.Unload();
 }
 
+// With no picture to print the monitor says so and nothing else, in a development run too; any other
+// error of the print is reported with its place.
+TEST(Window_print, The_monitor_without_a_picture_says_it_cannot_print) {
+    Module_Vantorel::AppData_Folder = Test_folder();
+    Module_Vantorel::Is_Compiled = false;
+    Form_HDMI_performance& monitor = Form_HDMI_performance::Instance();
+    ui::Clipboard::Clear();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    monitor.Command_Print_Form_Click();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Sorry can't print this time...."});
+    for (const auto& entry : std::filesystem::directory_iterator(Test_folder()))
+        EXPECT_NE(entry.path().extension(), ".pdf") << entry.path();
+    monitor.Unload();
+}
 
 // A bitmap becomes a picture with its top row first, and the picture owns its pixels (the bitmap is gone,
 // which the leak check would tell); a region of a window is cut from its drawing, black outside it.
@@ -277,3 +301,29 @@ TEST(Window_images, Bitmaps_and_regions_become_pictures) {
 }
 
 }  // namespace
+
+// The interval report prints the print-screen picture from the clipboard and empties the clipboard; with
+// no picture there the built program reports the print's error at its place.
+TEST(Window_print, The_interval_report_prints_the_clipboard_picture) {
+    Module_Vantorel::AppData_Folder = Test_folder();
+    Form_KD3_Timing& report = Form_KD3_Timing::Instance();
+    QImage on_clipboard(40, 30, QImage::Format_RGB32);
+    on_clipboard.fill(Qt::darkGreen);
+    ui::Clipboard::Set_Data(on_clipboard);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    report.Command_Print_Click();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind("No printer is installed: the printout is saved as ", 0),
+              0u);
+    EXPECT_EQ(report.Picture2->pixmap().size(), on_clipboard.size());
+    EXPECT_FALSE(report.Picture2->isVisible());
+    EXPECT_TRUE(ui::Clipboard::Get_Data().isNull());
+
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(std::to_string(number) + " " + location); });
+    Module_Vantorel::Is_Compiled = true;
+    report.Command_Print_Click();
+    EXPECT_EQ(reports, std::vector<std::string>{"481 Command_Print_Form_Click of Form Form_KD3_Timing"});
+    vb::Set_Error_Reporter(nullptr);
+    report.Unload();
+}

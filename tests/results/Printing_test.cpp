@@ -25,9 +25,12 @@
 #include <QScreen>
 #include <QSlider>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -289,6 +292,28 @@ TEST_F(Printing, without_a_printer_the_choice_is_the_preview_or_a_pdf_file_and_p
     EXPECT_FALSE(System_Printer().Printing());
 }
 
+// The local time zone while one lives.
+class Local_Zone {
+public:
+    explicit Local_Zone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) previous_ = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~Local_Zone() {
+        if (previous_)
+            setenv("TZ", previous_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    Local_Zone(const Local_Zone&) = delete;
+    Local_Zone& operator=(const Local_Zone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
 TEST_F(Printing, the_result_sheet_in_the_preview_and_in_the_pdf) {
     Open_Heat(3, {2});
     Review().Handle_Print_results();
@@ -306,7 +331,12 @@ TEST_F(Printing, the_result_sheet_in_the_preview_and_in_the_pdf) {
     Use_Pdf_Printer();
     Form_LCS_preview::Instance().Show();
     Test_dialogs::Instance().Answer(ui::vbOK);
+    // The review window was loaded (its footer made) at a time of day well before the printing: the
+    // clock's zone moves 14 hours on, so a footer dated at the load reads earlier than the printing.
+    const std::string loaded = Non_dependant::Now_Text();
+    Local_Zone later("UTC-14");
     const std::string before = Non_dependant::Now_Text();
+    ASSERT_GT(before, loaded);
     Review().Handle_Print_results();
     // Printing to the printer hides the preview.
     EXPECT_FALSE(Form_LCS_preview::Instance().Visible());

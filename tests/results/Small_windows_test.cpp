@@ -5,10 +5,13 @@
 #include "results/Frm_progress.h"
 #include "results/Frm_results.h"
 #include "results/Module1.h"
+#include "results/Review_window_commands.h"
 #include "results/modCloseBtn.h"
 #include "shell/Module_Vantorel.h"
+#include "shell/Non_dependant.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,23 +174,57 @@ TEST(Frm_results, Twelve_rows_cleared_at_load) {
     r.Lbl_result_time(3).setText("1:01,23");
     r.Clear_Results();
     EXPECT_TRUE(r.Lbl_result_time(3).text().isEmpty());
-    QStringList headings;
-    for (QLabel* heading : r.lbl_result_header->findChildren<QLabel*>()) headings << heading->text();
-    EXPECT_EQ(headings, (QStringList{"Lane", "Time", "Delta"}));
+    // The column header: each heading whole, right-aligned over the right edge of its column, as the
+    // values under it are.
+    const QList<QLabel*> headings = r.lbl_result_header->findChildren<QLabel*>();
+    ASSERT_EQ(headings.size(), 3);
+    const QLabel* columns[] = {&r.Lbl_result_lane(0), &r.Lbl_result_time(0), &r.Lbl_result_delta_time(0)};
+    const char* words[] = {"Lane", "Time", "Delta"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(words[k]);
+        const QLabel* heading = headings[k];
+        EXPECT_EQ(heading->text(), words[k]);
+        EXPECT_TRUE(heading->alignment() & Qt::AlignRight);
+        EXPECT_TRUE(heading->font().underline());
+        const QRect over = QRect(heading->mapTo(&r, QPoint(0, 0)), heading->size());
+        const QRect column = QRect(columns[k]->mapTo(&r, QPoint(0, 0)), columns[k]->size());
+        EXPECT_EQ(over.right(), column.right());
+        EXPECT_LE(QFontMetrics(heading->font()).horizontalAdvance(heading->text()), heading->contentsRect().width());
+        if (k > 0) {
+            EXPECT_GE(over.left(), QRect(columns[k - 1]->mapTo(&r, QPoint(0, 0)), columns[k - 1]->size()).right());
+        }
+    }
 }
 
-// Nothing brings the results window back: its close box is taken off, and a close request of the
-// desktop (a window manager that keeps the box, Alt+F4) leaves it open.
-TEST(Frm_results, The_close_box_is_removed_and_the_desktop_cannot_close_the_window) {
+// The load has the review window write the rows, with or without an open heat (it decides what to write).
+TEST(Frm_results, The_load_asks_the_review_window_to_fill_the_rows) {
+    Module_Vantorel::Ini_file_path = Test_folder() + "/vantorel.ini";
+    int fills = 0;
+    Review_window_commands::Commands commands;
+    commands.Fill_Results = [&] { ++fills; };
+    Review_window_commands::Install(commands);
+    Frm_results& r = Frm_results::Instance();
+    EXPECT_EQ(fills, 1);
+    EXPECT_FALSE(r.lbl_event_name->wordWrap());
+    EXPECT_FALSE(r.Lbl_heat->wordWrap());
+    Review_window_commands::Install({});
+}
+
+// The close box unloads the window, which stores its place; the next reference loads it again.
+TEST(Frm_results, The_close_box_unloads_the_window_and_it_comes_back_when_referenced) {
     Module_Vantorel::Ini_file_path = Test_folder() + "/vantorel.ini";
     Frm_results& r = Frm_results::Instance();
-    EXPECT_FALSE(r.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_TRUE(modCloseBtn::Close_Unavailable(&r));
+    EXPECT_TRUE(r.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(modCloseBtn::Close_Unavailable(&r));
     r.Show();
-    EXPECT_FALSE(r.close());
-    EXPECT_TRUE(r.Visible());
+    r.Move(1500, 300);
+    EXPECT_TRUE(r.close());
+    EXPECT_FALSE(ui::Is_Loaded("Frm_results"));
+    EXPECT_EQ(Non_dependant::Read_Ini("windowpos", "Frm_results", Module_Vantorel::Ini_file_path, ""),
+              std::to_string(r.Left()) + "," + std::to_string(r.Top()) + ",0,0");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Frm_results::Instance().Lbl_result_rank.Count(), 12);
     EXPECT_TRUE(ui::Is_Loaded("Frm_results"));
-    r.Hide();
 }
 
 }  // namespace

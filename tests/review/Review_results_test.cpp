@@ -7,6 +7,7 @@
 #include "platform/ui/Picture_box.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_text.h"
+#include "platform/ui/Screen.h"
 #include "results/Frm_results.h"
 #include "review/Frm_kanot_2.h"
 #include "review/Module_Vantorel_course.h"
@@ -635,8 +636,8 @@ TEST_F(Review_results, Times_of_an_hour_and_more_fit_their_row) {
     EXPECT_EQ(right(headings["Delta"]), right(&Results().Lbl_result_delta_time(0)));
 }
 
-// A long event name keeps left of the printer frame and shows whole, in a smaller type on two lines.
-TEST_F(Review_results, A_long_event_name_keeps_left_of_the_printer_frame) {
+// The event name stands in its one-line label across the top of the results window.
+TEST_F(Review_results, A_long_event_name_stands_in_its_one_line_label) {
     Window().Handle_Open_File(Heat("event.kd3"));
     const QString name = "Vallentuna Sprint Regatta 2026 - International Canoe Sprint Championships";
     Window().Replay_File.Event_name(name.toStdString());
@@ -644,11 +645,9 @@ TEST_F(Review_results, A_long_event_name_keeps_left_of_the_printer_frame) {
     QLabel* label = Results().lbl_event_name;
     EXPECT_EQ(label->text(), name);
     EXPECT_EQ(label->toolTip(), name);
-    EXPECT_LE(label->geometry().right(), Results().Frm_printer->geometry().left());
-    const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->contentsRect().width(), 1000),
-                                                                   Qt::TextWordWrap, name);
-    EXPECT_LE(needed.height(), label->contentsRect().height());
-    EXPECT_LE(needed.width(), label->contentsRect().width());
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_NEAR(label->width() * ui::Twips_Per_Pixel_X(), 4215, ui::Twips_Per_Pixel_X());
+    EXPECT_NEAR(label->height() * ui::Twips_Per_Pixel_Y(), 375, ui::Twips_Per_Pixel_Y());
 }
 
 // The place stamped in the lower right corner stays whole on a wide picture and on a narrow one.
