@@ -153,7 +153,6 @@ void Install_Program_commands() {
              review.Show(ui::vbModeless);
              review.Do_Resize();
              review.Handle_Open_File(path);
-             Frm_results::Instance().Show(ui::vbModeless);
          },
          [] { Frm_kanot_2::Instance().Enter_Event_name(); },
          &Form_Vantorel_Full_Startup::Kept_JPEG_Bench_mess,

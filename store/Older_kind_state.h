@@ -56,6 +56,7 @@ struct Older_kind_state {
     std::vector<uint8_t> text_chunk;  // the text chunk Get_Text_buffer read last, header first
     int32_t percentage = 0;           // how far into the file the AVI frame read last lies
     double player_time = 0;           // its time from the file's start, ms
+    double base_time = 0;             // the player time the operator took as zero
 
     // The camera positions of a multi-stream file.
     std::array<bool, 6> camera_present{};

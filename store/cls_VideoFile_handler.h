@@ -495,11 +495,15 @@ public:
     int16_t eff_frameno() const { return eff_frameno_; }
     int32_t xCurrent() const { return current_field_; }
     int32_t Current_net() const { return current_field_; }  // less a base field, which kd3 files have not
-    // The time of the AVI frame read last, from the file's start (ms); 0 for the other kinds.
-    float Player_Time() const { return older_ ? static_cast<float>(older_->player_time) : 0; }
-    float Player_Effective_Time() const { return static_cast<float>(field_time_); }
-    void Set_Base_time(bool) {}
-    bool has_Base_Time() const { return false; }
+    // The time of the AVI frame read last (ms), from the base time when one is set, else from the
+    // file's start; 0 for the other kinds.
+    float Player_Time() const { return older_ ? static_cast<float>(older_->player_time - older_->base_time) : 0; }
+    float Player_Effective_Time() const { return static_cast<float>(field_time_ - (older_ ? older_->base_time : 0)); }
+    // Takes the present player time as the base time, or clears it.
+    void Set_Base_time(bool set) {
+        if (older_) older_->base_time = set ? older_->player_time : 0;
+    }
+    bool has_Base_Time() const { return older_ && older_->base_time > 0; }
     // The field at `time` ms from the first field of the file.
     int16_t Synch_time(float time);
     // The field at `percent` of the file.

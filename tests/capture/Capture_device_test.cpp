@@ -384,7 +384,9 @@ TEST_F(Capture_device, A_frame_the_encoder_fails_on_is_reported_as_the_crops_err
         EXPECT_EQ(events.load() > 0, armed);
         std::lock_guard lock(m);
         ASSERT_EQ(reports.empty(), !armed);
-        if (armed) EXPECT_EQ(reports[0], "26001 Crop_RGB_picture of Class Module cls_Capture_HDMI");
+        if (armed) {
+            EXPECT_EQ(reports[0], "26001 Crop_RGB_picture of Class Module cls_Capture_HDMI");
+        }
     }
     vb::Set_Error_Reporter(nullptr);
 }

@@ -195,7 +195,9 @@ TEST_F(Heat_console, The_running_rate_shows_from_its_first_rate_above_zero_and_k
         c.Show_Running_Fps(row.fps);
         EXPECT_EQ(c.Label_running_FPS->isVisibleTo(&c), row.visible) << row.fps;
         EXPECT_EQ(c.Label_running_FPS->text(), row.text) << row.fps;
-        if (row.visible) EXPECT_EQ(c.Label_running_FPS->styleSheet(), row.colour) << row.fps;
+        if (row.visible) {
+            EXPECT_EQ(c.Label_running_FPS->styleSheet(), row.colour) << row.fps;
+        }
     }
 }
 

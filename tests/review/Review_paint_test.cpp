@@ -38,10 +38,6 @@ struct Canvas {
     gdi::Gdi_object* previous;
 };
 
-std::vector<uint8_t> Bits_Of(const gdi::Bitmap& b) {
-    return {b.Bits(), b.Bits() + static_cast<size_t>(b.Stride()) * b.Height()};
-}
-
 // The backing bitmap painted as a 24-bit picture through a vertical flip.
 QImage Flipped_Paint(const gdi::Bitmap& b) {
     QImage screen(b.Width(), b.Height(), QImage::Format_RGB32);
@@ -134,8 +130,9 @@ TEST_F(Review_paint, The_painted_field_equals_the_old_drawing_plain_rotated_stre
                                         static_cast<int16_t>(frame.Height()), mode);
             ASSERT_EQ(std::memcmp(w.Replay_File.Field_Image().DIBSectionBitsPtr(), upright.bitmap->Bits(), upright.Bytes()), 0);
             graphics::Rotate90(upright.bitmap->Bits(), turned.bitmap->Bits(), frame.Width(), frame.Height(), 0);
-            if (c.rotated)
+            if (c.rotated) {
                 ASSERT_EQ(std::memcmp(w.Replay_File.Rotated_Image().DIBSectionBitsPtr(), turned.bitmap->Bits(), turned.Bytes()), 0);
+            }
             // Stretched to the box, the course over it with a transparent copy.
             const Canvas& shown = c.rotated ? turned : upright;
             const int32_t bw = w.Picture_large->width(), bh = w.Picture_large->height();

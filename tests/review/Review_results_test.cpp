@@ -600,8 +600,9 @@ TEST_F(Review_results, A_heat_deleted_or_moved_while_open_refuses_every_change_b
                       "The capture file " + path + " was deleted or moved while it was open; nothing is stored in it");
             EXPECT_EQ(shown[0].buttons, ui::vbOKOnly);
             EXPECT_EQ(Rows(), rows);
-            if (std::string(way.what) != "deleted")
+            if (std::string(way.what) != "deleted") {
                 EXPECT_EQ(Header_Result(std::string(way.what) == "moved" ? path + ".moved" : path, 3), 1000);
+            }
             EXPECT_EQ(w.Replay_File.Heat_Start_Correction(1), 0);
             w.Close_File();
             Test_dialogs::Instance().Reset();

@@ -687,7 +687,9 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
         EXPECT_FALSE(review.File_open());
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].number, c.error);
-        if (!c.own_header_read) EXPECT_FALSE(review.is_Vantorel());
+        if (!c.own_header_read) {
+            EXPECT_FALSE(review.is_Vantorel());
+        }
         EXPECT_EQ(File_Bytes(journal), journal_before);
         // A result saved through the same store once the disk is well again.
         Binary_file::Set_Fault_Hook(nullptr);

@@ -485,6 +485,17 @@ TEST_F(Older_members, An_avi_file_reads_its_frames_index_headers_and_frame_rate)
     EXPECT_EQ(std::memcmp(address, clip[1].data(), dv::Frame_Size), 0);
     EXPECT_EQ(store.Percentage(), 50);
     EXPECT_FLOAT_EQ(store.Player_Time(), 40);
+    // The player time taken as the base: later frames are timed from it, until it is cleared.
+    EXPECT_FALSE(store.has_Base_Time());
+    store.Set_Base_time(true);
+    EXPECT_TRUE(store.has_Base_Time());
+    EXPECT_FLOAT_EQ(store.Player_Time(), 0);
+    store.Get_Frame(4, length, address);
+    EXPECT_FLOAT_EQ(store.Player_Time(), 80);
+    store.Set_Base_time(false);
+    EXPECT_FALSE(store.has_Base_Time());
+    EXPECT_FLOAT_EQ(store.Player_Time(), 120);
+    store.Get_Frame(2, length, address);
     EXPECT_EQ(store.Index_flag(1) & 0x10, 0x10);  // a key frame
     EXPECT_EQ(Error_Of([&] { store.Index_flag(5); }), vb::Err_Subscript);
     EXPECT_EQ(store.Text_Length(), 0);
