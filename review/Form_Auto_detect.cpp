@@ -57,6 +57,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }  // namespace
 
 Form_Auto_detect::Form_Auto_detect() : ui::Form("Form_Auto_detect") {
+    // A window of the review window's (see item_auto_detect_Click), not one the review window may cover.
+    setWindowFlag(Qt::Dialog);
     Set_Caption("Boat AutoDetect");
     resize(330, 330);
     Check_set_times_auto = new QCheckBox("Set times on auto", this);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QSlider>
+#include <QWindow>
 
 using namespace Module_Vantorel;
 
@@ -178,6 +179,10 @@ void Frm_kanot_2::Draw_Goal_HSL() {
 void Frm_kanot_2::item_auto_detect_Click() {
     Form_Auto_detect& form = Form_Auto_detect::Instance();
     if (item_auto_detect.Checked()) {
+        // The review window takes the focus back at every field it shows; the window manager keeps the
+        // detection window above it only as a window of its own.
+        form.winId();
+        form.windowHandle()->setTransientParent(windowHandle());
         form.Show();
     } else {
         form.Hide();

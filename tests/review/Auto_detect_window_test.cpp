@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <gtest/gtest.h>
+#include <QWindow>
 
 namespace {
 
@@ -384,6 +385,10 @@ TEST_F(Auto_detect_window, The_check_mark_stays_when_the_window_is_closed_by_its
     Frm_kanot_2& w = Window();
     w.item_auto_detect.Click();
     ASSERT_TRUE(Form().Visible());
+    // A window of the review window's: the review window, which takes the focus at every field shown,
+    // is never raised over it.
+    ASSERT_NE(Form().windowHandle(), nullptr);
+    EXPECT_EQ(Form().windowHandle()->transientParent(), w.windowHandle());
     Form().close();
     EXPECT_FALSE(Form().Visible());
     EXPECT_TRUE(w.item_auto_detect.Checked());
