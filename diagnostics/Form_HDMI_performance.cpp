@@ -258,12 +258,7 @@ void Form_HDMI_performance::Command_Print_Form_Click() {
         true,
         [this] {
             Non_dependant::Print_Screen();
-            const QImage picture = ui::Clipboard::Get_Data();
-            if (picture.isNull()) vb::Raise(Module_capture::Err_Invalid_Picture, "Invalid picture");
-            Picture2->setPixmap(QPixmap::fromImage(picture));
-            Non_dependant::Do_Sleep(200, true);
-            Module_capture::Print_Picture(Picture2->pixmap().toImage(), "HDMI performance");
-            ui::Clipboard::Clear();
+            Module_capture::Print_Clipboard_Picture(*Picture2, "HDMI performance");
         },
         [](const VbError& e) {
             if (e.Number() == Module_capture::Err_Invalid_Picture)

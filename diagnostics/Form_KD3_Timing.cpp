@@ -129,12 +129,7 @@ void Form_KD3_Timing::Command_Print_Form_Click() {
     vb::Trap(Module_Vantorel::Is_Compiled, "Command_Print_Form_Click of Form Form_KD3_Timing", [this] {
         Non_dependant::Print_Screen();
         Non_dependant::Do_Sleep(400, true);
-        const QImage picture = ui::Clipboard::Get_Data();
-        if (picture.isNull()) vb::Raise(Module_capture::Err_Invalid_Picture, "Invalid picture");
-        Picture2->setPixmap(QPixmap::fromImage(picture));
-        Non_dependant::Do_Sleep(200, true);
-        Module_capture::Print_Picture(Picture2->pixmap().toImage(), "KD3 timing");
-        ui::Clipboard::Clear();
+        Module_capture::Print_Clipboard_Picture(*Picture2, "KD3 timing");
     });
 }
 

@@ -1,10 +1,13 @@
 #include "Module_capture.h"
 #include "platform/gdi/Gdi_objects.h"
 #include "platform/printer/System_printer.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/vb/VbError.h"
 #include "results/Module_Vantorel_print.h"
 #include "shell/Module_Vantorel.h"
+#include "shell/Non_dependant.h"
 
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -72,6 +75,15 @@ void Print_Picture(const QImage& picture, const std::string& job_name) {
     paper.PaintPicture(picture, 0, 0);
     if (int error = paper.End_Doc()) Module_Vantorel::Tell_Print_Failure(paper.Output_File(), error);
     else Module_Vantorel::Tell_Pdf_File(paper.Output_File());
+}
+
+void Print_Clipboard_Picture(QLabel& picture_box, const std::string& job_name) {
+    const QImage picture = ui::Clipboard::Get_Data();
+    if (picture.isNull()) vb::Raise(Err_Invalid_Picture, "Invalid picture");
+    picture_box.setPixmap(QPixmap::fromImage(picture));
+    Non_dependant::Do_Sleep(200, true);
+    Print_Picture(picture_box.pixmap().toImage(), job_name);
+    ui::Clipboard::Clear();
 }
 
 }  // namespace Module_capture

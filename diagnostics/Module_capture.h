@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class QLabel;
 class QWidget;
 namespace gdi {
 class Bitmap;
@@ -30,5 +31,8 @@ void Print_Form(QWidget& form, const std::string& job_name);
 void Print_Picture(const QImage& picture, const std::string& job_name);
 // The error of a print whose clipboard gave no picture.
 inline constexpr int32_t Err_Invalid_Picture = 481;
+// A window's print of the print-screen picture: the clipboard's picture shown in `picture_box`, printed,
+// and the clipboard emptied. Err_Invalid_Picture when the clipboard holds none.
+void Print_Clipboard_Picture(QLabel& picture_box, const std::string& job_name);
 
 }  // namespace Module_capture
