@@ -57,6 +57,20 @@ std::vector<uint8_t> Bow_JPEG(int32_t n, int32_t arrive) {
     return out;
 }
 
+// The run with a key pressed as soon as it lets window messages through, released after it.
+void Run_With_A_Key_Pressed_At_Once(Frm_kanot_2& w) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [&w] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+            QApplication::sendEvent(w.Slider_play, &press);
+        },
+        Qt::QueuedConnection);
+    w.Auto_Detect();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(w.Slider_play, &release);
+}
+
 class Auto_detect_window : public testing::Test {
 protected:
     void SetUp() override {
@@ -233,16 +247,7 @@ TEST_F(Auto_detect_window, A_held_key_stops_the_run_on_the_field_shown) {
     w.Handle_Open_File(path);
     ASSERT_TRUE(w.Replay_File.File_open());
     Form().Check_set_times_auto->setChecked(true);
-    QMetaObject::invokeMethod(
-        qApp,
-        [&w] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-            QApplication::sendEvent(w.Slider_play, &press);
-        },
-        Qt::QueuedConnection);
-    w.Auto_Detect();
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
-    QApplication::sendEvent(w.Slider_play, &release);
+    Run_With_A_Key_Pressed_At_Once(w);
     EXPECT_EQ(w.Slider_play->value(), 1);
     EXPECT_EQ(w.Lbl_frameno->text(), "0001");
     ASSERT_EQ(w.Auto.Span_Count(), 3);
@@ -262,16 +267,7 @@ TEST_F(Auto_detect_window, Test_Auto_for_frame_tests_the_spans_at_each_field_the
     Form().Check_set_times_auto->setChecked(true);
     w.item_auto_for_frame.Click();
     ASSERT_TRUE(w.item_auto_for_frame.Checked());
-    QMetaObject::invokeMethod(
-        qApp,
-        [&w] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-            QApplication::sendEvent(w.Slider_play, &press);
-        },
-        Qt::QueuedConnection);
-    w.Auto_Detect();
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
-    QApplication::sendEvent(w.Slider_play, &release);
+    Run_With_A_Key_Pressed_At_Once(w);
     w.item_auto_for_frame.Click();
     EXPECT_EQ(w.Slider_play->value(), 1);
     w.Close_File();
