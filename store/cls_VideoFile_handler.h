@@ -814,31 +814,31 @@ public:
     // ---- drawing frames, fields and overlays of every kind ----
     // The frame's picture is decoded (older kinds: by the DV or AVI decoder; kd3: from its JPEG) and
     // painted scaled through the store's DrawDib handle. A box of nullptr is no picture box.
-    // Reads frame `frame` of `stream` and draws it: rotated (rotate -1), mirrored, the selected
-    // rectangle, into `to_dc` at the video size, or into the box, or blended into the overlay picture
+    // Reads frame `Frameno` of `Stream_Number` and draws it: rotated (Rotate -1), mirrored, the selected
+    // rectangle, into `To_DC` at the video size, or into the box, or blended into the overlay picture
     // by the overlay mode; a frame 0 is drawn as frame 1 and written back.
-    void Draw_Frame(int32_t& frame, gdi::Picture_surface* box, int16_t mirror, int16_t stream,
-                    gdi::Device_context* to_dc, int16_t rotate);
-    // Field `field` (from 1) of `stream` (1 to 3) through the stream's decoded frame and field
-    // pictures, turned when `rotate` is not 0, two streams side by side; the frame is decoded once.
-    void Draw_field_3(int32_t field, gdi::Picture_surface& box, int16_t reversed, int16_t stream, int16_t rotate);
-    // Field `field` by copying each of its lines twice; `reversed` -1 shows the other field.
-    void Draw_Field(int32_t field, gdi::Picture_surface& box, int16_t reversed, int16_t stream);
+    void Draw_Frame(int32_t& Frameno, gdi::Picture_surface* p_box, int16_t mirror, int16_t Stream_Number,
+                    gdi::Device_context* To_DC, int16_t Rotate);
+    // Field `FieldNo` (from 1) of `Stream_Number` (1 to 3) through the stream's decoded frame and field
+    // pictures, turned when `Rotate` is not 0, two streams side by side; the frame is decoded once.
+    void Draw_field_3(int32_t FieldNo, gdi::Picture_surface& p_box, int16_t Reversed, int16_t Stream_Number, int16_t Rotate);
+    // Field `FieldNo` by copying each of its lines twice; `Reversed` -1 shows the other field.
+    void Draw_Field(int32_t FieldNo, gdi::Picture_surface& p_box, int16_t Reversed, int16_t Stream_Number);
     void Draw_field_multi2(int32_t, gdi::Picture_surface&) {}
     void Draw_field_multi3(int32_t, gdi::Picture_surface&) {}
-    // A box-sized window of frame `frame` at 1:1 from (pan_x, pan_y).
-    void Draw_Panned_frame(int32_t frame, gdi::Picture_surface& box, int16_t pan_x, int16_t pan_y);
+    // A box-sized window of frame `Frameno` at 1:1 from (PanX, PanY).
+    void Draw_Panned_frame(int32_t Frameno, gdi::Picture_surface& p_box, int16_t PanX, int16_t PanY);
     // The frame in memory into the rectangle 0, 0, width x height of `dc`.
     void Blit_Frame(gdi::Device_context* dc, int32_t width, int32_t height);
-    void Refresh_frame(int32_t unused, gdi::Picture_surface& box);
-    void Refresh_field(gdi::Picture_surface& box, int16_t rotate);
+    void Refresh_frame(int32_t unused, gdi::Picture_surface& p_box);
+    void Refresh_field(gdi::Picture_surface& p_box, int16_t Rotate);
     // The overlay pictures: frame 1 as reference, the current picture as reference, a frame as
     // overlay picture, a frame into the picture named "source" or "target", the overlay started again.
     void Read_ff();
     void Store_OL_Source();
     void Restore_target(int32_t frame);
     void Store_frame(int32_t& frame, const std::string& name);
-    void Reset_Overlay(gdi::Picture_surface& box);
+    void Reset_Overlay(gdi::Picture_surface& p_box);
     // Blends the current picture into the overlay picture against the current frame, by the blend
     // factor, and paints the overlay picture. Error 5 when the overlay pictures are not the video's size.
     void A_Blend(gdi::Picture_surface& box);

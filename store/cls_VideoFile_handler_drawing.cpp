@@ -128,49 +128,49 @@ void cls_VideoFile_handler::Paint_Into(cDIBSection& picture, gdi::Picture_surfac
 
 // ---- frames ----
 
-void cls_VideoFile_handler::Draw_Frame(int32_t& frame, gdi::Picture_surface* box, int16_t mirror, int16_t stream,
-                                       gdi::Device_context* to_dc, int16_t rotate) {
-    mTrace::Trace("*Draw_frame1, Frameno = ", frame);
+void cls_VideoFile_handler::Draw_Frame(int32_t& Frameno, gdi::Picture_surface* p_box, int16_t mirror, int16_t Stream_Number,
+                                       gdi::Device_context* To_DC, int16_t Rotate) {
+    mTrace::Trace("*Draw_frame1, Frameno = ", Frameno);
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Draw_frame"), [&] {
         if (bitmaps_read_in_) {
-            if (frame < 1 || frame > static_cast<int32_t>(bitmaps_.size()))
-                vb::Raise(vb::Err_Subscript, "There is no stored frame " + std::to_string(frame), Source);
-            if (box) Paint_Into(*bitmaps_[static_cast<size_t>(frame - 1)], *box);
+            if (Frameno < 1 || Frameno > static_cast<int32_t>(bitmaps_.size()))
+                vb::Raise(vb::Err_Subscript, "There is no stored frame " + std::to_string(Frameno), Source);
+            if (p_box) Paint_Into(*bitmaps_[static_cast<size_t>(Frameno - 1)], *p_box);
             return;
         }
         if (!File_open()) return;
         Older_drawing_state& d = Drawing();
         if (!d.overlay_sized) {
-            if (box) Size_Overlay(Box_Width(*box), Box_Height(*box), false);
+            if (p_box) Size_Overlay(Box_Width(*p_box), Box_Height(*p_box), false);
             else Size_Overlay(width_, height_, false);
         }
-        if (frame == 0) frame = 1;
-        Read_Any_Frame(frame, stream);
-        current_frame_ = frame;
-        if (rotate == -1) {
+        if (Frameno == 0) Frameno = 1;
+        Read_Any_Frame(Frameno, Stream_Number);
+        current_frame_ = Frameno;
+        if (Rotate == -1) {
             Decode_Step(rotation_source_.hDC(), rotation_source_.Width(), rotation_source_.Height());
             Size_Rotated_Image(rotation_source_);
             graphics::Rotate90(rotation_source_.DIBSectionBitsPtr(), rotated_image_.DIBSectionBitsPtr(),
                                rotation_source_.Width(), rotation_source_.Height(), 0);
-            if (box) Paint_Into(rotated_image_, *box);
+            if (p_box) Paint_Into(rotated_image_, *p_box);
             return;
         }
         if (flip_ == -1 || mirror == -1) {
             Decode_Step(d.ol_target.hDC(), d.ol_target.Width(), d.ol_target.Height(), 0, 0, width_, height_);
             graphics::FlipImageRGB24(d.ol_target.DIBSectionBitsPtr(), vb::To_Int16(d.ol_target.Width()),
                                      vb::To_Int16(d.ol_target.Height()));
-            if (box) Paint_Into(d.ol_target, *box);
+            if (p_box) Paint_Into(d.ol_target, *p_box);
             return;
         }
         if (has_selrect()) {
-            if (box)
-                Decode_Step(box->hDC(), Box_Width(*box), Box_Height(*box), SelRect_left(), SelRect_top(), SelRect_width(),
+            if (p_box)
+                Decode_Step(p_box->hDC(), Box_Width(*p_box), Box_Height(*p_box), SelRect_left(), SelRect_top(), SelRect_width(),
                             Selrect_Height());
         } else if (overlay_ == 0) {
-            if (to_dc) Decode_Step(to_dc, width_, height_);
-            else if (box) Decode_Step(box->hDC(), Box_Width(*box), Box_Height(*box));
+            if (To_DC) Decode_Step(To_DC, width_, height_);
+            else if (p_box) Decode_Step(p_box->hDC(), Box_Width(*p_box), Box_Height(*p_box));
         } else if (overlay_ > 0) {
-            if (frame == 1) {
+            if (Frameno == 1) {
                 Decode_Step(d.ol_target.hDC(), d.ol_target.Width(), d.ol_target.Height());
                 Read_ff();
             } else {
@@ -183,7 +183,7 @@ void cls_VideoFile_handler::Draw_Frame(int32_t& frame, gdi::Picture_surface* box
                     graphics::ABlend(d.ol_source.DIBSectionBitsPtr(), d.ol_target.DIBSectionBitsPtr(),
                                      d.ol_first_frame.DIBSectionBitsPtr(), w, h, blend_faktor_);
             }
-            if (box) Paint_Into(d.ol_target, *box);
+            if (p_box) Paint_Into(d.ol_target, *p_box);
         }
         field_time_ = Frames_Span(int64_t{Frame_In_Memory()} - 1);
     });
@@ -202,26 +202,26 @@ void cls_VideoFile_handler::Blit_Frame(gdi::Device_context* dc, int32_t width, i
     last_draw_result_ = kept;
 }
 
-void cls_VideoFile_handler::Draw_Panned_frame(int32_t frame, gdi::Picture_surface& box, int16_t pan_x, int16_t pan_y) {
-    Read_Any_Frame(frame, 1);
-    const int16_t w = vb::To_Int16(Box_Width(box)), h = vb::To_Int16(Box_Height(box));
+void cls_VideoFile_handler::Draw_Panned_frame(int32_t Frameno, gdi::Picture_surface& p_box, int16_t PanX, int16_t PanY) {
+    Read_Any_Frame(Frameno, 1);
+    const int16_t w = vb::To_Int16(Box_Width(p_box)), h = vb::To_Int16(Box_Height(p_box));
     const int32_t kept = last_draw_result_;
-    Decode_Step(box.hDC(), w, h, pan_x, pan_y, w, h);
+    Decode_Step(p_box.hDC(), w, h, PanX, PanY, w, h);
     last_draw_result_ = kept;
 }
 
-void cls_VideoFile_handler::Refresh_frame(int32_t, gdi::Picture_surface& box) {
+void cls_VideoFile_handler::Refresh_frame(int32_t, gdi::Picture_surface& p_box) {
     vb::Trap(true, Location("Refresh_frame"), [&] {
-        if (overlay_ >= 1) return Paint_Into(Drawing().ol_target, box);
+        if (overlay_ >= 1) return Paint_Into(Drawing().ol_target, p_box);
         if (Frame_In_Memory() == 0) return;
-        Decode_Step(box.hDC(), Box_Width(box), Box_Height(box));
+        Decode_Step(p_box.hDC(), Box_Width(p_box), Box_Height(p_box));
     });
 }
 
-void cls_VideoFile_handler::Refresh_field(gdi::Picture_surface& box, int16_t rotate) {
-    if (rotate == -1) return Paint_Into(Rotated_Image(), box);
-    if (is_DV()) return Paint_Into(Deint_target(1), box);
-    Blit_Frame(box.hDC(), Box_Width(box), Box_Height(box));
+void cls_VideoFile_handler::Refresh_field(gdi::Picture_surface& p_box, int16_t Rotate) {
+    if (Rotate == -1) return Paint_Into(Rotated_Image(), p_box);
+    if (is_DV()) return Paint_Into(Deint_target(1), p_box);
+    Blit_Frame(p_box.hDC(), Box_Width(p_box), Box_Height(p_box));
 }
 
 // ---- the overlay pictures ----
@@ -263,12 +263,12 @@ void cls_VideoFile_handler::Store_frame(int32_t& frame, const std::string& name)
     Decode_Step(dc, width_, height_);
 }
 
-void cls_VideoFile_handler::Reset_Overlay(gdi::Picture_surface& box) {
+void cls_VideoFile_handler::Reset_Overlay(gdi::Picture_surface& p_box) {
     if (overlay_ == 0) return;
     Older_drawing_state& d = Drawing();
     cDIBSection& into = overlay_ == 4 ? d.ol_first_frame : d.ol_target;
     Decode_Step(into.hDC(), into.Width(), into.Height());
-    Paint_Into(d.ol_target, box);
+    Paint_Into(d.ol_target, p_box);
 }
 
 void cls_VideoFile_handler::A_Blend(gdi::Picture_surface& box) {
@@ -289,32 +289,32 @@ void cls_VideoFile_handler::A_Blend(gdi::Picture_surface& box) {
 
 // ---- fields ----
 
-void cls_VideoFile_handler::Draw_field_3(int32_t field, gdi::Picture_surface& box, int16_t, int16_t stream, int16_t rotate) {
+void cls_VideoFile_handler::Draw_field_3(int32_t FieldNo, gdi::Picture_surface& p_box, int16_t, int16_t Stream_Number, int16_t Rotate) {
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Draw_field_3"), [&] {
         if (!File_open()) return;
-        current_field_ = field;
-        if (field == 0) return;
-        if (stream < 1 || stream > 3) vb::Raise(vb::Err_Subscript, "There is no stream " + std::to_string(stream), Source);
+        current_field_ = FieldNo;
+        if (FieldNo == 0) return;
+        if (Stream_Number < 1 || Stream_Number > 3) vb::Raise(vb::Err_Subscript, "There is no stream " + std::to_string(Stream_Number), Source);
         Older_drawing_state& d = Drawing();
-        cDIBSection& source = Deint_source(stream);
-        cDIBSection& target = Deint_target(stream);
+        cDIBSection& source = Deint_source(Stream_Number);
+        cDIBSection& target = Deint_target(Stream_Number);
         const auto show_target = [&] {
-            if (m_file_suffix == "sdv") target.DIB_DrawDib2(box, 0, 0, 720, 576);
-            else Paint_Into(target, box);
+            if (m_file_suffix == "sdv") target.DIB_DrawDib2(p_box, 0, 0, 720, 576);
+            else Paint_Into(target, p_box);
         };
-        if (field == d.last_drawn_field && stream == d.last_drawn_stream && rotate == 0) return show_target();
+        if (FieldNo == d.last_drawn_field && Stream_Number == d.last_drawn_stream && Rotate == 0) return show_target();
         if (m_File_Name.empty()) return;
-        eff_frameno_ = vb::To_Int16((int64_t{field} + 1) / 2);
-        field_to_show_ = field % 2 == 1 ? 1 : 2;
-        auto& decoded_frame = d.decoded_frame_of_stream[static_cast<size_t>(stream - 1)];
-        // The stream's pictures take the video's size, NTSC or PAL, before anything is decoded into them.
+        eff_frameno_ = vb::To_Int16((int64_t{FieldNo} + 1) / 2);
+        field_to_show_ = FieldNo % 2 == 1 ? 1 : 2;
+        auto& decoded_frame = d.decoded_frame_of_stream[static_cast<size_t>(Stream_Number - 1)];
+        // The Stream_Number's pictures take the video's size, NTSC or PAL, before anything is decoded into them.
         const int32_t w = width_ > 0 ? width_ : 720, h = height_ > 0 ? height_ : (NTSC() ? 480 : 576);
         if (target.Width() != w || target.Height() != h || source.Width() != w || source.Height() != h) {
             target.Create(w, h);
             source.Create(w, h);
             decoded_frame = 0;
         }
-        Read_Any_Frame(eff_frameno_, stream);
+        Read_Any_Frame(eff_frameno_, Stream_Number);
         if (decoded_frame != eff_frameno_ || !Older_Open()) {
             if (Older_Open() && Frame_Data_Address()) Module_dependant::Check_DV_Header({Frame_Data_Address(), static_cast<size_t>(older_->frame_data_size)});
             Decode_Step(source.hDC(), w, h);
@@ -322,44 +322,44 @@ void cls_VideoFile_handler::Draw_field_3(int32_t field, gdi::Picture_surface& bo
         }
         graphics::deinterlaceFrame2(source.DIBSectionBitsPtr(), target.DIBSectionBitsPtr(), vb::To_Int16(w),
                                     vb::To_Int16(h), Deinterlace_Mode());
-        if (stream == 1) field_pending_ = false;
-        if (rotate != 0) {
+        if (Stream_Number == 1) field_pending_ = false;
+        if (Rotate != 0) {
             Size_Rotated_Image(target);
             graphics::Rotate90(target.DIBSectionBitsPtr(), rotated_image_.DIBSectionBitsPtr(), w, h, 0);
-            int32_t x = Box_Width(box);
-            if (Num_Video_streams() == 2 && !show_single_stream_) x = vb::CLng(box.ScaleWidth() / 2);
-            int32_t left = stream == 2 ? x : 0;
+            int32_t x = Box_Width(p_box);
+            if (Num_Video_streams() == 2 && !show_single_stream_) x = vb::CLng(p_box.ScaleWidth() / 2);
+            int32_t left = Stream_Number == 2 ? x : 0;
             if (show_single_stream_) left = 0;
-            rotated_image_.DIB_PaintPicture(box.hDC(), left, 0, x, Box_Height(box), 0, 0, gdi::SRCCOPY);
+            rotated_image_.DIB_PaintPicture(p_box.hDC(), left, 0, x, Box_Height(p_box), 0, 0, gdi::SRCCOPY);
         } else {
             show_target();
         }
         const int32_t start = older_ && older_->first_used_field != 0 ? older_->first_used_field : 1;
         field_time_ = Fields_Span(int64_t{current_field_} - start);
-        d.last_drawn_field = field;
-        d.last_drawn_stream = stream;
+        d.last_drawn_field = FieldNo;
+        d.last_drawn_stream = Stream_Number;
     });
 }
 
-void cls_VideoFile_handler::Draw_Field(int32_t field, gdi::Picture_surface& box, int16_t reversed, int16_t stream) {
+void cls_VideoFile_handler::Draw_Field(int32_t FieldNo, gdi::Picture_surface& p_box, int16_t Reversed, int16_t Stream_Number) {
     try {
-        last_draw_result_ = gdi::SetStretchBltMode(box.hDC(), gdi::HALFTONE);
-        if (field == 0) return;
+        last_draw_result_ = gdi::SetStretchBltMode(p_box.hDC(), gdi::HALFTONE);
+        if (FieldNo == 0) return;
         Older_drawing_state& d = Drawing();
-        if (field == d.last_drawn_field && stream == d.last_drawn_stream && d.field_dc.hDC()) {
-            last_draw_result_ = gdi::BitBlt(box.hDC(), 0, 0, width_, height_, d.field_dc.hDC(), 0, 0, gdi::SRCCOPY);
+        if (FieldNo == d.last_drawn_field && Stream_Number == d.last_drawn_stream && d.field_dc.hDC()) {
+            last_draw_result_ = gdi::BitBlt(p_box.hDC(), 0, 0, width_, height_, d.field_dc.hDC(), 0, 0, gdi::SRCCOPY);
             return;
         }
         if (m_File_Name.empty() || width_ <= 0 || height_ <= 0) return;
-        eff_frameno_ = vb::To_Int16((int64_t{field} + 1) / 2);
-        field_to_show_ = field % 2 == 1 ? 1 : 2;
-        Read_Any_Frame(eff_frameno_, stream);
+        eff_frameno_ = vb::To_Int16((int64_t{FieldNo} + 1) / 2);
+        field_to_show_ = FieldNo % 2 == 1 ? 1 : 2;
+        Read_Any_Frame(eff_frameno_, Stream_Number);
         if (d.frame_dc.Width() != width_ || d.frame_dc.Height() != height_) d.frame_dc.Create(width_, height_);
         last_draw_result_ = Decode_Step(d.frame_dc.hDC(), width_, height_);
-        // The rows of the field shown (the file's field order, exchanged by `reversed`), each copied onto
-        // itself and the row below; the lower field starts at row 1, the upper at row 0.
+        // The rows of the FieldNo shown (the file's FieldNo order, exchanged by `Reversed`), each copied onto
+        // itself and the row below; the lower FieldNo starts at row 1, the upper at row 0.
         int16_t mode = Deinterlace_Mode();
-        if (reversed == -1) mode = static_cast<int16_t>(3 - mode);
+        if (Reversed == -1) mode = static_cast<int16_t>(3 - mode);
         if (d.field_dc.Width() != width_ || d.field_dc.Height() != height_) d.field_dc.Create(width_, height_);
         for (int32_t row = mode == 1 ? 1 : 0; row <= height_ - 1; row += 2) {
             last_draw_result_ = gdi::BitBlt(d.field_dc.hDC(), 0, row, width_, 1, d.frame_dc.hDC(), 0, row, gdi::SRCCOPY);
@@ -367,10 +367,10 @@ void cls_VideoFile_handler::Draw_Field(int32_t field, gdi::Picture_surface& box,
                 last_draw_result_ =
                     gdi::BitBlt(d.field_dc.hDC(), 0, row + 1, width_, 1, d.frame_dc.hDC(), 0, row, gdi::SRCCOPY);
         }
-        last_draw_result_ = gdi::StretchBlt(box.hDC(), 0, 0, Box_Width(box), Box_Height(box), d.field_dc.hDC(), 0, 0,
+        last_draw_result_ = gdi::StretchBlt(p_box.hDC(), 0, 0, Box_Width(p_box), Box_Height(p_box), d.field_dc.hDC(), 0, 0,
                                             width_, height_, gdi::SRCCOPY);
-        d.last_drawn_field = field;
-        d.last_drawn_stream = stream;
+        d.last_drawn_field = FieldNo;
+        d.last_drawn_stream = Stream_Number;
     } catch (...) {
     }
 }
