@@ -438,6 +438,10 @@ void Form_capture_multi_file::Paint_Preview() {
     Frm_fullscreen& preview = Frm_fullscreen::Instance();
     obj_Capture_HDMI_->Draw_Cropped_DIB(*preview.Picture_preview);
     preview.Preview_Graphics();
+    // The preview's own events (a dragged lane mark) and the next frame may run here; the frames
+    // themselves are appended by the worker, so a nested handling only paints.
+    preview.Handle_events();
+    QApplication::processEvents();
 }
 
 void Form_capture_multi_file::Update_Heat_Times() {
