@@ -312,6 +312,10 @@ TEST_F(Heat_console, The_preview_paints_every_second_frame_it_is_shown_for) {
     Form_capture_multi_file& console = Running_Console();
     Frm_fullscreen& preview = Frm_fullscreen::Instance();
     ASSERT_FALSE(preview.Visible());
+    // Each painted frame runs the window messages, where the running camera's next frame would be
+    // handled within it: the camera stops, so only the frames handed over here are counted.
+    console.Item_pausecam->trigger();
+    QCoreApplication::processEvents();
     for (int i = 0; i < 3; ++i) console.HDMI_event();
     console.do_Preview();
     constexpr gdi::COLORREF marker = 0x123456;
