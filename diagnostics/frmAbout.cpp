@@ -84,12 +84,12 @@ frmAbout::frmAbout()
 
 void frmAbout::Form_Load() {
     Set_Caption("About " + Program_Name);
+    Menu_sources.Set_Visible(false);
     for (QLabel* label : {Lblversion, Lbl_filedate, Lbl_fourcc, Lbl_pelkcap, Lbl_PElkGraphics, Label_phidget_version})
         label->clear();
     Lblversion->setText(Q(std::string("Version ") + VANTOREL_VERSION + ", Compile date: " + Build_Date));
     Lbldescription->setText(Q(Program_Name));
     if (Is_Compiled) Lbl_filedate->setText(Q(".exe Filedate = " + Non_dependant::FileDate()));
-    Menu_sources.Set_Visible(false);
     menu_debug.Set_Visible(false);
 }
 
@@ -111,7 +111,7 @@ std::string frmAbout::Date_Formats_Text() {
     const QDateTime now = QDateTime::currentDateTime();
     return "date = " + locale.toString(now.date(), QLocale::ShortFormat).toStdString() + "\r\n" +
            "time = " + locale.toString(now.time(), QLocale::LongFormat).toStdString() + "\r\n" +
-           "now = " + locale.toString(now, QLocale::ShortFormat).toStdString() + "\r\n" +
+           "now = " + Non_dependant::Now_System_Text() + "\r\n" +
            "ISODate = " + Non_dependant::Date_Text() + "\r\n" + "ISOnow = " + Non_dependant::Now_Text() + "\r\n";
 }
 

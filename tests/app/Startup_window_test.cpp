@@ -369,12 +369,17 @@ TEST_F(Startup, Timing_method_follows_the_ini_text_exactly) {
 TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_its_lines_each_time) {
     Write_Ini_File("[settings]\ncustomcrop=abc\n");
     Is_Compiled = true;
+    const std::string before = Non_dependant::Now_System_Text();
     Form_Vantorel_Full_Startup& w = Window();
+    const std::string after = Non_dependant::Now_System_Text();
     EXPECT_FALSE(w.menu_debug.Visible());
     const std::string report = w.JPEG_Bench_mess;
     std::vector<std::string> lines = vb::Split(report, "\r\n");
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[0].rfind("JPG compression benchmark at: ", 0), 0u);
+    // Dated in the system's own format.
+    EXPECT_TRUE(lines[0] == "JPG compression benchmark at: " + before ||
+                lines[0] == "JPG compression benchmark at: " + after)
+        << lines[0];
     EXPECT_EQ(lines[1], "Computer name = " + g_Computer_Name);
     EXPECT_EQ(lines[2], "CPU info: " + CPU_Info + " ");
     EXPECT_EQ(lines[3], "");
