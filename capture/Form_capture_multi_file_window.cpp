@@ -192,7 +192,7 @@ void Form_capture_multi_file::Build_Debug_Menu(QMenuBar* bar) {
             const cls_Capture_HDMI* device = console ? console->obj_Capture_HDMI() : nullptr;
             if (!device) return std::nullopt;
             return Form_Vantorel_HDMI_debug::Statistics{device->Max_Seen_Compressed_Size(), device->Min_Seen_Compressed_Size(),
-                                                        device->Direct_Compressions(), device->Total_Compressed_Bytes(),
+                                                        device->Direct_Compressed_Num(), device->Total_Compressed_Bytes(),
                                                         static_cast<double>(device->Compression_fps())};
         });
         statistics.Set_Top_Most(true);

@@ -222,6 +222,8 @@ void cls_Capture_HDMI::Capture_Run() {
         true,
         [&] {
             mTrace::Trace("Capture_run begin ", "Post-hit_frames = ", 0, "Max_frames = ", max_frames_);
+            // No window messages are let run here: frames come on the capture worker anyway, and the
+            // console's activation, which calls this, would run again inside itself.
             m_HDMI_events = 0;
             arm_counter_ = 0;
             run_format_ = format_choice_.load();

@@ -128,11 +128,10 @@ public:
     int32_t JPG_Compression_Threshold() const { return limit_; }
     int32_t Max_Seen_Compressed_Size() const { return largest_; }
     int32_t Min_Seen_Compressed_Size() const { return smallest_; }
-    int32_t Direct_Compressions() const { return compressions_; }
     int32_t Direct_Compressed_Num() const { return compressions_; }
-    // Kept for the developer menu; the live frame path compresses every frame whatever it says.
+    // The program-wide switch of the developer menu; the live frame path compresses every frame whatever
+    // it says.
     void Direct_Compress(int16_t on) { direct_compress_ = on; }
-    int16_t Direct_Compress() const { return direct_compress_; }
     int32_t Max_Direct_Compressed_size() const { return 0; }
     int32_t Reduced_Quality_Num() const { return reductions_; }
     // Lower qualities tried for the last frame alone.
@@ -151,7 +150,7 @@ public:
     void OnStreamStopped(capturelib::Capture_Library_Object* pSource, const std::string& reason) override;
 
 private:
-    int16_t direct_compress_ = 0;
+    static inline int16_t direct_compress_ = 0;
     void Get_VideoHeader();
     void Crop_RGB_picture(const uint8_t* pBuffer, int32_t lBufferSize);
     void Compress_RGB();

@@ -488,7 +488,7 @@ TEST_F(Heat_console, Developer_items_report_and_show_the_statistics_window) {
     };
     QMenu* form = qobject_cast<QMenu*>(console.item_preview->parent());
     ASSERT_NE(form, nullptr);
-    const int32_t compressions = console.obj_Capture_HDMI()->Direct_Compressions();
+    const int32_t compressions = console.obj_Capture_HDMI()->Direct_Compressed_Num();
     struct Row {
         QAction* action;
         std::string starts;
