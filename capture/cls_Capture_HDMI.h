@@ -137,8 +137,7 @@ public:
     // Lower qualities tried for the last frame alone.
     int32_t Last_Frame_Reductions() const { return last_frame_reductions_; }
     float Total_Compressed_Bytes() const { return total_bytes_; }
-    // Frames without a JPEG since the device was made: the encoder failed, or the frame did not fit.
-    int32_t Failed_Compressions() const { return failed_; }
+    // Frames without a JPEG since the device was made because they did not fit even at the lowest quality.
     int32_t Oversize_Frames() const { return oversize_; }
 
     bool Is_Running() const { return m_is_Running; }
