@@ -309,7 +309,7 @@ void Form_Vantorel_Full_Startup::Command_go_Click() {
 }
 
 void Form_Vantorel_Full_Startup::JPEG_bench_to_mess() {
-    std::string text = "JPG compression benchmark at: " + Non_dependant::Now_System_Text() + CrLf + "Computer name = " +
+    std::string text = "JPG compression benchmark at: " + Non_dependant::Now_Text() + CrLf + "Computer name = " +
                        g_Computer_Name + CrLf + "CPU info: " + CPU_Info + " " + CrLf;
     auto bench = std::make_unique<Class_JPG_Bench>();
     for (int index = 0; index <= 5; ++index) {

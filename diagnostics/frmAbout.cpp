@@ -111,7 +111,7 @@ std::string frmAbout::Date_Formats_Text() {
     const QDateTime now = QDateTime::currentDateTime();
     return "date = " + locale.toString(now.date(), QLocale::ShortFormat).toStdString() + "\r\n" +
            "time = " + locale.toString(now.time(), QLocale::LongFormat).toStdString() + "\r\n" +
-           "now = " + Non_dependant::Now_System_Text() + "\r\n" +
+           "now = " + locale.toString(now, QLocale::ShortFormat).toStdString() + "\r\n" +
            "ISODate = " + Non_dependant::Date_Text() + "\r\n" + "ISOnow = " + Non_dependant::Now_Text() + "\r\n";
 }
 

@@ -10,9 +10,6 @@
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -136,10 +133,6 @@ std::string Display_Mill_Time(int32_t mill, bool trim) {
 std::string Now_Text() { return sys::Date_Time_Text(sys::Get_Local_Time()); }
 
 std::string Date_Text() { return sys::Date_Time_Text(sys::Get_Local_Time()).substr(0, 10); }
-
-std::string Now_System_Text() {
-    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
-}
 
 std::string FileDate() {
     std::string text;

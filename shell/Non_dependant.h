@@ -31,7 +31,6 @@ std::string Display_Mill_Time(int32_t mill, bool trim);
 
 std::string Now_Text();   // "yyyy-mm-dd hh:nn:ss"
 std::string Date_Text();  // "YYYY-MM-DD"
-std::string Now_System_Text();  // the date and time in the system's default format
 // The executable's modification time as "yyyy-mm-dd hh:nn:ss"; "Not compiled" outside the built program.
 std::string FileDate();
 

@@ -369,14 +369,14 @@ TEST_F(Startup, Timing_method_follows_the_ini_text_exactly) {
 TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_its_lines_each_time) {
     Write_Ini_File("[settings]\ncustomcrop=abc\n");
     Is_Compiled = true;
-    const std::string before = Non_dependant::Now_System_Text();
+    const std::string before = Non_dependant::Now_Text();
     Form_Vantorel_Full_Startup& w = Window();
-    const std::string after = Non_dependant::Now_System_Text();
+    const std::string after = Non_dependant::Now_Text();
     EXPECT_FALSE(w.menu_debug.Visible());
     const std::string report = w.JPEG_Bench_mess;
     std::vector<std::string> lines = vb::Split(report, "\r\n");
     ASSERT_EQ(lines.size(), 11u);
-    // Dated in the system's own format.
+    // Dated as every date the program writes: year-month-day hours:minutes:seconds.
     EXPECT_TRUE(lines[0] == "JPG compression benchmark at: " + before ||
                 lines[0] == "JPG compression benchmark at: " + after)
         << lines[0];
