@@ -238,7 +238,7 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
         document.RaceType("course");
         document.Video_Initiated(h.Created);
         document.Heat_Started(h.Heat_start);
-        document.Last_Capture(h.Last_capture);
+        document.Last_Capture(Clock_Text(vb::CLng(heat.File->Last_Capture_time())));
         document.lastFile("True");
         document.Create_Heat_node(h.Heat_ID, h.Heat_comment, h.Start_time);
         document.Create_Result_Node(h.Heat_ID);

@@ -236,17 +236,27 @@ TEST_F(Results_export_heat, An_empty_list_writes_a_heat_and_an_empty_result) {
     EXPECT_EQ(doc.Select_Single_Node("//lastfile").Text(), "True");
 }
 
-TEST_F(Results_export_heat, A_heat_never_captured_exports_without_a_last_capture_time) {
+// The CSV file goes without a last capture time; the document's conversion fails, is reported, and
+// no document is written.
+TEST_F(Results_export_heat, A_heat_never_captured_exports_a_csv_without_a_last_capture_time_and_no_document) {
+    const std::string xml_file = Export_Folder + "/VN_Result_Heat12.xml";
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& where, const std::string&) {
+        reports.push_back(where + ": " + d);
+    });
     for (const char* last : {"", "garbage"}) {
         file.Header().Last_Capture_time(last);
         ASSERT_TRUE(Export_CSV_file(Heat(), "12", shown, alternative)) << last;
         const std::string text = Read(Last_Export_File);
         EXPECT_EQ(text.rfind("REGATTA;12;2016-07-20 14:05:33;14:32:05;;", 0), 0u) << text;
-        ASSERT_TRUE(Export_New_XML_File(Heat(), "12", shown)) << last;
-        xml::Document doc;
-        ASSERT_EQ(doc.Load_Xml(Read(Last_Export_File)).Error_Code, 0);
-        EXPECT_EQ(doc.Select_Single_Node("//last_capture_at").Text(), "");
+        reports.clear();
+        Is_Compiled = true;
+        EXPECT_FALSE(Export_New_XML_File(Heat(), "12", shown)) << last;
+        Is_Compiled = false;
+        EXPECT_EQ(reports, std::vector<std::string>{"Export_New_XML_File of Form Frm_results: Type mismatch"}) << last;
+        EXPECT_FALSE(stdfs::exists(xml_file)) << last;
     }
+    vb::Set_Error_Reporter(nullptr);
 }
 
 TEST_F(Results_export_heat, Refusals_write_nothing) {
