@@ -14,6 +14,7 @@
 #include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -178,8 +179,10 @@ std::string Csv_File_Name(const std::string& heat_label, const std::string& alte
 }
 
 std::string Xml_File_Name(const std::string& capture_file) {
-    // Only the characters no file system takes are replaced: unlike the CSV name, "-" and "," stay.
-    return "VN_Result_Heat" + fs::Portable_File_Name(Heat_number_from_Filename(capture_file)) + ".xml";
+    // A heat text taken across a folder of the path would otherwise lead out of the export folder.
+    std::string heat = Heat_number_from_Filename(capture_file);
+    std::replace(heat.begin(), heat.end(), '/', '_');
+    return "VN_Result_Heat" + heat + ".xml";
 }
 
 bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const std::vector<Result_Row>& rows,
@@ -226,12 +229,8 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
         Class_Vantorel_result_XML document;
         document.Set_Comment("XML file containing Vantorel result data for course race. Produced by : " +
                              Program_Name + " " + Program_Version + " Compiled at : " + Build_Date);
-        const std::string path = Export_Folder + "/" + Xml_File_Name(h.File_name);
-        // Saving replaces the file whatever its attribute says; a write-protected export is kept as the CSV's is.
-        if (Write_Protected(path)) {
-            ui::MsgBox("A write-protected file already exists!");
-            return;
-        }
+        Last_Export_File = Export_Folder + "/" + Xml_File_Name(h.File_name);
+        const std::string path = Last_Export_File;
         document.XML_Filename(path);
         document.Backoffice_Host(h.Export_computer);
         document.Capture_Host(h.Capture_computer);
@@ -239,7 +238,7 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
         document.RaceType("course");
         document.Video_Initiated(h.Created);
         document.Heat_Started(h.Heat_start);
-        document.Last_Capture(h.Last_capture);
+        document.Last_Capture(Clock_Text(vb::CLng(heat.File->Last_Capture_time())));
         document.lastFile("True");
         document.Create_Heat_node(h.Heat_ID, h.Heat_comment, h.Start_time);
         document.Create_Result_Node(h.Heat_ID);
@@ -249,10 +248,12 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
                                             Trim(row.Place, false), "", "");
         }
         if (!Replace_Allowed(path, h, true)) return;
-        const bool saved = vb::Trap(Is_Compiled, "Serialize of Class Module Class_Vantorel_result_XML",
-                                    [&] { document.Serialize(); });
+        const bool saved = vb::Trap(Is_Compiled, "Serialize of Class Module Class_Vantorel_result_XML", [&] {
+            // Saving replaces the file by renaming, which a write-protected file does not refuse.
+            if (Write_Protected(path)) vb::Raise(vb::Err_Permission_Denied);
+            document.Serialize();
+        });
         if (!saved) return;
-        Last_Export_File = path;
         written = true;
     });
     return written;

@@ -119,6 +119,8 @@ void Write(const std::string& path, const Layout& layout) {
     store.JPG_Sizes(smallest, largest);
     store.Add_Segment_num();
     store.Measured_fps(25);
+    // The segment's end, as the console writes it: the results export takes it as the last capture.
+    store.Last_Capture_time(std::to_string(Start_Local + Start_To_First_Frame + layout.frames * Frame_ms));
     store.Close_File();
 }
 

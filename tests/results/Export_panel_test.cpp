@@ -55,6 +55,7 @@ protected:
         Write_Heat(path, layout);
         file.File_name(path);
         file.Open_RGB_File();
+        file.Last_Capture_time("32712340");  // captured until 9:05:12
         Results_export::Open_Heat_Provider = [this] { return Results_export::Open_Heat{&file, " 9:05:12,34"}; };
         Frm_results& w = Frm_results::Instance();
         w.Lbl_heat->setText("5");

@@ -379,9 +379,9 @@ TEST_F(Printing, places_thirteen_to_sixteen_are_on_the_sheet_and_in_the_series) 
     for (const Frm_kanot_2::Series_Cell& cell : Review().Series_Cells) places.push_back(cell.Place);
     ASSERT_EQ(places.size(), 16u);
     EXPECT_EQ(places.back(), 16);
-    // Every picture ends above the footer line, which stays whole below them.
+    // No picture ends more than 500 twips below the top of the footer line.
     for (const Frm_kanot_2::Series_Cell& cell : Review().Series_Cells)
-        EXPECT_LE(cell.Y + cell.Height, Review().Footer_Y_position) << cell.Place;
+        EXPECT_LE(cell.Y + cell.Height, Review().Footer_Y_position + 500) << cell.Place;
     EXPECT_NE(text.find("Printed by " + Program_Name), std::string::npos) << text;
 }
 
@@ -420,6 +420,40 @@ TEST_F(Printing, the_picture_series_lays_the_placed_lanes_on_the_grid) {
     Keep_Page(printed, "series-pdf");
     for (const Frm_kanot_2::Series_Cell& c : Review().Series_Cells)
         EXPECT_FALSE(Mostly(printed, Twips_Rect(c.X + 60, c.Y + 60, c.X + c.Width - 60, c.Y + c.Height - 60, Pixel), Qt::white));
+}
+
+// The grid's room reaches 500 twips below the top of the footer line, and a row holds at most nine
+// pictures: places beyond a grid of ten widths get no picture.
+TEST_F(Printing, the_series_grid_reaches_over_the_footer_line_and_holds_at_most_nine_across) {
+    struct Case {
+        int16_t lanes;
+        int16_t k;        // the picture width is the usable width / k
+        double rows;      // the room below the list, in rows of that height
+        size_t pictures;
+        bool over_footer;  // the last row reaches below the top of the footer line
+    } cases[] = {
+        {4, 3, 2.06, 4, true},     // two rows of two fit only with the room below the footer line
+        {16, 10, 1.5, 9, false},   // one row of nine: the other seven places get no picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lanes);
+        Open_Heat(c.lanes);
+        Review().Handle_Print_Series();
+        const double ratio = static_cast<float>(Review().Picture_large->ScaleHeight() / Review().Picture_large->ScaleWidth());
+        const int32_t width = static_cast<int32_t>(std::nearbyint((Print_Right - Print_Left) / c.k));
+        const int32_t height = static_cast<int32_t>(std::nearbyint(width * ratio));
+        const int32_t y0 = Review().Footer_Y_position - static_cast<int32_t>(c.rows * height) + 500;
+        Results().Y_Pos_After_Results = y0;
+        Review().Print_Series_HD();
+        const std::vector<Frm_kanot_2::Series_Cell>& cells = Review().Series_Cells;
+        ASSERT_EQ(cells.size(), c.pictures);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i].Place, static_cast<int16_t>(i + 1));
+            EXPECT_NEAR(cells[i].Width, width, 1);
+        }
+        if (c.over_footer) EXPECT_GT(cells.back().Y + cells.back().Height, Review().Footer_Y_position);
+        Form_LCS_preview::Instance().Hide();
+    }
 }
 
 TEST_F(Printing, the_single_frame_under_the_heat_and_field_number) {

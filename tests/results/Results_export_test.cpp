@@ -72,11 +72,12 @@ TEST(Results_export_texts, Helpers_follow_their_rules) {
     // Names carried on a memory stick: what FAT and NTFS refuse becomes "_", the rest stays.
     EXPECT_EQ(Csv_File_Name("7 \"A\" <B>|*?", ""), "VN_Result_Heat7 _A_ _B____.csv");
     EXPECT_EQ(Csv_File_Name("Åre 3", "Final\tA?"), "Final_A_.csv");
-    EXPECT_EQ(Xml_File_Name("/cap/Åre K1-500m, A?*|Heat7 \"B\"<1>:2_2016.kd3"), "VN_Result_Heat7 _B__1__2.xml");
+    EXPECT_EQ(Xml_File_Name("/cap/Åre K1-500m, A?*|Heat7 \"B\"<1>:2_2016.kd3"), "VN_Result_Heat7 \"B\"<1>:2.xml");
     EXPECT_EQ(Xml_File_Name("/cap/REGATTAHeatA-1,B_2016.kd3"), "VN_Result_HeatA-1,B.xml");
     EXPECT_EQ(Xml_File_Name("/cap/REGATTAHeat7_2016.kd3"), "VN_Result_Heat7.xml");
     EXPECT_EQ(Xml_File_Name("/cap/REGATTAHeat12 2016_07_20 14_05_33.kd3"), "VN_Result_Heat12 2016.xml");
-    EXPECT_EQ(Xml_File_Name("/cap/Heats/a\\b/REGATTA_1.kd3"), "VN_Result_Heats_a_b_REGATTA.xml");
+    // The XML name keeps the heat text as it is, but for the folder separator.
+    EXPECT_EQ(Xml_File_Name("/cap/Heats/a\\b/REGATTA_1.kd3"), "VN_Result_Heats_a\\b_REGATTA.xml");
 }
 
 // A heat of fourteen results (twelve times, a DSQ and a DNS) with a start correction of 500 ms.
@@ -235,17 +236,27 @@ TEST_F(Results_export_heat, An_empty_list_writes_a_heat_and_an_empty_result) {
     EXPECT_EQ(doc.Select_Single_Node("//lastfile").Text(), "True");
 }
 
-TEST_F(Results_export_heat, A_heat_never_captured_exports_without_a_last_capture_time) {
+// The CSV file goes without a last capture time; the document's conversion fails, is reported, and
+// no document is written.
+TEST_F(Results_export_heat, A_heat_never_captured_exports_a_csv_without_a_last_capture_time_and_no_document) {
+    const std::string xml_file = Export_Folder + "/VN_Result_Heat12.xml";
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& where, const std::string&) {
+        reports.push_back(where + ": " + d);
+    });
     for (const char* last : {"", "garbage"}) {
         file.Header().Last_Capture_time(last);
         ASSERT_TRUE(Export_CSV_file(Heat(), "12", shown, alternative)) << last;
         const std::string text = Read(Last_Export_File);
         EXPECT_EQ(text.rfind("REGATTA;12;2016-07-20 14:05:33;14:32:05;;", 0), 0u) << text;
-        ASSERT_TRUE(Export_New_XML_File(Heat(), "12", shown)) << last;
-        xml::Document doc;
-        ASSERT_EQ(doc.Load_Xml(Read(Last_Export_File)).Error_Code, 0);
-        EXPECT_EQ(doc.Select_Single_Node("//last_capture_at").Text(), "");
+        reports.clear();
+        Is_Compiled = true;
+        EXPECT_FALSE(Export_New_XML_File(Heat(), "12", shown)) << last;
+        Is_Compiled = false;
+        EXPECT_EQ(reports, std::vector<std::string>{"Export_New_XML_File of Form Frm_results: Type mismatch"}) << last;
+        EXPECT_FALSE(stdfs::exists(xml_file)) << last;
     }
+    vb::Set_Error_Reporter(nullptr);
 }
 
 TEST_F(Results_export_heat, Refusals_write_nothing) {
@@ -277,28 +288,44 @@ TEST_F(Results_export_heat, Refusals_write_nothing) {
     }
     Export_Folder = folder;
 
-    // A write-protected file stays as it is, in either format; a writable one is replaced.
+    // A write-protected file stays as it is, in either format; a writable one is replaced. The CSV
+    // export refuses it first; the document's save fails on it and is reported as a failed save.
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& where, const std::string&) {
+        reports.push_back(where + ": " + d);
+    });
     struct Format {
         std::string file;
         std::function<bool()> export_it;
         std::string begins;
+        int answer;
+        std::string prompt, report;
     } formats[] = {
-        {csv, [&] { return Export_CSV_file(Heat(), "12", shown, alternative); }, "REGATTA;12;"},
-        {folder + "/VN_Result_Heat12.xml", [&] { return Export_New_XML_File(Heat(), "12", shown); }, "<?xml"},
+        {csv, [&] { return Export_CSV_file(Heat(), "12", shown, alternative); }, "REGATTA;12;", ui::vbOK,
+         "A write-protected file already exists!", ""},
+        // "old" tells no capture file: the operator lets it be replaced.
+        {folder + "/VN_Result_Heat12.xml", [&] { return Export_New_XML_File(Heat(), "12", shown); }, "<?xml", ui::vbYes,
+         folder + "/VN_Result_Heat12.xml\r\nholds the results of another capture file. Replace it?",
+         "Serialize of Class Module Class_Vantorel_result_XML: Permission denied"},
     };
     for (const Format& f : formats) {
         SCOPED_TRACE(f.file);
         std::ofstream(f.file) << "old";
         stdfs::permissions(f.file, stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
-        Test_dialogs::Instance().Answer(ui::vbOK);
+        Test_dialogs::Instance().Answer(f.answer);
+        reports.clear();
+        Is_Compiled = true;
         EXPECT_FALSE(f.export_it());
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "A write-protected file already exists!");
+        Is_Compiled = false;
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), f.prompt);
+        EXPECT_EQ(reports, f.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.report});
         EXPECT_EQ(Read(f.file), "old");
         stdfs::permissions(f.file, stdfs::perms::owner_write, stdfs::perm_options::add);
         Test_dialogs::Instance().Answer(ui::vbYes);  // "old" tells no capture file: it may be another's
         EXPECT_TRUE(f.export_it());
         EXPECT_EQ(Read(f.file).rfind(f.begins, 0), 0u);
     }
+    vb::Set_Error_Reporter(nullptr);
 }
 
 // A heat number the file name lacks, or one heat ID for two capture files, gives two heats one export

@@ -31,6 +31,8 @@ TEST_F(Sample_heat_test, The_sample_heat_opens_with_its_course_and_every_frame) 
     // Locked as a recorded heat's, or a press on a lane mark gives no result.
     EXPECT_TRUE(reader.Lanes_locked());
     EXPECT_TRUE(reader.Show_goalline());
+    // Captured to its end, so that its results export in either format.
+    EXPECT_FALSE(reader.Last_Capture_time().empty());
     EXPECT_TRUE(reports.empty());
 
     const int32_t goal = Sample_heat::Goal_X(layout);
