@@ -132,16 +132,6 @@ std::string Created_Text(std::string_view creation_date) {
 
 std::string Clock_Text(int32_t mill) { return Cut(Non_dependant::Display_Mill_Time(mill, false)); }
 
-std::string Last_Capture_Text(std::string_view last_capture) {
-    // A heat never captured has no time; the export goes on without one.
-    if (!vb::Is_Numeric(last_capture)) return {};
-    try {
-        return Clock_Text(vb::CLng(last_capture));
-    } catch (const VbError&) {
-        return {};
-    }
-}
-
 std::string Safe_File_Name(std::string name) { return fs::Portable_File_Name(std::move(name), "-,"); }
 
 Heat_header Read_Header(cls_VideoFile_handler& file, const std::string& heat_label, const std::string& start_time_caption,
@@ -151,7 +141,8 @@ Heat_header Read_Header(cls_VideoFile_handler& file, const std::string& heat_lab
     h.Heat = heat_label;
     h.Created = Created_Text(file.Creation_date());
     h.Heat_start = Clock_Text(file.Start_local_Mill_Time(1));
-    h.Last_capture = Last_Capture_Text(file.Last_Capture_time());
+    // A heat never captured has no time to convert: the export ends with its error, before any file is written.
+    h.Last_capture = Clock_Text(vb::CLng(file.Last_Capture_time()));
     h.Export_computer = Non_dependant::Get_Computer_Name();
     if (!for_xml) return h;
     h.Capture_computer = file.Computer_name();

@@ -41,8 +41,6 @@ inline std::function<void()> Review_Set_Focus;
 std::string Created_Text(std::string_view creation_date);
 // The time text of a time of day cut to eight characters: "14:32:05", "9:15:00,", "35:12,34".
 std::string Clock_Text(int32_t mill);
-// The last capture time (decimal milliseconds) cut the same way; "" when it is empty or no number.
-std::string Last_Capture_Text(std::string_view last_capture);
 // A file name with "-", "," and every character a file system refuses made "_", so it never leaves the
 // export folder and a memory stick takes it.
 std::string Safe_File_Name(std::string name);

@@ -451,7 +451,9 @@ TEST_F(Printing, the_series_grid_reaches_over_the_footer_line_and_holds_at_most_
             EXPECT_EQ(cells[i].Place, static_cast<int16_t>(i + 1));
             EXPECT_NEAR(cells[i].Width, width, 1);
         }
-        if (c.over_footer) EXPECT_GT(cells.back().Y + cells.back().Height, Review().Footer_Y_position);
+        if (c.over_footer) {
+            EXPECT_GT(cells.back().Y + cells.back().Height, Review().Footer_Y_position);
+        }
         Form_LCS_preview::Instance().Hide();
     }
 }

@@ -60,9 +60,6 @@ TEST(Results_export_texts, Helpers_follow_their_rules) {
     EXPECT_EQ(Clock_Text(14 * 3600000 + 32 * 60000 + 5120), "14:32:05");
     EXPECT_EQ(Clock_Text(9 * 3600000 + 15 * 60000), "9:15:00,");
     EXPECT_EQ(Clock_Text(35 * 60000 + 12340), "35:12,34");
-    EXPECT_EQ(Last_Capture_Text("52750000"), "14:39:10");
-    for (const char* unusable : {"", " ", "never", "99999999999"})
-        EXPECT_EQ(Last_Capture_Text(unusable), "") << unusable;
 
     EXPECT_EQ(Csv_File_Name("12", ""), "VN_Result_Heat12.csv");
     EXPECT_EQ(Csv_File_Name("A-1", ""), "VN_Result_HeatA_1.csv");
@@ -238,17 +235,25 @@ TEST_F(Results_export_heat, An_empty_list_writes_a_heat_and_an_empty_result) {
 
 // The CSV file goes without a last capture time; the document's conversion fails, is reported, and
 // no document is written.
-TEST_F(Results_export_heat, A_heat_never_captured_exports_a_csv_without_a_last_capture_time_and_no_document) {
+// A heat never captured has no last capture time: each export ends with the conversion's error. An
+// earlier export of the heat stays as it was (not emptied), and no document is written.
+TEST_F(Results_export_heat, A_heat_never_captured_is_exported_by_neither_format) {
     const std::string xml_file = Export_Folder + "/VN_Result_Heat12.xml";
+    const std::string csv_file = Export_Folder + "/VN_Result_Heat12.csv";
     std::vector<std::string> reports;
     vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& where, const std::string&) {
         reports.push_back(where + ": " + d);
     });
+    ASSERT_TRUE(Export_CSV_file(Heat(), "12", shown, alternative));
+    const std::string earlier = Read(csv_file);
     for (const char* last : {"", "garbage"}) {
         file.Header().Last_Capture_time(last);
-        ASSERT_TRUE(Export_CSV_file(Heat(), "12", shown, alternative)) << last;
-        const std::string text = Read(Last_Export_File);
-        EXPECT_EQ(text.rfind("REGATTA;12;2016-07-20 14:05:33;14:32:05;;", 0), 0u) << text;
+        reports.clear();
+        Is_Compiled = true;
+        EXPECT_FALSE(Export_CSV_file(Heat(), "12", shown, alternative)) << last;
+        Is_Compiled = false;
+        EXPECT_EQ(reports, std::vector<std::string>{"Export_CSV_file of Form frm_kanot_2: Type mismatch"}) << last;
+        EXPECT_EQ(Read(csv_file), earlier) << last;
         reports.clear();
         Is_Compiled = true;
         EXPECT_FALSE(Export_New_XML_File(Heat(), "12", shown)) << last;
