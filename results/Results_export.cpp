@@ -14,7 +14,6 @@
 #include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -170,10 +169,9 @@ std::string Csv_File_Name(const std::string& heat_label, const std::string& alte
 }
 
 std::string Xml_File_Name(const std::string& capture_file) {
-    // A heat text taken across a folder of the path would otherwise lead out of the export folder.
-    std::string heat = Heat_number_from_Filename(capture_file);
-    std::replace(heat.begin(), heat.end(), '/', '_');
-    return "VN_Result_Heat" + heat + ".xml";
+    // Only the characters no file system takes are replaced (a folder separator, and what a memory stick
+    // refuses, where the officials take the results away): unlike the CSV name, "-" and "," stay.
+    return "VN_Result_Heat" + fs::Portable_File_Name(Heat_number_from_Filename(capture_file)) + ".xml";
 }
 
 bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const std::vector<Result_Row>& rows,
@@ -216,12 +214,12 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
             ui::MsgBox("Nothing to export!");
             return;
         }
+        Last_Export_File = Export_Folder + "/" + Xml_File_Name(heat.File->File_name());
+        const std::string path = Last_Export_File;
         const Heat_header h = Read_Header(*heat.File, heat_label, heat.Start_time_caption, true);
         Class_Vantorel_result_XML document;
         document.Set_Comment("XML file containing Vantorel result data for course race. Produced by : " +
                              Program_Name + " " + Program_Version + " Compiled at : " + Build_Date);
-        Last_Export_File = Export_Folder + "/" + Xml_File_Name(h.File_name);
-        const std::string path = Last_Export_File;
         document.XML_Filename(path);
         document.Backoffice_Host(h.Export_computer);
         document.Capture_Host(h.Capture_computer);
@@ -229,7 +227,7 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
         document.RaceType("course");
         document.Video_Initiated(h.Created);
         document.Heat_Started(h.Heat_start);
-        document.Last_Capture(Clock_Text(vb::CLng(heat.File->Last_Capture_time())));
+        document.Last_Capture(h.Last_capture);
         document.lastFile("True");
         document.Create_Heat_node(h.Heat_ID, h.Heat_comment, h.Start_time);
         document.Create_Result_Node(h.Heat_ID);
