@@ -211,11 +211,5 @@ void Frm_kanot_2::item_Test_Line_Click() {
         Replay_File.Let_Field_Pixel(Goal_Line.X_coord(static_cast<int16_t>(i)), Goal_Line.Y_coord(static_cast<int16_t>(i)),
                                     0x00FFFF);
     Replay_File.Draw_Current_Field(*Picture_large);
-    // Every point read back and converted; nothing is shown of it.
-    for (int32_t i = 1; i <= n; ++i) {
-        const auto step = static_cast<int16_t>(i);
-        const int32_t pixel = Replay_File.Get_Field_Pixel(Goal_Line.X_coord(step), Goal_Line.Y_coord(step));
-        static_cast<void>(Non_dependant::RGB_To_HSL(pixel));
-    }
     Picture_large->Refresh();
 }

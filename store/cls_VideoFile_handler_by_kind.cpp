@@ -61,8 +61,9 @@ bool cls_VideoFile_handler::Open_File(const std::string& file_name, int32_t) {
             if (ended) return;
             if (result && Preread_switch) Preread_File();
             if (result && copy_wanted_) Copy_Whole_File_If_Bound_Allows();
-            rotated_image_.Create(576, 720);
+            // The turned picture at the DV size, a heat's at its own turned size.
             if (suffix == "kd3") rotated_image_.Create(height_, width_);
+            else rotated_image_.Create(576, 720);
             Make_Field_Pictures();
             drive_text_ = file_name.substr(0, 2);
             drive_type_ = fs::Drive_Type(file_name);
