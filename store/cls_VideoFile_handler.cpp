@@ -157,7 +157,6 @@ void cls_VideoFile_handler::Create_KD3_header() {
     mTrace::Trace("*Create_KD3_header");
     header_ = std::make_unique<Cls_XML_header>();
     header_readable_ = true;
-    Forget_Heat_Start();
     Cls_XML_header& h = *header_;
     h.rgb(true);
     h.Create_Header();
@@ -275,7 +274,6 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
 }
 
 void cls_VideoFile_handler::Read_KD3_Headers() {
-    Forget_Heat_Start();
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Read_KD3_Headers"), [&] {
         mTrace::Trace("*Read_KD3_Headers start");
         kd3::Header_Bytes bytes;
@@ -1227,7 +1225,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     video_codec_.assign(1, '0');
     width_ = height_ = 0;
     interlaced_ = rotated_ = false;
-    Forget_Heat_Start();
     field_pending_ = rotated_pending_ = false;
     fourcc_.clear();
     codec_.clear();

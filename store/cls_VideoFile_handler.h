@@ -976,7 +976,6 @@ private:
     // The deinterlacing mode of the field shown; makes the field image of the field drawn last from the frame image.
     int16_t Deinterlace_Mode() const;
     void Make_Field();
-    void Forget_Heat_Start();
 
     friend struct Store_file_seam;
     // Whether the open file is one of the older kinds; a kd3 store that older-kind members touched is not.
@@ -1053,10 +1052,6 @@ private:
     bool rotated_pending_ = false;  // the turned field was drawn without making its own picture
     int16_t pending_field_mode_ = 2;  // the deinterlacing mode of that field
     std::weak_ptr<gdi::Deferral> shown_deferral_;  // the box whose paint draws the field from frame_image_
-    // Heat 1's start, which every field's time needs: read from the header once, until the header is
-    // read again or a start is set through this class.
-    std::optional<int32_t> heat_start_mill_;
-    std::optional<int32_t> heat_start_events_;
     cDIBSection rotated_image_;   // the field or frame turned a quarter
 
     std::string drive_text_;
