@@ -17,6 +17,7 @@
 #include "shell/Non_dependant.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -494,6 +495,36 @@ TEST_F(Review_fields, Keys_and_wheel_step_the_slider) {
     w.item_step_forward_Click();
     EXPECT_EQ(w.Slider_play->value(), 72);
     w.Hide();
+}
+
+// Without "Handle Mouse wheel events" the slider's own wheel moves as the handled one does: a notch one
+// field, toward the user forward, with keys held too; finer wheels once their turn makes a notch.
+TEST_F(Review_fields, The_wheel_over_the_slider_moves_one_field_a_notch) {
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(Heat("wheel.kd3"));
+    ASSERT_FALSE(w.item_handle_mousewheel.Checked());
+    Show_Field(10);
+    struct Turn {
+        int delta;
+        Qt::KeyboardModifiers keys;
+        const char* field;
+    } turns[] = {
+        {-120, Qt::NoModifier, "0011"},      {-120, Qt::NoModifier, "0012"},     {120, Qt::NoModifier, "0011"},
+        {-120, Qt::ControlModifier, "0012"}, {120, Qt::ShiftModifier, "0011"},   {-360, Qt::NoModifier, "0014"},
+        {-60, Qt::NoModifier, "0014"},       {-60, Qt::NoModifier, "0015"},      {60, Qt::NoModifier, "0015"},
+        {-60, Qt::NoModifier, "0015"},       {-60, Qt::NoModifier, "0016"},      {0, Qt::NoModifier, "0016"},
+    };
+    for (const Turn& t : turns) {
+        QWheelEvent e(QPointF(5, 5), w.Slider_play->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, t.delta),
+                      Qt::NoButton, t.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.Slider_play, &e);
+        EXPECT_EQ(Text(w.Lbl_frameno), t.field) << t.delta;
+    }
+    Show_Field(72);
+    QWheelEvent past(QPointF(5, 5), w.Slider_play->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.Slider_play, &past);
+    EXPECT_EQ(Text(w.Lbl_frameno), "0072");
 }
 
 TEST_F(Review_fields, More_than_16383_frames_open_and_navigate) {
