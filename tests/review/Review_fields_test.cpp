@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -201,6 +203,67 @@ TEST_F(Review_fields, A_long_heat_ID_shows_whole_in_the_review_and_results_windo
             EXPECT_LE(text.height(), room.height()) << label->objectName().toStdString() << " " << label->font().pointSize();
         }
     }
+}
+
+// A label shows its text as written when it looks the same as told outright that its text is plain.
+bool Shows_As_Written(QLabel& label) {
+    const QImage shown = label.grab().toImage();
+    const Qt::TextFormat format = label.textFormat();
+    label.setTextFormat(Qt::PlainText);
+    const QImage plain = label.grab().toImage();
+    label.setTextFormat(format);
+    return shown == plain;
+}
+
+// The operator's texts hold what the operator typed, markup or not: "<B>" is no bold and "<A>" stays.
+TEST_F(Review_fields, Event_name_heat_ID_and_file_name_show_as_written) {
+    const std::string path = heats + "/<B>heat <A>.kd3";
+    Heat_layout layout;
+    layout.heat_id = "<B>K1</B> <A>Final";
+    layout.frames = Regular_Frames(4, layout.start_tick, layout.start_events);
+    Write_Heat(path, layout);
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Event_name("<B>Regatta <A>2026");
+        store.Close_File();
+    }
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    w.Show();
+    QApplication::processEvents();
+    Frm_results& results = Frm_results::Instance();
+    ASSERT_TRUE(results.isVisible());
+    w.item_file_properties_Click();
+    QApplication::processEvents();
+    struct Shown {
+        QLabel* label;
+        std::string text, tip;
+    } shown[] = {
+        {w.Label_heatID, layout.heat_id, path},
+        {results.Lbl_heat, layout.heat_id, layout.heat_id},
+        {results.lbl_event_name, "<B>Regatta <A>2026", "<B>Regatta <A>2026"},
+        {Form_properties::Instance().Label_filename, path, ""},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(s.label->text().toStdString(), s.text);
+        EXPECT_TRUE(Shows_As_Written(*s.label));
+        EXPECT_EQ(s.label->toolTip().toStdString(), s.tip);
+        if (s.tip.empty()) continue;
+        const QPoint at(2, 2);
+        QHelpEvent help(QEvent::ToolTip, at, s.label->mapToGlobal(at));
+        QApplication::sendEvent(s.label, &help);
+        QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = static_cast<QLabel*>(window);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text().toStdString(), s.tip);
+        EXPECT_TRUE(Shows_As_Written(*tip));
+    }
+    Form_properties::Instance().Hide();
+    w.Hide();
 }
 
 TEST_F(Review_fields, A_small_picture_keeps_every_control_in_the_window) {
