@@ -856,9 +856,7 @@ void Form_capture_multi_file::Handle_Capture_End() {
         try {
             store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
             store.Add_Segment_num();
-            // The header holds at most 32767: a heat that reduces more keeps that count.
-            const int32_t room = std::min(32767 - int32_t{store.Header().JPG_Reduced_Qual_num()}, 32767);
-            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, room)));
+            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
             if (obj_Capture_HDMI_) store.Measured_fps(vb::CInt(obj_Capture_HDMI_->Measured_fps()));
             store.Last_Capture_time(std::to_string(Non_dependant::Get_Local_Mill_Time()));
         } catch (const VbError& e) {

@@ -23,7 +23,6 @@ struct Older_kind_state {
     int16_t streams = 0;
     bool model = false;
     dv::KDR_File_Header KDR_Header;  // the store's copy of a kd1 or kd2 file's header record
-    dv::DV_File_Header sdv_header;
     int32_t dv_offset = 0;
     int16_t first_used_field = 0;
     int32_t dv_frames_appended = 0;

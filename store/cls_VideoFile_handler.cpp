@@ -463,8 +463,10 @@ void cls_VideoFile_handler::Add_Segment_num() { segment_counter_ = vb::To_Int32(
 int32_t cls_VideoFile_handler::Segments_Num() { return Header().Segments_no(); }
 
 void cls_VideoFile_handler::Add_Reduced_Quality_num(int16_t count) {
+    // The header holds at most 32767: a heat that reduces more keeps that count rather than failing the
+    // rest of the segment's statistics.
     Cls_XML_header& h = Header();
-    h.JPG_Reduced_Qual_num(vb::To_Int16(int32_t{h.JPG_Reduced_Qual_num()} + count));
+    h.JPG_Reduced_Qual_num(vb::To_Int16(std::min(int32_t{h.JPG_Reduced_Qual_num()} + count, 32767)));
 }
 
 std::string cls_VideoFile_handler::DIB_sizes() const {

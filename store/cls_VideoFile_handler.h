@@ -994,8 +994,6 @@ private:
     void Set_Frame_Format(int32_t width, int32_t height, uint32_t compression);
     // Error 5 unless the file named is a kd1 or kd2 file.
     void Refuse_Unless_KDR() const;
-    // The DV file header record of the open sdv file; error 5 when none is open.
-    dv::DV_File_Header& Sdv_Header();
     Binary_file file_;
     std::string m_File_Name;
     std::string m_file_suffix;
@@ -1100,6 +1098,7 @@ private:
     gdi::HDRAWDIB draw_dib_ = nullptr;
     int32_t last_draw_result_ = 0;
     std::unique_ptr<Older_drawing_state> drawing_;
+    dv::DV_File_Header sdv_header_;  // the sdv file's record, read at its opening, kept after it
     int32_t junk_pos_ = 0;  // the last AVI file's JUNK data, kept at a close
     int32_t last_dv_frame_number_ = 0;  // the time code appended last, kept across files
     dv::DV_Extra_Data dv_extra_data_;  // of the frame read last, kept across files
