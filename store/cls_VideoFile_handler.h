@@ -503,7 +503,7 @@ public:
     void Set_Base_time(bool set) {
         if (older_) older_->base_time = set ? older_->player_time : 0;
     }
-    bool has_Base_Time() const { return older_ && older_->base_time > 0; }
+    bool has_Base_Time();
     // The field at `time` ms from the first field of the file.
     int16_t Synch_time(float time);
     // The field at `percent` of the file.
@@ -515,7 +515,7 @@ public:
     void set_Synchtype(int16_t value) { synch_type_ = value; }
     int16_t Synch_type() const { return synch_type_; }
     // How far into the file the AVI frame read last lies, in whole percent.
-    int32_t Percentage() const { return older_ ? older_->percentage : 0; }
+    int32_t Percentage() const { return percentage_; }  // nothing sets it
     void Tolerances(int16_t hue, int16_t saturation, int16_t luminance) { tolerances_ = {hue, saturation, luminance}; }
     void Golfing(bool value) { Header().Golfing(value); }
 
@@ -925,6 +925,7 @@ private:
     void Write_Older_XML_Header();
     void Older_Header_Work_At_Close();
     void Reset_Open_State();
+    void Double_Field_Rows(cDIBSection& target, const cDIBSection& source, int16_t field);
     void Empty_Read_Cache() {
         cached_record_ = 0;
         cached_decoded_ = false;
@@ -1098,6 +1099,7 @@ private:
     gdi::HDRAWDIB draw_dib_ = nullptr;
     int32_t last_draw_result_ = 0;
     std::unique_ptr<Older_drawing_state> drawing_;
+    int32_t percentage_ = 0;
     dv::DV_File_Header sdv_header_;  // the sdv file's record, read at its opening, kept after it
     int32_t junk_pos_ = 0;  // the last AVI file's JUNK data, kept at a close
     int32_t last_dv_frame_number_ = 0;  // the time code appended last, kept across files
