@@ -392,6 +392,9 @@ void Frm_kanot_2::Form_QueryUnload(int16_t&, int16_t) {
 
 void Frm_kanot_2::showEvent(QShowEvent* event) {
     ui::Form::showEvent(event);
+    // A window gets its resize when it is shown: a resize while it was hidden (a heat opened behind the
+    // start-up window) hid the results window, and this one shows and docks it again.
+    Form_Resize();
     // Without a window manager a shown window is never activated; the first activation's work (the
     // window as tall as the screen, the picture fitted to it) must not wait for one.
     if (!Review_Activated)
