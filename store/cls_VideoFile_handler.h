@@ -178,7 +178,7 @@ public:
     int16_t KD3_Compression_Quality() const;
     int32_t Capture_HDMI_events() const { return read_.HDMI_Events; }
     int32_t Current_Frame() const { return current_frame_; }
-    int32_t Rounded_Capture_Time() const { return rounded_capture_time_; }
+    int32_t Rounded_Capture_Time() const;
     int16_t File_JPEG_Quality() const { return file_quality_; }
     // The decoded frame; "obj_DIB_Deint_source 1". The field left for a box's paint is drawn first: the
     // caller may change the frame.
@@ -1049,6 +1049,7 @@ private:
     bool frame_available_ = false;
     int32_t current_frame_ = 0;
     int32_t rounded_capture_time_ = 0;
+    bool round_capture_time_ = false;  // a kd3 record's time is rounded when it is asked for
 
     cDIBSection frame_image_;     // the decoded frame
     cDIBSection field_image_;     // the extracted field

@@ -666,8 +666,10 @@ void cls_VideoFile_handler::Read_Older_Sample(int32_t frame, bool decode) {
         read_.Capture_Mill = recorded ? o.capture_time : Frames_Span(n - 1);
         read_.HDMI_Events = n - 1;
         rounded_capture_time_ = recorded ? o.capture_time_grid : read_.Capture_Mill;
+        round_capture_time_ = false;
     } else {
         rounded_capture_time_ = 0;
+        round_capture_time_ = false;
     }
     cached_decoded_ = decode;
     if (decode) Decode_Older_Frame();
@@ -689,6 +691,7 @@ void cls_VideoFile_handler::Decode_Older_Frame() {
         frame_available_ = false;
         read_ = kd3::RGB_Sample_Header{};
         rounded_capture_time_ = 0;
+        round_capture_time_ = false;
         Draw_Unavailable_Picture();
     }
 }
