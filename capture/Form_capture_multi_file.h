@@ -52,10 +52,10 @@ public:
     // When the console has a capture device: ends an open segment, stops the device, disconnects its
     // frame events and releases it.
     void Terminate_obj_Capture_HDMI();
-    // The rotate flag that Set_OBJ_Capture_Crop hands on.
-    void Set_Capture_Rotate(bool rotate) { m_Capture_Rotate = rotate; }
-    bool Capture_Rotate() const { return m_Capture_Rotate; }
-    // Makes the capture device when there is none and gives it the rotate flag and Crop_Width x Crop_Height.
+    // The rotation is the one program-wide setting Capture_Rotated, which the crop choice sets and the
+    // device reads; the console keeps no copy that could differ from it, so this has no effect.
+    void Set_Capture_Rotate(bool rotate) { (void)rotate; }
+    // Makes the capture device when there is none and gives it Crop_Width x Crop_Height and the rotation.
     // Refused with a message while a heat is started or a segment is open: that heat's frame count and
     // JPEG limit stay as they were.
     void Set_OBJ_Capture_Crop();
@@ -311,7 +311,6 @@ private:
     bool capture_held_ = false;  // the operator holds Command_Capture down
     std::array<bool, Slots> write_failure_told_{};
     QString write_notice_;  // a disk that took no more frames, shown until frames are written again
-    bool m_Capture_Rotate = false;
     std::unique_ptr<controlbox::Interface_kit> obj_phidget_;
     bool p_Phidget_Attached_ = false;
     std::string box_port_;  // the serial port the ini names; "" for the simulated box
