@@ -187,6 +187,22 @@ TEST_F(Older_members, Kd2_frames_come_from_the_memory_copy_when_one_was_made) {
     EXPECT_EQ(std::memcmp(reading.Frame_Data_Address(), recorded[2][0].data(), dv::Frame_Size), 0);
 }
 
+// A close after appended DV frames writes the header as every header write does: stamped.
+TEST_F(Older_members, Closing_a_kd2_file_after_appended_frames_stamps_its_header) {
+    const std::vector<Frames> recorded = Recorded(2);
+    Make_KDR_File(Path("heat.kd2"), recorded);
+    Module_Vantorel::Program_Name = "Stamping program";
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    store.Header().Update_Time("not updated");
+    store.Append_DV_frame(recorded[0][0].data());
+    store.Close_File();
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    EXPECT_EQ(store.Header().Frames_no(), 3);
+    EXPECT_NE(store.Header().Update_Time(), "not updated");
+    EXPECT_NE(store.XML_Header_string().find("<update_program>Stamping program</update_program>"), std::string::npos);
+}
+
 // ---- the stream table ----
 
 TEST_F(Older_members, The_stream_table_of_a_kd2_file_outlives_its_close_and_a_kd3_opening) {

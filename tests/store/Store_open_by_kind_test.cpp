@@ -1,5 +1,5 @@
 #include "Store_test_support.h"
-#include "Trace_lines.h"
+#include "Trace_viewer_socket.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(Open_by_kind, A_kd3_file_opens_and_files_that_are_no_capture_file_are_ref
 TEST_F(Open_by_kind, An_open_that_fails_traces_the_errors_description_and_number) {
     std::ofstream(Test_folder() + "/old.kd2") << std::string(200, 'x');
     Module_Vantorel::Is_Compiled = true;
-    Viewer viewer;
+    test_trace::Viewer viewer;
     Test_dialogs::Instance().Answer(ui::vbOK);
     cls_VideoFile_handler store;
     EXPECT_FALSE(store.Open_File(Test_folder() + "/old.kd2", 0));

@@ -1,16 +1,18 @@
 #pragma once
-// A trace viewer for the tests: while it lives it binds the socket the trace lines go to.
+// A trace viewer for tests: the socket the trace lines of this process go to while it lives.
 #include "platform/trace/Trace_viewer.h"
 #include "shell/mTrace.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
-#include <gtest/gtest.h>
+namespace test_trace {
 
 class Viewer {
 public:
@@ -36,3 +38,5 @@ public:
 private:
     int socket_;
 };
+
+}  // namespace test_trace
