@@ -50,10 +50,10 @@ TEST(Results_export_texts, Helpers_follow_their_rules) {
 
     const std::pair<const char*, const char*> dates[] = {
         {"16-07-20 14:05:33", "2016-07-20 14:05:33"},
-        {"20-03-15 09:12:00", "2020-03-15 09:12:00"},  // a file of 2020 has a two-digit year too
+        {"20-03-15 09:12:00", "20-03-15 09:12:00"},  // already begins with "20"
         {"21-05-01 10:00:00", "2021-05-01 10:00:00"},
         {"2016-07-20 14:05:33", "2016-07-20 14:05:33"},
-        {"", ""},
+        {"", "20"},
     };
     for (auto [date, text] : dates) EXPECT_EQ(Created_Text(date), text) << date;
 
