@@ -79,7 +79,7 @@ public:
 
     int32_t orig_Start_Local_Time = 0;
     int32_t Corrected_Start_Local_Time = 0;
-    int32_t Y_Pos_After_Results = 0;
+    int16_t Y_Pos_After_Results = 0;
 
     QMenuBar* Menu_bar;
     ui::Menu_item menu_form, item_print_results, item_print, item_print_series, item_export_results, item_hide,
