@@ -359,10 +359,7 @@ void Frm_results::Display_Original_Start_Time() { Show_Parts(Lbl_hms, orig_Start
 void Frm_results::Display_Compensate_Mill() {
     const bool negative = Heat_Correction_Mill < 0;
     Lbl_Minus->setVisible(negative);
-    // The magnitude of the most negative correction does not fit 32 bits; its parts are those of its
-    // neighbour but for a millisecond no box shows.
-    const int32_t v = negative ? (Heat_Correction_Mill == INT32_MIN ? INT32_MAX : -Heat_Correction_Mill)
-                               : Heat_Correction_Mill;
+    const int32_t v = negative ? vb::To_Int32(-int64_t{Heat_Correction_Mill}) : Heat_Correction_Mill;
     for (auto& [i, box] : Lbl_hms_correction) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, negative ? QColor(255, 0, 0) : QColor(0, 0, 255));

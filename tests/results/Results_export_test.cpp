@@ -65,6 +65,7 @@ TEST(Results_export_texts, Helpers_follow_their_rules) {
     EXPECT_EQ(Csv_File_Name("A-1", ""), "VN_Result_HeatA_1.csv");
     EXPECT_EQ(Csv_File_Name("12", "Final"), "Final.csv");
     EXPECT_EQ(Csv_File_Name("../x\\y", "").find_first_of("/\\"), std::string::npos);
+    EXPECT_EQ(Csv_File_Name("12", "../Final: A/B"), ".._Final_ A_B.csv");  // the alternative name too
     EXPECT_EQ(Csv_File_Name(std::string("a\0b", 3), ""), "VN_Result_Heata_b.csv");
     // Names carried on a memory stick: what FAT and NTFS refuse becomes "_", the rest stays.
     EXPECT_EQ(Csv_File_Name("7 \"A\" <B>|*?", ""), "VN_Result_Heat7 _A_ _B____.csv");

@@ -221,6 +221,19 @@ TEST_F(Results_window, The_repeat_stops_on_focus_loss_and_when_the_file_closes_a
     EXPECT_EQ(r.Correction_Step(), 1000);
 }
 
+// A release lost to the window going away would leave the step held, stepping on without end.
+TEST_F(Results_window, An_unload_while_a_step_button_is_held_writes_the_step_as_a_release) {
+    Open_Heat_With_Results("unload.kd3");
+    Frm_results& r = Results();
+    Press(&r.Lbl_hms_correction(2));
+    Press(&r.Cmd_time(0));
+    ASSERT_TRUE(wait.pending);
+    r.Unload();
+    EXPECT_FALSE(wait.pending);
+    EXPECT_EQ(Stored_Correction(), 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(Results_window, A_correction_the_file_would_not_take_changes_nothing_shown_or_stored) {
     enum class Refusal { Read_only, Rewritten_before_the_press, Rewritten_while_held };
     const auto Rewrite_Elsewhere = [this] {

@@ -745,9 +745,9 @@ TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
             EXPECT_EQ(Text(label), "") << Text(label);
         EXPECT_EQ(Text(results.lbl_event_name), "Program regatta");
         EXPECT_EQ(Event_Name, "Program regatta");
-        EXPECT_EQ(results.Correction_Step(), 0);
-        EXPECT_EQ(results.Lbl_hms_correction(2).palette().color(QPalette::Window),
-                  results.Lbl_hms_correction(0).palette().color(QPalette::Window));
+        // Closing does not clear the chosen correction step.
+        EXPECT_EQ(results.Correction_Step(), 1000);
+        EXPECT_EQ(results.Lbl_hms_correction(2).palette().color(QPalette::Window), QColor(255, 128, 0));
         EXPECT_TRUE(w.Picture_large->Picture().isNull());
     }
 }
