@@ -100,5 +100,4 @@ private:
     bool course_moved_ = false;
     // The course set up here, kept while the preview is hidden (the review window shows other courses).
     std::optional<Course_setup> course_;
-    int16_t drag_lane_ = -1;
 };

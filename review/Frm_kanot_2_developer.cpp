@@ -52,21 +52,9 @@ void Frm_kanot_2::item_computer_model_Click() {
     ui::MsgBox("Computer model : " + model + "\r\nOS_version_WMI : " + os + "\r\nGetManufacturer : " + maker);
 }
 
-void Frm_kanot_2::item_display_jpeg_bench_Click() {
-    if (!File_open()) {
-        ui::MsgBox("No file open!");
-        return;
-    }
-    ui::MsgBox(Replay_File.File_comment1());
-}
+void Frm_kanot_2::item_display_jpeg_bench_Click() { ui::MsgBox(Replay_File.File_comment1()); }
 
-void Frm_kanot_2::item_dump_xml_header_Click() {
-    if (!File_open()) {
-        ui::MsgBox("No file open!");
-        return;
-    }
-    Replay_File.Dump_XML_Header("");
-}
+void Frm_kanot_2::item_dump_xml_header_Click() { Replay_File.Dump_XML_Header(""); }
 
 void Frm_kanot_2::item_sizes_Click() {
     const double twips_y = ui::Twips_Per_Pixel_Y();
