@@ -392,6 +392,10 @@ void Frm_kanot_2::Form_QueryUnload(int16_t&, int16_t) {
 
 void Frm_kanot_2::showEvent(QShowEvent* event) {
     ui::Form::showEvent(event);
+    // A window gets its resize when it is shown: a resize while it was hidden (a heat opened behind the
+    // start-up window) hid the results window, and this one shows and docks it again. A restore from
+    // the task bar gets its resize from the change of state.
+    if (!event->spontaneous()) Form_Resize();
     // Without a window manager a shown window is never activated; the first activation's work (the
     // window as tall as the screen, the picture fitted to it) must not wait for one.
     if (!Review_Activated)
@@ -663,6 +667,8 @@ void Frm_kanot_2::keyPressEvent(QKeyEvent* event) {
 void Frm_kanot_2::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) Form_Deactivate();
     ui::Form::changeEvent(event);
+    // Minimised or restored, the window gets its resize, which hides or shows the results window.
+    if (event->type() == QEvent::WindowStateChange) Form_Resize();
 }
 
 void Frm_kanot_2::paintEvent(QPaintEvent* event) {

@@ -17,9 +17,12 @@
 #include "shell/Non_dependant.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -200,6 +203,67 @@ TEST_F(Review_fields, A_long_heat_ID_shows_whole_in_the_review_and_results_windo
             EXPECT_LE(text.height(), room.height()) << label->objectName().toStdString() << " " << label->font().pointSize();
         }
     }
+}
+
+// A label shows its text as written when it looks the same as told outright that its text is plain.
+bool Shows_As_Written(QLabel& label) {
+    const QImage shown = label.grab().toImage();
+    const Qt::TextFormat format = label.textFormat();
+    label.setTextFormat(Qt::PlainText);
+    const QImage plain = label.grab().toImage();
+    label.setTextFormat(format);
+    return shown == plain;
+}
+
+// The operator's texts hold what the operator typed, markup or not: "<B>" is no bold and "<A>" stays.
+TEST_F(Review_fields, Event_name_heat_ID_and_file_name_show_as_written) {
+    const std::string path = heats + "/<B>heat <A>.kd3";
+    Heat_layout layout;
+    layout.heat_id = "<B>K1</B> <A>Final";
+    layout.frames = Regular_Frames(4, layout.start_tick, layout.start_events);
+    Write_Heat(path, layout);
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Event_name("<B>Regatta <A>2026");
+        store.Close_File();
+    }
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    w.Show();
+    QApplication::processEvents();
+    Frm_results& results = Frm_results::Instance();
+    ASSERT_TRUE(results.isVisible());
+    w.item_file_properties_Click();
+    QApplication::processEvents();
+    struct Shown {
+        QLabel* label;
+        std::string text, tip;
+    } shown[] = {
+        {w.Label_heatID, layout.heat_id, path},
+        {results.Lbl_heat, layout.heat_id, layout.heat_id},
+        {results.lbl_event_name, "<B>Regatta <A>2026", "<B>Regatta <A>2026"},
+        {Form_properties::Instance().Label_filename, path, ""},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(s.label->text().toStdString(), s.text);
+        EXPECT_TRUE(Shows_As_Written(*s.label));
+        EXPECT_EQ(s.label->toolTip().toStdString(), s.tip);
+        if (s.tip.empty()) continue;
+        const QPoint at(2, 2);
+        QHelpEvent help(QEvent::ToolTip, at, s.label->mapToGlobal(at));
+        QApplication::sendEvent(s.label, &help);
+        QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = static_cast<QLabel*>(window);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text().toStdString(), s.tip);
+        EXPECT_TRUE(Shows_As_Written(*tip));
+    }
+    Form_properties::Instance().Hide();
+    w.Hide();
 }
 
 TEST_F(Review_fields, A_small_picture_keeps_every_control_in_the_window) {
@@ -494,6 +558,36 @@ TEST_F(Review_fields, Keys_and_wheel_step_the_slider) {
     w.item_step_forward_Click();
     EXPECT_EQ(w.Slider_play->value(), 72);
     w.Hide();
+}
+
+// Without "Handle Mouse wheel events" the slider's own wheel moves as the handled one does: a notch one
+// field, toward the user forward, with keys held too; finer wheels once their turn makes a notch.
+TEST_F(Review_fields, The_wheel_over_the_slider_moves_one_field_a_notch) {
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(Heat("wheel.kd3"));
+    ASSERT_FALSE(w.item_handle_mousewheel.Checked());
+    Show_Field(10);
+    struct Turn {
+        int delta;
+        Qt::KeyboardModifiers keys;
+        const char* field;
+    } turns[] = {
+        {-120, Qt::NoModifier, "0011"},      {-120, Qt::NoModifier, "0012"},     {120, Qt::NoModifier, "0011"},
+        {-120, Qt::ControlModifier, "0012"}, {120, Qt::ShiftModifier, "0011"},   {-360, Qt::NoModifier, "0014"},
+        {-60, Qt::NoModifier, "0014"},       {-60, Qt::NoModifier, "0015"},      {60, Qt::NoModifier, "0015"},
+        {-60, Qt::NoModifier, "0015"},       {-60, Qt::NoModifier, "0016"},      {0, Qt::NoModifier, "0016"},
+    };
+    for (const Turn& t : turns) {
+        QWheelEvent e(QPointF(5, 5), w.Slider_play->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, t.delta),
+                      Qt::NoButton, t.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.Slider_play, &e);
+        EXPECT_EQ(Text(w.Lbl_frameno), t.field) << t.delta;
+    }
+    Show_Field(72);
+    QWheelEvent past(QPointF(5, 5), w.Slider_play->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.Slider_play, &past);
+    EXPECT_EQ(Text(w.Lbl_frameno), "0072");
 }
 
 TEST_F(Review_fields, More_than_16383_frames_open_and_navigate) {

@@ -246,13 +246,13 @@ TEST_F(Review_window, Results_window_docks_at_the_right_edge_and_hides_when_mini
     EXPECT_EQ(r.Top(), w.Top());
     EXPECT_EQ(r.Left(), w.Left() + w.Width() + 2 * 4 * ui::Twips_Per_Pixel_X());
 
+    // Minimising and restoring resize the window of themselves.
     Taskbar_Hidden = true;
     w.setWindowState(Qt::WindowMinimized);
-    w.Do_Resize();
     EXPECT_FALSE(r.Visible());
     w.setWindowState(Qt::WindowNoState);
-    w.Do_Resize();
     EXPECT_TRUE(r.Visible());
+    EXPECT_EQ(r.Left(), w.Left() + w.Width() + 2 * 4 * ui::Twips_Per_Pixel_X());
 
     w.item_dock_results.Click();  // undocked: shown where it is
     r.Move(0, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// A trace viewer for tests: binds the socket the trace lines go to, and reads back what arrived.
+// A trace viewer for tests: the socket the trace lines of this process go to while it lives.
 #include "platform/trace/Trace_viewer.h"
 #include "shell/mTrace.h"
 
@@ -8,27 +8,26 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-class Test_trace_viewer {
+namespace test_trace {
+
+class Viewer {
 public:
-    Test_trace_viewer() : socket_(::socket(AF_UNIX, SOCK_DGRAM, 0)) {
+    Viewer() : socket_(::socket(AF_UNIX, SOCK_DGRAM, 0)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, trace::Viewer_Socket_Path().c_str());
         EXPECT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         mTrace::Trace_Reconnect();
     }
-    ~Test_trace_viewer() {
+    ~Viewer() {
         ::close(socket_);
         ::unlink(trace::Viewer_Socket_Path().c_str());
         mTrace::Trace_Reconnect();
     }
-    Test_trace_viewer(const Test_trace_viewer&) = delete;
-    Test_trace_viewer& operator=(const Test_trace_viewer&) = delete;
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
         char buffer[4096];
@@ -39,3 +38,5 @@ public:
 private:
     int socket_;
 };
+
+}  // namespace test_trace
