@@ -586,6 +586,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
             try {
                 store.Cropped_X(Crop_Width);
                 store.Cropped_Y(Crop_Height);
+                store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
                 // The measured rate once there is one, else the format's: never an empty measurement. With
                 // no camera yet the heat's Start sets it.
                 const float rate = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
@@ -641,6 +642,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         m_Start_Tick[i] = 0;
         m_Start_Local[i] = 0;
         Paint_State(static_cast<int>(i));
+        QApplication::processEvents();
         Update_File_Size(s);
         const QString zero = QString::fromStdString(Non_dependant::Display_Mill_Time(0, false));
         Label_heat_time[i]->setText(zero);
@@ -691,6 +693,10 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                        ui::vbOKOnly);
             return;
         }
+        PlayPOP(true);
+        obj_Capture_HDMI_->Lock_Max_Direct_Compressed_size();
+        // A file that is gone, or whose header holds a start, is refused before the slot takes the start
+        // values: it stays not started, so a Start once the file is back is not refused as started (m1).
         if (!Module_dependant::FileExists(slot.path)) {
             mTrace::Trace("*Error! Can't find file!");
             ui::MsgBox("Error! Can't find file!", ui::vbOKOnly);
@@ -699,6 +705,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         mTrace::Trace("*Handle_Start_Event_2 Index = ", s);
         auto lock = recorder_->Lock();
         cls_VideoFile_handler& store = recorder_->Store(s);
+        store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
         // A segment open on this slot keeps its file open; otherwise the file is opened here.
         const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
         if (!segment_here) {
@@ -714,13 +721,11 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             ui::MsgBox("Heat already started! (m2)", ui::vbOKOnly);
             return;
         }
-        lock.unlock();
-        PlayPOP(true);
-        obj_Capture_HDMI_->Lock_Max_Direct_Compressed_size();
-        lock.lock();
         m_Start_Tick[i] = start.tick;
         m_Start_Local[i] = start_local;
         slot.state = Slot_state::Started;
+        Set_Active_heat(s);
+        Paint_State(static_cast<int>(i));
         store.Start_local_mill(1, start_local);
         store.Start_HDMI_events(1, start.events);
         store.Start_PC_mill(1, start.tick);
@@ -739,8 +744,6 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         if (!segment_here) store.Close_File();
         const int32_t buffer = store.RGB_Compressed_buffer_Size();
         lock.unlock();
-        Set_Active_heat(s);
-        Paint_State(static_cast<int>(i));
         Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s),
                                  slot.path + "," + "started," + std::to_string(start_local) + "," +
                                      Text_Heat_ID[i]->text().toStdString() + "," + std::to_string(buffer),

@@ -364,6 +364,10 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     console.Handle_Start_Event(0);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Error! Can't find file!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
+    // The sound and the JPEG limit come before the file is looked for; the slot is not started, so once
+    // the file is back the next Start starts it instead of refusing it as started.
+    EXPECT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), 0);
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     std::filesystem::rename(console.File_path(0) + ".away", console.File_path(0));
     console.Handle_Start_Event(0);
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
