@@ -16,7 +16,6 @@
 #include "platform/vb/Vb_text.h"
 #include "results/Frm_results.h"
 #include "shell/Module_Vantorel.h"
-#include "shell/Module_Vantorel_startup.h"
 #include "shell/Module_dependant.h"
 #include "shell/Non_dependant.h"
 #include "shell/fso_functions.h"

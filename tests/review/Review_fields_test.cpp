@@ -187,8 +187,17 @@ TEST_F(Review_fields, Every_road_opens_the_heat_at_its_first_field) {
     // A size that rounds to whole megabytes is written as a whole number.
     Heat_layout two_megabytes;
     two_megabytes.buffer = 57306;  // 36 records of 57364 bytes after the header: 1.99997 MB
-    w.Handle_Open_File(Heat("two.kd3", two_megabytes));
+    const std::string two = Heat("two.kd3", two_megabytes);
+    w.Handle_Open_File(two);
     EXPECT_EQ(Text(w.Lbl_filesize), "1/2 MB");
+    // A heat past 2 GiB (a sparse tail here) has its size too, without an overflow at every opening.
+    w.item_close_Click();
+    std::filesystem::resize_file(two, 3LL << 30);
+    Is_Compiled = true;
+    w.Handle_Open_File(two);
+    Is_Compiled = false;
+    EXPECT_EQ(Text(w.Lbl_filesize), "1/3072 MB");
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(Review_fields, A_long_heat_ID_shows_whole_in_the_review_and_results_windows) {
