@@ -322,6 +322,10 @@ TEST_F(Review_fields, Roads_that_find_nothing_to_open) {
     Last_Captured_File = "N/A";
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_open_last_Click();
+    // An empty one (the ini's value written empty) opens as "" does: with the open dialog.
+    Last_Captured_File = "";
+    Test_dialogs::Instance().Answer_File(std::nullopt);
+    w.item_open_last_Click();
 
     // A last heat of 1048575 bytes is empty.
     Last_Captured_File = heats + "/short.kd3";
@@ -344,7 +348,7 @@ TEST_F(Review_fields, Roads_that_find_nothing_to_open) {
 
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_file_properties_Click();
-    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Open", "Sorry, no last capture info stored!", "Empty file!",
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Open", "Sorry, no last capture info stored!", "Open", "Empty file!",
                                                    "File does not exist!\r\n" + heats + "/missing.kd3",
                                                    "File does not exist!\r\n" + heats + "/none/[no files]",
                                                    "No file open!"}));
