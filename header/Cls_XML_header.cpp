@@ -286,6 +286,10 @@ std::string Cls_XML_header::Comp_CaptureInfo() const {
     return Or_Default<std::string>("Unknown Capture Info!", [&] { return Text_Of("//comp_captureinfo"); });
 }
 void Cls_XML_header::Comp_CaptureInfo(const std::string& value) { Set("//comp_captureinfo", value); }
+std::string Cls_XML_header::capture_property() const { return Text_Of("//capture_property"); }
+void Cls_XML_header::capture_property(const std::string& value) { Set("//capture_property", value); }
+std::string Cls_XML_header::actual_sample() const { return Text_Of("//actual_sample"); }
+void Cls_XML_header::actual_sample(const std::string& value) { Set("//actual_sample", value); }
 std::string Cls_XML_header::Comp_CPUInfo() const {
     return Or_Default<std::string>("Not known!", [&] { return Text_Of("//comp_cpuinfo"); });
 }
