@@ -419,9 +419,12 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
     std::vector<std::string> lines = vb::Split(report, "\r\n");
     ASSERT_EQ(lines.size(), 11u);
     // Dated as every date the program writes: year-month-day hours:minutes:seconds.
-    EXPECT_TRUE(lines[0] == "JPG compression benchmark at: " + before ||
-                lines[0] == "JPG compression benchmark at: " + after)
-        << lines[0];
+    // The load may take more than a second on a busy machine: the stamp lies between the two readings.
+    const std::string prefix = "JPG compression benchmark at: ";
+    ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+    const std::string stamp = lines[0].substr(prefix.size());
+    EXPECT_EQ(stamp.size(), before.size()) << lines[0];
+    EXPECT_TRUE(before <= stamp && stamp <= after) << lines[0];
     EXPECT_EQ(lines[1], "Computer name = " + g_Computer_Name);
     EXPECT_EQ(lines[2], "CPU info: " + CPU_Info + " ");
     EXPECT_EQ(lines[3], "");
