@@ -177,8 +177,7 @@ void Cls_XML_header::Create_Header() {
 
 xml::Node Cls_XML_header::Element(const std::string& xpath) const {
     xml::Node n = doc_.Select_Single_Node(xpath);
-    // The error names what is missing, so a damaged header says more than "object not set".
-    if (!n) vb::Raise(vb::Err_Object_Not_Set, "its header has no \"" + xpath.substr(xpath.find_first_not_of('/')) + "\"");
+    if (!n) vb::Raise(vb::Err_Object_Not_Set);
     return n;
 }
 

@@ -34,7 +34,6 @@ public:
     void Create_Header();
     void DOM_serialize();
     std::string Get_DOM_string() const;
-    bool Parse_OK() const { return parse_ok_; }
 
     bool is_Vantorel() const;
     bool is_Golf() const;
