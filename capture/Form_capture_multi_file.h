@@ -223,8 +223,8 @@ public:
     QLabel *Label_remote, *Picture_LED, *Label_attached, *Label_serial, *Label_cb_version;
     std::array<QWidget*, 2> Frame_toggle{}, Shape_on{}, Shape_off{};
     std::array<QLabel*, 2> Toggle_circle{};
-    // The start button (0), and inputs 3 (1) and 4 (2), which act on no heat.
-    std::array<QLabel*, 3> Shape_Button{};
+    // The start button (0), and input 3 (1), which acts on no heat.
+    std::array<QLabel*, 2> Shape_Button{};
 
 protected:
     void Form_Load() override;
@@ -264,8 +264,10 @@ private:
     void Take_Source_Texts();
     void Start_Camera();
     void Start_Capture();
-    void Build_Slot(int slot);
-    void Build_Window();
+    void Build_Slot(int slot, QWidget* client);
+    void Build_Window(QWidget* client);
+    // Captions every slot's frame with its letter and shows its file size.
+    void Arrange_Frames();
     void Build_Debug_Menu(QMenuBar* bar);
     void Show_Clock();
     void Paint_Preview();
@@ -277,7 +279,7 @@ private:
     void Frame_arrived_on_worker(cls_Capture_HDMI& device);
     // The notice that frames are held back; an empty one hides it.
     void Show_Paused(const QString& notice);
-    void Build_Control_Box_Panel();
+    void Build_Control_Box_Panel(QWidget* client);
     // The moment of a start signal: time of day, and the camera's last frame tick and frame count.
     struct Start_signal {
         int32_t local = 0;

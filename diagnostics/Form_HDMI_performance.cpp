@@ -198,12 +198,9 @@ void Form_HDMI_performance::Poll() {
     for (int32_t delta : poll_.New_Frames(*reading)) HDMI_event(reading->last_tick, delta);
 }
 
-// At the screen's top-left corner, caption included, out of the console's way. The close box goes before
-// the window is first shown: taking it from a shown window makes the window lose its frame's place.
-void Form_HDMI_performance::Form_Load() {
-    modCloseBtn::Enable_Close_Button(this, false);
-    Move(0, 0);
-}
+// Nothing visible. The close box goes before the window is first shown: taking it from a shown window
+// makes the window lose its frame's place.
+void Form_HDMI_performance::Form_Load() { modCloseBtn::Enable_Close_Button(this, false); }
 
 void Form_HDMI_performance::Form_Activate() {
     Plot_Lines();

@@ -222,7 +222,7 @@ TEST_F(Control_box, The_validation_panel_shows_every_input_and_touches_no_heat) 
     console.item_test_control_box->trigger();
     ASSERT_TRUE(console.Frame_Control_box->isVisibleTo(&console));
     EXPECT_EQ(console.Label_attached->text(), "Box not attached");
-    for (QWidget* shape : console.Shape_Button) EXPECT_EQ(colour(shape), face);  // inputs 3 and 4 too
+    for (QWidget* shape : console.Shape_Button) EXPECT_EQ(colour(shape), face);  // input 3 too
     board.Attach();
     EXPECT_EQ(console.Label_attached->text(), "Box attached");
     EXPECT_EQ(console.Label_serial->text(), "Serial: 21600");
@@ -234,8 +234,9 @@ TEST_F(Control_box, The_validation_panel_shows_every_input_and_touches_no_heat) 
         int32_t expected;
     } rows[] = {
         {2, true, console.Shape_Button[0], red},   {2, false, console.Shape_Button[0], green},
-        {3, true, console.Shape_Button[1], red},   {4, true, console.Shape_Button[2], red},
-        {3, false, console.Shape_Button[1], green}, {0, true, console.Label_remote, red},
+        {3, true, console.Shape_Button[1], red},   {4, true, console.Shape_Button[1], red},
+        {3, false, console.Shape_Button[1], green}, {4, false, console.Shape_Button[1], green},
+        {0, true, console.Label_remote, red},
         {0, false, console.Label_remote, green},
     };
     for (const Row& row : rows) {
