@@ -798,8 +798,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         // never one from before the camera stopped.
         if (!obj_Capture_HDMI_ || obj_Capture_HDMI_->Max_Seen_Compressed_Size() == 0 || start.events == 0 ||
             !obj_Capture_HDMI_->Frames_Arriving()) {
-            ui::MsgBox(caption + " was not started: no frames arrive from the camera. Wait for the camera's "
-                                 "picture (the frame rate beside Capture), then start again.",
+            ui::MsgBox(caption + " was not started: no frames arrive from the camera. Start again once the arm in "
+                                 "the camera monitor turns: it turns only while frames arrive.",
                        ui::vbOKOnly);
             return;
         }
@@ -866,6 +866,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                                      Text_Heat_ID[i]->text().toStdString() + "," + std::to_string(buffer),
                                  Ini_file_path);
         Started_Heats_Count = static_cast<int16_t>(Started_Heats_Count + 1);
+        Clear_Box_Notice();
         mTrace::Trace("******Handle_Start_Event,end index = )", s);
     });
 }
@@ -927,6 +928,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         Label_num_written->setVisible(true);
         if (obj_Capture_HDMI_) obj_Capture_HDMI_->Post_linear(true);
         Captured_Segments_Count = static_cast<int16_t>(Captured_Segments_Count + 1);
+        Clear_Box_Notice();
         mTrace::Trace("*Handle_Capture_Start, end");
     });
 }
@@ -959,9 +961,7 @@ void Form_capture_multi_file::Handle_Capture_End() {
         try {
             store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
             store.Add_Segment_num();
-            // The header holds at most 32767: a heat that reduces more keeps that count.
-            const int32_t room = std::min(32767 - int32_t{store.Header().JPG_Reduced_Qual_num()}, 32767);
-            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, room)));
+            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
             if (obj_Capture_HDMI_) store.Measured_fps(vb::CInt(obj_Capture_HDMI_->Measured_fps()));
             store.Last_Capture_time(std::to_string(Non_dependant::Get_Local_Mill_Time()));
         } catch (const VbError& e) {

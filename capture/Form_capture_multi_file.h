@@ -217,7 +217,8 @@ public:
     void Picture_LED_Press(bool pressed);
     bool LED_Lit() const { return led_lit_; }
     bool Armed_Remote_State() const { return armed_remote_; }
-    // The last message of a heat operation started by the box: shown here, never in a blocking box.
+    // The last message of a heat operation started by the box: shown here, never in a blocking box, until
+    // a start or a capture segment goes through.
     QLabel* Label_box_message;
     QGroupBox* Frame_Control_box;
     QLabel *Label_remote, *Picture_LED, *Label_attached, *Label_serial, *Label_cb_version;
@@ -303,6 +304,8 @@ private:
     // Runs a heat operation the box started: its messages go to the notice line, not to a dialog.
     void As_Box_Operation(const std::function<void()>& operation);
     void Box_Notice(const std::string& text);
+    // A start or a capture segment went through: what a refused one told no longer holds.
+    void Clear_Box_Notice();
     void Open_Control_Box_Kit();
     // A serial port that cannot be opened or went away: the operator is told once, and the event log.
     void Tell_Box_Port_Fault(const std::string& what, const std::string& reason, const std::string& then);

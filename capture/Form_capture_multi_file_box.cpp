@@ -254,6 +254,11 @@ void Form_capture_multi_file::Box_Notice(const std::string& text) {
     Write_Event_Log(" " + line);
 }
 
+void Form_capture_multi_file::Clear_Box_Notice() {
+    Label_box_message->clear();
+    Label_box_message->setVisible(false);
+}
+
 void Form_capture_multi_file::Handle_start_mouseup(int16_t) {}
 
 void Form_capture_multi_file::obj_phidget_OnAttach() {
