@@ -234,6 +234,9 @@ void cls_Capture_HDMI::Capture_Run() {
             Advise();
             step = 3200;
             try {
+                // The stream's first frames can arrive before Run returns: they are copied at the size of
+                // the format being run, so that size is known before the stream starts.
+                Get_VideoHeader();
                 library_->Run();
             } catch (...) {
                 m_is_Running = false;  // nothing runs, so a later stop has nothing to stop
