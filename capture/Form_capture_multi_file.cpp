@@ -933,8 +933,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
     });
 }
 
-void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot,
-                                                        const std::vector<cls_VideoFile_handler::CVideobuff_RGB>& Frame_Buffers) {
+void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot) {
     auto lock = recorder_->Lock();
     cls_VideoFile_handler& store = recorder_->Store(slot);
     const std::string& path = slot_[Index(slot)].path;
@@ -945,7 +944,7 @@ void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot,
     }
     store.File_name(path);
     for (size_t index = 1; index <= Frame_Buffers.size(); ++index)
-        store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)), Frame_Buffers);
+        store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)));
     store.Close_File();
 }
 

@@ -87,10 +87,10 @@ public:
     void Handle_Capture_Start(int16_t slot);
     // Ends the open segment, on the slot and file it was opened on; nothing without an open segment.
     void Handle_Capture_End();
-    // Frames a capture kept in memory instead of compressing each as it arrived, appended to the slot's
+    // Frames a capture kept in Frame_Buffers instead of compressing each as it arrived, appended to the slot's
     // heat, the record buffer first fixed from them when the slot's store has none. This console
     // compresses every frame as it arrives, so nothing calls it.
-    void Append_Frames_from_Object(int16_t slot, const std::vector<cls_VideoFile_handler::CVideobuff_RGB>& Frame_Buffers);
+    void Append_Frames_from_Object(int16_t slot);
     void Handle_Abort(int16_t slot);
     void Command_Finish_Click(int16_t slot);
     // The slot is finished: no start, no file, and its ini record names the file as finished.
