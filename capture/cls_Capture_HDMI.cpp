@@ -72,7 +72,7 @@ void cls_Capture_HDMI::set_HDMI_Crop(int16_t cr_X, int16_t cr_Y) {
     std::scoped_lock lock(frame_mutex_, bitmaps_mutex_);
     Take_Settings();
     // The rotation goes with the bitmaps made for it.
-    rotated_ = Capture_Rotated;
+    rotated_ = capture_rotate_rgb_;
     crop_width_ = cr_X;
     crop_height_ = cr_Y;
     crop_dib_.Create(cr_X, cr_Y);
