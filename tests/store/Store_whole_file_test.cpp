@@ -37,9 +37,7 @@ protected:
         return path;
     }
     static bool Busy() { return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; }
-    std::string Event_Log() const {
-        std::vector<uint8_t> bytes = File_Bytes(Test_folder() + "/Vantorel_eventlog.txt");
-        return {bytes.begin(), bytes.end()};
+};
     }
 };
 
