@@ -38,8 +38,6 @@ protected:
     }
     static bool Busy() { return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; }
 };
-    }
-};
 
 TEST_F(Store_whole_file_test, A_heat_within_the_bound_is_copied_prereaded_and_read_frame_by_frame) {
     const std::string path = Heat("heat.kd3", 6);
