@@ -79,6 +79,23 @@ TEST_F(Trace_records, A_point_of_the_field_shown_is_written_into_its_frame_and_r
     store.Draw_RGB_Field(4, box);
     EXPECT_TRUE(store.Frame_available());
     EXPECT_NEAR(Pixel_At(store.Field_Image(), 360, 288).g, dv_test::Grey_Of(dv_test::Upper_Luma(1)), 6);
+    store.Close_File();
+
+    // Frame 3 cut short cannot be read: its record is zero, never the record of the frame before.
+    std::vector<uint8_t> bytes = File_Bytes(path);
+    bytes.resize(bytes.size() - 50000);
+    older_test::Write_Bytes(path, bytes);
+    cls_VideoFile_handler cut;
+    ASSERT_TRUE(cut.Open_File(path, 0));
+    ASSERT_EQ(cut.Num_Frames(), 3);
+    EXPECT_EQ(Error_Of([&] { cut.Read_Trace_Array(); }), vb::Err_Subscript);
+    for (const Row& r : {Row{3, 4, 100, 200}, Row{3, 6, 0, 0}, Row{10, 5, 0, 0}}) {
+        SCOPED_TRACE(r.field);
+        int16_t cx = -1, cy = -1;
+        cut.Trace_Array_Coords(r.channel, r.field, cx, cy);
+        EXPECT_EQ(cx, r.x);
+        EXPECT_EQ(cy, r.y);
+    }
 }
 
 TEST_F(Trace_records, Edits_that_the_file_would_not_keep_are_refused) {
