@@ -98,6 +98,30 @@ TEST_F(Trace_records, A_point_of_the_field_shown_is_written_into_its_frame_and_r
     }
 }
 
+// Outside the built program a frame written back is checked for the DV header's first bytes.
+TEST_F(Trace_records, A_frame_written_back_without_the_DV_header_bytes_is_noted) {
+    const std::string kd2 = Kd2(2);
+    std::vector<uint8_t> bytes = File_Bytes(kd2);
+    bytes[dv::KDR_Data_Offset + 1] = 6;  // frame 1 begins 31, 6
+    older_test::Write_Bytes(kd2, bytes);
+    older_test::Frames clip = dv_test::Encode_Frames(2);
+    clip[0][1] = 6;
+    dv_test::Mux(Path("clip.avi"), "avi", clip);
+    Test_surface box(72, 58);
+    for (const std::string& path : {kd2, Path("clip.avi")})
+        for (const auto& [frame, noted] : {std::pair{2, false}, std::pair{1, true}}) {
+            SCOPED_TRACE(path + " frame " + std::to_string(frame));
+            cls_VideoFile_handler store;
+            ASSERT_TRUE(older_test::Open_Older(store, path));
+            store.Draw_RGB_Field(2 * frame, box);
+            ASSERT_TRUE(store.Frame_available());
+            Module_Vantorel::Debug_Stop = false;
+            store.Clear_Trace_Data();
+            EXPECT_EQ(Module_Vantorel::Debug_Stop, noted);
+            Module_Vantorel::Debug_Stop = false;
+        }
+}
+
 TEST_F(Trace_records, Edits_that_the_file_would_not_keep_are_refused) {
     const std::string kd2 = Kd2(2);
     const older_test::Frames clip = dv_test::Encode_Frames(2);
