@@ -93,10 +93,4 @@ int32_t Find_Extra_Data(std::span<const uint8_t> frame) {
     return -1;
 }
 
-int16_t Field_Rate(std::span<const uint8_t> frame) {
-    // Header block: three ID bytes, then the DSF bit (set for 625 lines) at the top of byte 3.
-    if (frame.size() < 4 || !Is_Frame_Start(frame)) return 0;
-    return (frame[3] & 0x80) ? 50 : 60;
-}
-
 }  // namespace dv

@@ -112,9 +112,6 @@ struct Trace_Record {
 // `frame`; -1 when there is none.
 int32_t Find_Extra_Data(std::span<const uint8_t> frame);
 
-// The field rate a DV frame announces in its header block: 60 for a 525-line frame, 50 for a 625-line
-// one; 0 when the bytes do not begin with a DV header block.
-int16_t Field_Rate(std::span<const uint8_t> frame);
 
 // A DV frame begins with the identification byte of its header block.
 inline bool Is_Frame_Start(std::span<const uint8_t> frame) { return !frame.empty() && frame[0] == 0x1F; }

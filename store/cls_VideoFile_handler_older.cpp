@@ -4,7 +4,6 @@
 #include "cls_VideoFile_handler.h"
 
 #include "DV_Timecode_module.h"
-
 #include "platform/fs/File_system.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Dialog_service.h"
@@ -136,7 +135,9 @@ void cls_VideoFile_handler::Open_DV_File() {
     Older_kind_state& o = *older_;
     o.kind = Older_kind_state::Kind::dv;
     find_DV_offset(m_File_Name);
-    const bool sixty = dv::Field_Rate(o.chunk_buffer) == 60;
+    // The frame size follows the field rate of the first frame's source pack; without one, 625 lines.
+    DV_Timecode_module::DV_Header_Parse({Frame_address(), o.chunk_buffer.size()});
+    const bool sixty = DV_Timecode_module::DV_Field_Rate() == 60;
     o.ntsc = sixty;
     width_ = 720;
     height_ = sixty ? 480 : 576;

@@ -6,6 +6,7 @@
 #include "Older_test_files.h"
 #include "Store_test_support.h"
 #include "platform/fs/File_system.h"
+#include "store/DV_Timecode_module.h"
 #include "store/Dv_format.h"
 
 #include <algorithm>
@@ -493,8 +494,12 @@ TEST_F(Older_members, A_kd3_store_stays_on_its_own_path_when_older_kind_members_
 TEST_F(Older_members, NTSC_times_follow_the_exact_rate_while_the_stored_frame_length_stays_33) {
     constexpr int32_t count = 4;
     dv_test::Mux(Path("ntsc.dv"), "dv", dv_test::Encode_Frames(count, true), true);
+    // The opening parses the file's first frame: the values are its own, not those of the frame parsed before.
+    DV_Timecode_module::DV_Header_Parse(dv_test::Encode_Frames(1)[0]);
+    ASSERT_EQ(DV_Timecode_module::DV_Field_Rate(), 50);
     cls_VideoFile_handler store;
     ASSERT_TRUE(store.Open_File(Path("ntsc.dv"), 0));
+    EXPECT_EQ(DV_Timecode_module::DV_Field_Rate(), 60);
     EXPECT_EQ(store.mill_per_frame(), 33);
     EXPECT_EQ(store.mill_per_field(), 16);
     EXPECT_EQ(store.Clip_length(), 132);  // the stored frame length times the frames
