@@ -186,6 +186,11 @@ TEST_F(Store_older_test, Buffered_frames_are_compressed_to_fit_the_buffer_and_re
     EXPECT_EQ(store.RGB_Compressed_buffer_Size(), 20000);
     EXPECT_EQ(store.Rounded_Compressed_Size(), size);
     EXPECT_THROW(store.Compress_Frame(6, 85), VbError);
+    // A frame smaller than the crop size is refused, never read past its end.
+    auto small = Band_Picture(32, 24, 1);
+    Frame_Buffers.push_back({small.get(), 40});
+    EXPECT_EQ(Error_Of([&] { store.Compress_Frame(6, 85); }), vb::Err_Invalid_Call);
+    Frame_Buffers.pop_back();
     store.Close_File();
 
     // The first record of the opening, with no length measured yet, closes the file; the next frame opens

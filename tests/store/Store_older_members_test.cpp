@@ -455,6 +455,9 @@ TEST_F(Older_members, A_kd3_store_stays_on_its_own_path_when_older_kind_members_
         {"Get_KDR_header", [](cls_VideoFile_handler& s) { s.Get_KDR_header(); }, vb::Err_Invalid_Call},
         {"Write_KDR_header", [](cls_VideoFile_handler& s) { s.Write_KDR_header(); }, vb::Err_Invalid_Call},
         {"Add_Header_padding", [](cls_VideoFile_handler& s) { s.Add_Header_padding(); }, vb::Err_Invalid_Call},
+        // The AVI chunks and RIFF header are written into AVI files only.
+        {"Append_XML_header", [](cls_VideoFile_handler& s) { s.Append_XML_header(); }, 0},
+        {"Append_DV_header", [](cls_VideoFile_handler& s) { s.Append_DV_header(); }, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.member);
