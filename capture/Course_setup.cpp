@@ -1,25 +1,19 @@
 #include "Course_setup.h"
 
+#include <utility>
+
 using namespace Module_Vantorel;
 
 Course_setup Course_setup::Take() {
-    Course_setup c;
-    c.lane_count_ = Lane_Count;
-    c.lanes_ = Lane_Collection;
-    c.goal_ = Setup_Goalline;
-    c.lane_zero_ = Lane_Zero;
-    c.show_lanes_ = Show_Lanes;
-    c.flip_lanes_ = Flip_Lanes;
-    c.show_goalline_ = Show_Goalline;
-    return c;
+    return {Lane_Count, Lane_Collection, Setup_Goalline, Lane_Zero, Show_Lanes, Flip_Lanes, Show_Goalline};
 }
 
-void Course_setup::Put() const {
-    Lane_Count = lane_count_;
-    Lane_Collection = lanes_;
-    Setup_Goalline = goal_;
-    Lane_Zero = lane_zero_;
-    Show_Lanes = show_lanes_;
-    Flip_Lanes = flip_lanes_;
-    Show_Goalline = show_goalline_;
+void Course_setup::Swap() {
+    std::swap(lane_count, Lane_Count);
+    std::swap(lanes, Lane_Collection);
+    std::swap(goal, Setup_Goalline);
+    std::swap(lane_zero, Lane_Zero);
+    std::swap(show_lanes, Show_Lanes);
+    std::swap(flip_lanes, Flip_Lanes);
+    std::swap(show_goalline, Show_Goalline);
 }

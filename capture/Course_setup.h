@@ -1,23 +1,21 @@
 #pragma once
 // The course the operator set up in the live preview: lane count, marks, goal line, first lane and the
-// overlay options. The review window shows other heats' courses in the same program-wide values, so the
-// live preview keeps its own copy, and a new heat is made from that copy, never from what the review
-// window left behind.
+// overlay options. The review window shows its open heat's course in the same program-wide values, so
+// the live preview keeps its own copy: it lends it to those values only for the time of one of its own
+// operations, and a new heat is made from that copy, never from what the review window holds.
 #include "review/Module_Vantorel_course.h"
 
 #include <cstdint>
 #include <vector>
 
-class Course_setup {
-public:
+struct Course_setup {
+    int16_t lane_count = 0;
+    std::vector<Cls_lane> lanes;
+    Module_Vantorel::Goal_line goal;
+    bool lane_zero = false, show_lanes = false, flip_lanes = false, show_goalline = false;
+
     // The course as the program-wide values hold it now.
     static Course_setup Take();
-    // Into the program-wide values.
-    void Put() const;
-
-private:
-    int16_t lane_count_ = 0;
-    std::vector<Cls_lane> lanes_;
-    Module_Vantorel::Goal_line goal_;
-    bool lane_zero_ = false, show_lanes_ = false, flip_lanes_ = false, show_goalline_ = false;
+    // Exchanges this course with the program-wide values: done twice, both are as they were.
+    void Swap();
 };

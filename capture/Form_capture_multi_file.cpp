@@ -577,8 +577,8 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
             ui::MsgBox("No Heat ID given!", ui::vbOKOnly);
             return;
         }
-        // The course the operator set up and saw in the live preview.
-        Frm_fullscreen::Put_Course_For_New_Heat();
+        // The course the operator set up in the live preview; a heat open for review keeps its own.
+        const Course_setup course = Frm_fullscreen::Course_For_New_Heat();
         const std::string name =
             folder + "/" + File_Name_Safe(Event_Name + "Heat" + heat_id + " " + Non_dependant::Now_Text());
         // Asked before the recorder is locked: it may load the start-up window, which sets the crop, and a
@@ -613,21 +613,21 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 store.RGB_Rotated(Capture_Rotated);
                 store.Initial_Quality(JPG_Start_Quality);
                 store.Create_KD3_header();
-                store.Start_Lane_Zero(Lane_Zero);
+                store.Start_Lane_Zero(course.lane_zero);
                 store.Capture_Info(obj_Capture_HDMI_ ? obj_Capture_HDMI_->Current_FriendlyName() + " " +
                                                            obj_Capture_HDMI_->Current_PropertyString()
                                                      : std::string());
                 store.Event_name(Event_Name);
-                store.Show_goalline(Show_Goalline);
-                store.Set_Goal_Line(Setup_Goalline.x1, Setup_Goalline.y1, Setup_Goalline.x2, Setup_Goalline.y2);
-                store.Lanes_flipped(Flip_Lanes);
-                store.Num_Lanes(Lane_Count);
+                store.Show_goalline(course.show_goalline);
+                store.Set_Goal_Line(course.goal.x1, course.goal.y1, course.goal.x2, course.goal.y2);
+                store.Lanes_flipped(course.flip_lanes);
+                store.Num_Lanes(course.lane_count);
                 store.Lanes_locked(true);
-                store.Lanes_Visible(Show_Lanes);
+                store.Lanes_Visible(course.show_lanes);
                 store.File_comment1(bench_report);
-                for (int16_t lane = 1; lane <= Lane_Count && lane <= static_cast<int16_t>(Lane_Collection.size()); ++lane)
-                    store.File_Lane_Pos(lane, Lane_Collection[static_cast<size_t>(lane - 1)].X(),
-                                        Lane_Collection[static_cast<size_t>(lane - 1)].Y());
+                for (int16_t lane = 1; lane <= course.lane_count && lane <= static_cast<int16_t>(course.lanes.size()); ++lane)
+                    store.File_Lane_Pos(lane, course.lanes[static_cast<size_t>(lane - 1)].X(),
+                                        course.lanes[static_cast<size_t>(lane - 1)].Y());
                 store.Heat_ID(1, heat_id);
                 store.Clear_Heats();
                 store.Write_KD3_header();

@@ -52,6 +52,21 @@ std::string Digits(int32_t value, int width) {
 
 }  // namespace
 
+class Frm_fullscreen::Own_course {
+public:
+    explicit Own_course(Frm_fullscreen& preview) : preview_(preview) {
+        if (preview_.lent_++ == 0) preview_.course_.Swap();
+    }
+    ~Own_course() {
+        if (--preview_.lent_ == 0) preview_.course_.Swap();
+    }
+    Own_course(const Own_course&) = delete;
+    Own_course& operator=(const Own_course&) = delete;
+
+private:
+    Frm_fullscreen& preview_;
+};
+
 Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
     Set_Caption("Vantorel live preview");
     auto* layout = new QHBoxLayout(this);
@@ -167,13 +182,16 @@ Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
 
     connect(Chk_Show_lanemarks, &QCheckBox::toggled, this, [this](bool on) {
         if (Loading_Options) return;
+        const Own_course own(*this);
         Show_Lanes = on;
         Preview_Graphics();
     });
-    connect(Chk_Flip_Lanemarks, &QCheckBox::toggled, this, [](bool on) {
+    connect(Chk_Flip_Lanemarks, &QCheckBox::toggled, this, [this](bool on) {
+        const Own_course own(*this);
         if (!Loading_Options) Flip_Lanes = on;
     });
-    connect(Chk_Show_Goalline, &QCheckBox::toggled, this, [](bool on) {
+    connect(Chk_Show_Goalline, &QCheckBox::toggled, this, [this](bool on) {
+        const Own_course own(*this);
         if (!Loading_Options) Show_Goalline = on;
     });
     connect(Chk_rotate, &QCheckBox::toggled, this, [this](bool on) {
@@ -202,6 +220,9 @@ Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
 
 void Frm_fullscreen::Form_Load() {
     if (Is_Exiting) return;
+    // Loaded from the ini file into its own copy: a heat open for review keeps its course.
+    course_ = Course_setup::Take();
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Form_Load of Form Frm_fullscreen", [&] {
         Move(0, 0);
         Set_Preview_Size();
@@ -226,33 +247,21 @@ void Frm_fullscreen::Form_Load() {
         Option_first_lane[Lane_Zero ? 0 : 1]->setChecked(true);
         Option_first_lane_Click(Lane_Zero);
         course_moved_ = false;
-        course_ = Course_setup::Take();
     });
 }
 
-void Frm_fullscreen::Put_Course_For_New_Heat() {
-    Frm_fullscreen& preview = Instance();
-    if (preview.isVisible())
-        preview.course_ = Course_setup::Take();
-    else if (preview.course_)
-        preview.course_->Put();
-}
+Course_setup Frm_fullscreen::Course_For_New_Heat() { return Instance().course_; }
 
 void Frm_fullscreen::showEvent(QShowEvent* event) {
-    if (course_ && !Is_Exiting) {
-        course_->Put();
+    if (!Is_Exiting) {
         Show_Course_Controls();
         Overlay_Changed();
     }
     ui::Form::showEvent(event);
 }
 
-void Frm_fullscreen::hideEvent(QHideEvent* event) {
-    if (course_ && !Is_Exiting) course_ = Course_setup::Take();
-    ui::Form::hideEvent(event);
-}
-
 void Frm_fullscreen::Show_Course_Controls() {
+    const Own_course own(*this);
     Set_Options();
     {
         const QSignalBlocker block(UpDown_Lanes);
@@ -273,6 +282,7 @@ void Frm_fullscreen::Form_Activate() {
 
 void Frm_fullscreen::Form_QueryUnload(int16_t& cancel, int16_t unload_mode) {
     (void)cancel, (void)unload_mode;
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Form_QueryUnload of Form Frm_fullscreen", [&] {
         if (course_moved_ &&
             ui::MsgBox("Lanes or goal line has been moved. Save your changes?", ui::vbOKCancel, "Vantorel Settings") ==
@@ -323,6 +333,7 @@ void Frm_fullscreen::Form_Resize() {
 }
 
 void Frm_fullscreen::Set_Num_lanes(int16_t n) {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Set_Num_lanes of Form Frm_fullscreen", [&] {
         Lane_Count = n;
         Write_Canoe("Lane_num", std::to_string(n));
@@ -331,6 +342,7 @@ void Frm_fullscreen::Set_Num_lanes(int16_t n) {
 }
 
 void Frm_fullscreen::UpDown_Lanes_MouseUp() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "UpDown_Lanes_MouseUp of Form Frm_fullscreen", [&] {
         Set_Num_lanes(static_cast<int16_t>(UpDown_Lanes->value()));
         {
@@ -351,9 +363,13 @@ bool Frm_fullscreen::eventFilter(QObject* watched, QEvent* event) {
     return ui::Form::eventFilter(watched, event);
 }
 
-void Frm_fullscreen::Show_Lane_Count() { Lbl_num_lanes->setText(QString::number(Lane_Count)); }
+void Frm_fullscreen::Show_Lane_Count() {
+    const Own_course own(*this);
+    Lbl_num_lanes->setText(QString::number(Lane_Count));
+}
 
 void Frm_fullscreen::Option_first_lane_Click(bool lane_zero) {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Option_first_lane_Click of Form Frm_fullscreen", [&] {
         Write_Canoe("Lane_Zero", Bool_Text(lane_zero));
         Write_Event_Log("Lane_Zero " + Bool_Text(lane_zero));
@@ -372,6 +388,7 @@ void Frm_fullscreen::Option_first_lane_Click(bool lane_zero) {
 void Frm_fullscreen::Preview_Refresh() { Picture_preview->Refresh(); }
 
 void Frm_fullscreen::Set_Options() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Set_Options of Form Frm_fullscreen", [&] {
         // The handlers run for every box that changes, as they would for the operator.
         const bool lanes = Show_Lanes, flip = Flip_Lanes, goal = Show_Goalline, rotate = Rotate_Preview;
@@ -383,18 +400,23 @@ void Frm_fullscreen::Set_Options() {
 }
 
 void Frm_fullscreen::Preview_Graphics() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Draw_Graphics of Form Frm_kanot", [&] {
         if (Overlay_DIB().Width() <= 0) return;
+        // The overlay's lane count and goal-line switch are the review window's, set for its open heat.
+        const int16_t review_lanes = Draw_Lane_Count;
+        const bool review_goal = Draw_Goalline;
         Clear_Graphics();
         if (Show_Lanes) {
             Draw_Lane_Count = Lane_Count;
             Draw_lanes(Flip_Lanes);
         }
         if (Show_Goalline) {
-            // The overlay's own switch belongs to the review window, which sets it again for every file.
             Draw_Goalline = true;
             Draw_Goal_line();
         }
+        Draw_Lane_Count = review_lanes;
+        Draw_Goalline = review_goal;
         Blit_Overlay(Picture_preview->hDC(), vb::CLng(Picture_preview->ScaleWidth()),
                      vb::CLng(Picture_preview->ScaleHeight()));
         Preview_Refresh();
@@ -403,6 +425,7 @@ void Frm_fullscreen::Preview_Graphics() {
 
 void Frm_fullscreen::Save_Options() {
     if (Loading_Options) return;
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "save_options of Form Frm_capture", [&] {
         Write_Canoe("ShowLanes", Bool_Text(Show_Lanes));
         Write_Canoe("FlipLanes", Bool_Text(Flip_Lanes));
@@ -414,6 +437,7 @@ void Frm_fullscreen::Save_Options() {
 }
 
 void Frm_fullscreen::Save_GoalLine() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Save_GoalLine of Form frm_kanot_2", [&] {
         const Goal_line& g = Setup_Goalline;
         const std::string value = Digits(g.x1, 3) + "," + Digits(g.y1, 3) + "," + Digits(g.x2, 3) + "," + Digits(g.y2, 3);
@@ -423,6 +447,7 @@ void Frm_fullscreen::Save_GoalLine() {
 }
 
 void Frm_fullscreen::Save_Lanes() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Save_Lanes of Form frm_kanot_2", [&] {
         if (Lane_Collection.empty()) return;
         std::string value;
@@ -441,6 +466,7 @@ void Frm_fullscreen::Save_All() {
 }
 
 void Frm_fullscreen::Reset_lane_Positions() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Reset_lane_Positions of Form Frm_fullscreen", [&] {
         for (size_t i = 0; i < Lane_Collection.size(); ++i) {
             const auto p = static_cast<int32_t>(20 * (i + 1) + 10);
@@ -453,6 +479,7 @@ void Frm_fullscreen::Reset_lane_Positions() {
 }
 
 void Frm_fullscreen::Reset_Goal_line() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Reset_Goal_line of Form Frm_fullscreen", [&] {
         Setup_Goalline.x1 = Setup_Goalline.x2 = Round(static_cast<float>(Display_Width) / 2);
         Setup_Goalline.y1 = Round(0.1F * static_cast<float>(Display_Height));
@@ -470,6 +497,7 @@ void Frm_fullscreen::Command_close_Click() {
 }
 
 void Frm_fullscreen::Picture_MouseDown(int16_t button, float x, float y) {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Picture_large_MouseDown of Form Frm_kanot", [&] {
         const bool locked = Program_commands::Review_Lanes_Locked();
         Mouse_Down_X = Round(x);
@@ -490,6 +518,7 @@ void Frm_fullscreen::Picture_MouseDown(int16_t button, float x, float y) {
 
 void Frm_fullscreen::Picture_MouseMove(int16_t buttons, float x, float y) {
     if (buttons == 0) return;
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Picture_large_MouseMove of Form Frm_kanot", [&] {
         if (item_zoom->isChecked()) Draw_Zoomed(x, y);
         if (drag_lane_ >= 0 && Current_Lane >= 0) {

@@ -7,7 +7,6 @@
 #include "review/Module_Vantorel_course.h"
 
 #include <cstdint>
-#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -60,9 +59,12 @@ public:
     void Picture_MouseMove(int16_t buttons, float x, float y);
     void Picture_MouseUp();
 
-    // Puts the course set up here into the program-wide values, for a new heat: what the preview shows
-    // while it is shown, else what it showed last (the ini file's course when it never loaded).
-    static void Put_Course_For_New_Heat();
+    // The course set up here, for a new heat (the ini file's course when the preview never loaded); the
+    // program-wide values stay as they are.
+    static Course_setup Course_For_New_Heat();
+    // The course set up here. The preview's own operations lend it to the program-wide values for their
+    // time, so a heat open for review keeps its course there.
+    Course_setup& Course() { return course_; }
 
     float Display_Scale() const { return display_scale_; }
     bool Course_Moved() const { return course_moved_; }
@@ -85,7 +87,6 @@ protected:
     void Form_QueryUnload(int16_t& cancel, int16_t unload_mode) override;
     void Form_Resize() override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     // The lane count is taken when the mouse lets go of UpDown_Lanes; the wheel does not turn it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -98,7 +99,9 @@ private:
 
     float display_scale_ = 1;
     bool course_moved_ = false;
-    // The course set up here, kept while the preview is hidden (the review window shows other courses).
-    std::optional<Course_setup> course_;
+    // Holds the lent course for the time of one operation; nested operations lend it once.
+    class Own_course;
+    Course_setup course_;
+    int lent_ = 0;
     int16_t drag_lane_ = -1;
 };

@@ -226,6 +226,7 @@ void cls_Capture_HDMI::Capture_Run() {
             // console's activation, which calls this, would run again inside itself.
             m_HDMI_events = 0;
             arm_counter_ = 0;
+            crop_fault_told_ = false;
             run_format_ = format_choice_.load();
             Take_Settings();
             m_is_Running = true;
@@ -351,15 +352,45 @@ void cls_Capture_HDMI::OnRGBEvent(capturelib::Capture_Library_Object*, double, c
     if (Event_to_Send == 1 && hdmi_received_) hdmi_received_();
 }
 
+std::string cls_Capture_HDMI::Crop_Fault(const uint8_t* pBuffer, int32_t lBufferSize) {
+    const int32_t sw = source_width_, sh = source_height_;
+    if (!pBuffer) return "the frame came without a picture";
+    if (sw <= 0 || sh <= 0) return "the size of the camera's picture is not known";
+    const int64_t needed = (int64_t{sw} * 3 + 3) / 4 * 4 * sh;
+    if (lBufferSize < needed)
+        return "the frame holds " + std::to_string(lBufferSize) + " bytes, less than the " + std::to_string(needed) +
+               " bytes of a " + std::to_string(sw) + "*" + std::to_string(sh) + " picture";
+    return {};
+}
+
+void cls_Capture_HDMI::Crop_Failed(const std::string& reason) {
+    if (crop_fault_told_.exchange(true)) return;
+    QMetaObject::invokeMethod(&ui_thread_, [reason] {
+        const std::string what = "Recording stopped: a frame from the camera could not be copied: " + reason + ".";
+        mTrace::Trace("*" + what);
+        Write_Event_Log(" " + what);
+        Program_commands::Emergency_Stop();
+        ui::MsgBox(what + CrLf + "The camera is stopped and nothing of that frame is recorded; frames recorded before "
+                              "are kept. Select the video source again (Form, Select Video Source) to go on.",
+                   ui::vbExclamation);
+    }, Qt::QueuedConnection);
+}
+
 // The centre of the source picture, unscaled; a crop larger than the source keeps black borders.
 void cls_Capture_HDMI::Crop_RGB_picture(const uint8_t* pBuffer, int32_t lBufferSize) {
     vb::Trap(crop_trapped_, "Crop_RGB_picture of Class Module cls_Capture_HDMI", [&] {
+        // A crop without width or height has nothing to copy or record.
+        const std::string fault = crop_dib_.DIBSectionBitsPtr() ? Crop_Fault(pBuffer, lBufferSize) : std::string();
+        if (!crop_dib_.DIBSectionBitsPtr() || !fault.empty()) {
+            // No picture for this frame: never the earlier frame's JPEG under this frame's time.
+            last_jpg_size_ = 0;
+            if (!fault.empty()) Crop_Failed(fault);
+            return;
+        }
         const int32_t sw = source_width_, sh = source_height_;
         const int32_t cw = crop_dib_.Width(), ch = crop_dib_.Height();
         uint8_t* crop = crop_dib_.DIBSectionBitsPtr();
-        if (!pBuffer || !crop || sw <= 0 || sh <= 0) return;
         const int64_t source_stride = (int64_t{sw} * 3 + 3) / 4 * 4;
-        if (lBufferSize < source_stride * sh) return;
         const int32_t crop_stride = crop_dib_.BytesPerScanLine();
         const int32_t x_offset = vb::CInt(sw / 2.0 - cw / 2.0);
         const int32_t y_offset = vb::CInt(sh / 2.0 - ch / 2.0);

@@ -112,7 +112,8 @@ public:
 
     // ---- the frame's JPEG (capture worker) ----
     // The JPEG of the last frame: valid on the capture worker until the next frame. Its size is 0 when the
-    // frame has none (compression failed, or it did not fit the limit even at the lowest quality).
+    // frame has none (its picture could not be copied, compression failed, or it did not fit the limit even
+    // at the lowest quality).
     int32_t Last_JPG_Compressed_Size() const { return last_jpg_size_; }
     const uint8_t* Last_JPG_addr() const { return jpeg_buffer_.data(); }
     int16_t Last_used_JPG_quality() const { return last_used_quality_; }
@@ -152,6 +153,10 @@ private:
     static inline int16_t direct_compress_ = 0;
     void Get_VideoHeader();
     void Crop_RGB_picture(const uint8_t* pBuffer, int32_t lBufferSize);
+    // Why the frame's picture cannot be copied into the crop; "" when it can.
+    std::string Crop_Fault(const uint8_t* pBuffer, int32_t lBufferSize);
+    // A frame without a copy stops all capture and says why, once per run of the camera.
+    void Crop_Failed(const std::string& reason);
     void Compress_RGB();
     // Encodes the crop from `quality` down until it fits `limit` (no limit below 1); false when the encoder
     // fails or the lowest quality does not fit. `reductions` counts the lower qualities tried.
@@ -183,6 +188,7 @@ private:
     std::atomic<bool> compress_{false};
     std::atomic<int16_t> quality_{80};
     std::atomic<bool> crop_trapped_{false};  // Is_Compiled, for the frame path's error trap
+    std::atomic<bool> crop_fault_told_{false};
     bool capture_rotate_rgb_ = false;
     int32_t crop_width_ = 0;
     int32_t crop_height_ = 0;

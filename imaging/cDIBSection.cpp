@@ -311,18 +311,19 @@ std::unique_ptr<cDIBSection> cDIBSection::Resample(int32_t new_height, int32_t n
         const float sy = y_scale * static_cast<float>(r);
         const auto sr = static_cast<int32_t>(std::floor(sy));
         const float fy = sy - static_cast<float>(sr);
-        // A picture one row high (or wide) has no neighbour to blend with: it blends with itself.
-        const int32_t sr_next = std::min(sr + 1, Height() - 1);
+        // Each sample blends a pixel with its upper and right neighbours: a picture one pixel high or
+        // wide lacks them, and that is an error before anything is read.
+        if (sr + 1 >= Height()) vb::Raise(vb::Err_Subscript);
         const uint8_t* row0 = bits_ + static_cast<int64_t>(sr) * stride;
-        const uint8_t* row1 = bits_ + static_cast<int64_t>(sr_next) * stride;
+        const uint8_t* row1 = row0 + stride;
         uint8_t* out = result->bits_ + static_cast<int64_t>(r) * new_stride;
         for (int32_t c = 0; c < new_width; ++c) {
             const float sx = x_scale * static_cast<float>(c);
             const auto sc = static_cast<int32_t>(std::floor(sx));
             const float fx = sx - static_cast<float>(sc);
-            const int32_t sc_next = std::min(sc + 1, Width() - 1);
+            if (sc + 1 >= Width()) vb::Raise(vb::Err_Subscript);
             for (int channel = 0; channel < 3; ++channel) {
-                const int32_t a = 3 * sc + channel, b = 3 * sc_next + channel;
+                const int32_t a = 3 * sc + channel, b = a + 3;
                 const float v0 = std::nearbyint((1 - fy) * row0[a] + fy * row1[a]);
                 const float v1 = std::nearbyint((1 - fy) * row0[b] + fy * row1[b]);
                 const float v = std::nearbyint((1 - fx) * v0 + fx * v1);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -37,6 +38,12 @@ QSpinBox* Up_down(QWidget* parent, QLabel* buddy, int maximum) {
     spin->setFrame(false);
     QObject::connect(spin, &QSpinBox::valueChanged, buddy, [buddy](int value) { buddy->setText(QString::number(value)); });
     return spin;
+}
+
+// Where a column under a heading starts: the heading's left edge plus the width of the text before the
+// column's word.
+int Column_Under(const QLabel* heading, const char* before) {
+    return heading->x() + heading->fontMetrics().horizontalAdvance(QString::fromUtf8(before));
 }
 
 void Follow_Caption(QSpinBox* spin, const QLabel* buddy) {
@@ -72,19 +79,20 @@ Form_Auto_detect::Form_Auto_detect() : ui::Form("Form_Auto_detect") {
     });
 
     Frame_Triggers = new QGroupBox("Triggers", this);
-    Frame_Triggers->setGeometry(10, 34, 150, 120);
-    // One heading per column, each over its own column whatever the font's widths.
-    Label(Frame_Triggers, "Min", 42, 18, 40);
-    Label(Frame_Triggers, "Max", 86, 18, 40);
-    Label(Frame_Triggers, "Use", 124, 18, 24);
+    // One heading over the columns; each column starts under its word, wherever the font puts it.
+    QLabel* triggers_heading = Label(Frame_Triggers, "Min          Max        Use", 42, 18, 120);
+    const int max_x = Column_Under(triggers_heading, "Min          ");
+    const int use_x = Column_Under(triggers_heading, "Min          Max        ");
+    triggers_heading->resize(use_x - 42 + triggers_heading->fontMetrics().horizontalAdvance("Use") + 2, 17);
+    Frame_Triggers->setGeometry(10, 34, std::max(150, use_x + 26), 120);
     Label_HUE = Label(Frame_Triggers, "Hue", 8, 40, 34);
     Label_SAT = Label(Frame_Triggers, "Sat.", 8, 64, 34);
     Label_LUM = Label(Frame_Triggers, "Lum.", 8, 88, 34);
     Label_hue_min = Label(Frame_Triggers, "40", 42, 40, 24);
-    Label_hue_max = Label(Frame_Triggers, "88", 86, 40, 24);
+    Label_hue_max = Label(Frame_Triggers, "88", max_x, 40, 24);
     Label_Sat_min = Label(Frame_Triggers, "40", 42, 64, 24);
     Label_lum_min = Label(Frame_Triggers, "50", 42, 88, 24);
-    Label_lum_max = Label(Frame_Triggers, "123", 86, 88, 24);
+    Label_lum_max = Label(Frame_Triggers, "123", max_x, 88, 24);
     UpDown_hue_min = Up_down(Frame_Triggers, Label_hue_min, 150);
     UpDown2 = Up_down(Frame_Triggers, Label_hue_max, 360);
     UpDown_sat = Up_down(Frame_Triggers, Label_Sat_min, 100);
@@ -97,11 +105,12 @@ Form_Auto_detect::Form_Auto_detect() : ui::Form("Form_Auto_detect") {
     Follow_Caption(UpDownLum_max, Label_lum_max);
     for (int i = 0; i < 3; ++i) {
         Check_use[static_cast<size_t>(i)] = new QCheckBox(Frame_Triggers);
-        Check_use[static_cast<size_t>(i)]->setGeometry(128, 40 + 24 * i, 18, 17);
+        Check_use[static_cast<size_t>(i)]->setGeometry(use_x, 40 + 24 * i, 18, 17);
     }
 
+    const int right_x = Frame_Triggers->geometry().right() + 11;
     Frame_HSL = new QGroupBox("HSL", this);
-    Frame_HSL->setGeometry(170, 34, 150, 120);
+    Frame_HSL->setGeometry(right_x, 34, 150, 120);
     Picture_test = new QLabel(Frame_HSL);
     Picture_test->setGeometry(10, 20, 40, 40);
     Picture_test->setAutoFillBackground(true);
@@ -110,20 +119,21 @@ Form_Auto_detect::Form_Auto_detect() : ui::Form("Form_Auto_detect") {
     for (int i = 0; i < 3; ++i) Label_hsl[static_cast<size_t>(i)] = Label(Frame_HSL, "H=123", 70, 20 + 22 * i, 70);
 
     Frame_Goal_line = new QGroupBox("Goal line", this);
-    Frame_Goal_line->setGeometry(10, 160, 250, 120);
-    Label(Frame_Goal_line, "Min", 60, 18, 35);
-    Label(Frame_Goal_line, "Max", 95, 18, 35);
-    Label(Frame_Goal_line, "Avg", 130, 18, 35);
+    QLabel* goal_heading = Label(Frame_Goal_line, "Min  Max  Avg", 60, 18, 120);
+    const int goal_max_x = Column_Under(goal_heading, "Min  ");
+    const int goal_avg_x = Column_Under(goal_heading, "Min  Max  ");
+    goal_heading->resize(goal_avg_x - 60 + goal_heading->fontMetrics().horizontalAdvance("Avg") + 2, 17);
+    Frame_Goal_line->setGeometry(10, 160, std::max(250, goal_avg_x + 40), 120);
     const char* rows[] = {"Hue", "Sat.", "Lum."};
     for (int i = 0; i < 3; ++i) {
         const auto n = static_cast<size_t>(i);
         Label(Frame_Goal_line, rows[i], 8, 40 + 24 * i, 40);
-        Label_min[n] = Label(Frame_Goal_line, "123", 60, 40 + 24 * i, 30);
-        Label_max[n] = Label(Frame_Goal_line, "123", 95, 40 + 24 * i, 30);
-        Label_avg[n] = Label(Frame_Goal_line, "123", 130, 40 + 24 * i, 30);
+        Label_min[n] = Label(Frame_Goal_line, "123", 60, 40 + 24 * i, goal_max_x - 60);
+        Label_max[n] = Label(Frame_Goal_line, "123", goal_max_x, 40 + 24 * i, goal_avg_x - goal_max_x);
+        Label_avg[n] = Label(Frame_Goal_line, "123", goal_avg_x, 40 + 24 * i, 30);
     }
     Shape_Trigger_Circle = new QLabel(this);
-    Shape_Trigger_Circle->setGeometry(280, 200, 30, 30);
+    Shape_Trigger_Circle->setGeometry(Frame_Goal_line->geometry().right() + 21, 200, 30, 30);
     Show_Trigger(false);
 
     Command_start_Auto = new ui::Command_button("Start Auto Detect", this);
@@ -131,6 +141,7 @@ Form_Auto_detect::Form_Auto_detect() : ui::Form("Form_Auto_detect") {
     Command_start_Auto->On_Click([] { Frm_kanot_2::Instance().Auto_Detect(); });
     Command_Continue_Auto = new ui::Command_button("Continue Auto Detect", this);
     Command_Continue_Auto->setGeometry(170, 290, 150, 30);
+    resize(std::max({330, Frame_HSL->geometry().right() + 11, Shape_Trigger_Circle->geometry().right() + 11}), 330);
 }
 
 void Form_Auto_detect::Form_Load() {
@@ -199,8 +210,8 @@ bool Form_Auto_detect::Test_pixel_for_Trigger(int32_t myPixel, bool mMove) {
         Label_hsl[1]->setText(QString::fromStdString("S= " + std::to_string(Pixel_HSL.Sat)));
         Label_hsl[2]->setText(QString::fromStdString("L= " + std::to_string(Pixel_HSL.Lum)));
         const Frm_kanot_2& review = Frm_kanot_2::Instance();
-        Label_XY->setText(QString::fromStdString(vb::CStr(static_cast<double>(review.Picture_large_Last_X)) + "," +
-                                                 vb::CStr(static_cast<double>(review.Picture_large_Last_Y))));
+        Label_XY->setText(QString::fromStdString(vb::CStr(review.Picture_large_Last_X) + "," +
+                                                 vb::CStr(review.Picture_large_Last_Y)));
     }
     return triggers;
 }

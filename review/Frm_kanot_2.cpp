@@ -55,8 +55,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
-#include <cstring>
 
 using namespace Module_Vantorel;
 using Module_dependant::Trace_String;
@@ -97,6 +97,23 @@ protected:
 
 private:
     std::function<bool(QKeyEvent&)> handler_;
+};
+
+// A display option box: after the box's own handling of a mouse release (which clicks it when the
+// release is over it), the window's redraw.
+class Option_box : public QCheckBox {
+public:
+    Option_box(const char* caption, QWidget* parent, std::function<void()> mouse_up)
+        : QCheckBox(caption, parent), mouse_up_(std::move(mouse_up)) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QCheckBox::mouseReleaseEvent(event);
+        mouse_up_();
+    }
+
+private:
+    std::function<void()> mouse_up_;
 };
 
 ui::Picture_box* Hidden_Box(QWidget* parent) {
@@ -211,16 +228,18 @@ Frm_kanot_2::Frm_kanot_2()
 
     Frm_options = new QGroupBox("Options", Frame_Controls);
     auto* options = new QVBoxLayout(Frm_options);
-    Chk_Flip_Lanemarks = new QCheckBox("Flip lane markers", Frm_options);
-    Chk_Show_Goalline = new QCheckBox("Show goalline", Frm_options);
-    Chk_Show_lanemarks = new QCheckBox("Show lane markers", Frm_options);
-    Chk_invert_goalline = new QCheckBox("Invert goalline", Frm_options);
+    const auto redraws = [this] { Chk_Options_MouseUp(); };
+    Chk_Flip_Lanemarks = new Option_box("Flip lane markers", Frm_options, redraws);
+    Chk_Show_Goalline = new Option_box("Show goalline", Frm_options, redraws);
+    Chk_Show_lanemarks = new Option_box("Show lane markers", Frm_options, redraws);
+    Chk_invert_goalline = new Option_box("Invert goalline", Frm_options, redraws);
     Chk_reverse_lanes = new QCheckBox("Reverse lanes", Frm_options);
     for (QCheckBox* box : {Chk_Flip_Lanemarks, Chk_Show_Goalline, Chk_Show_lanemarks, Chk_invert_goalline})
         options->addWidget(box);
     Chk_reverse_lanes->hide();
-    for (QCheckBox* box : {Chk_Flip_Lanemarks, Chk_Show_Goalline, Chk_Show_lanemarks, Chk_invert_goalline})
-        QObject::connect(box, &QCheckBox::clicked, this, [this, box] { Chk_Option_Click(box); });
+    QObject::connect(Chk_Show_Goalline, &QCheckBox::clicked, this, [this] { Chk_Show_Goalline_Click(); });
+    QObject::connect(Chk_Show_lanemarks, &QCheckBox::clicked, this, [this] { Chk_Show_lanemarks_Click(); });
+    QObject::connect(Chk_invert_goalline, &QCheckBox::clicked, this, [this] { Chk_invert_goalline_Click(); });
     column->addWidget(Frm_options);
     for (QWidget* frame : {static_cast<QWidget*>(frm_File_data), static_cast<QWidget*>(Frm_options)}) {
         frame->setMouseTracking(true);
@@ -263,28 +282,13 @@ Frm_kanot_2::~Frm_kanot_2() {
 void Frm_kanot_2::Form_Load() {
     Trace_String("Frm_kanot2 Form_Load start");
     if (Is_Exiting) return;
-    // A second instance would write the first one's ini file, logs and capture files: it ends before
-    // it has touched any of them.
-    const std::string data_folder = Module_AppUserData::Get_AppData_Folder();
     // A folder without an ini file that cannot take one would fail every step that saves anything, each
     // with a message of its own: one message says why, and the program ends as when the operator
     // declines to make the ini file.
+    const std::string data_folder = Module_AppUserData::Get_AppData_Folder();
     if (const std::string refusal = Data_Folder_Refusal(data_folder); !refusal.empty()) {
         ui::MsgBox(refusal, ui::vbCritical);
         std::_Exit(0);
-    }
-    sys::Instance_lock& instance = Program_instance_lock();
-    switch (instance.Claim(data_folder + "/vantorel.lock")) {
-    case sys::Instance_lock::Claim_Result::Claimed: break;
-    case sys::Instance_lock::Claim_Result::Held_Elsewhere:
-        ui::MsgBox("An instance of this program already running...", ui::vbOKOnly);
-        std::_Exit(0);
-    case sys::Instance_lock::Claim_Result::Not_Possible:
-        // Not another instance: the program goes on with what it can read.
-        ui::MsgBox("The data folder " + data_folder + " cannot hold the lock that keeps a second instance out (" +
-                       std::strerror(instance.Error()) + "). The program goes on without it.",
-                   ui::vbOKOnly);
-        break;
     }
     vb::Trap(Is_Compiled, "Form_Load of Form frm_kanot_2", [this] {
         Shape_circle->setVisible(Is_Compiled);
@@ -305,11 +309,11 @@ void Frm_kanot_2::Form_Load() {
             return;
         }
         Update_Form_Caption();
-        Vantorel_Initialization();
         Trace_String("*before Check_Printer");
         Check_Printer();
         Trace_String("*after Check_Printer");
         Trace_String("*after Printers_Num");
+        Vantorel_Initialization();
         Set_Page_Box();
         Trace_String("*before Load Form_LCS_preview");
         Form_LCS_preview::Instance();
@@ -326,6 +330,13 @@ void Frm_kanot_2::Form_Load() {
         Module_dependant::Get_Form_Pos(Name(), left, top, width, height);
         Move(left, top);
         Transparent_Color = 128 | 128 << 8 | 128 << 16;
+        // The lock in the data folder stands for the system's list of running programs; a folder that
+        // cannot hold it keeps no second instance out.
+        if (Program_instance_lock().Claim(Module_AppUserData::Get_AppData_Folder() + "/vantorel.lock") ==
+            sys::Instance_lock::Claim_Result::Held_Elsewhere) {
+            ui::MsgBox("An instance of this program already running...", ui::vbOKOnly);
+            std::_Exit(0);
+        }
         Pict_heat_time->FontName("Times New Roman");
         // Sized for the largest text it renders (48 points); its black is left out when it is copied.
         Pict_heat_time->FontSize(48);
@@ -347,8 +358,13 @@ void Frm_kanot_2::Form_Load() {
         QStringList arguments = ui::Application::Arguments();
         arguments.removeAll("--development");
         Command_Line.clear();
-        for (const QString& argument : arguments)
-            Command_Line += (Command_Line.empty() ? "\"" : " \"") + argument.toStdString() + "\"";
+        // A file association passes the heat's full path; a shell may pass one relative to its folder.
+        for (const QString& argument : arguments) {
+            std::error_code error;
+            const std::filesystem::path full = std::filesystem::absolute(argument.toStdString(), error);
+            Command_Line += (Command_Line.empty() ? "\"" : " \"") +
+                            (error ? argument.toStdString() : full.string()) + "\"";
+        }
         Trace_String("*Command_dollar = " + Command_Line);
         // Emptied before the command line's heat opens, which fills them.
         Lbl_Frame_size->clear();
@@ -392,6 +408,10 @@ void Frm_kanot_2::Form_QueryUnload(int16_t&, int16_t) {
 
 void Frm_kanot_2::showEvent(QShowEvent* event) {
     ui::Form::showEvent(event);
+    // A window gets its resize when it is shown: a resize while it was hidden (a heat opened behind the
+    // start-up window) hid the results window, and this one shows and docks it again. A restore from
+    // the task bar gets its resize from the change of state.
+    if (!event->spontaneous()) Form_Resize();
     // Without a window manager a shown window is never activated; the first activation's work (the
     // window as tall as the screen, the picture fitted to it) must not wait for one.
     if (!Review_Activated)
@@ -525,11 +545,7 @@ void Frm_kanot_2::Create_obj_Graphics() {
 void Frm_kanot_2::Update_Form_Caption() {
     vb::Trap(Is_Compiled, "Update_form_caption of Form frm_kanot_2", [this] {
         std::string caption = "Vantorel Video Replay ";
-        if (File_open()) {
-            // A name given without a folder (the command line's) is its own file name.
-            const std::string name = Replay_File.File_name();
-            caption += name.find('/') == std::string::npos ? name : Non_dependant::ParsePath(name, 0);
-        }
+        if (File_open()) caption += Non_dependant::ParsePath(Replay_File.File_name(), 0);
         Set_Caption(caption);
     });
 }
@@ -663,6 +679,8 @@ void Frm_kanot_2::keyPressEvent(QKeyEvent* event) {
 void Frm_kanot_2::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) Form_Deactivate();
     ui::Form::changeEvent(event);
+    // Minimised or restored, the window gets its resize, which hides or shows the results window.
+    if (event->type() == QEvent::WindowStateChange) Form_Resize();
 }
 
 void Frm_kanot_2::paintEvent(QPaintEvent* event) {
@@ -687,7 +705,7 @@ void Frm_kanot_2::mouseMoveEvent(QMouseEvent* event) {
 
 void Frm_kanot_2::Form_MouseMove(int16_t, int16_t, float X, float Y) {
     if (item_disp_xy.Checked())
-        Set_Caption("X,Y = " + vb::CStr(static_cast<double>(X)) + "," + vb::CStr(static_cast<double>(Y)));
+        Set_Caption("X,Y = " + vb::CStr(X) + "," + vb::CStr(Y));
     else
         unsetCursor();
 }
@@ -721,6 +739,7 @@ void Frm_kanot_2::Draw_Graphics(bool Refresh, bool StartCam) {
         if (!StartCam) {
             Draw_Goal_line();
             if (File_open()) Draw_lanes(Chk_Flip_Lanemarks->isChecked());
+            // No heat, no extra point: the closed store's header has none, and every redraw would report it.
             if (File_open() && item_auto_detect.Checked()) Draw_Extra_line();
         }
         if (Replay_File.Lap_Count() > 0) Overlay_Lap(Replay_File.Lap_Count());
@@ -804,10 +823,11 @@ void Frm_kanot_2::item_lane_line_length_Click() {
     std::string answer =
         ui::InputBox("Please give desired Lane line length!", "Lane line length", std::to_string(Lane_Line_Length));
     if (answer.empty()) return;
+    // What no 16-bit number can hold is not taken.
     const std::string trimmed = vb::Trim(answer);
-    const double value = vb::Is_Numeric(trimmed) ? vb::CDbl(trimmed) : -1;
-    if (value < 0 || value > 32767) {
-        ui::MsgBox("\"" + answer + "\" is no lane line length. Enter a whole number of pixels from 0 to 32767.",
+    const double value = vb::Is_Numeric(trimmed) ? vb::CDbl(trimmed) : std::nan("");
+    if (!(value > -32768.5 && value < 32767.5)) {
+        ui::MsgBox("\"" + answer + "\" is no lane line length. Enter a whole number of pixels from -32768 to 32767.",
                    ui::vbExclamation, "Lane line length");
         return;
     }

@@ -165,6 +165,13 @@ public:
     // Reads the heat's results back from the file's header, sorts them, fills the results window's
     // rows and redraws.
     void Complete_Result_Array();
+    // Its steps, which the heat result model does: the records of heat `heat` from the open file's
+    // header, their copy into places, and the sort of the places. The last one marks every place
+    // without result (nothing calls it).
+    void Load_All_Heats_Array_from_File(int16_t heat);
+    void Copy_Active_Heat();
+    void Lane_Active_Heat_Array_Sort();
+    void Lane_all_Heats_Array_Initalize();
     // The results window's rows from the sorted results (12 rows; every place still gives its lane
     // mark its time), its capture time and heat labels.
     void Fill_Results();
@@ -281,8 +288,13 @@ public:
     // Both camera counters to 99 (no caller; nothing reads them).
     void Set_Camera_Counters_High();
     std::array<int32_t, 2> Camera_Counters{};
-    // The option boxes: the flag from the box, then the redraw its release asks for.
-    void Chk_Option_Click(QCheckBox* box);
+    // The option boxes: a click, by mouse or key, sets the box's flag ("Invert goalline" then gives the
+    // slider the focus); the release of the mouse over one of the four boxes redraws, so a change by key
+    // shows at the next redraw. "Flip lane markers" has no flag: the drawing reads the box.
+    void Chk_Show_Goalline_Click();
+    void Chk_Show_lanemarks_Click();
+    void Chk_invert_goalline_Click();
+    void Chk_Options_MouseUp();
 
     // ---- heat data ----
     // Asks for the program's event name; Cancel keeps it.

@@ -110,7 +110,7 @@ void Frm_kanot_2::Test_Pixel(float x, float y) {
 }
 
 void Frm_kanot_2::Read_Extra_line() {
-    if (File_open()) Auto_detect::Read_Extra_line(Replay_File.Hdr_spare1(), Auto.Extra_X, Auto.Extra_Y);
+    Auto_detect::Read_Extra_line(Replay_File.Hdr_spare1(), Auto.Extra_X, Auto.Extra_Y);
 }
 
 void Frm_kanot_2::Draw_Extra_line() {

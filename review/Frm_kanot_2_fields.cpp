@@ -137,9 +137,7 @@ std::string Frm_kanot_2::Sample_Data_Text() {
     cls_VideoFile_handler& f = Replay_File;
     auto time = [](int32_t mill) { return Non_dependant::Display_Mill_Time(mill, false); };
     auto number = [](int64_t value) { return std::to_string(value); };
-    // The header's text as it stands when it holds no time of day.
-    const std::string last_capture = f.Last_Capture_time();
-    const std::string last = vb::Is_Numeric(last_capture) ? time(vb::CLng(vb::CDbl(last_capture))) : last_capture;
+    const std::string last = time(vb::CLng(f.Last_Capture_time()));
     const int32_t start_events = f.Start_HDMI_events(1);
     const int32_t frame_field = vb::To_Int32(int64_t{sys::Tick_Diff(f.KD3_Capture_mill(), f.RGB_startmill())} +
                                              (f.KD3_Displayed_Field() == 2 ? 20 : 0));

@@ -64,9 +64,8 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
             ui::MsgBox("File does not exist!\r\n" + Current_File_Name, ui::vbOKOnly);
             return;
         }
-        // A path given relative to the current folder (the command line) still has a folder to keep.
-        const std::string full = std::filesystem::absolute(Current_File_Name).string();
-        Non_dependant::Write_Ini("Canoe", "last_dir", Non_dependant::ParsePath(full, 16, true), Ini_file_path);
+        Non_dependant::Write_Ini("Canoe", "last_dir", Non_dependant::ParsePath(Current_File_Name, 16, true),
+                                 Ini_file_path);
         Open_multi_file(Current_File_Name);
         if (Replay_File.File_num() > 0 && Replay_File.Num_Frames() == 0) {
             Replay_File.Close_File();
@@ -165,7 +164,7 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
         // The size as the file system gives it: a heat may pass 2 GiB.
         const double megabytes = static_cast<double>(Non_dependant::Get_File_Size(Filename)) / 1048576.0;
         Lbl_filesize->setText(QString::fromStdString(std::to_string(Replay_File.Segments_Num()) + "/" +
-                                                     vb::Format(vb::Round(megabytes, 1), "0.0") + " MB"));
+                                                     vb::CStr(vb::Round(megabytes, 1)) + " MB"));
     });
 }
 
@@ -181,8 +180,6 @@ void Frm_kanot_2::Close_File() {
         Shown_Field_Time_Known = false;
         Update_Form_Caption();
         Clear_Lane_Results();
-        // The program's own event name again: an export has made the closed heat's its own.
-        Load_Event_name();
         Set_Captions();
         Load_Lanes_and_Goalline();
     });
@@ -250,8 +247,7 @@ void Frm_kanot_2::Update_Recent_Files() {
 void Frm_kanot_2::item_Open_Newest_Click(int16_t Index) {
     vb::Trap(Is_Compiled, "item_open_newest_Click of Form Frm_kanot_2", [&] {
         const std::string caption = item_Open_Newest.at(static_cast<size_t>(Index)).Caption();
-        // "[no files]" names no file of the folder.
-        if (caption.empty() || caption == "[no files]") return;
+        if (caption.empty()) return;
         Handle_Open_File(Capture_Folders[0] + "/" + caption);
     });
 }

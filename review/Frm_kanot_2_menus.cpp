@@ -175,7 +175,10 @@ void Frm_kanot_2::Build_Menus() {
     ui::Menu_item set_rotated = add(menu_debug, "item_set_rotated", "Set rotated", {}, nullptr, true);
     add(set_rotated, "item_rot_true", "True", [this] { item_rot_true_Click(); });
     add(set_rotated, "item_rot_false", "False", [this] { item_rot_false_Click(); });
-    add(menu_debug, "item_update_event", "Update event name", [this] { Set_File_Event_name("Give event name", false); });
+    add(menu_debug, "item_update_event", "Update event name", [this] {
+        vb::Trap(Is_Compiled, "item_update_event_Click of Form frm_kanot_2",
+                 [this] { Set_File_Event_name("Give event name", false); });
+    });
     add(menu_debug, "item_play_deinterlaced", "Play deinterlaced", [this] { item_play_deinterlaced_Click(); });
     add(menu_debug, "item_assert_false", "Assert False", [] {});
     add(menu_debug, "item_show_frame", "Show frame", [this] { item_show_frame_Click(); });
@@ -274,7 +277,7 @@ void Frm_kanot_2::item_fullscreen_Click() {
 
 void Frm_kanot_2::item_use_size_Click() {
     if (!item_use_size.Checked()) return;
-    auto text = [](int32_t twips) { return vb::CStr(static_cast<double>(static_cast<float>(twips))); };
+    auto text = [](int32_t twips) { return vb::CStr(static_cast<float>(twips)); };
     Non_dependant::Write_Ini("Settings", "lastformpos", text(Top()) + "," + text(Left()) + "," + text(Height()),
                              Ini_file_path);
 }
@@ -315,14 +318,19 @@ void Frm_kanot_2::item_wheelhook_Click() { Module1::Hook_Mouse_Wheel(this, this)
 
 void Frm_kanot_2::item_whellUnhook_Click() { Module1::Unhook_Mouse_Wheel(); }
 
-void Frm_kanot_2::Chk_Option_Click(QCheckBox* box) {
-    vb::Trap(Is_Compiled, "Chk_MouseUp of Form frm_kanot_2", [this, box] {
-        if (box == Chk_Show_Goalline) Draw_Goalline = box->isChecked();
-        if (box == Chk_Show_lanemarks) Draw_Lanemarks = box->isChecked();
-        if (box == Chk_invert_goalline) {
-            Invert_Goalline = box->isChecked();
-            SliderPlay_Focus();
-        }
+void Frm_kanot_2::Chk_Show_Goalline_Click() { Draw_Goalline = Chk_Show_Goalline->isChecked(); }
+
+void Frm_kanot_2::Chk_Show_lanemarks_Click() { Draw_Lanemarks = Chk_Show_lanemarks->isChecked(); }
+
+void Frm_kanot_2::Chk_invert_goalline_Click() {
+    vb::Trap(Is_Compiled, "Chk_invert_goalline_Click of Form frm_kanot_2", [this] {
+        Invert_Goalline = Chk_invert_goalline->isChecked();
+        SliderPlay_Focus();
+    });
+}
+
+void Frm_kanot_2::Chk_Options_MouseUp() {
+    vb::Trap(Is_Compiled, "Chk_MouseUp of Form frm_kanot_2", [this] {
         if (Zoom_Mode)
             Refresh_picture();
         else

@@ -177,13 +177,9 @@ void Frm_kanot_2::item_select_logo_file_Click() {
         const std::string folder = Non_dependant::ParsePath(logo, 16);
         ui::File_Request request{"Select Logo File", "Picture file (*.jpg;*.gif;*.bmp)|*.jpg;*.gif;*.bmp", folder, ""};
         const std::optional<std::string> chosen = ui::Dialogs().Open_File(request);
-        if (!chosen) {
-            Non_dependant::Write_Ini("Canoe", "event_logo", "", Ini_file_path);
-            Load_logo();
-            return;
-        }
-        Event_Logo_Path = *chosen;
-        Non_dependant::Write_Ini("Canoe", "event_logo", Event_Logo_Path, Ini_file_path);
+        // Cancel switches the logo off.
+        if (chosen) Event_Logo_Path = *chosen;
+        Non_dependant::Write_Ini("Canoe", "event_logo", chosen ? Event_Logo_Path : std::string(), Ini_file_path);
         Load_logo();
         Arrange_Frames();
     });

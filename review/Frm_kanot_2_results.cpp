@@ -63,7 +63,7 @@ void Frm_kanot_2::Attach_Time(int16_t Lane, int32_t Heat_result, bool plus_time)
 void Frm_kanot_2::Complete_Result_Array() {
     vb::Trap(Is_Compiled, "Complete_Result_Array of Form frm_kanot_2", [this] {
         if (!File_open()) return;
-        Load_All_Heats_Array_from_File(Replay_File, 1);
+        Load_All_Heats_Array_from_File(1);
         Copy_Active_Heat();
         Heat_Correction_Mill = Replay_File.Heat_Start_Correction(1);
         Lane_Active_Heat_Array_Sort();
@@ -73,6 +73,25 @@ void Frm_kanot_2::Complete_Result_Array() {
         New_Graphics();
         Slider_play_Scroll();
     });
+}
+
+void Frm_kanot_2::Load_All_Heats_Array_from_File(int16_t heat) {
+    vb::Trap(Is_Compiled, "Load_All_Heats_Array_from_File of Form frm_kanot_2",
+             [&] { Module_Vantorel::Load_All_Heats_Array_from_File(Replay_File, heat); });
+}
+
+void Frm_kanot_2::Copy_Active_Heat() {
+    vb::Trap(Is_Compiled, "Copy_Active_Heat of Form frm_kanot_2", [] { Module_Vantorel::Copy_Active_Heat(); });
+}
+
+void Frm_kanot_2::Lane_Active_Heat_Array_Sort() {
+    vb::Trap(Is_Compiled, "Lane_Active_Heat_Array_Sort of Form frm_kanot_2",
+             [] { Module_Vantorel::Lane_Active_Heat_Array_Sort(); });
+}
+
+void Frm_kanot_2::Lane_all_Heats_Array_Initalize() {
+    vb::Trap(Is_Compiled, "Lane_all_Heats_Array_Initalize of Form frm_kanot_2",
+             [] { Module_Vantorel::Lane_all_Heats_Array_Initalize(); });
 }
 
 void Frm_kanot_2::Fill_Results() {
@@ -183,10 +202,9 @@ void Frm_kanot_2::Picture_large_MouseDown(int16_t Button, int16_t, float X, floa
         // In video pixels with the scale and the stretch the overlay is drawn with.
         const Review_geometry::Point video = Video_Point(X, Y);
         if (Non_dependant::Esc_Down()) {
-            // Whole pixels, so that the text reads back the same in every locale; what the file does not
-            // take is not kept either.
+            // What the file does not take is not kept in memory either.
             const std::string before = Replay_File.Hdr_spare1();
-            Replay_File.Hdr_spare1(std::to_string(vb::CLng(video.X)) + "," + std::to_string(vb::CLng(video.Y)));
+            Replay_File.Hdr_spare1(vb::CStr(video.X) + "," + vb::CStr(video.Y));
             bool written = false;
             try {
                 written = Replay_File.Write_XML_Header();

@@ -19,20 +19,33 @@ std::string Canoe(const std::string& key, const std::string& default_value) {
     return Non_dependant::Read_Ini("Canoe", key, Ini_file_path, default_value);
 }
 
-// A piece of an ini text as a number; false when it is none.
-bool Number_Of(const std::string& piece, int32_t& value) {
-    std::string trimmed = vb::Trim(piece);
-    if (trimmed.empty() || !vb::Is_Numeric(trimmed)) return false;
-    value = vb::CLng(trimmed);
-    return true;
-}
-
 Cls_lane Mark(int16_t number, int32_t x, int32_t y) {
     Cls_lane lane;
     lane.Lane_number(number);
     lane.Lane_pos_X(x);
     lane.Lane_pos_Y(y);
     return lane;
+}
+
+// The marks of a "Lanes" text appended one by one, and the ends of a "Goalline" text set one by one;
+// each raises the error of the first piece it cannot take.
+void Lanes_From_Text(const std::string& text, std::vector<Cls_lane>& lanes) {
+    for (int16_t i = 0; i < Marks; ++i) {
+        const std::string x_text = vb::Mid(text, 8 * i + 1, 4);
+        const std::string y_text = vb::Mid(text, 8 * i + 5, 4);
+        const int32_t x = x_text.empty() ? 20 : vb::CLng(x_text);
+        const int32_t y = y_text.empty() ? 30 : vb::CLng(y_text);
+        lanes.push_back(Mark(i, x, y));
+    }
+}
+
+void Goal_line_From_Text(const std::string& text, Goal_line& line) {
+    const std::vector<std::string> pieces = vb::Split(text, ",");
+    int32_t* ends[] = {&line.x1, &line.y1, &line.x2, &line.y2};
+    for (size_t i = 0; i < 4; ++i) {
+        if (i >= pieces.size()) vb::Raise(9, "Subscript out of range");
+        *ends[i] = vb::CLng(pieces[i]);
+    }
 }
 
 }  // namespace
@@ -43,29 +56,6 @@ std::vector<Cls_lane> Default_Lanes() {
     return lanes;
 }
 
-std::vector<Cls_lane> Lanes_From_Text(const std::string& text) {
-    std::vector<Cls_lane> lanes;
-    for (int16_t i = 0; i < Marks; ++i) {
-        std::string x_text = vb::Mid(text, 8 * i + 1, 4);
-        std::string y_text = vb::Mid(text, 8 * i + 5, 4);
-        int32_t x = 20, y = 30;
-        if (!x_text.empty() && !Number_Of(x_text, x)) return {};
-        if (!y_text.empty() && !Number_Of(y_text, y)) return {};
-        lanes.push_back(Mark(i, x, y));
-    }
-    return lanes;
-}
-
-bool Goal_line_From_Text(const std::string& text, Goal_line& line) {
-    std::vector<std::string> pieces = vb::Split(text, ",");
-    if (pieces.size() != 4) return false;
-    int32_t v[4];
-    for (int i = 0; i < 4; ++i)
-        if (!Number_Of(pieces[static_cast<size_t>(i)], v[i])) return false;
-    line = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-
 void Load_Lanes_and_Goalline() {
     Load_Lanes();
     Load_Goalline();
@@ -74,30 +64,22 @@ void Load_Lanes_and_Goalline() {
 void Load_Lanes() {
     vb::Trap(Is_Compiled, "Load_Lanes", [] {
         Lane_Collection.clear();
-        std::string s = Canoe("Lanes", "None");
+        const std::string s = Canoe("Lanes", "None");
         Write_Event_Log("Load_Lanes_from_ini: " + s);
-        std::vector<Cls_lane> lanes = s == "None" ? std::vector<Cls_lane>{} : Lanes_From_Text(s);
-        if (lanes.empty()) {
-            if (s != "None") Write_Event_Log("Load_Lanes_from_ini: not a list of lane positions, default lanes used");
+        if (s == "None") {
             Lane_Collection = Default_Lanes();
             return;
         }
-        Lane_Collection = std::move(lanes);
-        int32_t count = 0;
-        if (Number_Of(Canoe("Lane_num", "5"), count))
-            Lane_Count = vb::To_Int16(count);
-        else
-            Write_Event_Log("Load_Lanes_from_ini: Lane_num is not a number, lane count kept");
+        Lanes_From_Text(s, Lane_Collection);
+        Lane_Count = vb::CInt(Canoe("Lane_num", "5"));
     });
 }
 
 void Load_Goalline() {
     vb::Trap(Is_Compiled, "Load_Goalline", [] {
-        std::string s = Canoe("Goalline", "None");
+        const std::string s = Canoe("Goalline", "None");
         Write_Event_Log("Load_Goalline_from_ini: " + s);
-        if (s == "None") return;
-        if (!Goal_line_From_Text(s, Setup_Goalline))
-            Write_Event_Log("Load_Goalline_from_ini: not four numbers, goal line kept");
+        if (s != "None") Goal_line_From_Text(s, Setup_Goalline);
     });
 }
 
@@ -150,11 +132,14 @@ void Clear_Lane_Objects() {
 
 void Load_Lanes_From_Header(Course_header& header) {
     const int16_t n = header.Lane_count();
-    const int16_t start = n > 0 ? header.Start_lane() : 0;
-    std::vector<Cls_lane> lanes;
-    for (int16_t i = 1; i <= n; ++i)
-        lanes.push_back(Mark(vb::To_Int16(start + i - 1), header.LaneX(i), header.LaneY(i)));
-    Lane_Collection = std::move(lanes);
+    Lane_Collection.clear();
+    for (int16_t i = 1; i <= n; ++i) Lane_Collection.push_back(Mark(i, 15 * i, 20 * i));
+    for (int16_t i = 1; i <= n; ++i) {
+        Cls_lane& mark = Lane_Collection[static_cast<size_t>(i - 1)];
+        mark.Lane_number(vb::To_Int16(header.Start_lane() + i - 1));
+        mark.Lane_pos_X(header.LaneX(i));
+        mark.Lane_pos_Y(header.LaneY(i));
+    }
 }
 
 void Load_File_Goalline(Course_header& header) {

@@ -41,11 +41,13 @@ extern int32_t Drag_Start_Y;
 extern Goal_line Press_Goalline;
 
 void Load_Lanes_and_Goalline();
-// Sixteen marks from "Canoe" / "Lanes" (four digits of X and four of Y per mark) and Lane_Count from
-// "Lane_num". Without the key, or with a text that is not such a list, the sixteen default marks
-// (15i, 20i) and Lane_Count unchanged: never a course half from the ini file and half made up.
+// Sixteen marks from "Canoe" / "Lanes" (four digits of X and four of Y per mark; 20 and 30 where the
+// text has ended) and Lane_Count from "Lane_num". Without the key the sixteen default marks (15i, 20i)
+// and Lane_Count unchanged. A piece that is no number ends the reading with its error: the marks
+// before it stay and Lane_Count is not read.
 void Load_Lanes();
-// Setup_Goalline from "Canoe" / "Goalline" ("x1,y1,x2,y2"); anything but four numbers changes nothing.
+// Setup_Goalline from "Canoe" / "Goalline" ("x1,y1,x2,y2"), end by end: a piece that is missing or no
+// number ends the reading with its error, the ends before it set.
 void Load_Goalline();
 void Load_options();
 // Points in video pixels. The first mark in collection order wins.
@@ -56,16 +58,13 @@ bool Course_Has_Lane(int16_t lane);
 void Check_Within_Selection_Boxes(float x, float y);
 void Clear_Lane_Objects();
 
-// The header's marks: lane count marks numbered from its start lane, at its positions 1 to count.
-// A header member that fails leaves the course as it was and passes the error on.
+// The header's marks: lane count marks numbered from its start lane, at its positions 1 to count. They
+// are all made first at provisional places (15i, 20i), then given their numbers and positions in turn:
+// a header member that fails passes its error on and leaves the later marks where they were made.
 void Load_Lanes_From_Header(Course_header& header);
 // File_Goalline := the header's goal line when its first end has x > 0 and y > 0, else all 0.
 void Load_File_Goalline(Course_header& header);
 
-// The pure parts of the ini readers: the marks of a "Lanes" text (empty when it is not a list of
-// numbers), and the goal line of a "Goalline" text (false when it is not four numbers).
-std::vector<Cls_lane> Lanes_From_Text(const std::string& text);
-bool Goal_line_From_Text(const std::string& text, Goal_line& line);
 std::vector<Cls_lane> Default_Lanes();
 
 }  // namespace Module_Vantorel

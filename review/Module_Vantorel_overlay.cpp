@@ -96,8 +96,10 @@ void Draw_lanes(bool flipped) {
     vb::Trap(Is_Compiled, "Draw_lanes", [flipped] {
         Overlay_Changed();
         if (!Draw_Lanemarks || Lane_Collection.empty() || !Overlay_DIB().hDC()) return;
-        const size_t count = std::min<size_t>(std::max<int16_t>(Draw_Lane_Count, 0), Lane_Collection.size());
-        for (size_t i = 0; i < count; ++i) Lane_Collection[i].Draw_lane(Overlay_DIB().hDC(), flipped);
+        for (int16_t i = 1; i <= Draw_Lane_Count; ++i) {
+            if (static_cast<size_t>(i) > Lane_Collection.size()) vb::Raise(9, "Subscript out of range");
+            Lane_Collection[static_cast<size_t>(i - 1)].Draw_lane(Overlay_DIB().hDC(), flipped);
+        }
     });
 }
 

@@ -11,7 +11,6 @@
 #include "platform/vb/Vb_convert.h"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -76,8 +75,8 @@ int16_t Write_Ini(const std::string& section, const std::string& key, const std:
             } else {
                 int32_t err = ini::Last_Error();
                 if (Failure_notices::First(path, err)) {
-                    ui::MsgBox("Writing to INI file failed! Path = " + path + "\r\n Error = " + std::to_string(err) + " " +
-                                   (err ? std::strerror(err) : ""),
+                    // No error is raised here, so the current error's description is empty.
+                    ui::MsgBox("Writing to INI file failed! Path = " + path + "\r\n Error = " + std::to_string(err) + " ",
                                ui::vbCritical, " KDR Error");
                 }
             }

@@ -90,8 +90,8 @@ cRegistry::Variant cRegistry::Value() {
     case REG_SZ:
     case REG_MULTI_SZ:
     case REG_EXPAND_SZ: {
-        // Another writer may have left the terminating zero out: only a zero is dropped.
-        std::string text(data.begin(), data.end() - (!data.empty() && data.back() == 0 ? 1 : 0));
+        // The last byte is the terminating zero; an empty value has none to drop.
+        std::string text = data.empty() ? std::string() : std::string(data.begin(), data.end() - 1);
         return type == REG_EXPAND_SZ ? Expand_Environment_Text(text) : text;
     }
     case REG_DWORD: return Dword_Of(data);

@@ -42,7 +42,7 @@ struct Older_kind_state {
     int32_t capture_time_grid = 0;
 
     // AVI: chunk positions are 1-based, 0 when not found.
-    int64_t pos_KDXM = 0, pos_PKHD = 0, pos_idx1 = 0, junk_pos = 0;
+    int64_t pos_KDXM = 0, pos_PKHD = 0, pos_idx1 = 0;
     std::array<int64_t, 5> pos_PKA{};
     std::vector<cls_IDX> video_index;
     std::vector<cls_IDX> text_index;

@@ -20,6 +20,7 @@
 #include "shell/Failure_notices.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
+#include "shell/Module_dependant.h"
 #include "shell/mTrace.h"
 
 #include <algorithm>
@@ -157,7 +158,6 @@ void cls_VideoFile_handler::Create_KD3_header() {
     mTrace::Trace("*Create_KD3_header");
     header_ = std::make_unique<Cls_XML_header>();
     header_readable_ = true;
-    Forget_Heat_Start();
     Cls_XML_header& h = *header_;
     h.rgb(true);
     h.Create_Header();
@@ -289,7 +289,6 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
 }
 
 void cls_VideoFile_handler::Read_KD3_Headers() {
-    Forget_Heat_Start();
     vb::Trap(Module_Vantorel::Is_Compiled, Location("Read_KD3_Headers"), [&] {
         mTrace::Trace("*Read_KD3_Headers start");
         kd3::Header_Bytes bytes;
@@ -492,9 +491,10 @@ std::string cls_VideoFile_handler::DIB_sizes() const {
 void cls_VideoFile_handler::Open_RGB_File() {
     vb::Trap(true, Reader_Location("Open_file"), [&] {
         int64_t length = fs::File_Size(m_File_Name);
-        mTrace::Trace("*Open_RGB_File, begin ", "Filename = ", m_File_Name, " Filelength = ", length);
+        Module_dependant::Trace_String("*Open_RGB_File, begin Filename = " + m_File_Name + " Filelength = " + std::to_string(length));
         if (File_open()) Close_File();
         Reset_Open_State();
+        Empty_Read_Cache();
         // The document still holds the heat opened before: until this heat's header is read, nothing may
         // save it.
         header_readable_ = false;
@@ -886,11 +886,11 @@ void cls_VideoFile_handler::Decode_Read_Record() {
 void cls_VideoFile_handler::Draw_Unavailable_Picture() {
     // Grey, with the words centred over the picture's whole width.
     const int32_t width = width_ > 0 ? width_ : frame_image_.Width();
-    Draw_Message_Picture(0x808080, 0xFFFFFF, "Frame\r\nunavailable", {0, 100, width, 400});
+    Draw_Message_Picture(0x808080, 0xFFFFFF, "Frame\r\nunavailable", {0, 100, width, 400}, true);
 }
 
 void cls_VideoFile_handler::Draw_Message_Picture(int32_t colour, int32_t text_colour, const std::string& text,
-                                                 const gdi::Rect& rect) {
+                                                 const gdi::Rect& rect, bool transparent) {
     if (width_ > 0 && height_ > 0 && (frame_image_.Width() != width_ || frame_image_.Height() != height_))
         frame_image_.Create(width_, height_);
     frame_image_.Fill_with_RGB(colour);
@@ -899,8 +899,11 @@ void cls_VideoFile_handler::Draw_Message_Picture(int32_t colour, int32_t text_co
     gdi::Font* font = gdi::CreateFontA(64, 0, 0, 0, 0, false, false, false, 1, 0, 0, 2, 0, "Arial");
     gdi::Gdi_object* previous = gdi::SelectObject(dc, font);
     gdi::SetTextColor(dc, static_cast<gdi::COLORREF>(text_colour));
-    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    // The corrupted-frame words take the picture's background mode as it is; the grey picture's words
+    // stand on the grey.
+    const int32_t mode = transparent ? gdi::SetBkMode(dc, gdi::TRANSPARENT) : 0;
     gdi::DrawTextA(dc, text, rect, gdi::DT_CENTER);
+    if (mode) gdi::SetBkMode(dc, mode);
     gdi::SelectObject(dc, previous);
     gdi::DeleteObject(font);
 }
@@ -908,7 +911,12 @@ void cls_VideoFile_handler::Draw_Message_Picture(int32_t colour, int32_t text_co
 int32_t cls_VideoFile_handler::KD3_Num_Frames() { return Header().Frames_no(); }
 // The older kinds count their frames from their own layout, most of them without a header.
 int32_t cls_VideoFile_handler::KD3_Num_fields() { return older_ ? vb::To_Int32(2 * int64_t{frame_count_}) : vb::To_Int32(2 * int64_t{Header().Frames_no()}); }
-int16_t cls_VideoFile_handler::mill_per_frame() const { return vb::To_Int16(mill_per_frame_); }
+int16_t cls_VideoFile_handler::mill_per_frame() const {
+    // The older kinds, shown field by field, step a field at a time.
+    const std::string& k = m_file_suffix;
+    if (k == "sdv" || k == "kd1" || k == "kd2" || k == "avi" || k == "AVI") return vb::CInt(mill_per_frame_ / 2.0);
+    return vb::To_Int16(mill_per_frame_);
+}
 int16_t cls_VideoFile_handler::KD3_Capture_Delta() const { return vb::To_Int16(read_.Capture_Delta); }
 int16_t cls_VideoFile_handler::KD3_Compression_Quality() const { return vb::To_Int16(read_.JPEG_Quality); }
 
@@ -1239,7 +1247,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     video_codec_.assign(1, '0');
     width_ = height_ = 0;
     interlaced_ = rotated_ = false;
-    Forget_Heat_Start();
     field_pending_ = rotated_pending_ = false;
     fourcc_.clear();
     codec_.clear();
@@ -1251,8 +1258,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     header_seen_.reset();
     mill_per_frame_ = 0;
     file_quality_ = 0;
-    cached_record_ = 0;
-    cached_decoded_ = false;
     stream_table_ = {};
     append_position_ = 0;
     m_RGB_frames_appended = 0;

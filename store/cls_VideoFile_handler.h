@@ -72,7 +72,7 @@ public:
     int16_t Width() const { return width_; }
     int16_t Height() const { return height_; }
     std::string Hash_atype() const { return {}; }
-    int32_t JUNK_pos() const { return older_ ? static_cast<int32_t>(older_->junk_pos) : 0; }
+    int32_t JUNK_pos() const { return junk_pos_; }
     std::string video_codec() const { return video_codec_; }
     // Size of the named file; 6 at 2 GiB and above.
     int32_t File_size() const;
@@ -928,6 +928,10 @@ private:
     void Write_Older_XML_Header();
     void Older_Header_Work_At_Close();
     void Reset_Open_State();
+    void Empty_Read_Cache() {
+        cached_record_ = 0;
+        cached_decoded_ = false;
+    }
     // Create_File, or with `only_new` Create_New_File.
     bool Create(bool only_new);
     // Empty when the header read whole; else what is wrong with it.
@@ -953,7 +957,8 @@ private:
     void Count_Whole_Records(int64_t file_length);
     void Header_Work_At_Close();
     bool Refuse_Segment();
-    void Draw_Message_Picture(int32_t colour, int32_t text_colour, const std::string& text, const gdi::Rect& rect);
+    void Draw_Message_Picture(int32_t colour, int32_t text_colour, const std::string& text, const gdi::Rect& rect,
+                              bool transparent = false);
     void Draw_Unavailable_Picture();
     void Decode_Read_Record();
     void Set_Frame_Unavailable(int32_t frame, bool decode);
@@ -977,7 +982,6 @@ private:
     // The deinterlacing mode of the field shown; makes the field image of the field drawn last from the frame image.
     int16_t Deinterlace_Mode() const;
     void Make_Field();
-    void Forget_Heat_Start();
 
     friend struct Store_file_seam;
     // Whether the open file is one of the older kinds; a kd3 store that older-kind members touched is not.
@@ -1046,7 +1050,7 @@ private:
     kd3::RGB_Sample_Record read_record_;  // at least S bytes
     kd3::RGB_Sample_Header read_;
     int32_t read_buffer_size_ = 0;  // N of the record read last
-    int32_t cached_record_ = 0;
+    int32_t cached_record_ = 0;  // kept at a close; every opening that reads through it empties it
     bool cached_decoded_ = false;
     bool frame_available_ = false;
     int32_t current_frame_ = 0;
@@ -1058,10 +1062,6 @@ private:
     bool rotated_pending_ = false;  // the turned field was drawn without making its own picture
     int16_t pending_field_mode_ = 2;  // the deinterlacing mode of that field
     std::weak_ptr<gdi::Deferral> shown_deferral_;  // the box whose paint draws the field from frame_image_
-    // Heat 1's start, which every field's time needs: read from the header once, until the header is
-    // read again or a start is set through this class.
-    std::optional<int32_t> heat_start_mill_;
-    std::optional<int32_t> heat_start_events_;
     cDIBSection rotated_image_;   // the field or frame turned a quarter
 
     std::string drive_text_;
@@ -1105,6 +1105,7 @@ private:
     gdi::HDRAWDIB draw_dib_ = nullptr;
     int32_t last_draw_result_ = 0;
     std::unique_ptr<Older_drawing_state> drawing_;
+    int32_t junk_pos_ = 0;  // the last AVI file's JUNK data, kept at a close
     int32_t last_dv_frame_number_ = 0;  // the time code appended last, kept across files
     dv::DV_Extra_Data dv_extra_data_;  // of the frame read last, kept across files
     int32_t m_DV_extra_pos = 0;         // of the marker in the frames of the open file; 0 until found

@@ -121,7 +121,7 @@ void cls_VideoFile_handler::Parse_Chunks() {
             if (id == noted[i]) o.pos_PKA[i] = at + 1;
         if (id == "PKHD") o.pos_PKHD = at + 1;
         if (id == "idx1") o.pos_idx1 = at + 1;
-        if (std::string_view("JUNKJUNQ").find(id) != std::string_view::npos) o.junk_pos = at + 9;
+        if (std::string_view("JUNKJUNQ").find(id) != std::string_view::npos) junk_pos_ = static_cast<int32_t>(at + 9);
         if (id == "KDXM") {
             o.pos_KDXM = at + 1;
             read_AVI_XML_string();

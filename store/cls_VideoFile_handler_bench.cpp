@@ -24,8 +24,7 @@ void cls_VideoFile_handler::Make_Bench_Pictures() {
     rotated_image_.Create(Bench_Height, Bench_Width);
     field_pending_ = false;
     // The review's read cache and the field drawing no longer hold their frame in these pictures.
-    cached_record_ = 0;
-    cached_decoded_ = false;
+    Empty_Read_Cache();
     if (drawing_) drawing_->decoded_frame_of_stream[0] = 0;
 }
 

@@ -86,8 +86,7 @@ void cls_VideoFile_handler::Read_Any_Frame(int32_t frame, int16_t stream) {
     Read_Frame(frame, stream);
     Drawing().decoded_valid = false;
     // The review's read cache may no longer take the frame buffer for the frame it names.
-    cached_record_ = 0;
-    cached_decoded_ = false;
+    Empty_Read_Cache();
 }
 
 const cDIBSection* cls_VideoFile_handler::Frame_Picture() {

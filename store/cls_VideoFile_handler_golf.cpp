@@ -86,8 +86,7 @@ void cls_VideoFile_handler::Calculate_Number_of_Fields() {
 }
 
 void cls_VideoFile_handler::Clear_in_Store() {
-    cached_record_ = 0;
-    cached_decoded_ = false;
+    Empty_Read_Cache();
     if (older_) older_->frame_in_store = 0;
     if (drawing_) {
         drawing_->last_drawn_field = 0;

@@ -113,6 +113,7 @@ int32_t cls_VideoFile_handler::Fields_Span(int64_t count) const {
 }
 
 void cls_VideoFile_handler::Open_Older(Binary_file::Mode mode) {
+    Empty_Read_Cache();
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     file_.Open(m_File_Name, m_Read_only ? Binary_file::Mode::read_only : mode);
 }
@@ -458,6 +459,8 @@ void cls_VideoFile_handler::Write_DV_frame(const uint8_t* frame) {
 
 void cls_VideoFile_handler::Append_DV_frame(const uint8_t* frame) {
     vb::Trap(Module_Vantorel::Is_Compiled, "Append_DV_frame of Class Module cls_VideoFile_handler", [&] {
+        const std::span<const uint8_t> bytes{frame, static_cast<size_t>(dv::Frame_Size)};
+        if (!Module_Vantorel::Is_Compiled) Module_dependant::Check_DV_Header(bytes);
         const std::string kind = Non_dependant::File_Suffix(m_File_Name);
         if (kind != "kd1" && kind != "kd2") Refuse(vb::Err_Invalid_Call, "DV frames are appended to kd1 and kd2 files only");
         if (!File_open()) {
@@ -475,17 +478,16 @@ void cls_VideoFile_handler::Append_DV_frame(const uint8_t* frame) {
         Older_kind_state& o = *older_;
         // Frames go behind the header area, never over it.
         o.append_position = std::max<int64_t>({o.append_position, o.KDR_Header.data_offset, file_.Size()});
-        const std::span<const uint8_t> bytes{frame, static_cast<size_t>(dv::Frame_Size)};
         file_.Write_At(o.append_position, bytes);
         o.append_position += dv::Frame_Size;
         ++o.dv_frames_appended;
         copy_held_ = false;
-        // The time code of the frame appended, not of whatever frame was parsed before it.
-        DV_Timecode_module::DV_Header_Parse(bytes);
+        // The caller has parsed the frame it hands over: its time code is the one parsed last.
         const int32_t received = DV_Timecode_module::DV_Timecode_Frame_Number();
         if (received > 10) {
             if (last_dv_frame_number_ != 0 && received != last_dv_frame_number_ + 1)
-                mTrace::Trace("Expected DV frame ", last_dv_frame_number_ + 1, "Received frame ", received);
+                Module_dependant::Trace_String("Expected DV frame " + std::to_string(last_dv_frame_number_ + 1) +
+                                               "Received frame " + std::to_string(received));
             last_dv_frame_number_ = received;
         }
     });

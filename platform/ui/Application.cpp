@@ -4,6 +4,7 @@
 #include "Key_state.h"
 #include "Handler_guard.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace ui {
@@ -21,6 +22,9 @@ QStringList Application::Arguments() { return given_arguments.value_or(QCoreAppl
 void Application::Set_Arguments(std::optional<QStringList> arguments) { given_arguments = std::move(arguments); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    // Before a label is first shown or measured in its window; tool tips are labels of Qt's own.
+    if (event->type() == QEvent::Polish)
+        if (auto* label = qobject_cast<QLabel*>(receiver)) label->setTextFormat(Qt::PlainText);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

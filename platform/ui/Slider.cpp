@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdint>
 
@@ -70,6 +71,19 @@ void Slider::paintEvent(QPaintEvent* event) {
     painter.setClipRect(bare);
     row.subControls &= ~QStyle::SC_SliderTickmarks;
     painter.drawComplexControl(QStyle::CC_Slider, row);
+}
+
+void Slider::wheelEvent(QWheelEvent* event) {
+    constexpr int notch = 120;
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return event->ignore();
+    event->accept();
+    // A turn back the other way starts a notch of its own.
+    if ((delta < 0) != (wheel_turn_ < 0)) wheel_turn_ = 0;
+    wheel_turn_ += delta;
+    const int notches = wheel_turn_ / notch;
+    wheel_turn_ -= notches * notch;
+    if (notches != 0) setValue(static_cast<int>(std::clamp<int64_t>(int64_t{value()} - notches, minimum(), maximum())));
 }
 
 }  // namespace ui

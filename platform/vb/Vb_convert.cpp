@@ -175,12 +175,13 @@ int64_t Mod(double a, double b, Where where) {
     return static_cast<int64_t>(x) % static_cast<int64_t>(y);
 }
 
-std::string CStr(double value) {
+namespace {
+// The shortest text of `digits` significant digits, exponents written as "E+20".
+std::string Shortest_Text(double value, int digits) {
     if (value == 0) return "0";
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
     std::string s = buf;
-    // The shortest form writes exponents as "E+20", as the language does.
     auto epos = s.find('e');
     if (epos != std::string::npos) {
         std::string mant = s.substr(0, epos);
@@ -189,6 +190,11 @@ std::string CStr(double value) {
     }
     return s;
 }
+}  // namespace
+
+std::string CStr(double value) { return Shortest_Text(value, 15); }
+
+std::string CStr(float value) { return Shortest_Text(value, 7); }
 
 std::string CStr(int64_t value) { return std::to_string(value); }
 

@@ -39,6 +39,8 @@ int64_t Mod(double a, double b, Where where = Where::current());
 
 // A number as the shortest text (up to 15 significant digits, "." as the decimal point).
 std::string CStr(double value);
+// A single-precision number as the shortest text of up to 7 significant digits.
+std::string CStr(float value);
 std::string CStr(int64_t value);
 inline std::string CStr(int32_t value) { return CStr(static_cast<int64_t>(value)); }
 inline std::string CStr(int16_t value) { return CStr(static_cast<int64_t>(value)); }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <array>
@@ -136,6 +137,10 @@ TEST(Last_window_program, A_heat_named_on_the_command_line_opens_behind_the_star
     Frm_kanot_2& review = Frm_kanot_2::Instance();
     EXPECT_FALSE(review.isVisible());
     ASSERT_TRUE(review.Replay_File.File_open());
+    // The load's last steps leave the labels of the heat it opened as they are.
+    EXPECT_EQ(review.Lbl_Frame_size->text().toStdString(), "332*756");
+    EXPECT_EQ(review.Label_heatID->text().toStdString(), review.Replay_File.Heat_ID(1));
+    EXPECT_FALSE(review.Label_heatID->text().isEmpty());
 
     startup.Option_capture_type(2).click();
     startup.Command_go->click();

@@ -12,6 +12,10 @@
 #include "platform/vb/Vb_convert.h"
 #include "platform/vb/Vb_text.h"
 #include "review/Frm_kanot_2.h"
+#include "results/Frm_results.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "tools/Sample_heat.h"
 #include "app/Form_Vantorel_Full_Startup.h"
 #include "shell/Module_Vantorel.h"
 #include "app/Module_Vantorel_windows.h"
@@ -296,6 +300,45 @@ TEST_F(Startup, Go_with_view_recordings_shows_the_review_window) {
     EXPECT_FALSE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
     EXPECT_FALSE(Form_capture_multi_file::Instance().isVisible());
 }
+
+// The first steps of the guide: a heat named on the command line (opened while the review window loads
+// hidden, and again at "Go"), or a heat opened once the review window is shown. Either way the results
+// window shows beside it, at its right edge while "Dock Results form" is checked, and stays where the
+// operator puts it once that is unchecked.
+class Review_road : public Startup, public testing::WithParamInterface<bool> {};
+
+TEST_P(Review_road, Go_to_the_review_window_shows_the_results_window_docked_at_its_right_edge) {
+    const bool on_command_line = GetParam();
+    const std::string heat = Test_folder() + "/heat.kd3";
+    Sample_heat::Layout layout;
+    layout.frames = 4;
+    Sample_heat::Write(heat, layout);
+    Write_Ini_File("[Canoe]\ncapture_type=2\n");
+    if (on_command_line) ui::Application::Set_Arguments(QStringList{QString::fromStdString(heat)});
+    Show_First_Window();
+    ui::Application::Set_Arguments(std::nullopt);
+    Window().Command_go->click();
+    QApplication::processEvents();
+    Frm_kanot_2& review = Frm_kanot_2::Instance();
+    if (!on_command_line) review.Handle_Open_File(heat);
+    QApplication::processEvents();
+    ASSERT_TRUE(review.isVisible());
+    ASSERT_TRUE(review.Replay_File.File_open());
+    Frm_results& results = Frm_results::Instance();
+    EXPECT_TRUE(results.isVisible());
+    EXPECT_EQ(results.Top(), review.Top());
+    EXPECT_EQ(results.Left(), review.Left() + review.Width() + 2 * Frame_Border_X * ui::Twips_Per_Pixel_X());
+
+    review.item_dock_results.Click();
+    results.Move(0, 0);
+    review.Do_Resize();
+    EXPECT_TRUE(results.isVisible());
+    EXPECT_EQ(results.Left(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, Review_road, testing::Values(true, false), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "heat_on_the_command_line_then_Go" : "Go_then_an_open";
+});
 
 TEST_F(Startup, Go_with_capture_and_a_saved_format_shows_the_console) {
     Write_Ini_File("[Canoe]\ncapture_type=1\n[capturesettings]\nvideoproperty=0\n");

@@ -296,6 +296,61 @@ TEST_F(Capture_device, A_crop_without_width_or_height_records_no_frame) {
     }
 }
 
+// A frame whose picture cannot be copied (none came, its size is not known, or it is shorter than its
+// format's picture) has no JPEG, never the frame before's: nothing of it is recorded, all capture stops
+// and the operator is told why, once for the run.
+TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_and_is_told_once) {
+    Save_Choice(capturelib::Synthetic_Friendly_Name, "6");
+    Full_Startup = true;
+    JPG_Start_Quality = 80;
+    int stops = 0;
+    Program_commands::Commands commands;
+    commands.Emergency_Stop = [&] { ++stops; };
+    Program_commands::Install(commands);
+    const std::vector<uint8_t> short_picture(size_t{320} * 3 * 100, 0);
+    const auto short_size = static_cast<int32_t>(short_picture.size());
+    struct Row {
+        const char* what;
+        bool ran;  // a run before gave the device a JPEG
+        const uint8_t* picture;
+        int32_t size;
+        std::string reason;
+    } rows[] = {
+        {"no picture", true, nullptr, 0, "the frame came without a picture"},
+        {"shorter than the format's picture", true, short_picture.data(), short_size,
+         "the frame holds 96000 bytes, less than the 230400 bytes of a 320*240 picture"},
+        {"the picture's size not known", false, short_picture.data(), short_size,
+         "the size of the camera's picture is not known"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Test_dialogs::Instance().Reset();
+        stops = 0;
+        cls_Capture_HDMI device;
+        ASSERT_TRUE(device.Set_Source_from_Saved());
+        device.set_HDMI_Crop(120, 200);
+        device.Do_CROP(true);
+        if (row.ran) {
+            device.Capture_Run();
+            ASSERT_TRUE(Wait_For([&] { return device.Last_JPG_Compressed_Size() > 0; }));
+            device.Stop_Capture();
+        }
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        for (int32_t i = 0; i < 3; ++i) {
+            device.OnRGBEvent(nullptr, 0, row.picture, row.size, 0, {1000 + 40 * i, 5000 + 40 * i});
+            EXPECT_EQ(device.Last_JPG_Compressed_Size(), 0);
+        }
+        ASSERT_TRUE(Wait_For([&] { return stops > 0 && !Test_dialogs::Instance().Shown_Prompts().empty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stops, 1);
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind("Recording stopped: a frame from the camera could not be copied: " + row.reason + ".", 0), 0u)
+            << told[0];
+    }
+    Program_commands::Install({});
+}
+
 // The statistics window's rate: compressions after the 21st per second since frame 21, halves to even;
 // no time since frame 21 gives 0 instead of a division by zero, also across the tick's wrap.
 TEST(Capture_device_rate, Compression_rate_since_frame_21) {

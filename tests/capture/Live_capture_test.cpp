@@ -8,6 +8,8 @@
 #include "platform/sys/Sys_clock.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
+#include "review/Module_Vantorel_results.h"
+#include "review/Store_course.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -239,13 +242,30 @@ TEST_F(Heat_console, The_control_box_panel_shows_the_switches_as_they_stand) {
     }
 }
 
-// A new heat carries the course the operator set up and saw in the live preview, also after the review
-// window showed another heat's course in the same program-wide values.
-TEST_F(Heat_console, A_new_heat_carries_the_course_set_up_in_the_preview) {
+// A new heat carries the course set up in the live preview, and a heat open for review keeps its own:
+// neither the preview's show, nor its first-lane choice, nor New file puts the preview's course in its
+// place, so a press on the review's mark drawn as lane 1 times lane 1.
+TEST_F(Heat_console, A_new_heat_takes_the_previews_course_and_the_heat_in_review_keeps_its_own) {
     Display_Width = Crop_Width;
     Display_Height = Crop_Height;
     Screen_Scale_Height = 1000;
     Form_capture_multi_file& console = Running_Console();
+    console.Text_Heat_ID[1]->setText("12");
+    console.Command_newFile_Click(1);
+    ASSERT_EQ(console.State(1), State::Initiated);
+    // The review window opens heat 12, lanes from 1: its course in the program-wide values.
+    cls_VideoFile_handler review;
+    review.File_name(console.File_path(1));
+    review.Open_RGB_File();
+    ASSERT_TRUE(review.File_open());
+    ASSERT_EQ(review.Start_lane(), 1);
+    Store_course header(review);
+    Load_Lanes_From_Header(header);
+    Load_All_Heats_Array_from_File(review, 1);
+    ASSERT_FALSE(Lane_Collection.empty());
+    const Cls_lane first = Lane_Collection[0];
+    ASSERT_EQ(first.Lane_number(), 1);
+
     Frm_fullscreen& preview = Frm_fullscreen::Instance();
     preview.Show();
     preview.UpDown_Lanes->setValue(6);
@@ -254,40 +274,41 @@ TEST_F(Heat_console, A_new_heat_carries_the_course_set_up_in_the_preview) {
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(preview.UpDown_Lanes, &release);
     preview.Option_first_lane_Click(true);
-    Lane_Collection[0].Lane_pos_X(40);
-    Lane_Collection[0].Lane_pos_Y(50);
-    Setup_Goalline = {60, 30, 61, 170};
-    preview.Hide();
-    // The review window opens another heat: its course in the program-wide values.
-    Lane_Count = 9;
-    Lane_Collection.resize(3);
-    for (int16_t i = 0; i < 3; ++i) {
-        Lane_Collection[static_cast<size_t>(i)].Lane_number(static_cast<int16_t>(i + 5));
-        Lane_Collection[static_cast<size_t>(i)].Lane_pos_X(90);
-    }
-    Setup_Goalline = {100, 100, 505, 100};
-    Lane_Zero = false;
-
-    console.Text_Heat_ID[0]->setText("2");
+    preview.Course().lanes[0].Lane_pos_X(40);
+    preview.Course().lanes[0].Lane_pos_Y(50);
+    preview.Course().goal = {60, 30, 61, 170};
+    preview.Preview_Graphics();
+    console.Text_Heat_ID[0]->setText("13");
     console.Command_newFile_Click(0);
     ASSERT_EQ(console.State(0), State::Initiated);
-    cls_VideoFile_handler store;
-    store.File_name(console.File_path(0));
-    store.Open_RGB_File();
-    EXPECT_EQ(store.Lane_count(), 6);
-    EXPECT_TRUE(store.Start_Lane_Zero());
-    EXPECT_EQ(store.LaneX(1), 40);
-    EXPECT_EQ(store.LaneY(1), 50);
-    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    store.Get_Goalline(x1, y1, x2, y2);
-    EXPECT_EQ((std::array<int16_t, 4>{x1, y1, x2, y2}), (std::array<int16_t, 4>{60, 30, 61, 170}));
-    store.Close_File();
-    // The preview shows that course again, numbered as it was set up.
+
+    {
+        cls_VideoFile_handler made;
+        made.File_name(console.File_path(0));
+        made.Open_RGB_File();
+        EXPECT_EQ(made.Lane_count(), 6);
+        EXPECT_TRUE(made.Start_Lane_Zero());
+        EXPECT_EQ(made.LaneX(1), 40);
+        EXPECT_EQ(made.LaneY(1), 50);
+        int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        made.Get_Goalline(x1, y1, x2, y2);
+        EXPECT_EQ((std::array<int16_t, 4>{x1, y1, x2, y2}), (std::array<int16_t, 4>{60, 30, 61, 170}));
+        made.Close_File();
+    }
+    // "Set time" on heat 12's mark drawn as lane 1.
+    Check_within_lanes(static_cast<float>(first.X()), static_cast<float>(first.Y()));
+    ASSERT_EQ(Current_Lane, 1);
+    EXPECT_EQ(Attach_Result(review, Current_Lane, 0, false, 5000, 10, 777), Attach_Outcome::Stored);
+    EXPECT_EQ(review.Heat_time(1, 1), 5000);
+    EXPECT_EQ(review.Heat_time(1, 0), No_Result);
+    review.Close_File();
+    // Shown again, the preview shows its own course, numbered as it was set up.
+    preview.Hide();
     preview.Show();
-    EXPECT_EQ(Lane_Count, 6);
-    ASSERT_EQ(Lane_Collection.size(), 16u);
-    EXPECT_EQ(Lane_Collection[0].Lane_number(), 0);
     EXPECT_EQ(preview.UpDown_Lanes->value(), 6);
+    EXPECT_TRUE(preview.Option_first_lane[0]->isChecked());
+    EXPECT_EQ(preview.Course().lanes[0].Lane_number(), 0);
+    EXPECT_EQ(Lane_Collection[0].Lane_number(), 1);
 }
 
 // The console's small things an operator trips over: the capture folder looks like something to click,

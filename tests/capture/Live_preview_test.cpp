@@ -75,11 +75,11 @@ protected:
 
 TEST_F(Live_preview, LaneMarksDragByTheGrabbedPointAndStopBeforeTheEdges) {
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    ASSERT_EQ(Lane_Collection.size(), 16u);
-    Lane_Collection[0].Lane_pos_X(100);
-    Lane_Collection[0].Lane_pos_Y(100);
-    Lane_Collection[1].Lane_pos_X(105);  // overlaps the first mark
-    Lane_Collection[1].Lane_pos_Y(105);
+    ASSERT_EQ(p.Course().lanes.size(), 16u);
+    p.Course().lanes[0].Lane_pos_X(100);
+    p.Course().lanes[0].Lane_pos_Y(100);
+    p.Course().lanes[1].Lane_pos_X(105);  // overlaps the first mark
+    p.Course().lanes[1].Lane_pos_Y(105);
     struct Case {
         const char* name;
         float to_x, to_y;
@@ -99,59 +99,59 @@ TEST_F(Live_preview, LaneMarksDragByTheGrabbedPointAndStopBeforeTheEdges) {
         p.Picture_MouseDown(1, from_x, from_y);
         p.Picture_MouseMove(1, c.to_x, c.to_y);
         p.Picture_MouseUp();
-        EXPECT_EQ(Lane_Collection[0].X(), c.x);
-        EXPECT_EQ(Lane_Collection[0].Y(), c.y);
-        EXPECT_EQ(Lane_Collection[1].X(), 105);
-        from_x = static_cast<float>(Lane_Collection[0].X() + 2);
-        from_y = static_cast<float>(Lane_Collection[0].Y() + 2);
+        EXPECT_EQ(p.Course().lanes[0].X(), c.x);
+        EXPECT_EQ(p.Course().lanes[0].Y(), c.y);
+        EXPECT_EQ(p.Course().lanes[1].X(), 105);
+        from_x = static_cast<float>(p.Course().lanes[0].X() + 2);
+        from_y = static_cast<float>(p.Course().lanes[0].Y() + 2);
     }
     EXPECT_TRUE(p.Course_Moved());
 }
 
 TEST_F(Live_preview, LockedHiddenAndRightButtonRules) {
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    Lane_Collection[0].Lane_pos_X(60);
-    Lane_Collection[0].Lane_pos_Y(60);
-    Lane_Collection[15].Lane_pos_X(300);  // beyond the lane count: not drawn but still dragged
-    Lane_Collection[15].Lane_pos_Y(150);
+    p.Course().lanes[0].Lane_pos_X(60);
+    p.Course().lanes[0].Lane_pos_Y(60);
+    p.Course().lanes[15].Lane_pos_X(300);  // beyond the lane count: not drawn but still dragged
+    p.Course().lanes[15].Lane_pos_Y(150);
 
     locked_ = true;
     Drag(p, 1, 60, 60, 80, 90);
-    EXPECT_EQ(Lane_Collection[0].X(), 60) << "locked lanes do not move";
+    EXPECT_EQ(p.Course().lanes[0].X(), 60) << "locked lanes do not move";
     locked_ = false;
 
     Drag(p, 2, 60, 60, 80, 90);
-    EXPECT_EQ(Lane_Collection[0].X(), 60) << "the right button moves no mark";
+    EXPECT_EQ(p.Course().lanes[0].X(), 60) << "the right button moves no mark";
     EXPECT_TRUE(p.Course_Moved()) << "but counts as a move";
 
-    Show_Lanes = false;
+    p.Course().show_lanes = false;
     Drag(p, 1, 300, 150, 310, 160);
-    EXPECT_EQ(Lane_Collection[15].X(), 310);
-    EXPECT_EQ(Lane_Collection[15].Y(), 160);
+    EXPECT_EQ(p.Course().lanes[15].X(), 310);
+    EXPECT_EQ(p.Course().lanes[15].Y(), 160);
 
     // Goal line: any button drags an end; hidden or outside run mode 1 it stays.
     Drag(p, 2, 201, 21, 250, 30);
-    EXPECT_EQ(Setup_Goalline.x1, 249);
-    EXPECT_EQ(Setup_Goalline.y1, 29);
+    EXPECT_EQ(p.Course().goal.x1, 249);
+    EXPECT_EQ(p.Course().goal.y1, 29);
     EXPECT_EQ(Press_Goalline.x1, 200) << "the line as it stood at the press";
     EXPECT_EQ(Press_Goalline.y1, 20);
     Drag(p, 1, 200, 220, 200, 300);
-    EXPECT_EQ(Setup_Goalline.y2, 220) << "an end beyond the bottom edge is refused";
+    EXPECT_EQ(p.Course().goal.y2, 220) << "an end beyond the bottom edge is refused";
     Drag(p, 1, 200, 220, 190, 200);
-    EXPECT_EQ(Setup_Goalline.x2, 190);
-    EXPECT_EQ(Setup_Goalline.y2, 200);
-    Show_Goalline = false;
+    EXPECT_EQ(p.Course().goal.x2, 190);
+    EXPECT_EQ(p.Course().goal.y2, 200);
+    p.Course().show_goalline = false;
     Drag(p, 1, 190, 200, 100, 100);
-    EXPECT_EQ(Setup_Goalline.x2, 190);
-    Show_Goalline = true;
+    EXPECT_EQ(p.Course().goal.x2, 190);
+    p.Course().show_goalline = true;
     Run_Mode = 0;
     Drag(p, 1, 190, 200, 100, 100);
-    EXPECT_EQ(Setup_Goalline.x2, 190);
+    EXPECT_EQ(p.Course().goal.x2, 190);
 }
 
 TEST_F(Live_preview, SavingWritesTheIniStrings) {
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    Setup_Goalline = {5, 100, 1056, 100};
+    p.Course().goal = {5, 100, 1056, 100};
     p.Reset_lane_Positions();
     p.Save_All();
     EXPECT_EQ(Canoe("Goalline"), "005,100,1056,100");
@@ -165,14 +165,14 @@ TEST_F(Live_preview, SavingWritesTheIniStrings) {
 
     p.Option_first_lane_Click(true);
     EXPECT_EQ(Canoe("Lane_Zero"), "True");
-    EXPECT_EQ(Lane_Collection[0].Lane_number(), 0);
-    EXPECT_EQ(Lane_Collection[15].Lane_number(), 15);
+    EXPECT_EQ(p.Course().lanes[0].Lane_number(), 0);
+    EXPECT_EQ(p.Course().lanes[15].Lane_number(), 15);
     p.Option_first_lane_Click(false);
-    EXPECT_EQ(Lane_Collection[15].Lane_number(), 16);
+    EXPECT_EQ(p.Course().lanes[15].Lane_number(), 16);
 
     p.UpDown_Lanes->setValue(16);
     Release(p.UpDown_Lanes);
-    EXPECT_EQ(Lane_Count, 16);
+    EXPECT_EQ(p.Course().lane_count, 16);
     EXPECT_EQ(Canoe("Lane_num"), "16");
 }
 
@@ -189,7 +189,7 @@ TEST_F(Live_preview, OutOfRangeLaneCountBecomesTwoAndIsWrittenBack) {
         for (int i = 0; i < 16; ++i) lanes += "00300030";
         Write_Ini_Text(std::string("[Canoe]\nLanes=") + lanes + "\nLane_num=" + c.stored + "\n");
         Frm_fullscreen& p = Frm_fullscreen::Instance();
-        EXPECT_EQ(Lane_Count, c.shown);
+        EXPECT_EQ(p.Course().lane_count, c.shown);
         EXPECT_EQ(p.UpDown_Lanes->value(), c.shown);
         EXPECT_EQ(Canoe("Lane_num"), c.written);
         ui::Destroy_All_Forms();
@@ -199,8 +199,8 @@ TEST_F(Live_preview, OutOfRangeLaneCountBecomesTwoAndIsWrittenBack) {
 TEST_F(Live_preview, UnsavedEditsSurviveActivationAndAreOfferedAtClose) {
     Frm_fullscreen& p = Frm_fullscreen::Instance();
     p.Show();
-    Lane_Collection[0].Lane_pos_X(60);
-    Lane_Collection[0].Lane_pos_Y(60);
+    p.Course().lanes[0].Lane_pos_X(60);
+    p.Course().lanes[0].Lane_pos_Y(60);
     Drag(p, 1, 60, 60, 70, 70);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&p, &activate);
@@ -302,8 +302,8 @@ TEST_F(Live_preview, TheHiddenGiveEventNameItemAsksTheReviewWindow) {
 TEST_F(Live_preview, SaveOptionsLeavesTheLaneCountToItsControl) {
     Write_Ini_Text("[Canoe]\n" + Sixteen_Lanes() + "Lane_num=6\nGoalline=200,020,200,220\n");
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    ASSERT_EQ(Lane_Count, 6);
-    Lane_Count = 9;
+    ASSERT_EQ(p.Course().lane_count, 6);
+    p.Course().lane_count = 9;
     p.Save_All();
     EXPECT_EQ(Canoe("Lane_num"), "6");
     EXPECT_EQ(Canoe("Goalline"), "200,020,200,220");
@@ -314,12 +314,12 @@ TEST_F(Live_preview, SaveOptionsLeavesTheLaneCountToItsControl) {
 TEST_F(Live_preview, TheLaneCountIsTakenAtTheMouseRelease) {
     Write_Ini_Text("[Canoe]\n" + Sixteen_Lanes() + "Lane_num=6\n");
     Frm_fullscreen& p = Frm_fullscreen::Instance();
-    ASSERT_EQ(Lane_Count, 6);
+    ASSERT_EQ(p.Course().lane_count, 6);
     p.UpDown_Lanes->stepUp();
-    EXPECT_EQ(Lane_Count, 6);
+    EXPECT_EQ(p.Course().lane_count, 6);
     Non_dependant::Write_Ini("Canoe", "Lane_num", "x", Ini_file_path);
     Release(p.UpDown_Lanes);
-    EXPECT_EQ(Lane_Count, 7);
+    EXPECT_EQ(p.Course().lane_count, 7);
     EXPECT_EQ(Canoe("Lane_num"), "7");
     EXPECT_EQ(p.Lbl_num_lanes->text(), "7");
     Non_dependant::Write_Ini("Canoe", "Lane_num", "x", Ini_file_path);
@@ -337,9 +337,9 @@ TEST_F(Live_preview, TheLaneCountIsTakenAtTheMouseRelease) {
 // A goal line is shown as stored, also one outside the picture ("Reset Goal line" brings it back).
 TEST_F(Live_preview, TheGoalLineIsTakenAsStored) {
     Write_Ini_Text("[Canoe]\nGoalline=100,100,505,100\n");
-    Frm_fullscreen::Instance();
-    EXPECT_EQ(Setup_Goalline.x2, 505);
-    EXPECT_EQ(Setup_Goalline.y1, 100);
+    Frm_fullscreen& p = Frm_fullscreen::Instance();
+    EXPECT_EQ(p.Course().goal.x2, 505);
+    EXPECT_EQ(p.Course().goal.y1, 100);
 }
 
 // The resets of the course are asked under the title "Vantorel Exit", Cancel the default.

@@ -78,17 +78,18 @@ void Ready(cls_Capture_HDMI& camera) {
     camera.Do_CROP(true);
 }
 
-// A run of the camera until its first JPEG, stopped then: every frame handed to it afterwards carries that
-// JPEG, with the times a test gives. Its count starts again at each run.
+// A run of the camera until its first JPEG, stopped then, so that only the frames a test hands it arrive.
+// Its count starts again at each run.
 void Run_To_First_Jpeg(cls_Capture_HDMI& camera) {
     camera.Capture_Run();
     ASSERT_TRUE(Wait_For([&] { return camera.Last_JPG_Compressed_Size() > 0; }));
     camera.Stop_Capture();
 }
 
-// A frame the camera stamped at `tick` and `local`, handed to the recorder.
+// A grey frame of the camera's 320*240 format, stamped at `tick` and `local`, handed to the recorder.
 void Feed(cls_Capture_HDMI& camera, Heat_recorder& recorder, int32_t tick, int32_t local) {
-    camera.OnRGBEvent(nullptr, 0, nullptr, 0, 0, {tick, local});
+    static const std::vector<uint8_t> picture(size_t{320} * 3 * 240, 128);
+    camera.OnRGBEvent(nullptr, 0, picture.data(), static_cast<int32_t>(picture.size()), 0, {tick, local});
     recorder.Frame(camera);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/vb/VbError.h"
 
 #include "Test_dialogs.h"
+#include "Test_errors.h"
 #include "Test_limits.h"
 
 #include <filesystem>
@@ -212,18 +213,14 @@ TEST(cDIBSection, Resample_copies_or_blends_and_never_reads_outside) {
             EXPECT_EQ(Pixel(*half, c, r)[2], 7);
         }
 
-    // A picture one pixel wide or high has no neighbour: the copy repeats it.
+    // A picture one pixel wide or high has no neighbour to blend with: error 9, and no copy, unless the
+    // size stays.
     for (auto [w, h] : {std::pair{1, 4}, std::pair{4, 1}, std::pair{1, 1}}) {
         cDIBSection thin;
         ASSERT_TRUE(thin.Create(w, h));
         thin.Fill_with_RGB(0x405060);
-        auto big = thin.Resample(3, 5);
-        ASSERT_TRUE(big);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 5; ++c) {
-                EXPECT_EQ(Pixel(*big, c, r)[0], 0x40);
-                EXPECT_EQ(Pixel(*big, c, r)[2], 0x60);
-            }
+        EXPECT_EQ(Error_Of([&] { (void)thin.Resample(3, 5); }), vb::Err_Subscript) << w << "x" << h;
+        EXPECT_TRUE(thin.Resample(h, w)) << w << "x" << h;
     }
     EXPECT_EQ(dib.Resample(0, 2), nullptr);
 }

@@ -1,5 +1,13 @@
 #include "Test_dialogs.h"
 #include "platform/ui/Dialog_service.h"
+#include "platform/ui/Qt_dialog_service.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -33,6 +41,37 @@ TEST(Dialog_service, an_answer_for_a_dialog_that_never_appeared_fails_the_test) 
                             "1 answer(s) queued for dialogs that never appeared, the first a input box");
     EXPECT_EQ(Test_dialogs::Instance().Unused_Answers(), 0u);
     Test_dialogs::Instance().Expect_All_Answers_Used();  // all used: nothing to report
+}
+
+// The boxes the operator sees name files and heats as they are written, markup or not. A label shows its
+// text as written when it looks the same as told outright that its text is plain.
+TEST(Dialog_service, message_and_input_boxes_show_their_prompt_as_written) {
+    const QString prompt = "Can't open <B>heat <A>.kd3";
+    struct Seen {
+        bool found = false, as_written = false;
+    };
+    auto look = [&](Seen& seen) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == prompt) {
+                seen.found = true;
+                const QImage shown = label->grab().toImage();
+                label->setTextFormat(Qt::PlainText);
+                seen.as_written = shown == label->grab().toImage();
+            }
+        box->close();
+    };
+    ui::Qt_dialog_service dialogs;
+    Seen message, input;
+    QTimer::singleShot(0, [&] { look(message); });
+    dialogs.Message_Box(prompt.toStdString(), ui::vbOKOnly, "Vantorel_HDMI");
+    QTimer::singleShot(0, [&] { look(input); });
+    dialogs.Input_Box(prompt.toStdString(), "Rename", "");
+    for (const Seen& seen : {message, input}) {
+        EXPECT_TRUE(seen.found);
+        EXPECT_TRUE(seen.as_written);
+    }
 }
 
 }  // namespace

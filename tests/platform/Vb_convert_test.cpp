@@ -108,6 +108,11 @@ TEST(Vb_convert, CStr_writes_the_shortest_form) {
     EXPECT_EQ(vb::CStr(-0.25), "-0.25");
     EXPECT_EQ(vb::CStr(1e20), "1E+20");
     EXPECT_EQ(vb::CStr(int64_t{-12}), "-12");
+    // A single-precision value with its own digits, not those of its double-precision widening.
+    EXPECT_EQ(vb::CStr(123.4f), "123.4");
+    EXPECT_EQ(vb::CStr(0.1f), "0.1");
+    EXPECT_EQ(vb::CStr(266.6667f), "266.6667");
+    EXPECT_EQ(vb::CStr(40.0f), "40");
 }
 
 TEST(Vb_convert, Errors_carry_the_callers_line_and_standard_text) {

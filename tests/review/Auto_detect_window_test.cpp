@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QImage>
 #include <QKeyEvent>
@@ -459,6 +460,43 @@ TEST_F(Auto_detect_window, Limits_that_are_not_numbers_trigger_nothing) {
     EXPECT_TRUE(Form().Test_pixel_for_Trigger(0x00E6E6, true));
     EXPECT_EQ(Form().Label_hsl[0]->text().toStdString(), "H= 60");
     Form().Unload(ui::vbAppWindows);
+}
+
+}  // namespace
+
+namespace {
+
+// Each frame's heading is one label with its spaced caption, and each column starts under its word.
+TEST_F(Auto_detect_window, Each_frame_has_one_heading_over_its_columns) {
+    Window();
+    Form_Auto_detect& f = Form();
+    auto heading_of = [](QWidget* frame, const char* caption) -> QLabel* {
+        for (QLabel* label : frame->findChildren<QLabel*>())
+            if (label->text() == caption) return label;
+        return nullptr;
+    };
+    auto column = [](const QLabel* heading, const char* before) {
+        return heading->x() + heading->fontMetrics().horizontalAdvance(QString::fromUtf8(before));
+    };
+    const QLabel* triggers = heading_of(f.Frame_Triggers, "Min          Max        Use");
+    ASSERT_NE(triggers, nullptr);
+    EXPECT_EQ(f.Label_hue_min->x(), triggers->x());
+    EXPECT_EQ(f.Label_hue_max->x(), column(triggers, "Min          "));
+    EXPECT_EQ(f.Label_lum_max->x(), column(triggers, "Min          "));
+    for (const QCheckBox* use : f.Check_use) EXPECT_EQ(use->x(), column(triggers, "Min          Max        "));
+    EXPECT_LE(triggers->geometry().right(), f.Frame_Triggers->width());
+    const QLabel* goal = heading_of(f.Frame_Goal_line, "Min  Max  Avg");
+    ASSERT_NE(goal, nullptr);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.Label_min[i]->x(), goal->x());
+        EXPECT_EQ(f.Label_max[i]->x(), column(goal, "Min  "));
+        EXPECT_EQ(f.Label_avg[i]->x(), column(goal, "Min  Max  "));
+    }
+    // No separate word headings are left.
+    for (const char* word : {"Min", "Max", "Use", "Avg"}) {
+        EXPECT_EQ(heading_of(f.Frame_Triggers, word), nullptr) << word;
+        EXPECT_EQ(heading_of(f.Frame_Goal_line, word), nullptr) << word;
+    }
 }
 
 }  // namespace

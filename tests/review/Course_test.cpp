@@ -2,6 +2,7 @@
 #include "Test_errors.h"
 #include "header/Cls_XML_header.h"
 #include "Header_course.h"
+#include "platform/vb/Error_trap.h"
 #include "review/Module_Vantorel_course.h"
 #include "shell/Module_Vantorel.h"
 
@@ -29,7 +30,11 @@ protected:
         Lane_Collection.clear();
         Lane_Count = 7;
         Setup_Goalline = {100, 100, 505, 100};
+        vb::Set_Error_Reporter([this](const std::string&, int32_t number, int32_t, const std::string& location,
+                                      const std::string&) { reports.push_back(location + ": " + std::to_string(number)); });
     }
+    void TearDown() override { vb::Set_Error_Reporter(nullptr); }
+    std::vector<std::string> reports;
     void Ini(const std::string& canoe_lines) { std::ofstream(Ini_file_path) << "[Canoe]\r\n" << canoe_lines; }
     static std::vector<Mark> Marks() {
         std::vector<Mark> marks;
@@ -72,36 +77,66 @@ TEST_F(Course, Lanes_from_the_ini_file) {
 }
 
 TEST_F(Course, Missing_or_broken_lanes_give_the_default_course_and_keep_the_count) {
-    for (const char* lines : {"", "Lanes=01200300015x0350\r\nLane_num=6\r\n", "Lanes=01200300abcd\r\nLane_num=6\r\n"}) {
-        SCOPED_TRACE(lines);
+    // No key: the default course, the count unread. A piece that is no number: the marks before it
+    // stay, the count is not read, and the error is reported. A count that is no number: reported.
+    struct Case {
+        const char* lines;
+        std::vector<Mark> marks;  // empty: the sixteen default marks
+        int16_t count;
+        const char* report;
+    } cases[] = {
+        {"", {}, 7, nullptr},
+        {"Lanes=01200300015x0350\r\nLane_num=6\r\n", {{0, 120, 300}}, 7, "Load_Lanes: 13"},
+        {"Lanes=01200300abcd\r\nLane_num=6\r\n", {{0, 120, 300}}, 7, "Load_Lanes: 13"},
+        {"Lanes=0120030001500350\r\nLane_num=six\r\n", {}, 7, "Load_Lanes: 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
         Lane_Count = 7;
-        Ini(lines);
+        reports.clear();
+        Ini(c.lines);
         Load_Lanes();
-        Expect_Defaults();
-        EXPECT_EQ(Lane_Count, 7);
+        if (c.marks.empty() && c.report == nullptr) {
+            Expect_Defaults();
+        } else if (!c.marks.empty()) {
+            auto marks = Marks();
+            ASSERT_EQ(marks.size(), c.marks.size());
+            for (size_t i = 0; i < marks.size(); ++i) {
+                EXPECT_EQ(marks[i].number, c.marks[i].number);
+                EXPECT_EQ(marks[i].x, c.marks[i].x);
+                EXPECT_EQ(marks[i].y, c.marks[i].y);
+            }
+        } else {
+            EXPECT_EQ(Marks().size(), 16u);  // every mark read before the count
+            EXPECT_EQ(Marks()[1].x, 150);
+        }
+        EXPECT_EQ(Lane_Count, c.count);
+        EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
     }
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
 }
 
-TEST_F(Course, Goal_line_from_the_ini_file_only_when_it_is_four_numbers) {
+TEST_F(Course, Goal_line_from_the_ini_file_end_by_end) {
     struct Case {
         const char* text;
         Goal_line expected;
+        const char* report;
     } cases[] = {
-        {"320,40,320,560", {320, 40, 320, 560}},
-        {"320,40,320", {100, 100, 505, 100}},
-        {"320,40,x,560", {100, 100, 505, 100}},
-        {"", {100, 100, 505, 100}},
+        {"320,40,320,560", {320, 40, 320, 560}, nullptr},
+        {"320,40,330", {320, 40, 330, 100}, "Load_Goalline: 9"},
+        {"320,40,x,560", {320, 40, 505, 100}, "Load_Goalline: 13"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Setup_Goalline = {100, 100, 505, 100};
+        reports.clear();
         Ini(std::string("Goalline=") + c.text + "\r\n");
         Load_Goalline();
         EXPECT_EQ(Setup_Goalline.x1, c.expected.x1);
         EXPECT_EQ(Setup_Goalline.y1, c.expected.y1);
         EXPECT_EQ(Setup_Goalline.x2, c.expected.x2);
         EXPECT_EQ(Setup_Goalline.y2, c.expected.y2);
+        EXPECT_EQ(reports, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{});
     }
 }
 
@@ -211,7 +246,7 @@ TEST_F(Course, A_header_goal_line_at_zero_is_none) {
     EXPECT_EQ(File_Goalline.y2, 0);
 }
 
-TEST_F(Course, A_failing_header_leaves_the_course_as_it_was) {
+TEST_F(Course, A_failing_header_leaves_the_marks_made_before) {
     Ini("");
     Load_Lanes();
     Cls_XML_header h;
@@ -219,7 +254,17 @@ TEST_F(Course, A_failing_header_leaves_the_course_as_it_was) {
     h.Num_Lanes(17);  // the header has no mark 17
     Header_course course(h);
     EXPECT_NE(Error_Of([&] { Load_Lanes_From_Header(course); }), 0);
-    Expect_Defaults();
+    // Marks 1 to 16 with their numbers and positions, the last one where it was made.
+    auto marks = Marks();
+    ASSERT_EQ(marks.size(), 17u);
+    for (int16_t i = 1; i <= 16; ++i) {
+        EXPECT_EQ(marks[i - 1].number, i);
+        EXPECT_EQ(marks[i - 1].x, 50 * i);
+        EXPECT_EQ(marks[i - 1].y, 300 + i);
+    }
+    EXPECT_EQ(marks[16].number, 17);
+    EXPECT_EQ(marks[16].x, 15 * 17);
+    EXPECT_EQ(marks[16].y, 20 * 17);
 }
 
 }  // namespace

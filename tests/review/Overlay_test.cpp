@@ -3,6 +3,7 @@
 #include "platform/gdi/Device_context.h"
 #include "platform/gdi/Gdi_objects.h"
 #include "platform/ui/Picture_box.h"
+#include "platform/vb/Error_trap.h"
 #include "review/Module_Vantorel_course.h"
 #include "review/Module_Vantorel_overlay.h"
 #include "shell/Module_Vantorel.h"
@@ -96,19 +97,24 @@ TEST_F(Overlay, Flipped_lines_run_left_inverted_goal_line_is_dark_live_preview_h
     EXPECT_FALSE(Any(320, 212, 390, 214, 255, 0, 0));
 }
 
-TEST_F(Overlay, Nothing_drawn_when_switched_off_or_beyond_the_marks) {
+TEST_F(Overlay, Nothing_drawn_when_switched_off_and_a_count_beyond_the_marks_is_reported) {
     Draw_Goalline = false;
     Draw_Lanemarks = false;
     Draw();
     EXPECT_FALSE(Any(0, 0, 399, 299, 255, 255, 255));
     EXPECT_FALSE(Any(0, 0, 399, 299, 200, 200, 200));
-    // A count beyond the marks draws those that exist, without an error report.
+    // A count beyond the marks draws those that exist, then reports the error.
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(location + ": " + std::to_string(number)); });
     Draw_Lanemarks = true;
     Draw_Lane_Count = 5;
     Is_Compiled = true;
     Draw();
+    Is_Compiled = false;
+    vb::Set_Error_Reporter(nullptr);
     EXPECT_TRUE(Is(At(92, 200), 200, 200, 200));
-    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+    EXPECT_EQ(reports, std::vector<std::string>{"Draw_lanes: 9"});
 }
 
 // Over a field left for the paint, each blit lays the course as it is at that blit: a course drawn again

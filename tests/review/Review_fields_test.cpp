@@ -17,9 +17,12 @@
 #include "shell/Non_dependant.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -180,6 +183,12 @@ TEST_F(Review_fields, Every_road_opens_the_heat_at_its_first_field) {
     EXPECT_NE(Form_properties::Instance().Text_properties->toPlainText().toStdString().find("440*1080"),
               std::string::npos);
     Form_properties::Instance().Hide();
+
+    // A size that rounds to whole megabytes is written as a whole number.
+    Heat_layout two_megabytes;
+    two_megabytes.buffer = 57306;  // 36 records of 57364 bytes after the header: 1.99997 MB
+    w.Handle_Open_File(Heat("two.kd3", two_megabytes));
+    EXPECT_EQ(Text(w.Lbl_filesize), "1/2 MB");
 }
 
 TEST_F(Review_fields, A_long_heat_ID_shows_whole_in_the_review_and_results_windows) {
@@ -200,6 +209,67 @@ TEST_F(Review_fields, A_long_heat_ID_shows_whole_in_the_review_and_results_windo
             EXPECT_LE(text.height(), room.height()) << label->objectName().toStdString() << " " << label->font().pointSize();
         }
     }
+}
+
+// A label shows its text as written when it looks the same as told outright that its text is plain.
+bool Shows_As_Written(QLabel& label) {
+    const QImage shown = label.grab().toImage();
+    const Qt::TextFormat format = label.textFormat();
+    label.setTextFormat(Qt::PlainText);
+    const QImage plain = label.grab().toImage();
+    label.setTextFormat(format);
+    return shown == plain;
+}
+
+// The operator's texts hold what the operator typed, markup or not: "<B>" is no bold and "<A>" stays.
+TEST_F(Review_fields, Event_name_heat_ID_and_file_name_show_as_written) {
+    const std::string path = heats + "/<B>heat <A>.kd3";
+    Heat_layout layout;
+    layout.heat_id = "<B>K1</B> <A>Final";
+    layout.frames = Regular_Frames(4, layout.start_tick, layout.start_events);
+    Write_Heat(path, layout);
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Event_name("<B>Regatta <A>2026");
+        store.Close_File();
+    }
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(path);
+    w.Show();
+    QApplication::processEvents();
+    Frm_results& results = Frm_results::Instance();
+    ASSERT_TRUE(results.isVisible());
+    w.item_file_properties_Click();
+    QApplication::processEvents();
+    struct Shown {
+        QLabel* label;
+        std::string text, tip;
+    } shown[] = {
+        {w.Label_heatID, layout.heat_id, path},
+        {results.Lbl_heat, layout.heat_id, layout.heat_id},
+        {results.lbl_event_name, "<B>Regatta <A>2026", "<B>Regatta <A>2026"},
+        {Form_properties::Instance().Label_filename, path, ""},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(s.label->text().toStdString(), s.text);
+        EXPECT_TRUE(Shows_As_Written(*s.label));
+        EXPECT_EQ(s.label->toolTip().toStdString(), s.tip);
+        if (s.tip.empty()) continue;
+        const QPoint at(2, 2);
+        QHelpEvent help(QEvent::ToolTip, at, s.label->mapToGlobal(at));
+        QApplication::sendEvent(s.label, &help);
+        QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible()) tip = static_cast<QLabel*>(window);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text().toStdString(), s.tip);
+        EXPECT_TRUE(Shows_As_Written(*tip));
+    }
+    Form_properties::Instance().Hide();
+    w.Hide();
 }
 
 TEST_F(Review_fields, A_small_picture_keeps_every_control_in_the_window) {
@@ -259,12 +329,15 @@ TEST_F(Review_fields, Roads_that_find_nothing_to_open) {
     Non_dependant::Write_Ini("Canoe", "last_dir", heats + "/none", Ini_file_path);
     w.Update_Recent_Files();
     EXPECT_EQ(w.item_Open_Newest[0].Caption(), "[no files]");
+    // The entry opens what its caption names, as every entry does.
+    Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_Open_Newest_Click(0);
 
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_file_properties_Click();
     EXPECT_EQ(Prompts(), (std::vector<std::string>{"Open", "Sorry, no last capture info stored!", "Empty file!",
                                                    "File does not exist!\r\n" + heats + "/missing.kd3",
+                                                   "File does not exist!\r\n" + heats + "/none/[no files]",
                                                    "No file open!"}));
 }
 
@@ -496,6 +569,36 @@ TEST_F(Review_fields, Keys_and_wheel_step_the_slider) {
     w.Hide();
 }
 
+// Without "Handle Mouse wheel events" the slider's own wheel moves as the handled one does: a notch one
+// field, toward the user forward, with keys held too; finer wheels once their turn makes a notch.
+TEST_F(Review_fields, The_wheel_over_the_slider_moves_one_field_a_notch) {
+    Frm_kanot_2& w = Window();
+    w.Handle_Open_File(Heat("wheel.kd3"));
+    ASSERT_FALSE(w.item_handle_mousewheel.Checked());
+    Show_Field(10);
+    struct Turn {
+        int delta;
+        Qt::KeyboardModifiers keys;
+        const char* field;
+    } turns[] = {
+        {-120, Qt::NoModifier, "0011"},      {-120, Qt::NoModifier, "0012"},     {120, Qt::NoModifier, "0011"},
+        {-120, Qt::ControlModifier, "0012"}, {120, Qt::ShiftModifier, "0011"},   {-360, Qt::NoModifier, "0014"},
+        {-60, Qt::NoModifier, "0014"},       {-60, Qt::NoModifier, "0015"},      {60, Qt::NoModifier, "0015"},
+        {-60, Qt::NoModifier, "0015"},       {-60, Qt::NoModifier, "0016"},      {0, Qt::NoModifier, "0016"},
+    };
+    for (const Turn& t : turns) {
+        QWheelEvent e(QPointF(5, 5), w.Slider_play->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, t.delta),
+                      Qt::NoButton, t.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.Slider_play, &e);
+        EXPECT_EQ(Text(w.Lbl_frameno), t.field) << t.delta;
+    }
+    Show_Field(72);
+    QWheelEvent past(QPointF(5, 5), w.Slider_play->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.Slider_play, &past);
+    EXPECT_EQ(Text(w.Lbl_frameno), "0072");
+}
+
 TEST_F(Review_fields, More_than_16383_frames_open_and_navigate) {
     Heat_layout layout;
     layout.width = 16;
@@ -647,19 +750,20 @@ TEST_F(Review_fields, Playback_runs_on_its_timer_to_the_last_frame) {
 
 TEST_F(Review_fields, Playback_timing_check_compares_numbers) {
     Heat_layout layout;
-    // From 80 ms before the start on: the times' texts go from "-" to " ", which a text comparison
-    // takes as going back; then 10 s after 9.96 s, then frame 9 is captured no later than frame 8.
-    layout.frames = {{layout.start_tick - 80, 0}, {layout.start_tick - 40, 0}, {layout.start_tick, 0},
-                   {layout.start_tick + 40, 0}, {layout.start_tick + 9960, 0}, {layout.start_tick + 10000, 0},
-                   {layout.start_tick + 10040, 0}, {layout.start_tick + 10080, 0}, {layout.start_tick + 10080, 0},
-                   {layout.start_tick + 10120, 0}};
+    // Each step below goes on in time, and each is one a comparison of the times' texts takes as going
+    // back: -0.04 s after -0.08 s, 0 after a negative time, 10 s after 9.96 s, and the hour after
+    // 59:59.96. Then frame 10 is captured no later than frame 9, where the check stops.
+    layout.frames = {{layout.start_tick - 80, 0},      {layout.start_tick - 40, 0},      {layout.start_tick, 0},
+                   {layout.start_tick + 40, 0},      {layout.start_tick + 9960, 0},    {layout.start_tick + 10000, 0},
+                   {layout.start_tick + 3599960, 0}, {layout.start_tick + 3600000, 0}, {layout.start_tick + 3600040, 0},
+                   {layout.start_tick + 3600040, 0}, {layout.start_tick + 3600080, 0}};
     const std::string path = Heat("timing.kd3", layout);
     Frm_kanot_2& w = Window();
     w.Handle_Open_File(path);
     w.Check_Timing = true;
     w.Cmd_play_Click();
     Run_Until([&] { return !w.Playing(); });
-    EXPECT_EQ(w.Slider_play->value(), 18);
+    EXPECT_EQ(w.Slider_play->value(), 20);
     EXPECT_TRUE(w.Cmd_play->isEnabled());
     w.Check_Timing = false;
 }
@@ -711,8 +815,8 @@ TEST_F(Review_fields, Delete_after_a_refused_open_removes_no_file) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-// Close File and Delete leave nothing of the heat on screen: no size, times, field, start, heat ID,
-// event name or chosen correction step that would pass for the next heat's.
+// Close File and Delete leave nothing of the heat on screen: no size, times, field, start, heat ID or
+// chosen correction step that would pass for the next heat's.
 TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
     Frm_kanot_2& w = Window();
     Frm_results& results = Frm_results::Instance();
@@ -743,8 +847,9 @@ TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
         for (QLabel* label : {w.Lbl_Frame_size, w.Lbl_filesize, w.lbl_elapsed_time, w.Lbl_delta_time, w.Lbl_frameno,
                               w.Label_heatID, w.Label_start_time, w.Label_mismatch, results.Lbl_heat})
             EXPECT_EQ(Text(label), "") << Text(label);
-        EXPECT_EQ(Text(results.lbl_event_name), "Program regatta");
-        EXPECT_EQ(Event_Name, "Program regatta");
+        // The program's event name as the export left it: closing reads no ini value.
+        EXPECT_EQ(Text(results.lbl_event_name), "Vallentuna Sprint");
+        EXPECT_EQ(Event_Name, "Vallentuna Sprint");
         EXPECT_EQ(results.Correction_Step(), 0);
         EXPECT_EQ(results.Lbl_hms_correction(2).palette().color(QPalette::Window),
                   results.Lbl_hms_correction(0).palette().color(QPalette::Window));

@@ -119,12 +119,7 @@ TEST_F(Review_members, Caption_names_the_open_file_and_closing_empties_the_heat)
     EXPECT_EQ(Text(results.lbl_event_name), "Program regatta");
     EXPECT_EQ(results.orig_Start_Local_Time, 0);
 
-    // A name without a folder is its own file name.
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(heats);
-    w.Handle_Open_File("final.kd3");
-    std::filesystem::current_path(here);
-    EXPECT_EQ(w.Caption(), "Vantorel Video Replay final.kd3");
+    w.Handle_Open_File(path);
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
 
     // Emptying the rows empties the heat label too.
@@ -248,13 +243,13 @@ TEST_F(Review_members, Sample_data_shows_the_records_times_on_the_picture) {
     const std::string path = Heat("sample.kd3");
     w.Handle_Open_File(path);
     ASSERT_TRUE(w.Replay_File.File_open());
-    w.Replay_File.Last_Capture_time("no time");
+    w.Replay_File.Last_Capture_time("45296780");
     w.Menu_items.at("item_display_sample_data").Click();
     ASSERT_TRUE(w.item_display_sample_data.Checked());
     Show_Field(4);  // the second field of frame 2, captured 100 ms after the start
     const std::vector<std::string> lines = vb::Split(w.Sample_Data_Text(), "\r\n");
     ASSERT_EQ(lines.size(), 25u);
-    EXPECT_EQ(lines[1], "Last capture = no time");
+    EXPECT_EQ(lines[1], "Last capture = " + Non_dependant::Display_Mill_Time(45296780, false));
     EXPECT_EQ(lines[2], "Quality = 85");
     EXPECT_EQ(lines[4], "Start HDMI events = 1000");
     EXPECT_EQ(lines[5], "Start local = " + Non_dependant::Display_Mill_Time(9 * 3600000 + 5 * 60000 + 12340, false));
@@ -272,10 +267,18 @@ TEST_F(Review_members, Sample_data_shows_the_records_times_on_the_picture) {
     gdi::Device_context* picture = w.Picture_large->hDC();
     EXPECT_TRUE(Any(picture, 0, 0, 200, 60, 255, 255, 0));
     EXPECT_TRUE(Any(picture, 0, 0, 3, 60, 0, 0, 255));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    // A last capture time that is no number fails its conversion, reported by the field display.
+    w.Replay_File.Last_Capture_time("no time");
+    Is_Compiled = true;
+    Show_Field(4);
+    Is_Compiled = false;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Slider_play_Scroll of Form frm_kanot_2: 13", 0), 0u) << reports[0];
     w.Menu_items.at("item_display_sample_data").Click();
     Show_Field(4);
     EXPECT_FALSE(Any(picture, 0, 0, 200, 60, 255, 255, 0));
-    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 // The tick is 32 bits and wraps: a heat whose frames pass the wrap after its start shows the same
@@ -290,8 +293,6 @@ TEST_F(Review_members, Sample_data_times_go_on_across_the_tick_wrap) {
         {"the tick wraps to 0 between the start and frame 2", -99},
     };
     Frm_kanot_2& w = Window();
-    w.Menu_items.at("item_display_sample_data").Click();
-    ASSERT_TRUE(w.item_display_sample_data.Checked());
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Heat_layout layout;
@@ -300,11 +301,15 @@ TEST_F(Review_members, Sample_data_times_go_on_across_the_tick_wrap) {
             layout.frames.push_back({sys::Tick_Add(r.start_tick, 60 + 40 * (n - 1)), layout.start_events + n});
         w.Handle_Open_File(Heat("wrap" + std::to_string(r.start_tick) + ".kd3", layout));
         ASSERT_TRUE(w.Replay_File.File_open());
+        w.Replay_File.Last_Capture_time("45296780");
+        w.Menu_items.at("item_display_sample_data").Click();
+        ASSERT_TRUE(w.item_display_sample_data.Checked());
         Show_Field(4);  // the second field of frame 2, captured 100 ms after the start
         const std::vector<std::string> lines = vb::Split(w.Sample_Data_Text(), "\r\n");
         ASSERT_EQ(lines.size(), 25u);
         EXPECT_EQ(lines[11], "Elpsd mill = 100");
         EXPECT_EQ(lines[21], "Elpsd mill frm/field = " + Non_dependant::Display_Mill_Time(120, false));
+        w.Menu_items.at("item_display_sample_data").Click();
         w.item_close_Click();
     }
     EXPECT_TRUE(reports.empty()) << reports.front();
@@ -409,7 +414,7 @@ TEST_F(Review_members, The_magnifier_starts_at_the_band_under_the_cursor_at_ever
             w.DO_RGB_Zoom();
             // Inside the magnifier's frame, 4 columns of the field right of the cursor's.
             EXPECT_NEAR(grey(vb::CLng(x) + 8, vb::CLng(y) + 20), under, 8);
-            w.Chk_Option_Click(w.Chk_Show_Goalline);
+            w.Chk_Options_MouseUp();
             EXPECT_NEAR(grey(vb::CLng(x) + 2, vb::CLng(y) + 2), under, 8);
         }
     }

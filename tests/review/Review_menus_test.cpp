@@ -1,6 +1,7 @@
 // The review window's menu tree, its own commands, the heat data commands, the display options and the
 // developer commands.
 #include "Heat_fixture.h"
+#include "Test_errors.h"
 #include "diagnostics/Form_calibrate.h"
 #include "diagnostics/Frm_export.h"
 #include "platform/fs/File_system.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -365,11 +367,33 @@ TEST_F(Review_menus, Timing_method_changes_the_shown_time_and_the_ini) {
     EXPECT_EQ(by_stamp, " 00:00,16");
 }
 
-TEST_F(Review_menus, Each_option_box_redraws_the_picture) {
+// A click on an option box sets its flag; the release of the mouse redraws with it. A change by key sets
+// the flag and shows at the next redraw.
+TEST_F(Review_menus, Option_boxes_take_effect_at_the_mouse_release_or_the_next_redraw) {
     Frm_kanot_2& w = Frm_kanot_2::Instance();
     w.Handle_Open_File(Heat("heat.kd3"));
     ASSERT_TRUE(w.Replay_File.File_open());
-    auto image = [&] { return w.Picture_large->grab().toImage(); };
+    // What the redraws lay over the field: the overlay as the last one drew it.
+    auto overlay = [] {
+        const cDIBSection& o = Overlay_DIB();
+        return std::vector<uint8_t>(o.DIBSectionBitsPtr(),
+                                    o.DIBSectionBitsPtr() + static_cast<size_t>(o.BytesPerScanLine()) * o.Height());
+    };
+    auto mouse_click = [](QCheckBox* box) {
+        const QPointF at(5, box->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+    };
+    auto key_click = [](QCheckBox* box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(box, &release);
+    };
     struct Row {
         QCheckBox* box;
         bool* flag;
@@ -378,20 +402,82 @@ TEST_F(Review_menus, Each_option_box_redraws_the_picture) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.box->text().toStdString());
         w.New_Graphics();
-        const QImage before = image();
-        row.box->click();
+        const std::vector<uint8_t> before = overlay();
+        const bool was = row.box->isChecked();
+        mouse_click(row.box);
+        ASSERT_NE(row.box->isChecked(), was);
         if (row.flag) {
             EXPECT_EQ(*row.flag, row.box->isChecked());
         }
-        const QImage after = image();
+        const std::vector<uint8_t> after = overlay();
         EXPECT_NE(after, before);
-        row.box->click();
-        EXPECT_NE(image(), after);
+        // By key: the flag follows at once, the overlay only at the next redraw.
+        key_click(row.box);
+        ASSERT_EQ(row.box->isChecked(), was);
+        if (row.flag) {
+            EXPECT_EQ(*row.flag, was);
+        }
+        EXPECT_EQ(overlay(), after);
+        w.New_Graphics();
+        EXPECT_EQ(overlay(), before);
     }
-    w.Chk_invert_goalline->click();
+    mouse_click(w.Chk_invert_goalline);
     EXPECT_TRUE(Invert_Goalline);
-    w.Chk_invert_goalline->click();
+    key_click(w.Chk_invert_goalline);
     EXPECT_FALSE(Invert_Goalline);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// "Update event name" traps its errors in the built program; "Set event" has no trap of its own.
+TEST_F(Review_menus, Update_event_name_reports_its_error) {
+    Frm_kanot_2& w = Frm_kanot_2::Instance();
+    const std::string path = Heat("no_event.kd3");
+    {
+        // The header without its event name element, renamed in place.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string head(32016, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        for (size_t at = head.find("event_name>"); at != std::string::npos; at = head.find("event_name>", at))
+            head.replace(at, 11, "eventxname>");
+        file.seekp(0);
+        file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    Is_Compiled = true;
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    reports.clear();
+    Test_dialogs::Instance().Answer_Input("Final");
+    w.Menu_items.at("item_update_event").Click();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("item_update_event_Click of Form frm_kanot_2: 91", 0), 0u) << reports[0];
+    Is_Compiled = false;
+    Test_dialogs::Instance().Answer_Input("Final");
+    EXPECT_EQ(Error_Of([&] { w.Set_File_Event_name("Event", true); }), 91);
+    w.Close_File();
+}
+
+// Cancel in "Select Logo file" writes an empty logo, loads it (none) and arranges the column again.
+TEST_F(Review_menus, Cancelling_the_logo_choice_switches_it_off_and_arranges_the_column) {
+    Frm_kanot_2& w = Frm_kanot_2::Instance();
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const std::string logo_file = folder + "/logo.png";
+    ASSERT_TRUE(logo.save(QString::fromStdString(logo_file)));
+    Test_dialogs::Instance().Answer_File(logo_file);
+    w.Menu_items.at("item_select_logo_file").Click();
+    ASSERT_TRUE(w.Picture_logo->isVisibleTo(w.Frame_Controls));
+    const int with_logo = w.Frame_Controls->height();
+    Test_dialogs::Instance().Answer_File(std::nullopt);
+    w.Menu_items.at("item_select_logo_file").Click();
+    EXPECT_EQ(Non_dependant::Read_Ini("Canoe", "event_logo", ini, "?"), "?");  // written empty, read as the default
+    {
+        std::ifstream in(ini);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("event_logo="), std::string::npos);
+        EXPECT_EQ(text.find(logo_file), std::string::npos);
+    }
+    EXPECT_FALSE(w.Picture_logo->isVisibleTo(w.Frame_Controls));
+    EXPECT_EQ(w.Frame_Controls->height(), with_logo - w.Picture_logo->height() - 5);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

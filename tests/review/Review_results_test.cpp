@@ -191,6 +191,19 @@ TEST_F(Review_results, Digit_keys_give_lanes_the_shown_time_and_the_rows_and_hea
     QApplication::sendEvent(w.Lbl_delta_time, &release);
     EXPECT_EQ(w.Delta_Reference_Time, 1180);
     EXPECT_EQ(Text(w.Lbl_delta_time), " 00:00,00");
+
+    // The window's own steps of the rebuild: every place without result, then the places read from the
+    // header, copied and sorted again.
+    w.Lane_all_Heats_Array_Initalize();
+    for (int16_t place = 1; place <= 16; ++place) EXPECT_EQ(Lane_Active_Heat_Array[place].Heat_result, No_Result);
+    w.Load_All_Heats_Array_from_File(1);
+    w.Copy_Active_Heat();
+    w.Lane_Active_Heat_Array_Sort();
+    EXPECT_EQ(Lane_Active_Heat_Array[1].Lane, 1);
+    EXPECT_EQ(Lane_Active_Heat_Array[2].Lane, 3);
+    EXPECT_EQ(Lane_Active_Heat_Array[3].Lane, 11);
+    EXPECT_EQ(Lane_Active_Heat_Array[3].Heat_result, 1180);
+    EXPECT_EQ(Lane_Active_Heat_Array[4].Heat_result, No_Result);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
@@ -395,7 +408,7 @@ TEST_F(Review_results, Presses_on_locked_lanes_give_results_jump_and_stamp) {
         EXPECT_EQ(Header_Result(path, 1), c.stored);
     }
 
-    // Escape held: the extra point in whole video pixels, the same in every locale.
+    // Escape held: the extra point as the video x and y, single-precision texts.
     Hold(Qt::Key_Escape, true);
     Click(Qt::LeftButton, QPointF(101.5, 51.3));
     Hold(Qt::Key_Escape, false);
@@ -404,7 +417,7 @@ TEST_F(Review_results, Presses_on_locked_lanes_give_results_jump_and_stamp) {
         cls_VideoFile_handler store;
         store.File_name(path);
         store.Open_RGB_File();
-        EXPECT_EQ(store.Hdr_spare1(), "102,103");
+        EXPECT_EQ(store.Hdr_spare1(), "101.5,102.6");
     }
 
     // With the magnifier on, a left press only moves it.
@@ -509,7 +522,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     Key(Qt::Key_3);
     Is_Compiled = false;
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].rfind("Complete_Result_Array of Form frm_kanot_2: 13", 0), 0u) << reports[0];
+    EXPECT_EQ(reports[0].rfind("Load_All_Heats_Array_from_File of Form frm_kanot_2: 13", 0), 0u) << reports[0];
     EXPECT_EQ(reports[1].rfind("Attach_Time of Form frm_kanot_2: 13", 0), 0u) << reports[1];
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);

@@ -3,9 +3,11 @@
 #include "imaging/modAPIDraw.h"
 #include "platform/gdi/Gdi_objects.h"
 #include "platform/sys/Instance_lock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/ui/Screen.h"
+#include "platform/vb/Error_trap.h"
 #include "results/Frm_results.h"
 #include "results/Module1.h"
 #include "results/modCloseBtn.h"
@@ -82,31 +84,46 @@ TEST_F(Review_window, Load_reads_the_course_and_stays_hidden) {
     EXPECT_TRUE(Prompts().empty());
 }
 
-TEST_F(Review_window, A_second_instance_is_refused_and_touches_nothing) {
+// A second instance loads as far as the check (the print preview is loaded by then), then shows the
+// message and ends: what it wrote on the way (log lines) is added to the first one's, and nothing of the
+// ini file is lost.
+TEST_F(Review_window, A_second_instance_is_refused_where_the_load_checks_and_loses_nothing_of_the_first) {
     sys::Instance_lock first;
     ASSERT_EQ(first.Claim(folder + "/vantorel.lock"), sys::Instance_lock::Claim_Result::Claimed);
-    const std::string before = Read_File(ini);
+    std::ofstream(folder + "/Vantorel_eventlog.txt") << "first instance's line\r\n";
     GTEST_FLAG_SET(death_test_style, "fast");
-    Test_dialogs::Instance().Answer(ui::vbOK);
     EXPECT_EXIT(
         {
+            class Refusal_seen : public ui::Dialog_service {
+            public:
+                int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string&) override {
+                    if (prompt != "An instance of this program already running..." || buttons != ui::vbOKOnly)
+                        std::_Exit(4);
+                    std::_Exit(ui::Is_Loaded("Form_LCS_preview") ? 2 : 5);
+                }
+                std::optional<std::string> Input_Box(const std::string&, const std::string&, const std::string&) override {
+                    std::_Exit(6);
+                }
+                std::optional<std::string> Open_File(const ui::File_Request&) override { std::_Exit(6); }
+                std::optional<std::string> Browse_Folder(const std::string&, const std::string&) override {
+                    std::_Exit(6);
+                }
+            } dialogs;
+            ui::Set_Dialog_Service(&dialogs);
             Frm_kanot_2::Instance();
-            auto shown = Test_dialogs::Instance().Shown_Dialogs();
-            std::exit(shown.size() == 1 ? 3 : 4);  // never reached when refused
+            std::_Exit(3);  // never reached when refused
         },
-        testing::ExitedWithCode(0), "");
-    Test_dialogs::Instance().Reset();  // the answers were used in the child
-    EXPECT_EQ(Read_File(ini), before);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/Vantorel_eventlog.txt"));
+        testing::ExitedWithCode(2), "");
+    const std::string after = Read_File(ini);
+    for (const char* line : {"Lanes=0100020001500200\r\n", "Lane_num=2\r\n", "Goalline=320,40,320,560\r\n"})
+        EXPECT_NE(after.find(line), std::string::npos) << line;
+    EXPECT_EQ(Read_File(folder + "/Vantorel_eventlog.txt").rfind("first instance's line\r\n", 0), 0u);
 }
 
-TEST_F(Review_window, A_lock_that_cannot_be_made_says_why_and_the_program_goes_on) {
+TEST_F(Review_window, A_lock_that_cannot_be_made_keeps_no_instance_out_and_says_nothing) {
     std::filesystem::create_directory(folder + "/vantorel.lock");  // no file can be made there
-    Test_dialogs::Instance().Answer(ui::vbOK);
     Frm_kanot_2& w = Window();
-    ASSERT_EQ(Prompts().size(), 1u);
-    EXPECT_EQ(Prompts()[0], "The data folder " + folder + " cannot hold the lock that keeps a second instance out (" +
-                                std::strerror(EISDIR) + "). The program goes on without it.");
+    EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Lane_Count, 2);  // the course was read
     EXPECT_EQ(w.Caption(), "Vantorel Video Replay ");
 }
@@ -246,13 +263,13 @@ TEST_F(Review_window, Results_window_docks_at_the_right_edge_and_hides_when_mini
     EXPECT_EQ(r.Top(), w.Top());
     EXPECT_EQ(r.Left(), w.Left() + w.Width() + 2 * 4 * ui::Twips_Per_Pixel_X());
 
+    // Minimising and restoring resize the window of themselves.
     Taskbar_Hidden = true;
     w.setWindowState(Qt::WindowMinimized);
-    w.Do_Resize();
     EXPECT_FALSE(r.Visible());
     w.setWindowState(Qt::WindowNoState);
-    w.Do_Resize();
     EXPECT_TRUE(r.Visible());
+    EXPECT_EQ(r.Left(), w.Left() + w.Width() + 2 * 4 * ui::Twips_Per_Pixel_X());
 
     w.item_dock_results.Click();  // undocked: shown where it is
     r.Move(0, 0);
@@ -339,6 +356,19 @@ TEST_F(Review_window, Dropped_files_open_the_first_only_and_text_nothing) {
     EXPECT_EQ(Prompts()[0], "File does not exist!\r\n/tmp/a.kd3");
 }
 
+// A shell passes a name relative to its folder where a file association passes the full path: the
+// command line holds the full path, so the heat's folder is known.
+TEST_F(Review_window, A_heat_named_relative_to_the_shells_folder_reaches_the_command_line_in_full) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(Test_folder());
+    ui::Application::Set_Arguments(QStringList{"heat 2.kd3", "--development"});
+    Frm_kanot_2& w = Window();
+    std::filesystem::current_path(here);
+    ui::Application::Set_Arguments(std::nullopt);
+    EXPECT_EQ(w.Command_Line, "\"" + (std::filesystem::path(Test_folder()) / "heat 2.kd3").string() + "\"");
+    EXPECT_TRUE(Prompts().empty());
+}
+
 TEST_F(Review_window, Command_line_file_in_quotes_is_opened_a_missing_one_is_not) {
     Frm_kanot_2& w = Window();
     const std::string heat = Test_folder() + "/heat 1.kd3";
@@ -368,18 +398,19 @@ TEST_F(Review_window, Unload_stops_the_timer_and_stores_the_position) {
     EXPECT_EQ(stored, "1500,1200," + std::to_string(width) + "," + std::to_string(height));
 }
 
-TEST_F(Review_window, Lane_line_length_takes_only_a_length) {
+TEST_F(Review_window, Lane_line_length_takes_a_16_bit_number) {
     Frm_kanot_2& w = Window();
     Lane_Line_Length = 200;
     struct Case {
         const char* answer;
         int16_t length;
         size_t messages;
-    } cases[] = {{"", 200, 1}, {"abc", 200, 3}, {"40000", 200, 5}, {"150", 150, 6}};
+    } cases[] = {{"", 200, 1}, {"abc", 200, 3}, {"40000", 200, 5}, {"-5", -5, 6}, {"150", 150, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         Test_dialogs::Instance().Answer_Input(c.answer);
-        if (c.length == 200 && *c.answer) Test_dialogs::Instance().Answer(ui::vbOK);
+        const bool refused = *c.answer && c.length == 200;
+        if (refused) Test_dialogs::Instance().Answer(ui::vbOK);
         w.item_lane_line_length_Click();
         EXPECT_EQ(Lane_Line_Length, c.length);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), c.messages);
@@ -408,6 +439,20 @@ TEST_F(Review_window, Draw_Graphics_shows_the_goal_line_and_no_marks_without_a_f
     EXPECT_EQ(static_cast<int32_t>(gdi::GetPixel(w.Picture_large->hDC(), 92, 195)), 0x705020);
     EXPECT_EQ(static_cast<int32_t>(gdi::GetPixel(w.Picture_large->hDC(), 142, 195)), 0x705020);
     EXPECT_EQ(static_cast<int32_t>(gdi::GetPixel(w.Picture_large->hDC(), 30, 30)), 0x705020);
+    // With "Auto detect" checked and no heat open there is no extra point to read (the closed store's
+    // header has none): the redraws report nothing and still draw the goal line.
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(location + ": " + std::to_string(number)); });
+    Is_Compiled = true;
+    w.item_auto_detect.Set_Checked(true);
+    w.Draw_Graphics(true, false);
+    w.Draw_Graphics(true, false);
+    Is_Compiled = false;
+    vb::Set_Error_Reporter(nullptr);
+    w.item_auto_detect.Set_Checked(false);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(static_cast<int32_t>(gdi::GetPixel(w.Picture_large->hDC(), 100, 100)), 0xFFFFFF);
 }
 
 TEST_F(Review_window, Course_drawn_over_a_synthetic_field) {

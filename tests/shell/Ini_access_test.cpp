@@ -65,7 +65,8 @@ TEST_F(Ini_access, A_failed_write_names_the_path_and_returns_0) {
     EXPECT_EQ(Write_Ini("s", "k", "v", bad), 0);
     const auto& shown = Test_dialogs::Instance().Shown_Dialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].prompt.rfind("Writing to INI file failed! Path = " + bad + "\r\n Error = 2 ", 0), 0u);
+    // No error was raised, so the description after the number is empty.
+    EXPECT_EQ(shown[0].prompt, "Writing to INI file failed! Path = " + bad + "\r\n Error = 2 ");
     EXPECT_EQ(shown[0].title, " KDR Error");
     EXPECT_EQ(shown[0].buttons, ui::vbCritical);
 }

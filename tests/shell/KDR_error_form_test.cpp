@@ -152,13 +152,16 @@ TEST_F(KDR_error_form_test, save_in_log_file_appends_the_entry_and_says_where) {
     EXPECT_EQ(text, entry_head + "\r\n" + stars + entry_head + "second\r\nline\r\n" + stars);
 }
 
-TEST_F(KDR_error_form_test, a_log_folder_that_is_missing_gives_log_error_and_the_report_stays) {
+TEST_F(KDR_error_form_test, every_press_on_a_missing_log_folder_gives_log_error_and_the_report_stays) {
     Fail_In_Handler("Kill_File of Module Module_dependant");
     Module_Vantorel::AppData_Folder = Test_folder() + "/missing";
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    KDR_error_form::Instance().Cmd_save_log->click();
-    ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, "Log errorPath not found 76");
+    for (int press = 0; press < 2; ++press) {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        KDR_error_form::Instance().Cmd_save_log->click();
+    }
+    const auto& shown = Test_dialogs::Instance().Shown_Dialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& dialog : shown) EXPECT_EQ(dialog.prompt, "Log errorPath not found 76");
     EXPECT_TRUE(KDR_error_form::Instance().Visible());
 }
 

@@ -72,15 +72,16 @@ TEST(cRegistry, Texts_with_an_environment_reference_are_stored_expandable) {
     }
 }
 
-TEST(cRegistry, A_text_stored_without_its_terminating_zero_keeps_its_last_character) {
+TEST(cRegistry, A_text_is_read_as_its_size_less_the_terminating_zero) {
     Registry_store store = Module_registry::Registry_Store();
     ASSERT_EQ(store.Create_Key(HKEY_CURRENT_USER, "Texts"), Ok);
-    struct Row { const char* name; int32_t type; std::string data; const char* read; } rows[] = {
+    struct Row { const char* name; int32_t type; std::string data; std::string read; } rows[] = {
         {"ended", REG_SZ, std::string("abc\0", 4), "abc"},
-        {"unended", REG_SZ, "abc", "abc"},
+        {"unended", REG_SZ, "abc", "ab"},
         {"empty", REG_SZ, "", ""},
         {"zero", REG_SZ, std::string("\0", 1), ""},
-        {"expandable", REG_EXPAND_SZ, "xyz", "xyz"},
+        {"expandable", REG_EXPAND_SZ, "xyz", "xy"},
+        {"multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5), std::string("a\0b\0", 4)},
     };
     for (const Row& r : rows) {
         ASSERT_EQ(store.Set_Value(HKEY_CURRENT_USER, "Texts", r.name, r.type, {r.data.begin(), r.data.end()}), Ok);

@@ -114,6 +114,30 @@ TEST_F(Store_test, a_writing_member_opens_a_closed_file_and_keeps_it_open) {
     Module_Vantorel::Vantorel_Mode = false;
 }
 
+TEST_F(Store_test, heat_start_reads_follow_a_replaced_header_text) {
+    Module_Vantorel::Vantorel_Mode = true;
+    std::string path = Path("start.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, 64, 64, 8000);
+    store.File_name(path);
+    store.Open_RGB_File();
+    store.Start_PC_mill(1, 5000);
+    store.Start_HDMI_events(1, 100);
+    EXPECT_EQ(store.RGB_startmill(), 5000);
+    EXPECT_EQ(store.Start_HDMI_events(1), 100);
+
+    cls_VideoFile_handler other;
+    Make_Heat_File(other, Path("other.kd3"), 64, 64, 8000);
+    other.Start_PC_mill(1, 7000);
+    other.Start_HDMI_events(1, 300);
+    store.XML_Header_string(other.XML_Header_string());
+    EXPECT_EQ(store.Start_PC_Mill_time(1), 7000);
+    EXPECT_EQ(store.RGB_startmill(), 7000);
+    EXPECT_EQ(store.Start_HDMI_events(1), 300);
+    store.Close_File();
+    Module_Vantorel::Vantorel_Mode = false;
+}
+
 TEST_F(Store_test, facade_answers_of_a_store_without_a_header_or_a_file) {
     cls_VideoFile_handler store;
     EXPECT_EQ(Error_Of([&] { store.Computer_name(); }), vb::Err_Object_Not_Set);

@@ -310,6 +310,21 @@ TEST_F(Store_test, a_corrupted_JPEG_shows_the_blue_picture_with_its_record_value
     EXPECT_EQ(store.KD3_Capture_mill(), 4000);
     EXPECT_TRUE(Near(Pixel_At(store.Frame_Image(), 1, 1), {255, 0, 0}, 0));
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+    store.Close_File();
+
+    // On a picture large enough for the words: they stand on the picture's own text background, white.
+    Make_Heat_File(store, path, 640, 240, 8000);
+    store.File_name(path);
+    store.Open_RGB_File();
+    store.Append_Compressed_RGB_Frame(7, 4000, 40, 80, 500, junk.data(), 9);
+    store.Close_File();
+    store.Open_RGB_File();
+    store.Read_RGB_sample(1, true);
+    int32_t white = 0;
+    for (int32_t y = 100; y < 164; ++y)
+        for (int32_t x = 10; x < 500; ++x) white += Near(Pixel_At(store.Frame_Image(), x, y), {255, 255, 255}, 0);
+    EXPECT_GT(white, 1000);
+    EXPECT_TRUE(Near(Pixel_At(store.Frame_Image(), 1, 1), {255, 0, 0}, 0));
 }
 
 TEST_F(Store_test, a_read_only_file_opens_for_reading_and_refuses_edits) {

@@ -73,9 +73,10 @@ TEST_F(Older_kinds, Every_kind_opens_by_suffix_and_reads_each_frame_with_its_tim
         int16_t height;
         int16_t mill_per_frame;
         bool recorded_times;
+        int16_t step;  // mill_per_frame: the kinds shown field by field give a field's time
     } rows[] = {
-        {"clip.dv", 576, 40, false}, {"ntsc.dv", 480, 33, false}, {"clip.avi", 576, 40, false},
-        {"heat.kd2", 576, 40, true}, {"heat.kd1", 576, 40, true},  {"heat.sdv", 576, 40, true},
+        {"clip.dv", 576, 40, false, 40}, {"ntsc.dv", 480, 33, false, 33}, {"clip.avi", 576, 40, false, 20},
+        {"heat.kd2", 576, 40, true, 20}, {"heat.kd1", 576, 40, true, 20},  {"heat.sdv", 576, 40, true, 20},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -85,7 +86,7 @@ TEST_F(Older_kinds, Every_kind_opens_by_suffix_and_reads_each_frame_with_its_tim
         EXPECT_EQ(store.KD3_Num_fields(), 2 * count);
         EXPECT_EQ(store.Width(), 720);
         EXPECT_EQ(store.Height(), r.height);
-        EXPECT_EQ(store.mill_per_frame(), r.mill_per_frame);
+        EXPECT_EQ(store.mill_per_frame(), r.step);
         // NTSC's 33 ms a frame stands for 30000/1001 frames a second: times follow the exact rate.
         const auto span = [&](int32_t frames) {
             return r.mill_per_frame == 33 ? static_cast<int32_t>(std::lround(frames * 1001.0 / 30)) : frames * r.mill_per_frame;

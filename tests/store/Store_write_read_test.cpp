@@ -223,3 +223,54 @@ TEST_F(Store_test, a_heat_held_by_two_stores_keeps_the_results_of_one_and_the_co
     }
     Module_Vantorel::Vantorel_Mode = false;
 }
+
+TEST_F(Store_test, the_read_cache_outlives_a_close_and_the_next_opening_empties_it) {
+    const std::string a = Path("a.kd3"), b = Path("b.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, a, 32, 16, 8000);
+    Append_Segment(store, a, 1, 1, 32, 16);
+    Make_Heat_File(store, b, 32, 16, 8000);
+    Append_Segment(store, b, 7, 1, 32, 16);
+
+    store.File_name(a);
+    store.Open_RGB_File();
+    store.Read_RGB_sample(1, true);
+    EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(1));
+    store.Close_File();
+    // Closed, the record held still answers without a read.
+    store.Read_RGB_sample(1, false);
+    EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(1));
+
+    store.File_name(b);
+    store.Open_RGB_File();
+    store.Read_RGB_sample(1, true);
+    EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(7));
+    store.Close_File();
+}
+
+TEST_F(Store_test, opening_another_heat_over_an_open_segment_completes_that_segment_first) {
+    // Reopening without a close would leave the first heat's appended frames uncounted in its header and
+    // count them in the second heat's.
+    const std::string a = Path("a.kd3"), b = Path("b.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, a, 32, 16, 8000);
+    Make_Heat_File(store, b, 32, 16, 8000);
+    store.File_name(a);
+    store.Open_RGB_File();
+    store.Position_at_End();
+    for (int32_t n = 1; n <= 3; ++n) {
+        std::vector<uint8_t> jpeg = Band_JPEG(32, 16, n);
+        store.Append_Compressed_RGB_Frame(Local_Of(n), Tick_Of(n), 40, 80, static_cast<int32_t>(jpeg.size()), jpeg.data(), n);
+    }
+    store.File_name(b);
+    store.Open_RGB_File();
+    store.Close_File();
+
+    for (const auto& [path, frames] : {std::pair{a, 3}, std::pair{b, 0}}) {
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        EXPECT_EQ(reader.KD3_Num_Frames(), frames) << path;
+        reader.Close_File();
+    }
+}
