@@ -39,6 +39,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 using namespace Module_Vantorel;
@@ -244,6 +246,8 @@ void Form_capture_multi_file::Form_Activate() {
         choice_set_up_ = true;
         if (Select_Saved_Source()) {
             Start_Camera();
+            // Heats restored just now, or held since, at another format than the camera's.
+            Tell_Format_Mismatch(obj_Capture_HDMI_->Current_PropertyString(), "the camera now delivers");
         } else {
             mTrace::Trace("*obj_Capture_HDMI.SourcePropFound = False");
         }
@@ -269,12 +273,118 @@ bool Form_capture_multi_file::Refuse_While_Started(const std::string& change) {
     return true;
 }
 
+namespace {
+
+// The rate of a format text "W*H/rate"; 0 when it has none.
+double Rate_Of(const std::string& format) {
+    const size_t slash = format.rfind('/');
+    if (slash == std::string::npos) return 0;
+    std::string rate = format.substr(slash + 1);
+    std::replace(rate.begin(), rate.end(), ',', '.');
+    double value = 0;
+    const auto [end, error] = std::from_chars(rate.data(), rate.data() + rate.size(), value);
+    return error == std::errc() && end == rate.data() + rate.size() ? value : 0;
+}
+
+// A heat's times count frames of 40 ms, fields of 20 ms: a source of 25 or 50 frames a second.
+bool Timed_Rate(double fps) { return std::abs(fps - 25) < 0.05 || std::abs(fps - 50) < 0.05; }
+
+std::string Crop_Text(int32_t width, int32_t height) { return std::to_string(width) + "*" + std::to_string(height); }
+
+}  // namespace
+
+Form_capture_multi_file::Recorded_source Form_capture_multi_file::Recorded_Source(cls_VideoFile_handler& open_store) {
+    Recorded_source recorded;
+    // The format text follows the source's name: "<name> / W*H/rate".
+    std::string property;
+    try {
+        property = open_store.Header().capture_property();
+    } catch (const VbError&) {
+    }
+    const size_t separator = property.rfind(" / ");
+    if (separator != std::string::npos && Rate_Of(property.substr(separator + 3)) > 0)
+        recorded.format = property.substr(separator + 3);
+    recorded.crop_width = open_store.Width();
+    recorded.crop_height = open_store.Height();
+    recorded.interlaced = open_store.RGB_interlaced();
+    return recorded;
+}
+
+std::string Form_capture_multi_file::Source_Mismatch(const Recorded_source& recorded, const std::string& format,
+                                                     int32_t crop_width, int32_t crop_height, const std::string& source) {
+    const double rate = Rate_Of(format);
+    if (rate <= 0) return {};
+    // A header that does not name its format still says whether it was recorded at 25 or 50 frames a second.
+    const bool by_format = !recorded.format.empty();
+    const bool format_differs = by_format ? recorded.format != format : recorded.interlaced != (rate <= 45);
+    const bool crop_differs = recorded.crop_width > 0 && crop_width > 0 &&
+                              (recorded.crop_width != crop_width || recorded.crop_height != crop_height);
+    if (!format_differs && !crop_differs) return {};
+    const std::string was = by_format ? recorded.format : recorded.interlaced ? "25 frames a second" : "50 frames a second";
+    return "was recorded at " + was + ", cropped " + Crop_Text(recorded.crop_width, recorded.crop_height) + "; " +
+           source + " " + format + ", cropped " + Crop_Text(crop_width, crop_height);
+}
+
+std::pair<int32_t, int32_t> Form_capture_multi_file::Camera_Crop() const {
+    if (obj_Capture_HDMI_) return {obj_Capture_HDMI_->Crop_Width(), obj_Capture_HDMI_->Crop_Height()};
+    return {Crop_Width, Crop_Height};
+}
+
+bool Form_capture_multi_file::Tell_Format_Mismatch(const std::string& format, const std::string& source) {
+    const auto [crop_width, crop_height] = Camera_Crop();
+    std::string told;
+    for (int16_t s = 0; s < Slots; ++s) {
+        const Slot& slot = slot_[Index(s)];
+        if (slot.state != Slot_state::Started && slot.state != Slot_state::Aborted && slot.state != Slot_state::Restored)
+            continue;
+        Recorded_source recorded;
+        {
+            auto lock = recorder_->Lock();
+            cls_VideoFile_handler& store = recorder_->Store(s);
+            // A segment open on the slot keeps its file open; otherwise the file is opened to be read.
+            const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
+            if (!segment_here) {
+                if (store.File_open()) store.Close_File();
+                store.File_name(slot.path);
+                store.Open_RGB_File();
+                if (!store.File_open()) continue;
+            }
+            recorded = Recorded_Source(store);
+            if (!segment_here) store.Close_File();
+        }
+        const std::string mismatch = Source_Mismatch(recorded, format, crop_width, crop_height, source);
+        if (!mismatch.empty()) told += Frame_capture[Index(s)]->title().toStdString() + " " + mismatch + ".\r\n";
+    }
+    if (told.empty()) return false;
+    mTrace::Trace("*Format mismatch: " + told);
+    Write_Event_Log(" Format mismatch: " + told.substr(0, told.size() - 2));
+    ui::MsgBox(told + "Frames of that format would not match such a heat's picture and times, so none is recorded for "
+                      "it. Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.",
+               ui::vbExclamation);
+    return true;
+}
+
+void Form_capture_multi_file::Take_Source_Texts() {
+    if (!obj_Capture_HDMI_) return;
+    Capture_Property = obj_Capture_HDMI_->Current_FriendlyName() + " / " + obj_Capture_HDMI_->Current_PropertyString();
+    // No ten-frame time of the present format yet: the format's rate, never one measured under the format
+    // chosen before.
+    const int32_t ten = obj_Capture_HDMI_->Ten_Frames_Measured() ? obj_Capture_HDMI_->HDMI_10_mill() : 0;
+    Actual_Sample = obj_Capture_HDMI_->HDMI_Sample_Dimensions() + ", " +
+                    (ten > 0                               ? std::to_string(static_cast<int64_t>(1000 / (ten / 10.0)))
+                     : obj_Capture_HDMI_->Format_fps() > 0 ? std::to_string(vb::CLng(obj_Capture_HDMI_->Format_fps()))
+                                                           : std::string("n/a")) +
+                    " fps";
+}
+
 void Form_capture_multi_file::Set_Source_and_Property() {
     if (Is_Exiting) return;
     vb::Trap(Is_Compiled, "Set_Source_and_Property of Form Form_capture_multi_file", [this] {
         if (Refuse_While_Started("video source")) return;
         choice_set_up_ = isVisible();
-        if (Select_Saved_Source() && choice_set_up_) Start_Camera();
+        if (!Select_Saved_Source()) return;
+        if (choice_set_up_) Start_Camera();
+        Tell_Format_Mismatch(obj_Capture_HDMI_->Current_PropertyString(), "the camera now delivers");
     });
 }
 
@@ -297,7 +407,7 @@ void Form_capture_multi_file::Set_OBJ_Capture_Crop() {
             // The same crop again is no change: a started heat keeps its JPEG limit, and nothing is said.
             const bool same = Crop_Width == obj_Capture_HDMI_->Crop_Width() &&
                               Crop_Height == obj_Capture_HDMI_->Crop_Height() &&
-                              m_Capture_Rotate == obj_Capture_HDMI_->Capture_Rotate_RGB();
+                              Capture_Rotated == obj_Capture_HDMI_->Rotated();
             if (same || Refuse_While_Started("crop")) return;
         }
         if (!obj_Capture_HDMI_) {
@@ -306,7 +416,6 @@ void Form_capture_multi_file::Set_OBJ_Capture_Crop() {
             cls_Capture_HDMI* device = obj_Capture_HDMI_.get();
             obj_Capture_HDMI_->HDMIreceived([this, device] { Frame_arrived_on_worker(*device); });
         }
-        obj_Capture_HDMI_->Capture_Rotate_RGB(m_Capture_Rotate);
         obj_Capture_HDMI_->set_HDMI_Crop(Crop_Width, Crop_Height);
         obj_Capture_HDMI_->Do_CROP(true);
     });
@@ -549,18 +658,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         Hide_Video_preview();
         const size_t i = Index(s);
         Slot& slot = slot_[i];
-        if (obj_Capture_HDMI_) {
-            Capture_Property =
-                obj_Capture_HDMI_->Current_FriendlyName() + " / " + obj_Capture_HDMI_->Current_PropertyString();
-            // No ten-frame time of the present format yet: the format's rate, never one measured under
-            // the format chosen before.
-            const int32_t ten = obj_Capture_HDMI_->Ten_Frames_Measured() ? obj_Capture_HDMI_->HDMI_10_mill() : 0;
-            Actual_Sample = obj_Capture_HDMI_->HDMI_Sample_Dimensions() + ", " +
-                            (ten > 0   ? std::to_string(static_cast<int64_t>(1000 / (ten / 10.0)))
-                             : obj_Capture_HDMI_->Format_fps() > 0 ? std::to_string(vb::CLng(obj_Capture_HDMI_->Format_fps()))
-                                                                 : std::string("n/a")) +
-                            " fps";
-        }
+        Take_Source_Texts();
         const std::string folder = Lbl_capture_folder->text().toStdString();
         if (!Module_dependant::FolderExists(folder)) {
             ui::MsgBox("Can't find Capture Folder!", ui::vbOKOnly);
@@ -575,6 +673,18 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         const std::string heat_id = Text_Heat_ID[i]->text().toStdString();
         if (heat_id.empty()) {
             ui::MsgBox("No Heat ID given!", ui::vbOKOnly);
+            return;
+        }
+        // A heat's times count frames of 40 ms: frames at another rate would give it wrong times.
+        const double format_rate = obj_Capture_HDMI_ ? Rate_Of(obj_Capture_HDMI_->Current_PropertyString()) : 0;
+        if (format_rate > 0 && !Timed_Rate(format_rate)) {
+            const std::string told = Frame_capture[i]->title().toStdString() + ": no file is made: the camera delivers " +
+                                     obj_Capture_HDMI_->Current_PropertyString() +
+                                     ", and a heat's times count frames of 25 or 50 a second, so its times would be "
+                                     "wrong.\r\nChoose a format of 25 or 50 frames a second (Form, Select Video "
+                                     "Source), then press New file again.";
+            Write_Event_Log(" " + told.substr(0, told.find('\r')));
+            ui::MsgBox(told, ui::vbExclamation);
             return;
         }
         // The course the operator set up in the live preview; a heat open for review keeps its own.
@@ -745,9 +855,16 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         store.Start_HDMI_events(1, start.events);
         store.Start_PC_mill(1, start.tick);
         recorder_->Started(s);
-        // A file made before the camera's rate was known takes it now, while it holds no frame.
+        // A file made before a format was chosen takes the camera's now, while it holds no frame: its rate
+        // and the texts of its source.
         const float rate = obj_Capture_HDMI_->Camera_fps();
-        if (store.Num_Frames() == 0 && rate > 0) store.Set_RGB_interlaced(rate <= 45);
+        if (store.Num_Frames() == 0) {
+            if (rate > 0) store.Set_RGB_interlaced(rate <= 45);
+            Take_Source_Texts();
+            store.Header().capture_property(Capture_Property);
+            store.Header().actual_sample(Actual_Sample);
+            store.Capture_Info(obj_Capture_HDMI_->Current_FriendlyName() + " " + obj_Capture_HDMI_->Current_PropertyString());
+        }
         // A file keeps the record length of its first start, so all its records have one length.
         if (store.RGB_Compressed_buffer_Size() <= 0)
             store.Set_JPG_Maxsize(obj_Capture_HDMI_->JPG_Compression_Threshold());
@@ -790,28 +907,31 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         // One segment at a time: a second start while one is open is ignored.
         if (recorder_->Segment_Open()) return;
         bool opened = false;
-        std::string rate_refusal;
+        std::string refusal;
         {
             auto lock = recorder_->Lock();
             opened = recorder_->Open_File_for_Direct_Append(s, slot.path);
-            // A heat is timed by its file's frame period: frames of a camera at another rate (a heat taken
-            // back after a crash under another saved format) would be counted at the wrong period.
-            const float camera = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
+            // Frames of another source format or crop than the heat's (a heat taken back after a crash under
+            // another saved format) would not match its picture, and would be timed at its frame period.
             cls_VideoFile_handler& store = recorder_->Store(s);
-            if (opened && camera > 0 && store.RGB_interlaced() != (camera <= 45)) {
-                rate_refusal = Frame_capture[i]->title().toStdString() + " was recorded at " +
-                               (store.RGB_interlaced() ? "25" : "50") + " fps, but the camera now delivers " +
-                               std::to_string(vb::CLng(camera)) + " fps (" + obj_Capture_HDMI_->Current_PropertyString() +
-                               "): its frames would be timed wrongly, so nothing is recorded.\r\nChoose the heat's "
-                               "format again (Form, Select Video Source) to go on with it, or finish it.";
+            const auto [crop_width, crop_height] = Camera_Crop();
+            const std::string mismatch =
+                opened && obj_Capture_HDMI_
+                    ? Source_Mismatch(Recorded_Source(store), obj_Capture_HDMI_->Current_PropertyString(), crop_width,
+                                      crop_height, "the camera now delivers")
+                    : std::string();
+            if (!mismatch.empty()) {
+                refusal = Frame_capture[i]->title().toStdString() + " " + mismatch +
+                          ": its frames would not match the heat's picture and times, so nothing is recorded.\r\n"
+                          "Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.";
                 recorder_->End_Segment();
                 store.Close_File();
             }
         }
-        if (!rate_refusal.empty()) {
-            mTrace::Trace("*" + rate_refusal);
-            Write_Event_Log(" " + rate_refusal);
-            ui::MsgBox(rate_refusal, ui::vbExclamation);
+        if (!refusal.empty()) {
+            mTrace::Trace("*" + refusal);
+            Write_Event_Log(" " + refusal.substr(0, refusal.find('\r')));
+            ui::MsgBox(refusal, ui::vbExclamation);
             return;
         }
         if (!opened) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -52,10 +53,10 @@ public:
     // When the console has a capture device: ends an open segment, stops the device, disconnects its
     // frame events and releases it.
     void Terminate_obj_Capture_HDMI();
-    // The rotate flag that Set_OBJ_Capture_Crop hands on.
-    void Set_Capture_Rotate(bool rotate) { m_Capture_Rotate = rotate; }
-    bool Capture_Rotate() const { return m_Capture_Rotate; }
-    // Makes the capture device when there is none and gives it the rotate flag and Crop_Width x Crop_Height.
+    // The rotation is the one program-wide setting Capture_Rotated, which the crop choice sets and the
+    // device reads; the console keeps no copy that could differ from it, so this has no effect.
+    void Set_Capture_Rotate(bool rotate) { (void)rotate; }
+    // Makes the capture device when there is none and gives it Crop_Width x Crop_Height and the rotation.
     // Refused with a message while a heat is started or a segment is open: that heat's frame count and
     // JPEG limit stay as they were.
     void Set_OBJ_Capture_Crop();
@@ -68,6 +69,12 @@ public:
     // True, after saying so, while a heat is started or a segment is open: `change` would restart the
     // camera's frame count under it (and a saved format would become a started heat's after a crash).
     bool Refuse_While_Started(const std::string& change);
+    // Tells plainly, in one message, of every heat the slots hold (started, aborted or restored) that was
+    // recorded at another source format (size and rate) or crop than frames of `format` ("W*H/rate")
+    // cropped as the camera crops: such frames would not match its picture and times, and none is
+    // recorded for it. `source` says where the format comes from ("the camera now delivers"). True when
+    // one was told.
+    bool Tell_Format_Mismatch(const std::string& format, const std::string& source);
 
     // Whether the console holds a capture device (from the start-up crop choice or a source choice).
     bool Has_Capture_Device() const { return obj_Capture_HDMI_ != nullptr; }
@@ -240,6 +247,21 @@ private:
     // Presses and clicks on a slot's frame, heat ID, labels and marks choose it.
     bool Slot_Selection_Event(QObject* watched, QEvent* event);
     bool Select_Saved_Source();
+    // The source a heat was recorded from, as its header keeps it.
+    struct Recorded_source {
+        std::string format;  // "W*H/rate"; "" when the header does not say
+        int32_t crop_width = 0, crop_height = 0;
+        bool interlaced = true;
+    };
+    static Recorded_source Recorded_Source(cls_VideoFile_handler& open_store);
+    // Why frames of `format` cropped `crop_width` x `crop_height` do not fit a heat recorded from
+    // `recorded` ("was recorded at ...; <source> ..."); "" when they fit or the format says nothing.
+    static std::string Source_Mismatch(const Recorded_source& recorded, const std::string& format, int32_t crop_width,
+                                       int32_t crop_height, const std::string& source);
+    // The crop the camera's frames have: the device's, else the crop chosen.
+    std::pair<int32_t, int32_t> Camera_Crop() const;
+    // Capture_Property and Actual_Sample from the camera's present format, for a header.
+    void Take_Source_Texts();
     void Start_Camera();
     void Start_Capture();
     void Build_Slot(int slot);
@@ -311,7 +333,6 @@ private:
     bool capture_held_ = false;  // the operator holds Command_Capture down
     std::array<bool, Slots> write_failure_told_{};
     QString write_notice_;  // a disk that took no more frames, shown until frames are written again
-    bool m_Capture_Rotate = false;
     std::unique_ptr<controlbox::Interface_kit> obj_phidget_;
     bool p_Phidget_Attached_ = false;
     std::string box_port_;  // the serial port the ini names; "" for the simulated box

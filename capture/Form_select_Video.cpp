@@ -162,6 +162,9 @@ void Form_select_Video::ListView_prop_ItemClick(QTreeWidgetItem* item) {
     Non_dependant::Write_Ini("capturesettings", "friendlyname", S(item->text(col_source)), Ini_file_path);
     Non_dependant::Write_Ini("capturesettings", "videoproperty", S(item->text(col_propnum)), Ini_file_path);
     selection_made_ = true;
+    // Told now, before "Select Done" takes the format: a heat taken back after a crash records only at its own.
+    if (ui::Is_Loaded("Form_capture_multi_file"))
+        Form_capture_multi_file::Instance().Tell_Format_Mismatch(S(item->text(col_prop)), "the format chosen is");
 }
 
 void Form_select_Video::Command_select_done_Click() {

@@ -76,7 +76,7 @@ void cls_Capture_HDMI::set_HDMI_Crop(int16_t cr_X, int16_t cr_Y) {
     crop_width_ = cr_X;
     crop_height_ = cr_Y;
     crop_dib_.Create(cr_X, cr_Y);
-    if (capture_rotate_rgb_) rotated_dib_.Create(cr_Y, cr_X);
+    if (rotated_) rotated_dib_.Create(cr_Y, cr_X);
     // Room for the longest JPEG of the crop, so no quality can overrun it.
     int64_t capacity = std::max<int64_t>(crop_dib_.SizeImage(), jpeg::Max_Stream_Size(cr_X, cr_Y));
     jpeg_buffer_.assign(static_cast<size_t>(std::max<int64_t>(capacity, 1)), 0);

@@ -177,8 +177,7 @@ void Cls_XML_header::Create_Header() {
 
 xml::Node Cls_XML_header::Element(const std::string& xpath) const {
     xml::Node n = doc_.Select_Single_Node(xpath);
-    // The error names what is missing, so a damaged header says more than "object not set".
-    if (!n) vb::Raise(vb::Err_Object_Not_Set, "its header has no \"" + xpath.substr(xpath.find_first_not_of('/')) + "\"");
+    if (!n) vb::Raise(vb::Err_Object_Not_Set);
     return n;
 }
 
@@ -286,6 +285,10 @@ std::string Cls_XML_header::Comp_CaptureInfo() const {
     return Or_Default<std::string>("Unknown Capture Info!", [&] { return Text_Of("//comp_captureinfo"); });
 }
 void Cls_XML_header::Comp_CaptureInfo(const std::string& value) { Set("//comp_captureinfo", value); }
+std::string Cls_XML_header::capture_property() const { return Text_Of("//capture_property"); }
+void Cls_XML_header::capture_property(const std::string& value) { Set("//capture_property", value); }
+std::string Cls_XML_header::actual_sample() const { return Text_Of("//actual_sample"); }
+void Cls_XML_header::actual_sample(const std::string& value) { Set("//actual_sample", value); }
 std::string Cls_XML_header::Comp_CPUInfo() const {
     return Or_Default<std::string>("Not known!", [&] { return Text_Of("//comp_cpuinfo"); });
 }

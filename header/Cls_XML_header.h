@@ -34,7 +34,6 @@ public:
     void Create_Header();
     void DOM_serialize();
     std::string Get_DOM_string() const;
-    bool Parse_OK() const { return parse_ok_; }
 
     bool is_Vantorel() const;
     bool is_Golf() const;
@@ -58,6 +57,11 @@ public:
     std::string Comp_Name() const;
     std::string Comp_CaptureInfo() const;  // "Unknown Capture Info!" on any failure
     void Comp_CaptureInfo(const std::string& value);
+    // The source's name and format text, and its measured frame size and rate, as the heat was made.
+    std::string capture_property() const;
+    void capture_property(const std::string& value);
+    std::string actual_sample() const;
+    void actual_sample(const std::string& value);
     std::string Comp_CPUInfo() const;     // "Not known!" on any failure
     std::string Comp_CPUbitness() const;  // "Not known!" on any failure
     std::string Comp_OSbitness() const;   // "Not known!" on any failure

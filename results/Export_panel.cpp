@@ -27,11 +27,10 @@ using namespace Module_Vantorel;
 
 namespace {
 
-// The user's documents folder, made when it is missing: where results go until the operator chooses.
+// The user's documents folder: where results go until the operator chooses.
 std::string Default_Export_Folder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    QDir().mkpath(folder);
     return folder.toStdString();
 }
 
@@ -64,9 +63,7 @@ Export_panel::Export_panel(Frm_results& window, QWidget& body) : window_(window)
     Frm_export_mess->hide();
 }
 
-void Export_panel::Load(int32_t width) {
-    Load_Export_format();
-    Load_Export_Folder();
+void Export_panel::Place_Export_Mess(int32_t width) {
     const int32_t frame_width = width - 200;
     ui::Place(Frm_export_mess, 50, 3480, frame_width, 3015);
     ui::Place(Cmd_result_export_OK, frame_width / 2 - 1215 / 2, 2400, 1215, 375);
@@ -76,7 +73,7 @@ void Export_panel::Load(int32_t width) {
 
 void Export_panel::Load_Export_format() {
     vb::Trap(Is_Compiled, "Load_Export_format of Form Frm_results", [this] {
-        const int16_t index = Non_dependant::Read_Ini_Integer("Canoe", "expformat", Ini_file_path, 1);
+        const int16_t index = vb::CInt(Non_dependant::Read_Ini("Canoe", "expformat", Ini_file_path, "1"));
         if (!Opt_exp_format.Exists(index)) vb::Raise(vb::Err_Subscript);
         Opt_exp_format(index).setChecked(true);
     });
@@ -138,6 +135,8 @@ void Export_panel::Cmd_export_Click() {
         const std::string heat_label = window_.Lbl_heat->text().toStdString();
         if (Non_dependant::Alt_Down())
             Alternative_Export_Name = ui::InputBox("Give alternative export file name", "Enter filename", "Heat" + heat_label);
+        // The default folder is made by the first export that goes there, not by every load.
+        if (Export_Folder == Default_Export_Folder()) fs::Create_Folders(Export_Folder);
         if (!Check_Export_Folder()) return;
         const Results_export::Open_Heat heat =
             Results_export::Open_Heat_Provider ? Results_export::Open_Heat_Provider() : Results_export::Open_Heat{};

@@ -22,8 +22,8 @@ public:
     // The panel lies in the window's body, below its menu bar.
     Export_panel(Frm_results& window, QWidget& body);
 
-    // The window's load: format, folder, then the message frame's place for a window `width` twips wide.
-    void Load(int32_t width);
+    // The message frame's place in a window `width` twips wide.
+    void Place_Export_Mess(int32_t width);
     void Load_Export_format();
     void Load_Export_Folder();
     void Opt_exp_format_Click(int16_t Index);

@@ -61,6 +61,7 @@ void Form_properties::Command_Print_Click() {
         ui::MsgBox("No printer installed, and no folder for the printout!", ui::vbExclamation);
         return;
     }
+    paper.Set_Font_Name("Microsoft Sans Serif");
     paper.Set_Font_Size(12);
     progress.Set_Percent(25);
     Non_dependant::Do_Sleep(200, true);

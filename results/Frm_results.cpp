@@ -151,8 +151,6 @@ Frm_results::Frm_results()
       item_load_results(menu_debug, "Load results") {
     Set_Caption("Vantorel Results");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // Docked beside the review window, which keeps the keys: showing it takes no focus.
-    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* body = new QWidget(this);
     body->move(0, Menu_bar->sizeHint().height());
     body->setMouseTracking(true);
@@ -214,6 +212,7 @@ Frm_results::Frm_results()
         button->installEventFilter(this);
         Cmd_time.Load(k, button);
     }
+    for (auto& [i, box] : Lbl_hms_correction) Set_Colours(*box, Qt::blue, Button_Face());
     for (QGroupBox* frame : {Frm_time_select, Frm_orig_time, Frm_correction, Frm_Corrected_time})
         frame->installEventFilter(this);
 
@@ -283,8 +282,8 @@ void Frm_results::Form_Load() {
         Print_Preview_Mode = Opt_printer(0).isChecked();
         Handle_Preview();
         menu_debug.Set_Visible(!Is_Compiled || Non_dependant::Key_Down(VK_CONTROL));
-        Export->Load(Export_Right + 100);
-        for (auto& [i, box] : Lbl_hms_correction) Set_Colours(*box, Qt::blue, Button_Face());
+        Export->Load_Export_format();
+        Export->Load_Export_Folder();
         if (Printers_Num != 0) {
             Opt_printer(1).setText(QString::fromStdString(printer::Default_Printer_Name()));
             Opt_printer(1).setToolTip(Opt_printer(1).text());
@@ -294,6 +293,7 @@ void Frm_results::Form_Load() {
             Opt_printer(1).setToolTip("No printer: printouts are saved as PDF files in the export folder");
         }
         Picture_preview->Resize(Printer_Width, Printer_Height);
+        Export->Place_Export_Mess(Export_Right + 100);
     });
     mTrace::Trace("*Frm_results, Form_Load, end");
 }
@@ -336,11 +336,9 @@ void Frm_results::Clear_Results() {
 }
 
 void Frm_results::Clear_Heat_Data() {
-    // The file is gone: a held button stops without writing anywhere.
+    // The file is gone: a held button stops without writing anywhere. The chosen step stays chosen.
     repeat_->Release();
-    Deselect_Correction_Items();
     Lbl_heat->clear();
-    Lbl_heat->setToolTip(QString());
     Heat_Correction_Mill = 0;
     Display_Compensate_Mill();
     orig_Start_Local_Time = 0;
@@ -361,10 +359,7 @@ void Frm_results::Display_Original_Start_Time() { Show_Parts(Lbl_hms, orig_Start
 void Frm_results::Display_Compensate_Mill() {
     const bool negative = Heat_Correction_Mill < 0;
     Lbl_Minus->setVisible(negative);
-    // The magnitude of the most negative correction does not fit 32 bits; its parts are those of its
-    // neighbour but for a millisecond no box shows.
-    const int32_t v = negative ? (Heat_Correction_Mill == INT32_MIN ? INT32_MAX : -Heat_Correction_Mill)
-                               : Heat_Correction_Mill;
+    const int32_t v = negative ? vb::To_Int32(-int64_t{Heat_Correction_Mill}) : Heat_Correction_Mill;
     for (auto& [i, box] : Lbl_hms_correction) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, negative ? QColor(255, 0, 0) : QColor(0, 0, 255));
@@ -477,7 +472,6 @@ void Frm_results::Lbl_result_rank_MouseMove(int16_t Index) {
         if (Place_Has_Time(Index)) {
             Lbl_result_rank(Index).setCursor(QCursor(QPixmap(":/cursor/FRAME")));
         } else {
-            Lbl_result_rank(Index).unsetCursor();
             Reset_Screen_Pointer();
         }
     });

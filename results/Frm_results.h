@@ -36,7 +36,7 @@ public:
     void Create_Result_Objects();
     // Empties the twelve result rows and the capture time.
     void Clear_Results();
-    // After the file closed: no heat label or correction, no correction step chosen, every start box "00".
+    // After the file closed: no heat label or correction, every start box "00"; the chosen step stays.
     void Clear_Heat_Data();
     // Shows the goal field of place Index + 1 in the review window.
     void GoTo_Field(int16_t Index);
@@ -79,7 +79,7 @@ public:
 
     int32_t orig_Start_Local_Time = 0;
     int32_t Corrected_Start_Local_Time = 0;
-    int32_t Y_Pos_After_Results = 0;
+    int16_t Y_Pos_After_Results = 0;
 
     QMenuBar* Menu_bar;
     ui::Menu_item menu_form, item_print_results, item_print, item_print_series, item_export_results, item_hide,

@@ -107,12 +107,8 @@ bool Frm_results::Print_Static_Content() {
             const int32_t twips = ui::Twips_Per_Pixel_X();
             Pict_temp->resize(std::max(1, W_avail / twips), std::max(1, logo_height / ui::Twips_Per_Pixel_Y()));
             Pict_temp->FontBold(true);
-            int16_t size = Module_dependant::Max_Font(*Pict_temp, name + "xxx");
             scratch.FontName("Arial");
-            scratch.FontSize(size);
-            // Smaller still where the page's own measure finds the name wider than its room: the band
-            // ends before the logo and the name must not lose its end there.
-            while (size > 1 && scratch.TextWidth(name) > W_avail) scratch.FontSize(--size);
+            scratch.FontSize(Module_dependant::Max_Font(*Pict_temp, name + "xxx"));
             scratch.Resize(W_avail, vb::CLng(scratch.TextHeight(name)));
             scratch.Cls();
             scratch.Print(name);
@@ -145,13 +141,11 @@ bool Frm_results::Print_Static_Content() {
         scratch.Print("File last modified at: " + file.DateLastModified());
         scratch.DrawWidth(1);
         scratch.Box(1, 1, scratch.ScaleWidth() - 1, scratch.ScaleHeight() - 20);
-        const double file_top = 0.14 * target_height;
-        target.PaintPicture(scratch.Image(), R - scratch.ScaleWidth() - 100, file_top, scratch.ScaleWidth(),
-                            scratch.ScaleHeight());
-        // Below the box where it is drawn, so that the heat line never runs under it.
-        const int32_t file_bottom = vb::CLng(file_top + scratch.ScaleHeight());
+        target.PaintPicture(scratch.Image(), R - scratch.ScaleWidth() - 100, 0.14 * target_height,
+                            scratch.ScaleWidth(), scratch.ScaleHeight());
+        const int32_t file_bottom = vb::CLng(0.12 * target_height + scratch.ScaleHeight());
 
-        Header_Bottom = std::max(header_bottom, file_bottom);
+        Header_Bottom = vb::To_Int16(std::max(header_bottom, file_bottom));
 
         target.FontName("Arial");
         target.FontSize(8);
@@ -202,7 +196,7 @@ void Frm_results::Print_Results(bool with_pictures) {
             target.Print(Result_Sheet_Line(row));
         }
         target.CurrentY(target.CurrentY() + 300);
-        Y_Pos_After_Results = vb::CLng(target.CurrentY());
+        Y_Pos_After_Results = vb::CInt(target.CurrentY());
         if (with_pictures) Review::Print_Series_HD();
         Printer_End();
     });

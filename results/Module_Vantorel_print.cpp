@@ -18,8 +18,8 @@ namespace Module_Vantorel {
 
 namespace {
 
-constexpr int32_t No_Printer_Width = 11904;
-constexpr int32_t No_Printer_Height = 16834;
+constexpr int16_t No_Printer_Width = 11904;
+constexpr int16_t No_Printer_Height = 16834;
 
 }  // namespace
 
@@ -41,11 +41,22 @@ void Check_Printer() {
                 Printer_Height = No_Printer_Height;
                 return;
             }
-            const printer::Page_size page = printer::Default_Page_Size();
-            Printer_Width = page.Width;
-            Printer_Height = page.Height;
+            Set_Printer_Page(printer::Default_Page_Size());
             // One copy of every printout.
             System_Printer().Copies(1);
+        },
+        [](const VbError&) {
+            Printer_Width = No_Printer_Width;
+            Printer_Height = No_Printer_Height;
+        });
+}
+
+void Set_Printer_Page(printer::Page_size page) {
+    vb::Trap_With(
+        true,
+        [&] {
+            Printer_Width = vb::To_Int16(page.Width);
+            Printer_Height = vb::To_Int16(page.Height);
         },
         [](const VbError&) {
             Printer_Width = No_Printer_Width;
@@ -161,8 +172,8 @@ std::pair<std::string, std::string> File_Name_Lines(const std::string& path) {
 namespace Module_Vantorel {
 
 int16_t Printers_Num = 0;
-int32_t Printer_Width = 0;
-int32_t Printer_Height = 0;
+int16_t Printer_Width = 0;
+int16_t Printer_Height = 0;
 float Print_Left = 0;
 float Print_Top = 0;
 float Print_Right = 0;
@@ -173,7 +184,7 @@ std::string Print_Job_Title;
 std::string Application_Title;
 std::string Event_Logo_Path;
 bool Event_Logo_Loaded = false;
-int32_t Header_Bottom = 0;
+int16_t Header_Bottom = 0;
 Print_Footer Print_Footer_Text;
 
 namespace {

@@ -16,9 +16,9 @@ namespace Module_Vantorel {
 
 // Installed printers; 0 means none.
 extern int16_t Printers_Num;
-// The system printer's page in twips (11904 x 16834 without one); 32-bit, so large paper prints at its size.
-extern int32_t Printer_Width;
-extern int32_t Printer_Height;
+// The system printer's page in twips (11904 x 16834 without one, or when it does not fit 16 bits).
+extern int16_t Printer_Width;
+extern int16_t Printer_Height;
 // The page box: 5 % in from the left and right, 2 % from the top and 5 % from the bottom.
 extern float Print_Left;
 extern float Print_Top;
@@ -36,7 +36,7 @@ extern std::string Application_Title;
 extern std::string Event_Logo_Path;
 extern bool Event_Logo_Loaded;
 // Where a printout's body starts, below the page header.
-extern int32_t Header_Bottom;
+extern int16_t Header_Bottom;
 
 // The footer line: the review window's load composes what it names besides the time, which is that of
 // each printing.
@@ -52,6 +52,8 @@ extern Print_Footer Print_Footer_Text;
 // Counts the printers and reads the default printer's page; 11904 x 16834 twips without one or after
 // any error.
 void Check_Printer();
+// The printer's page as the page size; 11904 x 16834 twips where a side does not fit 16 bits.
+void Set_Printer_Page(printer::Page_size page);
 // The page box from the page size.
 void Set_Page_Box();
 // The system printer, printing to PDF files in the export folder (the application-data folder while

@@ -14,7 +14,6 @@
 #include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
 
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -125,9 +124,7 @@ std::vector<Result_Row> Export_Rows(const std::vector<Result_Row>& shown, int32_
 }
 
 std::string Created_Text(std::string_view creation_date) {
-    const bool two_digit_year = creation_date.size() >= 3 && std::isdigit(static_cast<unsigned char>(creation_date[0])) &&
-                                std::isdigit(static_cast<unsigned char>(creation_date[1])) && creation_date[2] == '-';
-    return (two_digit_year ? "20" : "") + std::string(creation_date);
+    return (creation_date.substr(0, 2) == "20" ? "" : "20") + std::string(creation_date);
 }
 
 std::string Clock_Text(int32_t mill) { return Cut(Non_dependant::Display_Mill_Time(mill, false)); }

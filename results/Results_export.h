@@ -37,7 +37,7 @@ inline std::function<Open_Heat()> Open_Heat_Provider;
 // Hands the focus back to the review window; filled in by it.
 inline std::function<void()> Review_Set_Focus;
 
-// A creation date with a two-digit year ("16-07-20 14:05:33") gets "20" in front; others stay.
+// A creation date gets "20" in front ("16-07-20 14:05:33" → "2016-07-20 14:05:33") unless it begins with "20".
 std::string Created_Text(std::string_view creation_date);
 // The time text of a time of day cut to eight characters: "14:32:05", "9:15:00,", "35:12,34".
 std::string Clock_Text(int32_t mill);

@@ -94,7 +94,7 @@ void Frm_kanot_2::PrintSingle() {
         target.CurrentY(Header_Bottom);
         target.FontSize(16);
         target.Print("Heat = " + heat);
-        const int32_t line_height = static_cast<int32_t>(target.TextHeight("Heat"));
+        const int32_t line_height = vb::CLng(target.TextHeight("Heat"));
         target.CurrentX(Print_Left + 100);
         target.Print("Video field no: " + std::to_string(Slider_play->value()) + "\r\n");
         const QImage picture = Shown_Picture(*Picture_large);

@@ -11,6 +11,7 @@ struct Older_drawing_state {
     cDIBSection ol_source;       // "obj_DIB_OL_source": the current frame
     cDIBSection ol_target;       // "obj_DIB_OL_target": the overlay picture built up
     cDIBSection ol_first_frame;  // "obj_DIB_OL_first_frame": the reference frame
+    bool overlay_pictures = false;  // the three were made by Open_File; a file opened otherwise has none
     bool overlay_sized = false;
     cDIBSection decoded;         // the frame in memory, decoded once
     bool decoded_valid = false;

@@ -48,7 +48,6 @@ void clsAVIInfo::ClearInfo() {
         samples_per_sec_ = byte_per_sec_ = 0;
         file_size_ = 0;
         index_offset_ = movie_offset_ = pad_bytes_ = 0;
-        microseconds_per_frame_ = 0;
         video_codec_.clear();
         audio_codec_.clear();
         audio_format_.clear();
@@ -81,7 +80,7 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
             const bool whole = file.Read_At(0, head) == static_cast<int64_t>(head.size());
             const uint8_t* h = head.data();
             if (!whole || Id(h) != "RIFF" || Id(h + 8) != "AVI " || Id(h + 12) != "LIST" || Id(h + 20) != "hdrl" ||
-                Id(h + 24) != "avih" || Get32(h + 28) < 56) {
+                Id(h + 24) != "avih") {
                 Raise_Read_Error("Incorrect AVI header");
                 avi_valid_ = false;
                 return;
@@ -100,7 +99,7 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
             std::string stream_handler;
             int32_t last_audio_channels = 0, last_audio_rate = 0, last_audio_bytes = 0;
             std::vector<int64_t> info_list_ends;  // ends of the INFO lists being walked
-            int64_t at = 32 + ((int64_t{Get32(h + 28)} + 1) / 2) * 2;
+            int64_t at = 32 + 56;  // right after the main header
             while (at + 8 <= length) {
                 while (!info_list_ends.empty() && at >= info_list_ends.back()) info_list_ends.pop_back();
                 std::array<uint8_t, 12> chunk{};
@@ -113,11 +112,8 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
                 }
                 const int64_t size = (int64_t{claimed} + 1) / 2 * 2;
                 const int64_t data = at + 8;
-                // A chunk that claims more than the file holds ends the walk: nothing behind it is trusted.
-                if (data + int64_t{claimed} > length) break;
-                // An OpenDML file's further RIFF parts ("AVIX") are not read: the first part's movie list
-                // and index describe the first part's frames, and only those are offered.
-                if (id == "RIFF") break;
+                // A list is entered (the movie list noted and passed over) before its length is looked at:
+                // a file cut short inside its movie list still has one.
                 if (id == "LIST") {
                     if (claimed < 4) break;
                     const std::string type = Id(chunk.data() + 8);
@@ -130,6 +126,11 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
                     at = data + 4;
                     continue;
                 }
+                // A chunk that claims more than the file holds ends the walk: nothing behind it is trusted.
+                if (data + int64_t{claimed} > length) break;
+                // An OpenDML file's further RIFF parts ("AVIX") are not read: the first part's movie list
+                // and index describe the first part's frames, and only those are offered.
+                if (id == "RIFF") break;
                 if (id == "strh" && claimed >= 8) {
                     std::array<uint8_t, 8> strh{};
                     file.Read_At(data, strh);
@@ -210,7 +211,6 @@ bool clsAVIInfo::ReadFile(const std::string& inFile) {
                     num_frames_ = total_frames;
                     num_streams_ = vb::To_Int16(streams);
                 }
-                microseconds_per_frame_ = us_per_frame;
                 bit_depth_ = static_cast<int16_t>(video_format_.biBitCount);
                 filename_ = inFile;
                 file_size_ = length;

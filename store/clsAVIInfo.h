@@ -48,8 +48,6 @@ public:
     const gdi::Bitmap_info_header* bmi_address() const { return iavs_ ? nullptr : &video_format_; }
     bool iavs() const { return iavs_; }
     int32_t AVIINFO_addr() const { return aviinfo_addr_; }
-    // The microseconds per frame of the main header read last (0 when none was read).
-    int32_t Microseconds_Per_Frame() const { return microseconds_per_frame_; }
 
     // True when the file holds a movie list.
     bool ReadFile(const std::string& inFile);
@@ -99,7 +97,6 @@ private:
     int32_t samples_per_sec_ = 0, byte_per_sec_ = 0;
     int64_t file_size_ = 0;
     int32_t index_offset_ = 0, movie_offset_ = 0, pad_bytes_ = 0, riff_size_ = 0, aviinfo_addr_ = 0;
-    int32_t microseconds_per_frame_ = 0;
 };
 
 template <class Body>

@@ -450,10 +450,10 @@ void cls_VideoFile_handler::Append_Compressed_RGB_Frame(int32_t capture_local, i
         }
         append_position_ += length;
         ++m_RGB_frames_appended;
+        // The close stores the length the second record of the opening measures.
+        if (m_RGB_frames_appended == 2) measured_record_length_ = length;
         if (m_RGB_frames_appended == 1) {
             Heat_writers::Recording(this, m_File_Name);
-            // Measured on this file's own first record, so a one-record segment counts too.
-            measured_record_length_ = length;
             record_length_ = length;
             Header().RGB_Sample_Size(vb::To_Int32(length));
             seen_smallest_ = seen_largest_ = jpeg_size;
@@ -582,9 +582,8 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
             mill_per_field_ = 20;
         }
     } catch (const VbError& e) {
-        // A header without one of its elements.
         if (e.Number() != vb::Err_Object_Not_Set) throw;
-        return e.Description();
+        return "its header lacks an element the frames need";
     }
     return {};
 }
@@ -1258,7 +1257,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     header_seen_.reset();
     mill_per_frame_ = 0;
     file_quality_ = 0;
-    stream_table_ = {};
     append_position_ = 0;
     m_RGB_frames_appended = 0;
     measured_record_length_ = 0;

@@ -492,7 +492,7 @@ public:
     // Frames per second of an open dv, sdv, kd1 or kd2 file; 0 for kd3 and AVI files.
     int16_t Frame_Rate() const;
     int16_t Seconds();
-    int16_t eff_frameno() const { return eff_frameno_; }
+    int32_t eff_frameno() const { return eff_frameno_; }
     int32_t xCurrent() const { return current_field_; }
     int32_t Current_net() const { return current_field_; }  // less a base field, which kd3 files have not
     // The time of the AVI frame read last (ms), from the base time when one is set, else from the
@@ -582,8 +582,8 @@ public:
     // field; Multi_TimeStamp the same from the older heat start, which is never set.
     int32_t RGB_TimeStamp();
     int32_t Multi_TimeStamp(int16_t heat) const;
-    // Set only by the opening of the older kinds: 0 for kd3 files. The clip length is in milliseconds.
-    int32_t Clip_length() const;
+    // Milliseconds per frame times the frame count, as Open_File left them; kept after the close.
+    int32_t Clip_length() const { return clip_length_; }
     int16_t num_Fields_Gross() const;
     void RGB_Sample_Size(int32_t value);  // the header's; reaches the file with the next header write
     void Show_Single_Stream(bool value) { show_single_stream_ = value; }
@@ -633,7 +633,7 @@ private:
     int32_t luminance_1_ = 0;
     int32_t luminance_2_ = 0;
     std::array<int16_t, 6> luminance_sources_{};  // two colour triples
-    int16_t eff_frameno_ = 0;
+    int32_t eff_frameno_ = 0;
     int16_t video_offset_ = 0;
     int16_t synch_type_ = 0;
     std::array<int16_t, 3> tolerances_{};
@@ -916,8 +916,10 @@ private:
     void Read_KDR_text();
     bool Open_AVI_File();
     void Open_Older(Binary_file::Mode mode);
+    void Read_Older_Frame(int32_t frame, int16_t stream);
     void Read_DV_Frame(int64_t offset, int32_t frame);
-    void Read_AVI_Frame(int32_t frame);
+    // False when the read ended before the frame held changed.
+    bool Read_AVI_Frame(int32_t frame);
     bool Get_AVI_indexes(const std::string& path);
     bool Read_Standard_Index();
     void Read_Older_Sample(int32_t frame, bool decode);
@@ -1069,6 +1071,7 @@ private:
     gdi::Bitmap_info_header frame_format_{};
     int32_t dv_decode_width_ = 0;
     int32_t dv_decode_height_ = 0;
+    int32_t clip_length_ = 0;
     std::string xml_header_copy_;
     int32_t rounded_compressed_size_ = 0;
     // The AVI headers as Read_Headers read them: the first 88 bytes whole, then each piece of them.
@@ -1089,7 +1092,8 @@ private:
     int32_t current_field_ = 0;
     int32_t field_time_ = 0;
 
-    std::array<Stream_Info, 5> stream_table_{};
+    std::array<Stream_Info, 5> stream_table_{};  // kept across files: a kd3 opening leaves it
+    int16_t write_streams_ = 0;
     // The older kinds.
     clsAVIInfo avi_info_;
     std::unique_ptr<Older_kind_state> older_;

@@ -89,7 +89,10 @@ bool cls_VideoFile_handler::Open_AVI_File() {
     video_codec_ = codec;
     width_ = vb::To_Int16(avi_info_.Width());
     height_ = vb::To_Int16(avi_info_.Height());
-    const int32_t us = avi_info_.Microseconds_Per_Frame();
+    // The main header's frame period, right after its chunk header (the file reads as an AVI file).
+    std::array<uint8_t, 4> period{};
+    file_.Read_At(32, period);
+    const auto us = static_cast<int32_t>(Get32(period.data()));
     mill_per_frame_ = us > 0 ? std::max(1, vb::CLng(vb::Round(us / 1000.0))) : 40;
     mill_per_field_ = vb::CLng(vb::Round(mill_per_frame_ / 2.0));
     const auto entries = static_cast<int32_t>(o.index_found || o.interleaved ? o.video_index.size() : o.standard_index.size());
@@ -230,7 +233,7 @@ bool cls_VideoFile_handler::Read_Standard_Index() {
     return false;
 }
 
-void cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
+bool cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
     Older_kind_state& o = *older_;
     const int64_t length = file_.Size();
     int64_t position = 0;
@@ -238,7 +241,7 @@ void cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
     std::string expected;
     int32_t n = frame;
     if (!o.index_found && !o.interleaved) {
-        if (n > static_cast<int32_t>(o.standard_index.size())) return;
+        if (n > static_cast<int32_t>(o.standard_index.size())) return false;
         position = o.standard_index[static_cast<size_t>(n - 1)].first;
         chunk_length = o.standard_index[static_cast<size_t>(n - 1)].second;
     } else {
@@ -248,17 +251,17 @@ void cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
         chunk_length = static_cast<uint32_t>(entry.dwChunkLength);
         expected = entry.ckid;
     }
-    o.frame_in_store = n;
     o.chunk_position = position + 1;
     o.chunk_length = static_cast<int32_t>(std::min<int64_t>(chunk_length, INT32_MAX));
-    // A chunk the file does not hold whole, an empty one (a dropped frame) or one whose id is not the
-    // index's is no frame.
-    if (chunk_length <= 0 || chunk_length > Largest_Chunk || position < 0 || position + 8 + chunk_length > length) return;
+    if (chunk_length == 0) return false;
+    o.frame_in_store = n;
+    // A chunk the file does not hold whole or one whose id is not the index's is no frame.
+    if (chunk_length < 0 || chunk_length > Largest_Chunk || position < 0 || position + 8 + chunk_length > length) return true;
     o.frame_buffer.resize(static_cast<size_t>(chunk_length) + 8);
-    if (file_.Read_At(position, o.frame_buffer) < chunk_length + 8) return;
+    if (file_.Read_At(position, o.frame_buffer) < chunk_length + 8) return true;
     const std::string id = Id(o.frame_buffer.data());
-    if (expected.empty() ? !Is_Video_Id(id) && id.substr(2) != "dc" && id.substr(2) != "db" : id != expected) return;
-    if (Get32(&o.frame_buffer[4]) < chunk_length) return;
+    if (expected.empty() ? !Is_Video_Id(id) && id.substr(2) != "dc" && id.substr(2) != "db" : id != expected) return true;
+    if (Get32(&o.frame_buffer[4]) < chunk_length) return true;
     o.frame_data_size = static_cast<int32_t>(chunk_length);
     frame_format_.biSizeImage = static_cast<uint32_t>(chunk_length);
     frame_available_ = true;
@@ -274,6 +277,7 @@ void cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
             file_.Read_At(at, o.text_buffer);
         }
     }
+    return true;
 }
 
 bool cls_VideoFile_handler::is_DV() {

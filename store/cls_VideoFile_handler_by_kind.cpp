@@ -10,6 +10,7 @@
 #include "platform/fs/File_system.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/Error_trap.h"
+#include "platform/vb/Vb_convert.h"
 #include "platform/vb/Vb_text.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ bool cls_VideoFile_handler::Open_File(const std::string& file_name, int32_t) {
                 mTrace::Trace("*OF3");
                 return;
             }
+            dv_extra_searched_ = false;
+            m_Read_only = Binary_file::Has_Read_Only_Attribute(file_name);
             Make_Overlay_Pictures();
             // Accepted but not opened: "avi", and any suffix not written in lower case.
             bool ended = false;
@@ -59,6 +62,7 @@ bool cls_VideoFile_handler::Open_File(const std::string& file_name, int32_t) {
                 if (result) mTrace::Trace("*OF opened ", suffix, ", frames = ", frame_count_);
             }
             if (ended) return;
+            clip_length_ = vb::To_Int32(int64_t{mill_per_frame_} * Num_Frames());
             if (result && Preread_switch) Preread_File();
             if (result && copy_wanted_) Copy_Whole_File_If_Bound_Allows();
             // The turned picture at the DV size, a heat's at its own turned size.
@@ -70,9 +74,13 @@ bool cls_VideoFile_handler::Open_File(const std::string& file_name, int32_t) {
         },
         [&](const VbError& e) {
             mTrace::Trace("*OF Open_File_Error");
-            if (e.Number() == vb::Err_Permission_Denied) ui::MsgBox("Permission denied!");
-            else
+            if (e.Number() == vb::Err_Permission_Denied) {
+                ui::MsgBox("Permission denied!");
+            } else {
+                mTrace::Trace("*OF Err.Description = ", e.Description());
+                mTrace::Trace("*OF Err.Number = ", e.Number());
                 ui::MsgBox("File: " + file_name + " Open error! \r\n" + std::to_string(e.Number()) + " " + e.Description());
+            }
             if (File_open()) Close_File();
             result = false;
         });
@@ -89,11 +97,7 @@ bool cls_VideoFile_handler::rename_file(const std::string& new_filename) {
     Close_File();
     std::error_code error;
     std::filesystem::rename(source, target, error);
-    if (error) {
-        // The file stays where it was, open again as before the attempt.
-        Open_File(source, 0);
-        vb::Raise(vb::Err_Path_File_Access, error.message() + ": " + source + " to " + target, "cls_VideoFile_handler");
-    }
+    if (error) vb::Raise(vb::Err_Path_File_Access, error.message() + ": " + source + " to " + target, "cls_VideoFile_handler");
     Open_File(target, 0);
     // The new name survives a power cut.
     if (const int sync_error = fs::Sync_Rename(source, target))

@@ -54,6 +54,7 @@ int32_t cls_VideoFile_handler::Frame_In_Memory() const { return older_ ? older_-
 void cls_VideoFile_handler::Make_Overlay_Pictures() {
     // New for every file: named but unsized, the first drawing sizes them.
     drawing_ = std::make_unique<Older_drawing_state>();
+    drawing_->overlay_pictures = true;
     drawing_->ol_source.ID_string("obj_DIB_OL_source");
     drawing_->ol_target.ID_string("obj_DIB_OL_target");
     drawing_->ol_first_frame.ID_string("obj_DIB_OL_first_frame");
@@ -71,6 +72,7 @@ void cls_VideoFile_handler::Size_Overlay(int32_t width, int32_t height, bool nam
     Older_drawing_state& d = Drawing();
     // Sized together, so that every blend of the three finds them of one size.
     d.overlay_sized = true;
+    if (!d.overlay_pictures) vb::Raise(vb::Err_Object_Not_Set);
     d.ol_source.Create(width, height);
     d.ol_target.Create(width, height);
     d.ol_first_frame.Create(width, height);
@@ -303,7 +305,7 @@ void cls_VideoFile_handler::Draw_field_3(int32_t FieldNo, gdi::Picture_surface& 
         };
         if (FieldNo == d.last_drawn_field && Stream_Number == d.last_drawn_stream && Rotate == 0) return show_target();
         if (m_File_Name.empty()) return;
-        eff_frameno_ = vb::To_Int16((int64_t{FieldNo} + 1) / 2);
+        eff_frameno_ = static_cast<int32_t>((int64_t{FieldNo} + 1) / 2);
         field_to_show_ = FieldNo % 2 == 1 ? 1 : 2;
         auto& decoded_frame = d.decoded_frame_of_stream[static_cast<size_t>(Stream_Number - 1)];
         // The Stream_Number's pictures take the video's size, NTSC or PAL, before anything is decoded into them.
@@ -316,7 +318,7 @@ void cls_VideoFile_handler::Draw_field_3(int32_t FieldNo, gdi::Picture_surface& 
         Read_Any_Frame(eff_frameno_, Stream_Number);
         if (decoded_frame != eff_frameno_ || !Older_Open()) {
             if (Older_Open() && Frame_Data_Address()) Module_dependant::Check_DV_Header({Frame_Data_Address(), static_cast<size_t>(older_->frame_data_size)});
-            Decode_Step(source.hDC(), w, h);
+            Decode_Step(source.hDC(), dv_decode_width_, dv_decode_height_);
             decoded_frame = eff_frameno_;
         }
         graphics::deinterlaceFrame2(source.DIBSectionBitsPtr(), target.DIBSectionBitsPtr(), vb::To_Int16(w),
@@ -350,17 +352,15 @@ void cls_VideoFile_handler::Draw_Field(int32_t FieldNo, gdi::Picture_surface& p_
             return;
         }
         if (m_File_Name.empty() || width_ <= 0 || height_ <= 0) return;
-        eff_frameno_ = vb::To_Int16((int64_t{FieldNo} + 1) / 2);
+        eff_frameno_ = static_cast<int32_t>((int64_t{FieldNo} + 1) / 2);
         field_to_show_ = FieldNo % 2 == 1 ? 1 : 2;
         Read_Any_Frame(eff_frameno_, Stream_Number);
         if (d.frame_dc.Width() != width_ || d.frame_dc.Height() != height_) d.frame_dc.Create(width_, height_);
         last_draw_result_ = Decode_Step(d.frame_dc.hDC(), width_, height_);
-        // The rows of the FieldNo shown (the file's FieldNo order, exchanged by `Reversed`), each copied onto
-        // itself and the row below; the lower FieldNo starts at row 1, the upper at row 0.
-        int16_t mode = Deinterlace_Mode();
-        if (Reversed == -1) mode = static_cast<int16_t>(3 - mode);
+        if (Reversed == -1) field_to_show_ = 3 - field_to_show_;
+        // Each row of the field (rows from 0 at the top) copied onto itself and the row below.
         if (d.field_dc.Width() != width_ || d.field_dc.Height() != height_) d.field_dc.Create(width_, height_);
-        for (int32_t row = mode == 1 ? 1 : 0; row <= height_ - 1; row += 2) {
+        for (int32_t row = field_to_show_ == 1 ? 1 : 2; row <= height_ - 1; row += 2) {
             last_draw_result_ = gdi::BitBlt(d.field_dc.hDC(), 0, row, width_, 1, d.frame_dc.hDC(), 0, row, gdi::SRCCOPY);
             if (row + 1 < height_)
                 last_draw_result_ =

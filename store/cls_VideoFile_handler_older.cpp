@@ -69,7 +69,8 @@ bool cls_VideoFile_handler::Open_Older_File(const std::string& suffix) {
         if (!older_->decoder.Open(""))
             Refuse(vb::Err_Cannot_Perform, "No DV decoder is available for " + m_File_Name);
     }
-    rotated_ = stream_table_[0].rotated;
+    // Only a kd1 or kd2 file reads its stream records; the table may still hold another file's.
+    rotated_ = older_->kind == Older_kind_state::Kind::kdr && stream_table_[0].rotated;
     if (older_->kind != Older_kind_state::Kind::avi) {
         // kd1 and kd2 keep the compression the description holds already.
         const uint32_t compression = older_->kind == Older_kind_state::Kind::kdr ? frame_format_.biCompression
@@ -141,6 +142,9 @@ void cls_VideoFile_handler::Open_DV_File() {
     height_ = sixty ? 480 : 576;
     mill_per_frame_ = sixty ? 33 : 40;
     mill_per_field_ = sixty ? 16 : 20;
+    // The field drawing decodes at these: left at 0 they would decode into nothing.
+    dv_decode_width_ = width_;
+    dv_decode_height_ = height_;
     o.frame_data_size = sixty ? dv::Frame_Size_525 : dv::Frame_Size;
     o.frame_buffer.assign(static_cast<size_t>(o.frame_data_size), 0);
     video_codec_.clear();
@@ -189,8 +193,10 @@ bool cls_VideoFile_handler::Open_KDR_File() {
     Open_Older(Binary_file::Mode::read_write);
     mTrace::Trace("m_Read_only = ", m_Read_only ? "True" : "False");
     o.frame_data_size = dv::Frame_Size;
-    Read_KDR_header();
-    if (!header_readable_) Refuse(vb::Err_Invalid_Call, "The header text of " + m_File_Name + " does not parse");
+    dv_decode_width_ = 720;
+    dv_decode_height_ = 576;
+    // A header text that does not parse leaves no stream count: error 91 below.
+    Get_KDR_header();
     const int64_t length = file_.Size();
     if (o.KDR_Header.data_offset < dv::KDR_Header_Length || o.KDR_Header.data_offset > length)
         Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " puts its frames at " +
@@ -208,16 +214,10 @@ bool cls_VideoFile_handler::Open_KDR_File() {
     Read_Stream_Info();
     o.calculated_frames = Rounded_Quotient(length - o.data_offset, dv::Frame_Size);
     const int32_t begun = Frames_Begun(length - o.data_offset, int64_t{streams} * dv::Frame_Size);
-    const int32_t counted = Header().Frames_no();
-    if (counted > begun)
-        Module_Vantorel::Write_Event_Log("Open_File: the header counts " + std::to_string(counted) +
-                                         " frames, the file holds " + std::to_string(begun) + ": " + m_File_Name);
-    frame_count_ = std::clamp(counted, 0, begun);
+    frame_count_ = std::clamp(Header().Frames_no(), 0, begun);
     o.frame_buffer.assign(dv::Frame_Size, 0);
     width_ = 720;
     height_ = 576;
-    dv_decode_width_ = 720;
-    dv_decode_height_ = 576;
     mill_per_frame_ = 40;
     mill_per_field_ = 20;
     return true;
@@ -244,9 +244,8 @@ void cls_VideoFile_handler::Read_KDR_header() {
 
 void cls_VideoFile_handler::Get_KD3_header() {
     vb::Trap(Module_Vantorel::Is_Compiled, "Get_KD3_header of Class Module cls_VideoFile_handler", [&] {
-        // With no text length read (a kind without the record) no text can be read: the document stays.
-        if (!older_ || older_->KDR_Header.XML_Length <= 0)
-            Refuse(vb::Err_Subscript, "No header record of " + m_File_Name + " names a header text to read");
+        // With no header record read the text length is 0: an empty text is read.
+        if (!older_) older_ = std::make_unique<Older_kind_state>();
         Read_KDR_text();
     });
 }
@@ -285,34 +284,44 @@ const uint8_t* cls_VideoFile_handler::Frame_Data_Address() const {
 }
 
 void cls_VideoFile_handler::Read_Frame(int32_t frame, int16_t stream) {
-    if (!File_open()) return;
+    // In the built program a failed read ends silently; the fields keep what it had set.
+    vb::Trap_With(Module_Vantorel::Is_Compiled, [&] { Read_Older_Frame(frame, stream); }, [](const VbError&) {});
+}
+
+void cls_VideoFile_handler::Read_Older_Frame(int32_t frame, int16_t stream) {
+    if (!File_open()) Refuse(52, "Bad file name or number");
+    const int32_t n = std::min(frame, frame_count_);
     if (!Older_Open()) {
         // A capture file's frames are read by Read_RGB_sample: here only the trace record follows.
-        Get_Current_Trace_data(std::min(frame, frame_count_));
+        Get_Current_Trace_data(n);
         return;
     }
     Older_kind_state& o = *older_;
-    const int32_t n = std::min(frame, frame_count_);
     frame_available_ = false;
-    o.frame_in_store = 0;
-    o.capture_time = 0;
-    o.capture_time_grid = 0;
+    if (o.kind != Older_kind_state::Kind::avi) {
+        o.frame_in_store = 0;
+        o.capture_time = 0;
+        o.capture_time_grid = 0;
+    }
     if (n < 1) return;
     switch (o.kind) {
     case Older_kind_state::Kind::dv:
         Read_DV_Frame(int64_t{n - 1} * o.frame_data_size, n);
         break;
     case Older_kind_state::Kind::kdr:
-    case Older_kind_state::Kind::sdv: {
-        // kd1 and kd2 keep one frame per stream for each frame number; the sdv reader always took stream 1.
-        const int32_t s = o.kind == Older_kind_state::Kind::kdr ? std::clamp<int32_t>(stream, 1, o.streams) : 1;
-        Read_DV_Frame(o.data_offset + (int64_t{n - 1} * o.streams + (s - 1)) * dv::Frame_Size, n);
-        if (o.kind == Older_kind_state::Kind::sdv) o.first_used_field = o.sdv_header.Selection_Start();
+        // One frame per stream for each frame number, in stream order.
+        Read_DV_Frame(o.data_offset + (int64_t{n - 1} * o.streams + (stream - 1)) * dv::Frame_Size, n);
+        Drawing().last_drawn_stream = stream;
+        if (frame_available_) Do_Read_DV_extra_data();
         break;
-    }
+    case Older_kind_state::Kind::sdv:
+        // The stream number does not move the read: stream 1's frame is read.
+        Read_DV_Frame(o.data_offset + int64_t{n - 1} * o.streams * dv::Frame_Size, n);
+        o.first_used_field = o.sdv_header.Selection_Start();
+        break;
     case Older_kind_state::Kind::avi:
-        Read_AVI_Frame(n);
-        if (o.frame_in_store == 0) return;
+        // An empty chunk (a dropped frame) ends the read before the frame held and its trace record change.
+        if (!Read_AVI_Frame(n)) return;
         break;
     case Older_kind_state::Kind::none:
         break;
@@ -322,6 +331,8 @@ void cls_VideoFile_handler::Read_Frame(int32_t frame, int16_t stream) {
 
 void cls_VideoFile_handler::Read_DV_Frame(int64_t offset, int32_t frame) {
     Older_kind_state& o = *older_;
+    // A position before the file's start (a stream number below 1 at the first frame) is no record.
+    if (offset < 0) Refuse(63, "Bad record number");
     o.frame_position = offset + 1;
     o.frame_in_store = frame;
     int64_t got = 0;
@@ -336,7 +347,6 @@ void cls_VideoFile_handler::Read_DV_Frame(int64_t offset, int32_t frame) {
     // A frame cut short, or one that does not begin with a DV header block, is no frame.
     if (got < o.frame_data_size || !dv::Is_Frame_Start(o.frame_buffer)) return;
     frame_available_ = true;
-    Do_Read_DV_extra_data();
 }
 
 void cls_VideoFile_handler::Do_Read_DV_extra_data() {
@@ -585,7 +595,8 @@ void cls_VideoFile_handler::Older_Header_Work_At_Close() {
     Cls_XML_header& h = Header();
     h.Frames_no(vb::To_Int16(int32_t{h.Frames_no()} + older_->dv_frames_appended));
     older_->dv_frames_appended = 0;
-    Write_Older_XML_Header();
+    // Stamped with the update time and program as every header write.
+    Write_XML_Header();
     file_.Sync();
 }
 
@@ -653,6 +664,8 @@ void cls_VideoFile_handler::Read_Older_Sample(int32_t frame, bool decode) {
     }
     Read_Frame(frame, 1);
     const Older_kind_state& o = *older_;
+    // An sdv frame's capture time is in its extra data too, which the frame read leaves.
+    if (o.kind == Older_kind_state::Kind::sdv && frame_available_) Do_Read_DV_extra_data();
     const int32_t n = std::clamp(frame, 1, std::max(frame_count_, 1));
     read_ = kd3::RGB_Sample_Header{};
     cached_record_ = frame;

@@ -183,10 +183,6 @@ int16_t cls_VideoFile_handler::Frame_Rate() const {
     return older_->ntsc ? 30 : 25;
 }
 
-int32_t cls_VideoFile_handler::Clip_length() const {
-    if (!older_ || older_->kind == Older_kind_state::Kind::none) return 0;
-    return Frames_Span(frame_count_);
-}
 
 int16_t cls_VideoFile_handler::num_Fields_Gross() const {
     if (!older_ || older_->kind != Older_kind_state::Kind::kdr) return 0;

@@ -17,9 +17,7 @@ void cls_VideoFile_handler::Read_Stream_Info() {
         // field count of a trimmed sdv file would fail on them, or take another file's.
         if (Older_Open() && !Has_XML_header()) return;
         Cls_XML_header& h = Header();
-        // An older kind counts its streams from its own layout; a kd3 file from its header.
-        const int16_t streams = Older_Open() ? older_->streams : h.Streams_no();
-        for (int16_t s = 1; s <= streams; ++s) {
+        for (int16_t s = 1; s <= Num_Video_streams(); ++s) {
             if (s > static_cast<int16_t>(stream_table_.size())) vb::Raise(vb::Err_Subscript);
             Stream_Info& entry = stream_table_[static_cast<size_t>(s - 1)];
             entry.active = h.Stream_Active(s);
@@ -35,7 +33,10 @@ void cls_VideoFile_handler::Read_Stream_Info() {
     });
 }
 
-void cls_VideoFile_handler::Num_write_streams(int16_t value) { Header().Streams_no(value); }
+void cls_VideoFile_handler::Num_write_streams(int16_t value) {
+    write_streams_ = value;
+    Header().Streams_no(value);
+}
 
 void cls_VideoFile_handler::Set_Multi_Stream_Size() {
     vb::Trap(Module_Vantorel::Is_Compiled, "Set_Multi_Stream_Size of Class Module cls_VideoFile_handler", [&] {
@@ -57,8 +58,6 @@ void cls_VideoFile_handler::Set_Multi_Stream_Size() {
                 if (entry.camera_pos == 3) o.active_at_3 = true;
             }
         }
-        // A kd3 file keeps its own picture size.
-        if (File_open() && !Older_Open()) return;
         width_ = 720;
         height_ = 576;
         if (o.active_at_1_and_2 == 1) {

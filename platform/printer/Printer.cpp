@@ -67,6 +67,11 @@ double Printer::Px_Y(int32_t twips) const { return twips * page_->logicalDpiY() 
 void Printer::Set_Current_X(int32_t twips) { x_twips_ = twips; }
 void Printer::Set_Current_Y(int32_t twips) { y_twips_ = twips; }
 
+void Printer::Set_Font_Name(const std::string& name) {
+    font_.setFamily(QString::fromStdString(name));
+    if (painter_) painter_->setFont(font_);
+}
+
 void Printer::Set_Font_Size(double points) {
     font_.setPointSizeF(points);
     if (painter_) painter_->setFont(font_);

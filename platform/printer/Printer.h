@@ -36,6 +36,8 @@ public:
 
     void Set_Current_X(int32_t twips);
     void Set_Current_Y(int32_t twips);
+    // The font service takes the nearest installed face.
+    void Set_Font_Name(const std::string& name);
     void Set_Font_Size(double points);
     void Set_Font_Italic(bool italic);
 

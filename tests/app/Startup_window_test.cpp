@@ -120,8 +120,8 @@ TEST_F(Startup, Each_crop_preset_sets_crop_rotation_and_display) {
         EXPECT_EQ(w.Label_ROTATED->isVisibleTo(&w), r.rotated);
         EXPECT_EQ(Ini("Settings", "cropsizeindex"), std::to_string(r.index));
         const auto& console = Form_capture_multi_file::Instance();
-        EXPECT_FALSE(console.Capture_Rotate());  // cleared after every choice
         ASSERT_TRUE(console.Has_Capture_Device());
+        EXPECT_EQ(console.obj_Capture_HDMI()->Rotated(), r.rotated);
         EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Width(), r.crop_w);
         EXPECT_EQ(console.obj_Capture_HDMI()->Crop_Height(), r.crop_h);
         EXPECT_TRUE(console.obj_Capture_HDMI()->Do_CROP());
@@ -382,8 +382,7 @@ TEST_F(Startup, Report_asked_during_capture_is_the_one_measured_at_start) {
     ASSERT_FALSE(report.empty());
     w.Command_go->click();
     ASSERT_FALSE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
-    Form_capture_multi_file& console = Form_capture_multi_file::Instance();
-    console.Set_Capture_Rotate(true);
+    Capture_Rotated = true;
     Frm_kanot_2::Instance().Show();
     const std::string cropsizeindex = Ini("Settings", "cropsizeindex");
 
@@ -393,7 +392,7 @@ TEST_F(Startup, Report_asked_during_capture_is_the_one_measured_at_start) {
         EXPECT_FALSE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
         EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
         EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
-        EXPECT_TRUE(console.Capture_Rotate());  // the running capture keeps its crop
+        EXPECT_TRUE(Capture_Rotated);  // the running capture keeps its crop
         EXPECT_EQ(Ini("Settings", "cropsizeindex"), cropsizeindex);
     }
     Is_Compiled = false;
@@ -420,9 +419,12 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
     std::vector<std::string> lines = vb::Split(report, "\r\n");
     ASSERT_EQ(lines.size(), 11u);
     // Dated as every date the program writes: year-month-day hours:minutes:seconds.
-    EXPECT_TRUE(lines[0] == "JPG compression benchmark at: " + before ||
-                lines[0] == "JPG compression benchmark at: " + after)
-        << lines[0];
+    // The load may take more than a second on a busy machine: the stamp lies between the two readings.
+    const std::string prefix = "JPG compression benchmark at: ";
+    ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+    const std::string stamp = lines[0].substr(prefix.size());
+    EXPECT_EQ(stamp.size(), before.size()) << lines[0];
+    EXPECT_TRUE(before <= stamp && stamp <= after) << lines[0];
     EXPECT_EQ(lines[1], "Computer name = " + g_Computer_Name);
     EXPECT_EQ(lines[2], "CPU info: " + CPU_Info + " ");
     EXPECT_EQ(lines[3], "");

@@ -538,6 +538,26 @@ TEST_F(Heat_console, The_limit_and_the_bounded_compression_of_a_frame) {
     EXPECT_LE(device.Last_JPG_Compressed_Size(), largest);
 }
 
+// A rotated crop preset with the console loaded again in the run: the crop choice leaves the console's
+// rotate call False, and the one rotation setting still gives the device its turned picture, so the
+// camera records and shows instead of stopping at its first frame.
+TEST_F(Heat_console, A_rotated_crop_records_with_a_console_loaded_again) {
+    Capture_Rotated = true;  // a preset higher than 1080: the crop is the display turned
+    Form_capture_multi_file::Instance().Set_Capture_Rotate(false);
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_TRUE(console.obj_Capture_HDMI()->Rotated());
+    New_Started_Heat(console, 0, "5");
+    Segment(console, 5);
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    EXPECT_TRUE(console.obj_Capture_HDMI()->Is_Running());
+    cls_VideoFile_handler store;
+    store.File_name(console.File_path(0));
+    store.Open_RGB_File();
+    EXPECT_TRUE(store.RGB_Rotated());
+    EXPECT_GE(store.Num_Frames(), 5);
+    store.Close_File();
+}
+
 // A new source or crop restarts the camera's frame count and drops its JPEG limit: while a heat is
 // started that is refused, and the heat records on with the count it was started with.
 TEST_F(Heat_console, A_source_or_crop_change_while_a_heat_is_started_is_refused_and_its_count_goes_on) {

@@ -101,6 +101,52 @@ TEST_F(Heat_console, A_heat_made_right_after_the_source_is_chosen_takes_the_form
     }
 }
 
+// A heat's times count frames of 25 or 50 a second: a camera at another rate is told at New file, and no
+// file is made.
+TEST_F(Heat_console, A_new_file_under_a_camera_of_neither_25_nor_50_frames_a_second_is_refused_plainly) {
+    Non_dependant::Write_Ini("capturesettings", "videoproperty", "5", Ini_file_path);  // 640*480/30
+    m_saved_Video_prop_num = "5";
+    Form_capture_multi_file& console = Running_Console();
+    console.Text_Heat_ID[0]->setText("1");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Command_newFile_Click(0);
+    EXPECT_EQ(console.State(0), State::Empty);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_));
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind(
+                  "Heat A: no file is made: the camera delivers 640*480/30, and a heat's times count frames of 25 or "
+                  "50 a second",
+                  0),
+              0u)
+        << Test_dialogs::Instance().Shown_Prompts()[0];
+}
+
+// A format chosen between New file and Start is the heat's: a file without frames takes the camera's source
+// texts at Start, as it takes its rate.
+TEST_F(Heat_console, A_format_chosen_between_new_file_and_start_is_written_into_the_header_at_start) {
+    Form_capture_multi_file& console = Running_Console();  // 320*240/25
+    console.Text_Heat_ID[0]->setText("2");
+    console.Command_newFile_Click(0);
+    ASSERT_EQ(console.State(0), State::Initiated);
+    Non_dependant::Write_Ini("capturesettings", "videoproperty", "4", Ini_file_path);  // 720*576/25
+    console.Set_Source_and_Property();
+    ASSERT_EQ(console.obj_Capture_HDMI()->Current_PropertyString(), "720*576/25");
+    ASSERT_TRUE(Wait_For([&] {
+        return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0 && console.obj_Capture_HDMI()->Frames_Arriving();
+    }));
+    console.Handle_Start_Event(0);
+    ASSERT_EQ(console.State(0), State::Started);
+    cls_VideoFile_handler store;
+    store.File_name(console.File_path(0));
+    store.Open_RGB_File();
+    const std::string property = store.Header().capture_property();
+    const std::string sample = store.Header().actual_sample();
+    EXPECT_EQ(property.substr(property.size() - 13), " / 720*576/25") << property;
+    EXPECT_EQ(sample.rfind("720*576, ", 0), 0u) << sample;
+    EXPECT_NE(store.Capture_Info().find("720*576/25"), std::string::npos) << store.Capture_Info();
+    store.Close_File();
+}
+
 // Held down, Capture records until the operator lets go: keys, a question and a lost focus do not end it.
 TEST_F(Heat_console, The_held_capture_button_records_until_the_operator_lets_go) {
     Form_capture_multi_file& console = Running_Console();

@@ -28,9 +28,10 @@ constexpr const char* Question = "Vantorel has detected one ore more started hea
                                  " If you want to reload these heats, press OK, otherwise Cancel!";
 
 // A capture file whose header holds a start, as Start leaves it: recorded at 25 fps (interlaced), as the
-// test camera runs, unless `interlaced` is False (50 fps).
+// test camera runs, unless `interlaced` is False (50 fps); its source named by `property` ("<name> / W*H/rate"),
+// or not named.
 std::string Started_File(const std::string& folder, const std::string& heat_id, int32_t start_local, int32_t buffer,
-                         bool interlaced = true) {
+                         bool interlaced = true, const std::string& property = "") {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/CupHeat" + Form_capture_multi_file::File_Name_Safe(heat_id) + " 2026_01_02 10_00_00.kd3";
     cls_VideoFile_handler store;
@@ -47,6 +48,7 @@ std::string Started_File(const std::string& folder, const std::string& heat_id, 
     store.File_name(path);
     store.Open_RGB_File();
     store.Heat_ID(1, heat_id);
+    store.Header().capture_property(property);
     store.Start_local_mill(1, start_local);
     store.Set_JPG_Maxsize(buffer);
     store.Write_KD3_header();
@@ -174,33 +176,71 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     EXPECT_EQ(r.file_size, uint64_t(kd3::Header_Length) + uint64_t(r.frames) * uint64_t(kd3::Record_Length(6000)));
 }
 
-// A heat taken back after a crash while the camera runs at another rate than the heat was recorded at:
-// its frames would be counted at the heat's frame period, so no segment opens, and the operator is told.
-TEST_F(Heat_console, A_restored_heat_takes_no_frames_from_a_camera_at_another_rate) {
+// A heat taken back after a crash while the camera runs another source format (size or rate) or crop than
+// it was recorded at: told plainly once the camera runs after the restore, at a source row and at "Select
+// Done" that would not fit, and a capture segment takes no frame of it; at its own format it records
+// again. A header that names no format is compared by its rate.
+TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_at_its_own) {
     const int32_t start = 10 * 3600 * 1000;
-    const std::string fifty = Started_File(folder_, "50", start, 6000, false);
-    const std::string twenty_five = Started_File(folder_ + "/b", "25", start, 6000, true);
-    Record(0, fifty + ",started," + std::to_string(start) + ",50,6000");
-    Record(1, twenty_five + ",started," + std::to_string(start) + ",25,6000");
+    const std::string hd = Started_File(folder_, "50", start, 6000, false, "Synthetic / 1280*720/50");
+    const std::string small = Started_File(folder_ + "/b", "25", start, 6000, true, "Synthetic / 320*240/25");
+    const std::string unnamed = Started_File(folder_ + "/c", "51", start, 6000, false);
+    Record(0, hd + ",started," + std::to_string(start) + ",50,6000");
+    Record(1, small + ",started," + std::to_string(start) + ",25,6000");
+    Record(2, unnamed + ",started," + std::to_string(start) + ",51,6000");
     Test_dialogs::Instance().Answer(ui::vbOK);
-    Form_capture_multi_file& console = Running_Console();  // the camera runs at 25 fps
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Form_capture_multi_file& console = Running_Console();  // the camera runs 320*240/25, cropped 120*200
+    const auto prompts = [] { return Test_dialogs::Instance().Shown_Prompts(); };
+    ASSERT_EQ(prompts().size(), 2u);
+    EXPECT_EQ(prompts()[1].rfind("Heat A was recorded at 1280*720/50, cropped 120*200; the camera now delivers "
+                                 "320*240/25, cropped 120*200.\r\nHeat C was recorded at 50 frames a second, cropped "
+                                 "120*200; the camera now delivers 320*240/25, cropped 120*200.\r\nFrames of that format",
+                                 0),
+              0u)
+        << prompts()[1];
     ASSERT_EQ(console.State(0), State::Restored);
+
     const auto header_bytes = [](const std::string& path) { return Bytes(path, 0, kd3::Header_Length); };
-    const std::string before = header_bytes(fifty);
+    const std::string before = header_bytes(hd);
     console.Set_Active_heat(0);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Capture_Start(0);
     EXPECT_FALSE(console.Recorder().Segment_Open());
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind(
-                  "Heat A was recorded at 50 fps, but the camera now delivers 25 fps", 0),
-              0u);
+    EXPECT_EQ(prompts().back().rfind("Heat A was recorded at 1280*720/50, cropped 120*200; the camera now delivers "
+                                     "320*240/25, cropped 120*200: its frames would not match",
+                                     0),
+              0u)
+        << prompts().back();
     console.Handle_Capture_End();
-    EXPECT_EQ(header_bytes(fifty), before);
-    EXPECT_EQ(Read(fifty).frames, 0);
-    // The heat recorded at the camera's rate goes on as usual.
+    EXPECT_EQ(header_bytes(hd), before);
+    EXPECT_EQ(Read(hd).frames, 0);
     console.Set_Active_heat(1);
     Segment(console, 3);
-    EXPECT_GE(Read(twenty_five).frames, 3);
+    EXPECT_GE(Read(small).frames, 3);
+
+    // Heat A's format chosen again: heat B is told at the row and at "Select Done", and heat A records.
+    Form_select_Video& dialog = Form_select_Video::Instance();
+    dialog.Command_enum2_Click();
+    QTreeWidgetItem* hd_row = nullptr;
+    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
+        if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(3) == "1280*720/50") hd_row = row;
+    }
+    ASSERT_NE(hd_row, nullptr);
+    const std::string told_b = "Heat B was recorded at 320*240/25, cropped 120*200; ";
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.ListView_prop_ItemClick(hd_row);
+    EXPECT_EQ(prompts().back().rfind(told_b + "the format chosen is 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
+        << prompts().back();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.Command_select_done_Click();
+    EXPECT_EQ(prompts().back().rfind(told_b + "the camera now delivers 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
+        << prompts().back();
+    console.Set_Active_heat(0);
+    Segment(console, 3);
+    EXPECT_GE(Read(hd).frames, 3);
+    EXPECT_EQ(prompts().size(), 5u);
 }
 
 TEST_F(Heat_console, Cancel_removes_every_record_and_without_started_records_nothing_is_asked) {

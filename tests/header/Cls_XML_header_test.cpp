@@ -359,7 +359,6 @@ TEST(Cls_XML_header, A_text_that_does_not_parse_says_so_and_leaves_an_empty_docu
         h.Create_Header();
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_FALSE(h.XML_string(text));
-        EXPECT_FALSE(h.Parse_OK());
         ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
         std::string shown = Test_dialogs::Instance().Shown_Dialogs()[0].prompt;
         EXPECT_EQ(shown.rfind("XML parse failed! reason = ", 0), 0u) << shown;
@@ -377,7 +376,6 @@ TEST(Cls_XML_header, A_text_that_does_not_parse_says_so_and_leaves_an_empty_docu
     EXPECT_FALSE(h.XML_string("<a>"));
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
     EXPECT_TRUE(h.XML_string("<a/>"));
-    EXPECT_TRUE(h.Parse_OK());
 }
 
 TEST(Cls_XML_header, The_position_in_the_line_and_the_source_text_are_shown) {
@@ -395,12 +393,18 @@ TEST(Cls_XML_header, A_new_object_is_empty) {
     Cls_XML_header h;
     EXPECT_EQ(h.XML_string(), "");
     EXPECT_FALSE(h.is_Vantorel());
-    EXPECT_FALSE(h.Parse_OK());
+    EXPECT_EQ(h.Impact_field(), 0);  // no text parsed yet: not looked for (it would be missing)
     EXPECT_EQ(Error_Of([&] { h.Comp_Name(); }), 91);
+    try {
+        h.Frames_no(5);
+        ADD_FAILURE() << "no error";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Description(), "Object variable or With block variable not set");
+    }
     EXPECT_EQ(h.SpecApp(), "None");
     h.Create_Header();
     EXPECT_FALSE(h.is_Vantorel());  // asks the given text only
-    EXPECT_FALSE(h.Parse_OK());
+    EXPECT_EQ(h.Impact_field(), 0);  // a fresh header is no parsed text: still not looked for
 }
 
 TEST(Cls_XML_header, The_given_text_answers_the_section_questions) {

@@ -72,6 +72,11 @@ TEST(cDIBSection, A_failed_create_leaves_it_empty_with_the_size_asked_for) {
     EXPECT_FALSE(dib.UseDrawDib());
     EXPECT_EQ(dib.Width(), 0);
     EXPECT_EQ(dib.Height(), 10);
+    // Without pixel memory a fill has nowhere to write: nothing happens.
+    dib.Fill_with_RGB(0xFF0000);
+    dib.RandomiseBits(true);
+    dib.RandomiseBits(false);
+    EXPECT_EQ(dib.DIBSectionBitsPtr(), nullptr);
     // A negative height would turn the rows top-down: refused as well.
     EXPECT_FALSE(dib.Create(10, -4));
     // A size whose pixel data exceeds 32 bits raises overflow and leaves the object empty.
@@ -142,8 +147,10 @@ TEST(cDIBSection, Drawing_on_its_context_lands_in_its_pixels_bottom_up) {
     gdi::Font* font = gdi::CreateFontA(-12, 0, 0, 0, 400, false, false, false, 1, 0, 0, 2, 0, "Arial");
     gdi::SelectObject(dib.hDC(), font);
     EXPECT_EQ(dib.hDC()->text_colour, 0x0000FFu);
+    const uint8_t* pixels = dib.DIBSectionBitsPtr();
     for (auto [w, h] : {std::pair{4, 3}, std::pair{5, 3}}) {  // made anew at the same size and at another
         ASSERT_TRUE(dib.Create(w, h));
+        if (w == 4) EXPECT_EQ(dib.DIBSectionBitsPtr(), pixels);  // the same size keeps its pixel memory
         EXPECT_EQ(dib.hDC()->text_colour, 0u);
         EXPECT_EQ(dib.hDC()->bk_mode, gdi::OPAQUE);
         EXPECT_EQ(dib.hDC()->Current_Font(), gdi::Stock_Font());

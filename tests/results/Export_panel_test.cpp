@@ -12,10 +12,12 @@
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -81,16 +83,19 @@ TEST_F(Export_panel_window, Format_and_folder_come_from_the_ini_file_and_a_click
     panel().Load_Export_format();
     EXPECT_TRUE(panel().Opt_exp_format(2).isChecked());
 
-    // A value that names no format is reported; the choice stays.
+    // A value that names no format, or is no number, is reported and nothing else: the choice stays.
     std::vector<std::string> reports;
-    vb::Set_Error_Reporter([&](const std::string&, int32_t, int32_t, const std::string& where, const std::string&) {
-        reports.push_back(where);
-    });
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& where,
+                               const std::string&) { reports.push_back(where + " " + std::to_string(number)); });
     Is_Compiled = true;
-    Non_dependant::Write_Ini("Canoe", "expformat", "3", Ini_file_path);
-    panel().Load_Export_format();
+    for (const char* value : {"3", "CSV"}) {
+        Non_dependant::Write_Ini("Canoe", "expformat", value, Ini_file_path);
+        panel().Load_Export_format();
+    }
     vb::Set_Error_Reporter(nullptr);
-    EXPECT_EQ(reports, std::vector<std::string>{"Load_Export_format of Form Frm_results"});
+    EXPECT_EQ(reports, (std::vector<std::string>{"Load_Export_format of Form Frm_results 9",
+                                                 "Load_Export_format of Form Frm_results 13"}));
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(panel().Opt_exp_format(2).isChecked());
 
     panel().Opt_exp_format(1).click();
@@ -136,10 +141,37 @@ TEST_F(Export_panel_window, Export_writes_the_shown_rows_and_says_where) {
 }
 
 TEST_F(Export_panel_window, Without_an_open_heat_there_is_nothing_to_export) {
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    panel().Cmd_export->click();
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Nothing to export!");
-    EXPECT_TRUE(stdfs::is_empty(folder));
+    for (int16_t format : {1, 2}) {
+        SCOPED_TRACE(format);
+        panel().Opt_exp_format(format).click();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        panel().Cmd_export->click();
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Nothing to export!");
+        EXPECT_TRUE(stdfs::is_empty(folder));
+        EXPECT_TRUE(panel().Frm_export_mess->isHidden());
+    }
+}
+
+// Without a chosen folder results go to the documents folder, which only an export makes.
+TEST_F(Export_panel_window, The_documents_folder_is_made_by_the_first_export_into_it) {
+    const std::string home = Test_folder() + "/home", documents = home + "/Documents";
+    const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* old_config = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept_config = old_config ? old_config : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    stdfs::remove(Ini_file_path);
+    Frm_results::Instance().Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Frm_results& w = Frm_results::Instance();  // the load reads the folder
+    EXPECT_EQ(Export_Folder, documents);
+    EXPECT_FALSE(stdfs::exists(documents));
+    Open_Heat();
+    w.Export->Cmd_export->click();
+    EXPECT_TRUE(stdfs::exists(documents + "/VN_Result_Heat5.csv"));
+    setenv("HOME", old_home.c_str(), 1);
+    if (old_config) setenv("XDG_CONFIG_HOME", kept_config.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

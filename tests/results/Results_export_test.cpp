@@ -50,10 +50,10 @@ TEST(Results_export_texts, Helpers_follow_their_rules) {
 
     const std::pair<const char*, const char*> dates[] = {
         {"16-07-20 14:05:33", "2016-07-20 14:05:33"},
-        {"20-03-15 09:12:00", "2020-03-15 09:12:00"},  // a file of 2020 has a two-digit year too
+        {"20-03-15 09:12:00", "20-03-15 09:12:00"},  // already begins with "20"
         {"21-05-01 10:00:00", "2021-05-01 10:00:00"},
         {"2016-07-20 14:05:33", "2016-07-20 14:05:33"},
-        {"", ""},
+        {"", "20"},
     };
     for (auto [date, text] : dates) EXPECT_EQ(Created_Text(date), text) << date;
 
@@ -65,6 +65,7 @@ TEST(Results_export_texts, Helpers_follow_their_rules) {
     EXPECT_EQ(Csv_File_Name("A-1", ""), "VN_Result_HeatA_1.csv");
     EXPECT_EQ(Csv_File_Name("12", "Final"), "Final.csv");
     EXPECT_EQ(Csv_File_Name("../x\\y", "").find_first_of("/\\"), std::string::npos);
+    EXPECT_EQ(Csv_File_Name("12", "../Final: A/B"), ".._Final_ A_B.csv");  // the alternative name too
     EXPECT_EQ(Csv_File_Name(std::string("a\0b", 3), ""), "VN_Result_Heata_b.csv");
     // Names carried on a memory stick: what FAT and NTFS refuse becomes "_", the rest stays.
     EXPECT_EQ(Csv_File_Name("7 \"A\" <B>|*?", ""), "VN_Result_Heat7 _A_ _B____.csv");

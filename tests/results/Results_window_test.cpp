@@ -208,13 +208,30 @@ TEST_F(Results_window, The_repeat_stops_on_focus_loss_and_when_the_file_closes_a
     for (auto* boxes : {&r.Lbl_hms, &r.Lbl_hms_correction, &r.Lbl_hms_corrected})
         EXPECT_EQ(Boxes(*boxes), (std::vector<std::string>(4, "00")));
 
+    // Closing does not clear the chosen step: the seconds box stays selected.
+    EXPECT_EQ(r.Correction_Step(), 1000);
+    EXPECT_EQ(r.Lbl_hms_correction(2).palette().color(QPalette::Window), QColor(255, 128, 0));
+
     // No file: the boxes and buttons change nothing and start no wait.
     Press(&r.Lbl_hms_correction(0));
     Press(&r.Cmd_time(0));
     Press(&r.Lbl_hms_correction(0), Qt::RightButton);
     EXPECT_FALSE(wait.pending);
     EXPECT_EQ(Heat_Correction_Mill, 0);
-    EXPECT_EQ(r.Correction_Step(), 0);  // the closed heat's chosen step goes with it
+    EXPECT_EQ(r.Correction_Step(), 1000);
+}
+
+// A release lost to the window going away would leave the step held, stepping on without end.
+TEST_F(Results_window, An_unload_while_a_step_button_is_held_writes_the_step_as_a_release) {
+    Open_Heat_With_Results("unload.kd3");
+    Frm_results& r = Results();
+    Press(&r.Lbl_hms_correction(2));
+    Press(&r.Cmd_time(0));
+    ASSERT_TRUE(wait.pending);
+    r.Unload();
+    EXPECT_FALSE(wait.pending);
+    EXPECT_EQ(Stored_Correction(), 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Results_window, A_correction_the_file_would_not_take_changes_nothing_shown_or_stored) {

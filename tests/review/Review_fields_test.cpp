@@ -815,8 +815,8 @@ TEST_F(Review_fields, Delete_after_a_refused_open_removes_no_file) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-// Close File and Delete leave nothing of the heat on screen: no size, times, field, start, heat ID or
-// chosen correction step that would pass for the next heat's.
+// Close File and Delete leave nothing of the heat on screen: no size, times, field, start or heat ID
+// that would pass for the next heat's.
 TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
     Frm_kanot_2& w = Window();
     Frm_results& results = Frm_results::Instance();
@@ -850,9 +850,9 @@ TEST_F(Review_fields, A_closed_heat_leaves_nothing_on_screen) {
         // The program's event name as the export left it: closing reads no ini value.
         EXPECT_EQ(Text(results.lbl_event_name), "Vallentuna Sprint");
         EXPECT_EQ(Event_Name, "Vallentuna Sprint");
-        EXPECT_EQ(results.Correction_Step(), 0);
-        EXPECT_EQ(results.Lbl_hms_correction(2).palette().color(QPalette::Window),
-                  results.Lbl_hms_correction(0).palette().color(QPalette::Window));
+        // Closing does not clear the chosen correction step.
+        EXPECT_EQ(results.Correction_Step(), 1000);
+        EXPECT_EQ(results.Lbl_hms_correction(2).palette().color(QPalette::Window), QColor(255, 128, 0));
         EXPECT_TRUE(w.Picture_large->Picture().isNull());
     }
 }

@@ -424,7 +424,7 @@ TEST_F(Review_members, The_magnifier_starts_at_the_band_under_the_cursor_at_ever
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-TEST_F(Review_members, Show_frame_draws_the_whole_frame_of_the_shown_field) {
+TEST_F(Review_members, Show_frame_on_a_heat_reports_that_it_has_no_overlay_pictures_and_draws_nothing) {
     Frm_kanot_2& w = Window();
     Heat_layout layout;
     layout.frames = Regular_Frames(4, layout.start_tick, layout.start_events);
@@ -435,11 +435,14 @@ TEST_F(Review_members, Show_frame_draws_the_whole_frame_of_the_shown_field) {
     w.Slider_play_Scroll();
     gdi::Device_context* picture = w.Picture_large->hDC();
     for (int32_t x = 0; x < 40; ++x) gdi::SetPixel(picture, x, 60, 0x00FF00);
+    // The review opens a heat without the frame drawing's overlay pictures: the drawing fails there.
+    Is_Compiled = true;
     w.Menu_items.at("item_show_frame").Click();
-    EXPECT_TRUE(reports.empty()) << reports.front();
-    int repainted = 0;
-    for (int32_t x = 0; x < 40; ++x) repainted += gdi::GetPixel(picture, x, 60) != 0x00FF00;
-    EXPECT_EQ(repainted, 40);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Draw_frame of Class Module cls_VideoFile_handler: 91 Object variable or With block variable not set");
+    int untouched = 0;
+    for (int32_t x = 0; x < 40; ++x) untouched += gdi::GetPixel(picture, x, 60) == 0x00FF00;
+    EXPECT_EQ(untouched, 40);
 }
 
 TEST_F(Review_members, Save_Lanes_gives_the_header_the_marks_positions) {

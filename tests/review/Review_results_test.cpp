@@ -728,8 +728,10 @@ TEST_F(Review_results, The_results_window_starts_at_the_right_edge_and_placed_ro
     f.Lbl_result_rank_MouseMove(0);
     EXPECT_EQ(f.Lbl_result_rank(0).cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(f.Lbl_result_rank(0).cursor().pixmap().toImage(), frame);
-    // A code has no goal field to go to: the default pointer.
+    // A code has no goal field to go to: the screen's pointer override goes back to the default pointer.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     f.Lbl_result_rank_MouseMove(1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(f.Lbl_result_rank(1).cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(reports.empty()) << reports.front();
 }

@@ -1,4 +1,5 @@
 #include "Test_dialogs.h"
+#include "Test_limits.h"
 #include "shell/KDR_error_form.h"
 #include "shell/Module_AppUserData.h"
 #include "shell/Module_Vantorel.h"
@@ -198,6 +199,15 @@ TEST_F(KDR_error_form_test, print_report_writes_the_document_and_hides_the_progr
     for (const auto& entry : std::filesystem::directory_iterator(Module_Vantorel::AppData_Folder))
         if (entry.path().extension() == ".pdf") ++pdfs;
     EXPECT_EQ(pdfs, 1);
+
+    // A folder that cannot take the whole document (full): the report says so, and no progress is shown.
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    With_File_Size_Limit(300, [&] { form.Cmd_print_error->click(); });
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("The printout could not be saved as ", 0), 0u)
+        << Test_dialogs::Instance().Shown_Dialogs()[0].prompt;
+    EXPECT_FALSE(form.ProgressBar1->isVisible());
+    Test_dialogs::Instance().Reset();
 
     Module_Vantorel::AppData_Folder = Test_folder() + "/missing";
     Test_dialogs::Instance().Answer(ui::vbOK);

@@ -293,9 +293,9 @@ TEST_F(Older_drawing, An_accepted_file_that_is_not_opened_gets_the_pictures_of_a
     }
 }
 
-// The review opens a heat without `Open_File`: its first frame drawing makes the overlay pictures
-// itself and draws the frame instead of failing on pictures that were never made.
-TEST_F(Older_drawing, A_heat_opened_for_review_draws_its_frame_without_the_pictures_of_an_open) {
+// The review opens a heat without `Open_File`, so the frame drawing's overlay pictures were never made:
+// its first drawing fails there, is reported and draws nothing.
+TEST_F(Older_drawing, A_heat_opened_for_review_has_no_overlay_pictures_and_its_frame_drawing_reports_so) {
     const std::string path = Path("review.kd3");
     {
         cls_VideoFile_handler writer;
@@ -312,8 +312,11 @@ TEST_F(Older_drawing, A_heat_opened_for_review_draws_its_frame_without_the_pictu
     Test_surface box(64, 48);
     int32_t frame = 2;
     store.Draw_Frame(frame, &box, 0, 1, nullptr, 0);
-    EXPECT_TRUE(Near(Pixel_At(box.dib, 5, 2), Band_Colour(0, 2)));
+    EXPECT_EQ(Shown(box, 5, 2), 0);
     EXPECT_TRUE(store.Overlay_Bitmaps_Sized());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].location, "Draw_frame of Class Module cls_VideoFile_handler");
+    EXPECT_EQ(reports[0].number, vb::Err_Object_Not_Set);
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
 }
 

@@ -99,6 +99,14 @@ TEST_F(Older_members, Open_File_opens_only_the_kinds_written_in_lower_case_and_n
         store.Close_File();
         EXPECT_EQ(store.Drive_text(), r.opens ? "" : Path(r.name).substr(0, 2));
         EXPECT_EQ(store.DriveType(), r.opens ? 0 : fs::Drive_Type(Path(r.name)));
+        // Every accepted suffix notes the read-only attribute, opened or not.
+        std::filesystem::permissions(Path(r.name), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                       std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_FALSE(store.Read_only());
+        EXPECT_EQ(store.Open_File(Path(r.name), 0), r.opens);
+        EXPECT_TRUE(store.Read_only());
+        store.Close_File();
     }
 }
 
@@ -115,6 +123,12 @@ TEST_F(Older_members, rename_file_moves_the_file_within_its_folder_and_opens_it_
     EXPECT_TRUE(store.File_open());
     EXPECT_EQ(store.File_name(), Path("a.kd3"));
     EXPECT_EQ(File_Bytes(Path("b.kd3")), taken);
+
+    // A move that fails raises its error; the file was closed for it and stays closed where it was.
+    EXPECT_EQ(Error_Of([&] { store.rename_file("missing/c.kd3"); }), vb::Err_Path_File_Access);
+    EXPECT_FALSE(store.File_open());
+    EXPECT_TRUE(std::filesystem::exists(Path("a.kd3")));
+    ASSERT_TRUE(store.Open_File(Path("a.kd3"), 0));
 
     // The new name survives a power cut: the folder is synced once it holds it.
     std::vector<std::string> synced;
@@ -173,6 +187,46 @@ TEST_F(Older_members, Kd2_frames_come_from_the_memory_copy_when_one_was_made) {
     EXPECT_EQ(std::memcmp(reading.Frame_Data_Address(), recorded[2][0].data(), dv::Frame_Size), 0);
 }
 
+// A close after appended DV frames writes the header as every header write does: stamped.
+TEST_F(Older_members, Closing_a_kd2_file_after_appended_frames_stamps_its_header) {
+    const std::vector<Frames> recorded = Recorded(2);
+    Make_KDR_File(Path("heat.kd2"), recorded);
+    Module_Vantorel::Program_Name = "Stamping program";
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    store.Header().Update_Time("not updated");
+    store.Append_DV_frame(recorded[0][0].data());
+    store.Close_File();
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    EXPECT_EQ(store.Header().Frames_no(), 3);
+    EXPECT_NE(store.Header().Update_Time(), "not updated");
+    EXPECT_NE(store.XML_Header_string().find("<update_program>Stamping program</update_program>"), std::string::npos);
+}
+
+// ---- the stream table ----
+
+TEST_F(Older_members, The_stream_table_of_a_kd2_file_outlives_its_close_and_a_kd3_opening) {
+    Make_KDR_File(Path("heat.kd2"), Recorded(2));
+    Make_Heat(Path("heat.kd3"));
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    EXPECT_FALSE(store.rotated());
+    store.Stream_rotated(1, true);  // written into the file
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    EXPECT_TRUE(store.rotated());
+    store.Close_File();
+    EXPECT_TRUE(store.rotated());
+    ASSERT_TRUE(store.Open_File(Path("heat.kd3"), 0));
+    store.Read_Stream_Info();  // a kd3 file has no video streams: nothing is read
+    EXPECT_TRUE(store.rotated());
+    // More streams than the header has records for: the first one missing is error 91, and the entries
+    // read before it keep their values.
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    store.Force_num_Streams(6);
+    EXPECT_EQ(Error_Of([&] { store.Read_Stream_Info(); }), vb::Err_Object_Not_Set);
+    EXPECT_TRUE(store.rotated());
+}
+
 // ---- the frame description, buffers and drawing fields ----
 
 TEST_F(Older_members, Each_kind_describes_its_frames_and_points_at_its_buffers) {
@@ -195,7 +249,8 @@ TEST_F(Older_members, Each_kind_describes_its_frames_and_points_at_its_buffers) 
     EXPECT_EQ(f.biBitCount, 24);
     EXPECT_EQ(f.biCompression, 0u);  // the DV codec text is empty
     EXPECT_EQ(f.biSizeImage, static_cast<uint32_t>(dv::Frame_Size));
-    EXPECT_EQ(store.DV_Decode_Width(), 0);
+    EXPECT_EQ(store.DV_Decode_Width(), 720);  // its field drawing decodes at the video's size
+    EXPECT_EQ(store.DV_Decode_Height(), 576);
     // A raw DV file's address is its first 1001 bytes; the frame read lies in the frame buffer.
     store.Read_Frame(2, 1);
     const std::vector<uint8_t> file = File_Bytes(Path("clip.dv"));
@@ -394,12 +449,9 @@ TEST_F(Older_members, A_kd3_store_stays_on_its_own_path_when_older_kind_members_
         std::function<void(cls_VideoFile_handler&)> call;
         int32_t error;
     } rows[] = {
-        {"Set_Multi_Stream_Size", [](cls_VideoFile_handler& s) { s.Set_Multi_Stream_Size(); }, 0},
         {"find_DV_offset", [&](cls_VideoFile_handler& s) { s.find_DV_offset(Path("heat.kd3")); }, 0},
         // The kd1/kd2 layout is refused on a kd3 file.
         {"Get_KDR_header", [](cls_VideoFile_handler& s) { s.Get_KDR_header(); }, vb::Err_Invalid_Call},
-        // No header record named a text length: there is no text to read, the document stays.
-        {"Get_KD3_header", [](cls_VideoFile_handler& s) { s.Get_KD3_header(); }, vb::Err_Subscript},
         {"Write_KDR_header", [](cls_VideoFile_handler& s) { s.Write_KDR_header(); }, vb::Err_Invalid_Call},
         {"Add_Header_padding", [](cls_VideoFile_handler& s) { s.Add_Header_padding(); }, vb::Err_Invalid_Call},
     };
@@ -419,6 +471,23 @@ TEST_F(Older_members, A_kd3_store_stays_on_its_own_path_when_older_kind_members_
         store.Close_File();
         EXPECT_EQ(File_Bytes(Path("heat.kd3")), before);
     }
+    // The combined picture of no streams is 720 x 576, on a kd3 file too; the file is not touched.
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Path("heat.kd3"), 0));
+    store.Set_Multi_Stream_Size();
+    EXPECT_EQ(store.Width(), 720);
+    EXPECT_EQ(store.Height(), 576);
+    store.Close_File();
+    EXPECT_EQ(File_Bytes(Path("heat.kd3")), before);
+    // No header record named a text length: an empty text is read, and the emptied document is never
+    // written over the file's header.
+    ASSERT_TRUE(store.Open_File(Path("heat.kd3"), 0));
+    Test_dialogs::Instance().Answer(ui::vbOK);  // the empty text does not parse
+    store.Get_KD3_header();
+    EXPECT_EQ(store.Header().XML_string(), "");
+    EXPECT_NE(Error_Of([&] { store.Write_KD3_header(); }), 0);
+    store.Close_File();
+    EXPECT_EQ(File_Bytes(Path("heat.kd3")), before);
 }
 
 TEST_F(Older_members, NTSC_times_follow_the_exact_rate_while_the_stored_frame_length_stays_33) {
@@ -428,7 +497,7 @@ TEST_F(Older_members, NTSC_times_follow_the_exact_rate_while_the_stored_frame_le
     ASSERT_TRUE(store.Open_File(Path("ntsc.dv"), 0));
     EXPECT_EQ(store.mill_per_frame(), 33);
     EXPECT_EQ(store.mill_per_field(), 16);
-    EXPECT_EQ(store.Clip_length(), 133);  // 4 x 1001 / 30 = 133.5 (rounded); 33 ms a frame gives 132
+    EXPECT_EQ(store.Clip_length(), 132);  // the stored frame length times the frames
     Test_surface box(720, 480);
     for (int32_t field = 1; field <= 2 * count; ++field) {
         SCOPED_TRACE(field);

@@ -1,4 +1,5 @@
 #include "Store_test_support.h"
+#include "Trace_viewer_socket.h"
 
 namespace {
 
@@ -40,6 +41,27 @@ TEST_F(Open_by_kind, A_kd3_file_opens_and_files_that_are_no_capture_file_are_ref
             EXPECT_TRUE(shown.empty());
         }
     }
+}
+
+TEST_F(Open_by_kind, An_open_that_fails_traces_the_errors_description_and_number) {
+    std::ofstream(Test_folder() + "/old.kd2") << std::string(200, 'x');
+    Module_Vantorel::Is_Compiled = true;
+    test_trace::Viewer viewer;
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    cls_VideoFile_handler store;
+    EXPECT_FALSE(store.Open_File(Test_folder() + "/old.kd2", 0));
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+    const std::string box = Test_dialogs::Instance().Shown_Dialogs()[0].prompt;
+    std::vector<std::string> told;
+    for (const std::string& line : viewer.Lines())
+        if (line.find("*OF Err.") != std::string::npos) told.push_back(line);
+    ASSERT_EQ(told.size(), 2u);
+    // The box ends with the same number and description.
+    const std::string number = told[1].substr(told[1].find("*OF Err.Number = \t") + 18);
+    const std::string description = told[0].substr(told[0].find("*OF Err.Description = \t") + 23);
+    EXPECT_TRUE(box.ends_with("\r\n" + number.substr(0, number.size() - 1) + " " +
+                              description.substr(0, description.size() - 1)))
+        << box << " / " << told[0] << " / " << told[1];
 }
 
 }  // namespace

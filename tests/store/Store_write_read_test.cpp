@@ -142,6 +142,29 @@ TEST_F(Store_test, close_scenarios) {
     }
 }
 
+// One store records two heats of different record lengths: the length measured in the first heat is not
+// written into the second, whose one-record segment measures none.
+TEST_F(Store_test, a_record_length_measured_in_one_heat_is_not_written_into_the_next) {
+    const int32_t W = 32, H = 16;
+    std::vector<uint8_t> jpeg = Band_JPEG(W, H, 0);
+    const auto size = static_cast<int32_t>(jpeg.size());
+    cls_VideoFile_handler store;
+    struct Row { const char* name; int32_t buffer; int32_t frames; } rows[] = {{"long.kd3", 8000, 2}, {"short.kd3", 4000, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Make_Heat_File(store, Path(r.name), W, H, r.buffer);
+        store.File_name(Path(r.name));
+        store.Open_RGB_File();
+        store.Position_at_End();
+        for (int32_t n = 0; n < r.frames; ++n) store.Append_Compressed_RGB_Frame(n, n, 40, 80, size, jpeg.data(), n);
+        store.JPG_Sizes(size, size);
+        store.Close_File();
+        Counts c = Counts_Of(Path(r.name));
+        EXPECT_EQ(c.frames, r.frames);
+        EXPECT_EQ(c.sample_size, r.buffer + 58);
+    }
+}
+
 TEST_F(Store_test, a_close_without_a_file_does_nothing_and_a_new_object_holds_none) {
     cls_VideoFile_handler store;
     EXPECT_EQ(store.File_num(), 0);

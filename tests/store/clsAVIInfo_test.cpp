@@ -4,6 +4,7 @@
 #include "Store_test_support.h"
 #include "store/clsAVIInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -120,6 +121,10 @@ TEST_F(Avi_info, Headers_streams_and_chunk_claims_are_read_as_the_file_holds_the
     std::vector<uint8_t> liar = Small_Avi("vids", bmi, 0);
     liar.resize(liar.size() - 20);  // the index claims more than is left
     Write(Path("cut.avi"), liar);
+    std::vector<uint8_t> in_movie = Small_Avi("vids", bmi, 0);
+    const auto movi = static_cast<size_t>(std::search(in_movie.begin(), in_movie.end(), "movi", "movi" + 4) - in_movie.begin());
+    in_movie.resize(movi + 4 + 6);  // cut inside the movie list's first chunk
+    Write(Path("cut_in_movie.avi"), in_movie);
 
     std::vector<std::string> errors;
     clsAVIInfo info;
@@ -155,6 +160,8 @@ TEST_F(Avi_info, Headers_streams_and_chunk_claims_are_read_as_the_file_holds_the
     EXPECT_FALSE(info.AVI_valid());
     EXPECT_TRUE(info.ReadFile(Path("cut.avi")));
     EXPECT_EQ(info.IndexOffset(), 0);
+    EXPECT_TRUE(info.ReadFile(Path("cut_in_movie.avi")));
+    EXPECT_EQ(info.MovieOffset(), static_cast<int32_t>(movi));
     EXPECT_FALSE(info.ReadFile(""));
     EXPECT_EQ(errors, (std::vector<std::string>{"Incorrect AVI header", "File not found or contains no data!"}));
 }
