@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <optional>
 
 using namespace Module_Vantorel;
 using Module_dependant::Trace_String;
@@ -50,15 +49,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 // needs the report for every heat file.
 std::string left_bench_mess;
 [[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] { left_bench_mess.clear(); });
-
-// Width and height of a "W*H" text when both are whole numbers, as 16-bit numbers (error 6 beyond them).
-std::optional<std::pair<int16_t, int16_t>> Crop_Numbers(const std::string& capt) {
-    std::vector<std::string> parts = vb::Split(capt, "*");
-    if (parts.size() != 2) return std::nullopt;
-    for (const std::string& part : parts)
-        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return std::make_pair(vb::CInt(parts[0]), vb::CInt(parts[1]));
-}
 
 }  // namespace
 
@@ -314,10 +304,12 @@ void Form_Vantorel_Full_Startup::JPEG_bench_to_mess() {
     auto bench = std::make_unique<Class_JPG_Bench>();
     for (int index = 0; index <= 5; ++index) {
         std::string caption = Option_crop(index).text().toStdString();
-        // A custom crop that is not two whole numbers has no size to measure.
-        std::string result = "not measured";
-        if (auto size = Crop_Numbers(caption)) result = std::to_string(bench->JPG_Bench(size->first, size->second)) + "ms";
-        text += CrLf + caption + " =  " + result;
+        // A caption that is not two numbers raises its conversion error (a missing height: subscript).
+        std::vector<std::string> parts = vb::Split(caption, "*");
+        if (parts.size() < 2) vb::Raise(vb::Err_Subscript);
+        const int16_t width = vb::CInt(parts[0]);
+        const int16_t height = vb::CInt(parts[1]);
+        text += CrLf + caption + " =  " + std::to_string(bench->JPG_Bench(width, height)) + "ms";
     }
     text += std::string(CrLf) + "---Report end---";
     JPEG_Bench_mess = text;

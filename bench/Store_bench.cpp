@@ -8,6 +8,7 @@
 #include "store/cls_VideoFile_handler.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <fcntl.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,24 @@ constexpr int32_t Width = 440;
 constexpr int32_t Height = 1080;
 constexpr int32_t Frames = 50;
 
+// A folder of this run's own, so that runs side by side neither share nor reuse each other's files;
+// removed at the end of the run.
 std::string Folder() {
-    static std::string folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "vantorel_store_bench";
-        std::filesystem::create_directories(path);
-        Module_Vantorel::AppData_Folder = path.string();
-        return path.string();
-    }();
-    return folder;
+    struct Run_Folder {
+        std::string path;
+        Run_Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "vantorel_store_bench-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("no folder for the benchmark's files");
+            path = pattern;
+            Module_Vantorel::AppData_Folder = path;
+        }
+        ~Run_Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static Run_Folder folder;
+    return folder.path;
 }
 
 

@@ -26,9 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,88 +43,79 @@
 
 using namespace Module_Vantorel;
 
+// The controls at their design state; the load fills them.
 Form_capture_multi_file::Form_capture_multi_file()
     : ui::Form("Form_capture_multi_file"), recorder_(std::make_unique<Heat_recorder>()) {
-    mTrace::Trace("*Form_capture_multi_file Form_Load, begin");
     Set_Caption("Vantorel Capture multi-file");
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* folder_frame = new QGroupBox("Capture folder", this);
-    auto* folder_layout = new QHBoxLayout(folder_frame);
-    Lbl_capture_folder = new QLabel(folder_frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The client area below the menu bar, every control at its place in it.
+    auto* client = new QWidget(this);
+    client->setFixedSize(12825 / ui::Twips_Per_Pixel_X(), 10005 / ui::Twips_Per_Pixel_Y());
+    layout->addWidget(client);
+    auto* folder_frame = ui::Place(new QGroupBox("Capture folder", client), 120, 0, 8655, 735);
+    Lbl_capture_folder = ui::Place(new QLabel(folder_frame), 120, 240, 8295, 375);
     Lbl_capture_folder->setToolTip("Where to store captured files");
-    // A click chooses the folder: it looks like a field one can click, not like plain text.
-    Lbl_capture_folder->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Lbl_capture_folder->setAutoFillBackground(true);
-    Lbl_capture_folder->setBackgroundRole(QPalette::Base);
+    Lbl_capture_folder->setFrameStyle(QFrame::Box | QFrame::Plain);
     Lbl_capture_folder->setCursor(Qt::PointingHandCursor);
     Lbl_capture_folder->installEventFilter(this);
-    folder_layout->addWidget(Lbl_capture_folder);
-    Frame_event_name = new QGroupBox("Event name", this);
-    auto* event_layout = new QHBoxLayout(Frame_event_name);
-    Text_Event_name = new QLineEdit(Frame_event_name);
+    Frame_event_name = ui::Place(new QGroupBox("Event name", client), 120, 840, 5775, 855);
+    Text_Event_name = ui::Place(new QLineEdit(Frame_event_name), 120, 240, 5415, 420);
     // Typed into only when clicked: the first keys at the console's start are not an event name.
     Text_Event_name->setFocusPolicy(Qt::ClickFocus);
-    event_layout->addWidget(Text_Event_name);
     connect(Text_Event_name, &QLineEdit::editingFinished, this, [this] { save_Event(); });
-    top->addWidget(folder_frame, 2);
-    top->addWidget(Frame_event_name, 1);
-    Build_Window();
-    top->addWidget(Frame_PC_time);
-    top->addWidget(Frame_camera_monitor);
-    top->addWidget(Shape_circle, 0, Qt::AlignTop);
-    // Beside the camera monitor, its size its own: a notice below never moves or shrinks it, so a press
-    // where it always was records.
-    Command_Capture = new QPushButton("Capture", this);
-    Command_Capture->setFixedSize(1575 / ui::Twips_Per_Pixel_X(), 495 / ui::Twips_Per_Pixel_Y());
-    top->addWidget(Command_Capture, 0, Qt::AlignTop);
-    layout->addLayout(top);
-    auto* heats = new QHBoxLayout;
-    for (int i = 0; i < Slots; ++i) {
-        Build_Slot(i);
-        heats->addWidget(Frame_capture[static_cast<size_t>(i)]);
-    }
-    layout->addLayout(heats);
+    Build_Window(client);
+    Command_Capture = ui::Place(new QPushButton("Capture", client), 11040, 120, 1575, 495);
+    for (int i = 0; i < Slots; ++i) Build_Slot(i, client);
     // Held down, it records: only the operator's own press and release count (eventFilter), never a key,
     // a lost focus or a window that opens meanwhile. It shows pressed while its segment is open.
     Command_Capture->setCheckable(true);
     Command_Capture->setFocusPolicy(Qt::NoFocus);
     Command_Capture->installEventFilter(this);
-    Label_num_written = new QLabel("123", Picture_HDMI_arm);
+    Label_num_written = ui::Place(new QLabel("123", Picture_HDMI_arm), 360, 720, 495, 255);
     Label_num_written->setAlignment(Qt::AlignCenter);
-    ui::Place(Label_num_written, 360, 720, 495, 255);
     Label_num_written->setVisible(false);
-    Label_paused = new QLabel(this);
+    // The notices of the capture worker and of the box: rows of their own below the heats.
+    Label_paused = ui::Place(new QLabel(client), 120, 8325, 12495, 300);
     Label_paused->setStyleSheet("color: rgb(255, 0, 0); font-weight: bold");
-    // A long notice wraps in the room there is; it never widens the console.
-    Label_paused->setWordWrap(true);
-    Label_paused->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label_paused->setVisible(false);
-    layout->addWidget(Label_paused);
-    Build_Control_Box_Panel();
-    layout->addWidget(Label_box_message);
-    layout->addWidget(Frame_Control_box);
-    Load_capture_folder();
-    Load_Event_name();
-    for (int16_t i = 0; i < Slots; ++i) Update_File_Size(i);
-    Set_Active_heat(0);
-    // The console is where lane marks and the goal line are set up.
-    Draw_Lanemarks = true;
-    Draw_Goalline = true;
-    if (!Is_Exiting) Open_Control_Box();
+    Build_Control_Box_Panel(client);
+    Label_box_message = ui::Place(new QLabel(client), 120, 9750, 12495, 255);
+    Label_box_message->setStyleSheet("color: rgb(192, 0, 0)");
+    Label_box_message->setVisible(false);
 }
 
 void Form_capture_multi_file::Form_Load() {
     vb::Trap(Is_Compiled, "Form_Load of Form Form_capture_multi_file", [this] {
+        mTrace::Trace("*Form_capture_multi_file Form_Load, begin");
         menu_debug->menuAction()->setVisible(!Is_Compiled);
         Shape_circle->setVisible(!Is_Compiled);
         if (Is_Exiting) return;
         Non_dependant::Remove_Close_Menu(this);
-        // Left and top only: the console keeps the size its controls ask for.
+        // Left and top only.
         int32_t left = 0, top = 0, width = 0, height = 0;
         Module_dependant::Get_Form_Pos(Name(), left, top, width, height);
         Move(left, top);
+        Load_capture_folder();
+        // The console is where lane marks and the goal line are set up.
+        Draw_Lanemarks = true;
+        Draw_Goalline = true;
+        Arrange_Frames();
+        Load_Event_name();
+        Show_Clock();
+        Timer1->start();
+        // One kit, opened right after the load tick that its quiet period counts from.
+        Open_Control_Box();
+        if (Is_Compiled) menu_specials->menuAction()->setVisible(false);
+        Set_Active_heat(0);
     });
+}
+
+void Form_capture_multi_file::Arrange_Frames() {
+    for (int16_t i = 0; i < Slots; ++i) {
+        Frame_capture[Index(i)]->setTitle(QString("Heat ") + QChar('A' + i));
+        Update_File_Size(i);
+    }
 }
 
 void Form_capture_multi_file::closeEvent(QCloseEvent* event) {
@@ -137,32 +126,38 @@ void Form_capture_multi_file::closeEvent(QCloseEvent* event) {
     ui::Form::closeEvent(event);
 }
 
-void Form_capture_multi_file::Build_Slot(int i) {
+// A slot's frame, one of three full-width rows; its caption is the design's until Arrange_Frames.
+void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
     const size_t s = static_cast<size_t>(i);
     const auto slot = static_cast<int16_t>(i);
-    auto* frame = new QGroupBox(QString("Heat ") + QChar('A' + i), this);
+    auto* frame = ui::Place(new QGroupBox("Heat A", client), 120, 2040 + 2160 * i, 12495, 1935);
     Frame_capture[s] = frame;
     frame->setObjectName("Frame_capture");
-    auto* grid = new QGridLayout(frame);
-    auto add_caption = [&](const char* text, int row) {
-        auto* caption = new QLabel(text, frame);
-        grid->addWidget(caption, row, 0);
-        return caption;
+    auto caption = [&](const char* text, int32_t top) { return ui::Place(new QLabel(text, frame), 120, top, 1080, 285); };
+    auto field = [&](const char* tip, int32_t top) {
+        auto* l = ui::Place(new QLabel(frame), 1260, top, 1800, 285);
+        l->setToolTip(tip);
+        return l;
     };
-    Lbl_heat_ID[s] = add_caption("Heat ID", 0);
-    Text_Heat_ID[s] = new QLineEdit(frame);
+    Lbl_heat_ID[s] = caption("Heat ID", 300);
+    Text_Heat_ID[s] = ui::Place(new QLineEdit(frame), 1260, 270, 1800, 345);
     Text_Heat_ID[s]->setToolTip("Enter Heat ID");
-    grid->addWidget(Text_Heat_ID[s], 0, 1);
-    auto button = [&](const char* text, const char* tip, int row, int column) {
-        auto* b = new QPushButton(text, frame);
+    Lbl_file_size[s] = caption("File size", 720);
+    Label_file_size[s] = field("Indicates captured file size", 720);
+    Label_file_size[s]->setText("999/11,2 mb");
+    Lbl_elapsed_time[s] = caption("Elapsed time", 1140);
+    Label_heat_time[s] = field("Elapsed heat time", 1140);
+    Lbl_start_time[s] = caption("Start time", 1560);
+    Label_start_time[s] = field("Heat start time", 1560);
+    auto button = [&](const char* text, const char* tip, int32_t left, int32_t top) {
+        auto* b = ui::Place(new QPushButton(text, frame), left, top, 1320, 420);
         b->setToolTip(tip);
-        grid->addWidget(b, row, column);
         return b;
     };
-    Command_newFile[s] = button("New file", "Initiate a new file for this heat", 1, 0);
-    Command_start[s] = button("Start", "Manual start for this heat", 1, 1);
-    Command_abort[s] = button("Abort", "Manual abort for this heat", 2, 0);
-    Command_Finish[s] = button("Finish", "Indicate this heat finished", 2, 1);
+    Command_newFile[s] = button("New file", "Initiate a new file for this heat", 3240, 240);
+    Command_start[s] = button("Start", "Manual start for this heat", 4680, 240);
+    Command_abort[s] = button("Abort", "Manual abort for this heat", 3240, 720);
+    Command_Finish[s] = button("Finish", "Indicate this heat finished", 4680, 720);
     // A press selects the slot before its operation runs.
     for (QPushButton* b : {Command_newFile[s], Command_start[s], Command_abort[s]})
         connect(b, &QPushButton::pressed, this, [this, slot] { Set_Active_heat(slot); });
@@ -176,44 +171,29 @@ void Form_capture_multi_file::Build_Slot(int i) {
         Handle_Abort(slot);
     });
     connect(Command_Finish[s], &QPushButton::clicked, this, [this, slot] { Command_Finish_Click(slot); });
-    auto* active = new QGroupBox("Active", frame);
+    auto* active = ui::Place(new QGroupBox("Active", frame), 3240, 1200, 2760, 645);
     Frame_active[s] = active;
     // A press on the marks is theirs alone, never the slot frame's.
     active->setAttribute(Qt::WA_NoMousePropagation);
-    auto* active_layout = new QHBoxLayout(active);
-    Label_active_capture[s] = new QLabel("Capture", active);
+    Label_active_capture[s] = ui::Place(new QLabel("Capture", active), 120, 270, 1200, 285);
     Label_active_capture[s]->setToolTip("When orange, signifies file is active for video capture");
-    Label_active_start[s] = new QLabel("Start", active);
+    Label_active_start[s] = ui::Place(new QLabel("Start", active), 1440, 270, 1200, 285);
     Label_active_start[s]->setToolTip("When red, signifies file active for start pulse");
     for (QLabel* l : {Label_active_capture[s], Label_active_start[s]}) {
         l->setAutoFillBackground(true);
-        active_layout->addWidget(l);
+        l->setAlignment(Qt::AlignCenter);
     }
-    // The marks keep their room whatever the file name below asks for.
-    active->setMinimumSize(active->sizeHint());
-    grid->addWidget(active, 3, 0, 1, 2);
-    auto field = [&](QLabel*& caption_label, const char* caption, const char* tip, int row) {
-        caption_label = add_caption(caption, row);
-        auto* l = new QLabel(frame);
-        l->setToolTip(tip);
-        grid->addWidget(l, row, 1);
-        return l;
-    };
-    Label_file_size[s] = field(Lbl_file_size[s], "File size", "Indicates captured file size", 4);
-    Label_heat_time[s] = field(Lbl_elapsed_time[s], "Elapsed time", "Elapsed heat time", 5);
-    Label_start_time[s] = field(Lbl_start_time[s], "Start time", "Heat start time", 6);
-    Label_filename[s] = field(Lbl_file_name[s], "File name", "The generated file name for this heat", 7);
+    Lbl_file_name[s] = ui::Place(new QLabel("File name", frame), 6240, 300, 1080, 285);
+    Label_filename[s] = ui::Place(new QLabel(frame), 6240, 600, 6135, 1245);
+    Label_filename[s]->setToolTip("The generated file name for this heat");
+    Label_filename[s]->setWordWrap(true);
+    Label_filename[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The file name is taken by a click, not a press.
     Label_filename[s]->setAttribute(Qt::WA_NoMousePropagation);
     for (QObject* control : {static_cast<QObject*>(frame), static_cast<QObject*>(Text_Heat_ID[s]),
                              static_cast<QObject*>(Label_active_capture[s]), static_cast<QObject*>(Label_active_start[s]),
                              static_cast<QObject*>(Label_filename[s])})
         control->installEventFilter(this);
-    Label_filename[s]->setWordWrap(true);
-    // A long path must not widen the slot, and its wrapped lines get room of their own instead of
-    // squeezing the rows above.
-    Label_filename[s]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    Label_filename[s]->setMinimumHeight(4 * Label_filename[s]->fontMetrics().lineSpacing());
     frame->setAutoFillBackground(true);
 }
 
@@ -716,6 +696,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
             try {
                 store.Cropped_X(Crop_Width);
                 store.Cropped_Y(Crop_Height);
+                store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
                 // The measured rate once there is one, else the format's: never an empty measurement. With
                 // no camera yet the heat's Start sets it.
                 const float rate = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
@@ -771,6 +752,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         m_Start_Tick[i] = 0;
         m_Start_Local[i] = 0;
         Paint_State(static_cast<int>(i));
+        QApplication::processEvents();
         Update_File_Size(s);
         const QString zero = QString::fromStdString(Non_dependant::Display_Mill_Time(0, false));
         Label_heat_time[i]->setText(zero);
@@ -816,11 +798,15 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         // never one from before the camera stopped.
         if (!obj_Capture_HDMI_ || obj_Capture_HDMI_->Max_Seen_Compressed_Size() == 0 || start.events == 0 ||
             !obj_Capture_HDMI_->Frames_Arriving()) {
-            ui::MsgBox(caption + " was not started: no frames arrive from the camera. Wait for the camera's "
-                                 "picture (the frame rate beside Capture), then start again.",
+            ui::MsgBox(caption + " was not started: no frames arrive from the camera. Start again once the arm in "
+                                 "the camera monitor turns: it turns only while frames arrive.",
                        ui::vbOKOnly);
             return;
         }
+        PlayPOP(true);
+        obj_Capture_HDMI_->Lock_Max_Direct_Compressed_size();
+        // A file that is gone, or whose header holds a start, is refused before the slot takes the start
+        // values: it stays not started, so a Start once the file is back is not refused as started (m1).
         if (!Module_dependant::FileExists(slot.path)) {
             mTrace::Trace("*Error! Can't find file!");
             ui::MsgBox("Error! Can't find file!", ui::vbOKOnly);
@@ -829,6 +815,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         mTrace::Trace("*Handle_Start_Event_2 Index = ", s);
         auto lock = recorder_->Lock();
         cls_VideoFile_handler& store = recorder_->Store(s);
+        store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
         // A segment open on this slot keeps its file open; otherwise the file is opened here.
         const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
         if (!segment_here) {
@@ -844,13 +831,11 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             ui::MsgBox("Heat already started! (m2)", ui::vbOKOnly);
             return;
         }
-        lock.unlock();
-        PlayPOP(true);
-        obj_Capture_HDMI_->Lock_Max_Direct_Compressed_size();
-        lock.lock();
         m_Start_Tick[i] = start.tick;
         m_Start_Local[i] = start_local;
         slot.state = Slot_state::Started;
+        Set_Active_heat(s);
+        Paint_State(static_cast<int>(i));
         store.Start_local_mill(1, start_local);
         store.Start_HDMI_events(1, start.events);
         store.Start_PC_mill(1, start.tick);
@@ -876,13 +861,12 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         if (!segment_here) store.Close_File();
         const int32_t buffer = store.RGB_Compressed_buffer_Size();
         lock.unlock();
-        Set_Active_heat(s);
-        Paint_State(static_cast<int>(i));
         Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s),
                                  slot.path + "," + "started," + std::to_string(start_local) + "," +
                                      Text_Heat_ID[i]->text().toStdString() + "," + std::to_string(buffer),
                                  Ini_file_path);
         Started_Heats_Count = static_cast<int16_t>(Started_Heats_Count + 1);
+        Clear_Box_Notice();
         mTrace::Trace("******Handle_Start_Event,end index = )", s);
     });
 }
@@ -944,6 +928,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         Label_num_written->setVisible(true);
         if (obj_Capture_HDMI_) obj_Capture_HDMI_->Post_linear(true);
         Captured_Segments_Count = static_cast<int16_t>(Captured_Segments_Count + 1);
+        Clear_Box_Notice();
         mTrace::Trace("*Handle_Capture_Start, end");
     });
 }
@@ -976,9 +961,7 @@ void Form_capture_multi_file::Handle_Capture_End() {
         try {
             store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
             store.Add_Segment_num();
-            // The header holds at most 32767: a heat that reduces more keeps that count.
-            const int32_t room = std::min(32767 - int32_t{store.Header().JPG_Reduced_Qual_num()}, 32767);
-            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, room)));
+            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
             if (obj_Capture_HDMI_) store.Measured_fps(vb::CInt(obj_Capture_HDMI_->Measured_fps()));
             store.Last_Capture_time(std::to_string(Non_dependant::Get_Local_Mill_Time()));
         } catch (const VbError& e) {

@@ -217,14 +217,15 @@ public:
     void Picture_LED_Press(bool pressed);
     bool LED_Lit() const { return led_lit_; }
     bool Armed_Remote_State() const { return armed_remote_; }
-    // The last message of a heat operation started by the box: shown here, never in a blocking box.
+    // The last message of a heat operation started by the box: shown here, never in a blocking box, until
+    // a start or a capture segment goes through.
     QLabel* Label_box_message;
     QGroupBox* Frame_Control_box;
     QLabel *Label_remote, *Picture_LED, *Label_attached, *Label_serial, *Label_cb_version;
     std::array<QWidget*, 2> Frame_toggle{}, Shape_on{}, Shape_off{};
     std::array<QLabel*, 2> Toggle_circle{};
-    // The start button (0), and inputs 3 (1) and 4 (2), which act on no heat.
-    std::array<QLabel*, 3> Shape_Button{};
+    // The start button (0), and input 3 (1), which acts on no heat.
+    std::array<QLabel*, 2> Shape_Button{};
 
 protected:
     void Form_Load() override;
@@ -264,8 +265,10 @@ private:
     void Take_Source_Texts();
     void Start_Camera();
     void Start_Capture();
-    void Build_Slot(int slot);
-    void Build_Window();
+    void Build_Slot(int slot, QWidget* client);
+    void Build_Window(QWidget* client);
+    // Captions every slot's frame with its letter and shows its file size.
+    void Arrange_Frames();
     void Build_Debug_Menu(QMenuBar* bar);
     void Show_Clock();
     void Paint_Preview();
@@ -277,7 +280,7 @@ private:
     void Frame_arrived_on_worker(cls_Capture_HDMI& device);
     // The notice that frames are held back; an empty one hides it.
     void Show_Paused(const QString& notice);
-    void Build_Control_Box_Panel();
+    void Build_Control_Box_Panel(QWidget* client);
     // The moment of a start signal: time of day, and the camera's last frame tick and frame count.
     struct Start_signal {
         int32_t local = 0;
@@ -301,6 +304,8 @@ private:
     // Runs a heat operation the box started: its messages go to the notice line, not to a dialog.
     void As_Box_Operation(const std::function<void()>& operation);
     void Box_Notice(const std::string& text);
+    // A start or a capture segment went through: what a refused one told no longer holds.
+    void Clear_Box_Notice();
     void Open_Control_Box_Kit();
     // A serial port that cannot be opened or went away: the operator is told once, and the event log.
     void Tell_Box_Port_Fault(const std::string& what, const std::string& reason, const std::string& then);

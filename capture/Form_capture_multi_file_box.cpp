@@ -14,12 +14,10 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -84,23 +82,15 @@ Form_capture_multi_file::Heat_operation::~Heat_operation() {
     if (--console_.heat_operations_ == 0 && !console_.box_queue_.empty()) console_.Drain_Box_Queue();
 }
 
-void Form_capture_multi_file::Build_Control_Box_Panel() {
-    Frame_Control_box = new QGroupBox("Control Box validation", this);
-    auto* row = new QHBoxLayout(Frame_Control_box);
-    auto* left = new QVBoxLayout;
-    Label_remote = new QLabel("Remote", Frame_Control_box);
+void Form_capture_multi_file::Build_Control_Box_Panel(QWidget* client) {
+    Frame_Control_box = ui::Place(new QGroupBox("Control Box validation", client), 2880, 8640, 7335, 1095);
+    Label_remote = ui::Place(new QLabel("Remote", Frame_Control_box), 120, 240, 855, 255);
     Label_remote->setAlignment(Qt::AlignCenter);
-    Label_remote->setFixedSize(57, 17);
     Set_Colour(Label_remote, Green);
-    Picture_LED = new QLabel(Frame_Control_box);
-    Picture_LED->setFixedSize(17, 17);
+    Picture_LED = ui::Place(new QLabel(Frame_Control_box), 240, 600, 255, 255);
     Picture_LED->installEventFilter(this);
-    left->addWidget(Label_remote);
-    left->addWidget(Picture_LED);
-    row->addLayout(left);
-    auto toggle = [&](size_t i, const char* caption) {
-        auto* frame = new QWidget(Frame_Control_box);
-        frame->setFixedSize(375 / ui::Twips_Per_Pixel_X(), 735 / ui::Twips_Per_Pixel_Y());
+    auto toggle = [&](size_t i, int32_t left, const char* caption) {
+        auto* frame = ui::Place(new QWidget(Frame_Control_box), left, 240, 375, 735);
         // A grey knob with a lever standing up for on and down for off.
         Toggle_circle[i] = ui::Place(new QLabel(frame), 75, 180, 225, 375);
         Toggle_circle[i]->setStyleSheet(QString("background-color: rgb(192, 192, 192); border-radius: %1px")
@@ -114,41 +104,21 @@ void Form_capture_multi_file::Build_Control_Box_Panel() {
         Shape_on[i]->setVisible(false);
         frame->setToolTip(caption);
         Frame_toggle[i] = frame;
-        return frame;
     };
-    row->addWidget(toggle(0, "Arming switch (input 1)"));
-    auto circle = [&](size_t i, int size, const char* tip) {
-        Shape_Button[i] = new QLabel(Frame_Control_box);
-        Shape_Button[i]->setFixedSize(size, size);
-        Shape_Button[i]->setToolTip(tip);
-        Set_Colour(Shape_Button[i], Green, true);
-        return Shape_Button[i];
-    };
-    row->addWidget(circle(0, 25, "Start button (input 2)"));
-    auto* spare = new QVBoxLayout;
-    for (size_t i : {size_t{1}, size_t{2}}) {
-        auto* line = new QHBoxLayout;
-        line->addWidget(circle(i, 11, i == 1 ? "Input 3 (no effect on heats)" : "Input 4 (no effect on heats)"));
-        line->addWidget(new QLabel(i == 1 ? "3" : "4", Frame_Control_box));
-        spare->addLayout(line);
-    }
-    row->addLayout(spare);
-    Label_cb_version = new QLabel("Vantorel Control Box ", Frame_Control_box);
+    toggle(0, 1440, "Arming switch (input 1)");
+    toggle(1, 4560, "Capture switch (input 5)");
+    Shape_Button[0] = ui::Place(new QLabel(Frame_Control_box), 2880, 360, 375, 375);
+    Shape_Button[0]->setToolTip("Start button (input 2)");
+    // Input 3 acts on no heat; a second, smaller circle shows it so that its wiring can be tested too.
+    Shape_Button[1] = ui::Place(new QLabel(Frame_Control_box), 3480, 480, 165, 165);
+    Shape_Button[1]->setToolTip("Input 3 (no effect on heats)");
+    for (QLabel* shape : Shape_Button) Set_Colour(shape, Green, true);
+    Label_cb_version = ui::Place(new QLabel("Vantorel Control Box ", Frame_Control_box), 2040, 800, 2295, 255);
     Label_cb_version->setAlignment(Qt::AlignCenter);
-    row->addWidget(Label_cb_version, 1);
-    row->addWidget(toggle(1, "Capture switch (input 5)"));
-    auto* right = new QVBoxLayout;
-    Label_attached = new QLabel(Frame_Control_box);
-    Label_serial = new QLabel(Frame_Control_box);
+    Label_attached = ui::Place(new QLabel(Frame_Control_box), 5160, 360, 1935, 255);
+    Label_serial = ui::Place(new QLabel(Frame_Control_box), 5160, 600, 1935, 255);
     Label_serial->setStyleSheet("color: rgb(0, 0, 255)");
-    right->addWidget(Label_attached);
-    right->addWidget(Label_serial);
-    row->addLayout(right);
     Frame_Control_box->setVisible(false);
-    Label_box_message = new QLabel(this);
-    Label_box_message->setStyleSheet("color: rgb(192, 0, 0)");
-    Label_box_message->setWordWrap(true);
-    Label_box_message->setVisible(false);
 }
 
 void Form_capture_multi_file::Open_Control_Box() {
@@ -284,6 +254,11 @@ void Form_capture_multi_file::Box_Notice(const std::string& text) {
     Write_Event_Log(" " + line);
 }
 
+void Form_capture_multi_file::Clear_Box_Notice() {
+    Label_box_message->clear();
+    Label_box_message->setVisible(false);
+}
+
 void Form_capture_multi_file::Handle_start_mouseup(int16_t) {}
 
 void Form_capture_multi_file::obj_phidget_OnAttach() {
@@ -372,12 +347,8 @@ void Form_capture_multi_file::Display_Control_Box() {
         Shape_on[1]->setVisible(in[5]);
         Shape_off[1]->setVisible(!in[5]);
         Set_Colour(Shape_Button[0], in[2] ? Red : Green, true);
-        // Inputs 3 and 4 act on no heat; they are shown so that their wiring can be tested too, and greyed
-        // on a kit that does not have them.
-        for (int32_t i : {3, 4}) {
-            QLabel* shape = Shape_Button[static_cast<size_t>(i - 2)];
-            Set_Colour(shape, i >= kit.InputCount() ? Button_Face : in[static_cast<size_t>(i)] ? Red : Green, true);
-        }
+        // Input 3 is shown, greyed on a kit that does not have it; input 4 is read and not shown.
+        Set_Colour(Shape_Button[1], 3 >= kit.InputCount() ? Button_Face : in[3] ? Red : Green, true);
         Draw_LED();
         if (kit.Attached()) {
             Label_attached->setText("Box attached");
@@ -386,7 +357,7 @@ void Form_capture_multi_file::Display_Control_Box() {
             Label_attached->setText("Box not attached");
             Label_serial->setText("");
             // A box that is not there has no input to show: nothing reads as on or off.
-            for (QLabel* shape : {Shape_Button[0], Shape_Button[1], Shape_Button[2]}) Set_Colour(shape, Button_Face, true);
+            for (QLabel* shape : Shape_Button) Set_Colour(shape, Button_Face, true);
             Set_Colour(Label_remote, Button_Face);
         }
     });

@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -46,7 +45,7 @@ QAction* Item(QMenu* menu, const char* caption, const char* shortcut = nullptr, 
 
 }  // namespace
 
-void Form_capture_multi_file::Build_Window() {
+void Form_capture_multi_file::Build_Window(QWidget* client) {
     auto* bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
     QMenu* form = bar->addMenu("Form");
@@ -83,7 +82,7 @@ void Form_capture_multi_file::Build_Window() {
     connect(item_HDMI_performance, &QAction::triggered, this, [this](bool checked) {
         vb::Trap(Is_Compiled, "item_HDMI_performance_Click of Form Form_capture_multi_file", [&] {
             const int32_t ten_frames = obj_Capture_HDMI_ ? obj_Capture_HDMI_->HDMI_10_mill() : 0;
-            if (ten_frames <= 0) {
+            if (ten_frames == 0) {
                 item_HDMI_performance->setChecked(!checked);
                 ui::MsgBox("No active HDMI source!");
                 return;
@@ -120,7 +119,6 @@ void Form_capture_multi_file::Build_Window() {
     connect(item_stop_camera, &QAction::triggered, this, [] { Program_commands::Stop_All_Captures(); });
     item_timing_correction = Item(menu_specials, "Timing correction");
     connect(item_timing_correction, &QAction::triggered, this, [this] { item_timing_correction_Click(); });
-    menu_specials->menuAction()->setVisible(!Is_Compiled);
     QMenu* help = bar->addMenu("Help");
     item_about = Item(help, "About");
     connect(item_about, &QAction::triggered, this, [] {
@@ -136,27 +134,19 @@ void Form_capture_multi_file::Build_Window() {
     for (QAction* item : bar->actions())
         for (QAction* sub : item->menu()->actions()) addAction(sub);
 
-    Frame_PC_time = new QGroupBox("PC time", this);
-    auto* time_layout = new QHBoxLayout(Frame_PC_time);
-    Label_PC_Time = new QLabel("12:37", Frame_PC_time);
+    Frame_PC_time = ui::Place(new QGroupBox("PC time", client), 7200, 960, 1455, 735);
+    Label_PC_Time = ui::Place(new QLabel("12:37", Frame_PC_time), 200, 240, 1100, 420);
     Label_PC_Time->setStyleSheet("color: rgb(0, 0, 255); font-size: 20pt; font-weight: bold");
-    time_layout->addWidget(Label_PC_Time);
-    Frame_camera_monitor = new QGroupBox("Camera monitor", this);
-    auto* monitor_layout = new QHBoxLayout(Frame_camera_monitor);
-    Picture_HDMI_arm = new ui::Picture_box(Frame_camera_monitor);
-    Picture_HDMI_arm->setFixedSize(1215 / ui::Twips_Per_Pixel_X(), 1095 / ui::Twips_Per_Pixel_Y());
-    monitor_layout->addWidget(Picture_HDMI_arm);
-    Label_running_FPS = new QLabel("50 f/s", Picture_HDMI_arm);
+    Frame_camera_monitor = ui::Place(new QGroupBox("Camera monitor", client), 8880, 120, 1935, 1575);
+    Picture_HDMI_arm = ui::Place(new ui::Picture_box(Frame_camera_monitor), 360, 360, 1215, 1095);
+    Label_running_FPS = ui::Place(new QLabel("50 f/s", Picture_HDMI_arm), 0, 0, 615, 255);
     Label_running_FPS->setAlignment(Qt::AlignCenter);
-    ui::Place(Label_running_FPS, 0, 0, 615, 255);
     Label_running_FPS->setVisible(false);
-    Shape_circle = new QLabel(QString::fromUtf8("\u25CF"), this);
+    Shape_circle = ui::Place(new QLabel(QString::fromUtf8("\u25CF"), client), 6240, 1080, 255, 255);
     Shape_circle->setStyleSheet("color: red");
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1->start();
-    Show_Clock();
 }
 
 void Form_capture_multi_file::Build_Debug_Menu(QMenuBar* bar) {

@@ -108,12 +108,14 @@ void Form_select_Video::Command_enum2_Click() {
     Do_Select();
 }
 
-std::string Form_select_Video::Get_Prop(capturelib::Capture_Library_Object& object, int16_t p) {
+void Form_select_Video::Get_Prop(capturelib::Capture_Library_Object& object, int16_t p, const std::string&,
+                                 std::string& text, int32_t& result) {
     object.Get_Property("sourceFriendlyName");
     object.Get_Property("sourceDescription");
     char key[16];
     std::snprintf(key, sizeof key, "getAMT%02d", p);
-    return Module_HDMI_Support::Process_AMT(object.Media_Type_At(object.Get_Property(key)));
+    text = Module_HDMI_Support::Process_AMT(object.Media_Type_At(object.Get_Property(key)));
+    result = 0;
 }
 
 void Form_select_Video::Do_Enum() {
@@ -126,7 +128,9 @@ void Form_select_Video::Do_Enum() {
         int16_t count = vb::CInt(object.Get_Property("numprops"));
         std::string previous;
         for (int16_t p = 0; p < count; ++p) {
-            std::string text = Get_Prop(object, p);
+            std::string text;
+            int32_t result = 0;
+            Get_Prop(object, p, friendly, text, result);
             if (text == previous) continue;
             previous = text;
             new QTreeWidgetItem(ListView_prop, {QString::number(n), Q(friendly), QString::number(p), Q(text)});

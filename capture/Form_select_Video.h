@@ -34,8 +34,10 @@ public:
     void Do_Enum();
     // Selects the rows of the saved source and format, and colours their source name.
     void Do_Select();
-    // The format text of format `p` of the object's current source.
-    std::string Get_Prop(capturelib::Capture_Library_Object& object, int16_t p);
+    // The format text of format `p` of the object's current source (`friendly`, its name, is not used);
+    // `result` is always 0.
+    void Get_Prop(capturelib::Capture_Library_Object& object, int16_t p, const std::string& friendly, std::string& text,
+                  int32_t& result);
     // The list as text on the clipboard.
     void Iter2();
 

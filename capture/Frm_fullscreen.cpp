@@ -229,19 +229,14 @@ void Frm_fullscreen::Form_Load() {
         Load_Lanes_and_Goalline();
         Load_options();
         Set_Options();
-        // A stored count the control cannot show becomes its initial count, 2, and is stored so.
-        if (Lane_Count < Min_Lanes || Lane_Count > Max_Lanes) {
-            Write_Event_Log("Frm_fullscreen: Lane_num " + std::to_string(Lane_Count) + " outside " +
-                            std::to_string(Min_Lanes) + " to " + std::to_string(Max_Lanes) + ", set to " +
-                            std::to_string(Min_Lanes));
-            Lane_Count = Min_Lanes;
-            Write_Canoe("Lane_num", std::to_string(Lane_Count));
-        }
-        {
+        if (Lane_Count >= UpDown_Lanes->minimum() && Lane_Count <= UpDown_Lanes->maximum()) {
             const QSignalBlocker block(UpDown_Lanes);
             UpDown_Lanes->setValue(Lane_Count);
+            Lbl_num_lanes->setText(QString::number(UpDown_Lanes->value()));
         }
-        Show_Lane_Count();
+        // Once, as a release would: a stored count the control cannot show becomes the control's, and the
+        // count is written.
+        UpDown_Lanes_MouseUp();
         Lane_Zero = Non_dependant::Text_To_Bool(
             Non_dependant::Read_Ini("Canoe", "Lane_Zero", Ini_file_path, "false"));
         Option_first_lane[Lane_Zero ? 0 : 1]->setChecked(true);
@@ -508,7 +503,7 @@ void Frm_fullscreen::Picture_MouseDown(int16_t button, float x, float y) {
             const Cls_lane& lane = Lane_Collection[static_cast<size_t>(Current_Lane_Index - 1)];
             Drag_Start_X = lane.X();
             Drag_Start_Y = lane.Y();
-            drag_lane_ = Current_Lane;
+            Drag_Lane = Current_Lane;
             return;
         }
         Press_Goalline = Setup_Goalline;
@@ -521,7 +516,7 @@ void Frm_fullscreen::Picture_MouseMove(int16_t buttons, float x, float y) {
     const Own_course own(*this);
     vb::Trap(Is_Compiled, "Picture_large_MouseMove of Form Frm_kanot", [&] {
         if (item_zoom->isChecked()) Draw_Zoomed(x, y);
-        if (drag_lane_ >= 0 && Current_Lane >= 0) {
+        if (Drag_Lane >= 0 && Current_Lane >= 0) {
             Drag_Lane_To(x, y);
             course_moved_ = true;
         } else if ((Selected_Goal_Handle != 0 || Current_Lane >= 0) && Run_Mode == 1 && Show_Goalline) {
@@ -532,7 +527,7 @@ void Frm_fullscreen::Picture_MouseMove(int16_t buttons, float x, float y) {
 }
 
 void Frm_fullscreen::Picture_MouseUp() {
-    drag_lane_ = -1;
+    Drag_Lane = -1;
     Current_Lane_Index = 0;
     Selected_Goal_Handle = 0;
     Current_Lane = -1;

@@ -103,5 +103,4 @@ private:
     class Own_course;
     Course_setup course_;
     int lent_ = 0;
-    int16_t drag_lane_ = -1;
 };

@@ -221,7 +221,7 @@ void cls_Capture_HDMI::Capture_Run() {
     vb::Trap_With(
         true,
         [&] {
-            mTrace::Trace("Capture_run begin ", "Post-hit_frames = ", 0, "Max_frames = ", max_frames_);
+            mTrace::Trace("Capture_run begin Post-hit_frames = 0Max_frames = " + vb::CStr(max_frames_));
             // No window messages are let run here: frames come on the capture worker anyway, and the
             // console's activation, which calls this, would run again inside itself.
             m_HDMI_events = 0;

@@ -167,8 +167,8 @@ void Form_HDMI_performance::Plot_Lines() {
 
 void Form_HDMI_performance::Reset_Counters() { counter_.Reset(sys::timeGetTime(), 1000.0 / camera_fps_); }
 
-void Form_HDMI_performance::HDMI_event(int32_t, int32_t Delta) {
-    const Frame_arrival_counter::Counts counts = counter_.Frame(sys::timeGetTime());
+void Form_HDMI_performance::HDMI_event(int32_t LastMill, int32_t Delta) {
+    const Frame_arrival_counter::Counts counts = counter_.Frame(LastMill);
     Plot_Delta(Delta);
     Label_Frames_received->setText(QString::number(counts.received));
     Label_frames_Calculated->setText(QString::number(counts.expected));
@@ -195,15 +195,12 @@ void Form_HDMI_performance::Poll() {
         poll_.Restart();
         return;
     }
-    for (int32_t delta : poll_.New_Frames(*reading)) HDMI_event(reading->last_tick, delta);
+    for (const Frame_arrival_poll::Frame& frame : poll_.New_Frames(*reading)) HDMI_event(frame.tick, frame.interval);
 }
 
-// At the screen's top-left corner, caption included, out of the console's way. The close box goes before
-// the window is first shown: taking it from a shown window makes the window lose its frame's place.
-void Form_HDMI_performance::Form_Load() {
-    modCloseBtn::Enable_Close_Button(this, false);
-    Move(0, 0);
-}
+// Nothing visible. The close box goes before the window is first shown: taking it from a shown window
+// makes the window lose its frame's place.
+void Form_HDMI_performance::Form_Load() { modCloseBtn::Enable_Close_Button(this, false); }
 
 void Form_HDMI_performance::Form_Activate() {
     Plot_Lines();

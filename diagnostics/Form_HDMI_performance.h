@@ -28,7 +28,8 @@ public:
     // The camera's rate that the expected count follows from the next Reset_Counters; 0 or less: 25.
     void Set_Camera_fps(double fps) { camera_fps_ = fps > 0 ? fps : 25; }
     double Frame_ms() const { return counter_.Frame_ms(); }
-    // One processed frame; LastMill is not used.
+    // One processed frame, counted at LastMill, the tick it arrived at: the window reads the device a while
+    // after, and counting at that later moment would show frames as lost that came in time.
     void HDMI_event(int32_t LastMill, int32_t Delta);
     void Show_Properties(const std::string& Text);
     void HDMI_Dimensions(const std::string& Text);

@@ -47,7 +47,6 @@ Form_Vantorel_HDMI_debug::Form_Vantorel_HDMI_debug() : ui::Form("Form_Vantorel_H
 void Form_Vantorel_HDMI_debug::Form_Load() {
     Label_version->setText(QString::fromStdString("JPG performance " + Program_Name + " " + Program_Version + " " +
                                                   Non_dependant::Now_Text()));
-    Centre_On(nullptr);
 }
 
 void Form_Vantorel_HDMI_debug::Show_Statistics(const Statistics& s) {

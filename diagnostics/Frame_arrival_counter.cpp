@@ -17,22 +17,24 @@ Frame_arrival_counter::Counts Frame_arrival_counter::Frame(int32_t now_tick) {
     return {received_, expected, received_ - expected};
 }
 
-std::vector<int32_t> Frame_arrival_poll::New_Frames(const Reading& reading) {
-    std::vector<int32_t> intervals;
+std::vector<Frame_arrival_poll::Frame> Frame_arrival_poll::New_Frames(const Reading& reading) {
+    std::vector<Frame> frames;
     if (!have_base_ || reading.frames < base_.frames) {
         have_base_ = true;
         base_ = reading;
-        return intervals;
+        return frames;
     }
     const int64_t count = reading.frames - base_.frames;
     if (count > 0) {
         const int32_t last = std::max(reading.last_delta, 0);
         if (count > 1) {
             const int32_t span = std::max(sys::Tick_Diff(reading.last_tick, base_.last_tick) - last, 0);
-            intervals.assign(static_cast<size_t>(count - 1), static_cast<int32_t>(span / (count - 1)));
+            const auto share = static_cast<int32_t>(span / (count - 1));
+            int32_t tick = base_.last_tick;
+            for (int64_t k = 1; k < count; ++k) frames.push_back({tick = sys::Tick_Add(tick, share), share});
         }
-        intervals.push_back(last);
+        frames.push_back({reading.last_tick, last});
     }
     base_ = reading;
-    return intervals;
+    return frames;
 }

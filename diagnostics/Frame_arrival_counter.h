@@ -39,11 +39,17 @@ public:
         int32_t last_delta = 0;  // ms between the last frame and the one before it
     };
 
+    // A frame found by a reading: when it arrived (a tick) and the interval before it.
+    struct Frame {
+        int32_t tick = 0;
+        int32_t interval = 0;
+    };
+
     // Forgets the previous reading: the next one only sets the base and yields no frames.
     void Restart() { have_base_ = false; }
-    // The intervals of the frames that arrived since the previous reading, oldest first. A camera that
-    // restarted (its count went down) sets a new base.
-    std::vector<int32_t> New_Frames(const Reading& reading);
+    // The frames that arrived since the previous reading, oldest first. A camera that restarted (its count
+    // went down) sets a new base.
+    std::vector<Frame> New_Frames(const Reading& reading);
 
 private:
     bool have_base_ = false;

@@ -1,7 +1,6 @@
 #include "frmAbout.h"
 
 #include "Module_capture.h"
-#include "platform/vb/Error_trap.h"
 #include "platform/capturelib/Capture_Library_Object.h"
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/graphics/Graphics.h"
@@ -103,7 +102,7 @@ void frmAbout::Menu_Form_Click() {
 }
 
 void frmAbout::item_print_Click() {
-    vb::Trap(Module_Vantorel::Is_Compiled, "item_print_Click of Form frmAbout", [this] { Module_capture::Print_Form(*this, "About"); });
+    Module_capture::Print_Form(*this, "About");
 }
 
 std::string frmAbout::Date_Formats_Text() {

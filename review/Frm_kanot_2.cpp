@@ -746,9 +746,9 @@ void Frm_kanot_2::Draw_Graphics(bool Refresh, bool StartCam) {
         if (!StartCam) {
             Draw_Goal_line();
             if (File_open()) Draw_lanes(Chk_Flip_Lanemarks->isChecked());
-            // No heat, no extra point: the closed store's header has none, and every redraw would report it.
-            if (File_open() && item_auto_detect.Checked()) Draw_Extra_line();
         }
+        // No heat, no extra point: the closed store's header has none, and every redraw would report it.
+        if (File_open() && item_auto_detect.Checked()) Draw_Extra_line();
         if (Replay_File.Lap_Count() > 0) Overlay_Lap(Replay_File.Lap_Count());
         Blit_Graphics();
         if (!Zoom_Mode) Refresh = true;

@@ -326,6 +326,11 @@ public:
     // The frame export's save step: the shown picture as a JPEG file, its folder made when missing;
     // raises the file error when the file cannot be written.
     void Save_Jpeg(const std::string& Filename);
+    // The frame-interval report of the open heat; a beep without one.
+    void Timing_Analyze();
+    // The self-tests of the field time, stepping this window through its fields.
+    void Timing_Method_Analyze();
+    void Timing_Increment_analyze();
     void Run_Intro();
     void Run_Intro_Loop();
 

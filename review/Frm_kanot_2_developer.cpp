@@ -2,7 +2,9 @@
 #include "Frm_kanot_2.h"
 
 #include "diagnostics/Class_disk_mem_perf.h"
+#include "diagnostics/Form_KD3_Timing.h"
 #include "diagnostics/Module_OS_Version.h"
+#include "diagnostics/Timing_self_tests.h"
 #include "platform/fs/File_system.h"
 #include "platform/gdi/Device_context.h"
 #include "platform/gdi/Gdi_blit.h"
@@ -25,6 +27,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QSlider>
 #include <QScreen>
 #include <QTimer>
 
@@ -52,21 +56,9 @@ void Frm_kanot_2::item_computer_model_Click() {
     ui::MsgBox("Computer model : " + model + "\r\nOS_version_WMI : " + os + "\r\nGetManufacturer : " + maker);
 }
 
-void Frm_kanot_2::item_display_jpeg_bench_Click() {
-    if (!File_open()) {
-        ui::MsgBox("No file open!");
-        return;
-    }
-    ui::MsgBox(Replay_File.File_comment1());
-}
+void Frm_kanot_2::item_display_jpeg_bench_Click() { ui::MsgBox(Replay_File.File_comment1()); }
 
-void Frm_kanot_2::item_dump_xml_header_Click() {
-    if (!File_open()) {
-        ui::MsgBox("No file open!");
-        return;
-    }
-    Replay_File.Dump_XML_Header("");
-}
+void Frm_kanot_2::item_dump_xml_header_Click() { Replay_File.Dump_XML_Header(""); }
 
 void Frm_kanot_2::item_sizes_Click() {
     const double twips_y = ui::Twips_Per_Pixel_Y();
@@ -110,6 +102,31 @@ void Frm_kanot_2::item_printer_test_Click() {
     if (error) ui::MsgBox(printer::Print_Failure_Text(page.Output_File(), error), ui::vbExclamation);
     else if (!page.Output_File().empty()) ui::MsgBox("The test page was written to " + page.Output_File());
 }
+
+void Frm_kanot_2::Timing_Analyze() { Form_KD3_Timing::Timing_Analyze(Replay_File, Lbl_Frame_size->text().toStdString()); }
+
+namespace {
+
+// Steps the window through its fields; setting the slider to its present value shows nothing of itself,
+// so that field is shown directly.
+Timing_self_tests::Field_stepper Stepper(Frm_kanot_2& w) {
+    return {[&w] { return w.Slider_play->minimum(); },
+            [&w] { return w.Slider_play->maximum(); },
+            [&w](int32_t v) {
+                if (w.Slider_play->value() == v)
+                    w.Slider_play_Scroll();
+                else
+                    w.Slider_play->setValue(v);
+            },
+            [&w] { return w.Get_Elapsed_HDMI_events_mill(); },
+            [&w] { return w.Get_Elapsed_Rounded_mill(); },
+            [&w] { return w.Shown_Field_Time; }};
+}
+
+}  // namespace
+
+void Frm_kanot_2::Timing_Method_Analyze() { Timing_self_tests::Timing_Method_Analyze(Stepper(*this)); }
+void Frm_kanot_2::Timing_Increment_analyze() { Timing_self_tests::Timing_Increment_analyze(Stepper(*this)); }
 
 void Frm_kanot_2::Save_Jpeg(const std::string& Filename) {
     const QImage picture = Picture_large->grab().toImage();

@@ -16,7 +16,6 @@
 #include "platform/vb/Vb_text.h"
 #include "results/Frm_results.h"
 #include "shell/Module_Vantorel.h"
-#include "shell/Module_Vantorel_startup.h"
 #include "shell/Module_dependant.h"
 #include "shell/Non_dependant.h"
 #include "shell/fso_functions.h"
@@ -214,7 +213,7 @@ void Frm_kanot_2::Clear_Heat_View() {
 
 void Frm_kanot_2::item_open_last_Click() {
     Trace_String("*FK2 item_open_last_Click");
-    if (Last_Captured_File != "N/A" && !Last_Captured_File.empty())
+    if (Last_Captured_File != "N/A")
         Handle_Open_File(Last_Captured_File);
     else
         ui::MsgBox("Sorry, no last capture info stored!");

@@ -4,10 +4,8 @@
 
 #include "Module_Vantorel_course.h"
 #include "Module_Vantorel_overlay.h"
-#include "diagnostics/Form_KD3_Timing.h"
 #include "diagnostics/Form_calibrate.h"
 #include "diagnostics/Frm_export.h"
-#include "diagnostics/Timing_self_tests.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/ui/Screen.h"
@@ -104,7 +102,7 @@ void Frm_kanot_2::Build_Menus() {
 
     ui::Menu_item menu_diagnostics = bar("menu_diagnostics", "Diagnostics");
     add(menu_diagnostics, "item_timing_analyze", "File timing analyze",
-        [this] { Form_KD3_Timing::Timing_Analyze(Replay_File, Lbl_Frame_size->text().toStdString()); });
+        [this] { Timing_Analyze(); });
 
     menu_Extras = bar("menu_Extras", "Extras");
     item_display_sample_data = check(add(menu_Extras, "item_display_sample_data", "Display sample data",
@@ -132,7 +130,7 @@ void Frm_kanot_2::Build_Menus() {
                                  [] {}));
     item_Test_Line = add(menu_debug, "item_Test_Line", "Test_line", [this] { item_Test_Line_Click(); });
     add(menu_debug, "item_Goal_HSL", "Goal_HSL", [] {});
-    // The self-tests step this window through its fields; setting the slider to its present value shows
+    // The frame export steps this window through its fields; setting the slider to its present value shows
     // nothing of itself, so that field is shown directly.
     auto show_field = [this](int32_t v) {
         if (Slider_play->value() == v)
@@ -140,13 +138,8 @@ void Frm_kanot_2::Build_Menus() {
         else
             Slider_play->setValue(v);
     };
-    const Timing_self_tests::Field_stepper stepper{
-        [this] { return Slider_play->minimum(); }, [this] { return Slider_play->maximum(); }, show_field,
-        [this] { return Get_Elapsed_HDMI_events_mill(); }, [this] { return Get_Elapsed_Rounded_mill(); },
-        [this] { return Shown_Field_Time; }};
-    add(menu_debug, "item_timing_method", "Timing_method_analyze", [stepper] { Timing_self_tests::Timing_Method_Analyze(stepper); });
-    add(menu_debug, "item_timing_increment_analyze", "Timing Increment analyze",
-        [stepper] { Timing_self_tests::Timing_Increment_analyze(stepper); });
+    add(menu_debug, "item_timing_method", "Timing_method_analyze", [this] { Timing_Method_Analyze(); });
+    add(menu_debug, "item_timing_increment_analyze", "Timing Increment analyze", [this] { Timing_Increment_analyze(); });
     add(menu_debug, "item_dump_xml_header", "Dump_XML_header", [this] { item_dump_xml_header_Click(); });
     add(menu_debug, "item_sizes", "Sizes", [this] { item_sizes_Click(); });
     add(menu_debug, "item_run_intro", "Run intro", [this] { Run_Intro(); });

@@ -23,7 +23,6 @@ struct Older_kind_state {
     int16_t streams = 0;
     bool model = false;
     dv::KDR_File_Header KDR_Header;  // the store's copy of a kd1 or kd2 file's header record
-    dv::DV_File_Header sdv_header;
     int32_t dv_offset = 0;
     int16_t first_used_field = 0;
     int32_t dv_frames_appended = 0;
@@ -54,7 +53,6 @@ struct Older_kind_state {
     int64_t text_position = 0;  // 1-based, as the text writes noted it last
     int32_t text_length = 0;
     std::vector<uint8_t> text_chunk;  // the text chunk Get_Text_buffer read last, header first
-    int32_t percentage = 0;           // how far into the file the AVI frame read last lies
     double player_time = 0;           // its time from the file's start, ms
     double base_time = 0;             // the player time the operator took as zero
 

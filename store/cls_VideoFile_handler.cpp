@@ -477,8 +477,10 @@ void cls_VideoFile_handler::Add_Segment_num() { segment_counter_ = vb::To_Int32(
 int32_t cls_VideoFile_handler::Segments_Num() { return Header().Segments_no(); }
 
 void cls_VideoFile_handler::Add_Reduced_Quality_num(int16_t count) {
+    // The header holds at most 32767: a heat that reduces more keeps that count rather than failing the
+    // rest of the segment's statistics.
     Cls_XML_header& h = Header();
-    h.JPG_Reduced_Qual_num(vb::To_Int16(int32_t{h.JPG_Reduced_Qual_num()} + count));
+    h.JPG_Reduced_Qual_num(vb::To_Int16(std::min(int32_t{h.JPG_Reduced_Qual_num()} + count, 32767)));
 }
 
 std::string cls_VideoFile_handler::DIB_sizes() const {
@@ -810,21 +812,20 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
             if (read_record_.bytes.size() < static_cast<size_t>(length)) read_record_.bytes.resize(static_cast<size_t>(length));
             if (file_.Read_At(offset, {read_record_.bytes.data(), static_cast<size_t>(length)}) < length)
                 return Set_Frame_Unavailable(frame, decode);
-            kd3::RGB_Sample_Header sample = kd3::Get_Sample_Header(
-                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length));
             kd3::Buffer_Descriptor buffer = kd3::Get_Descriptor(std::span<const uint8_t, kd3::Descriptor_Length>(
                 read_record_.bytes.data() + kd3::Sample_Header_Length, kd3::Descriptor_Length));
             // The length was bounded by the largest buffer the frame size can need: at the opening, by
-            // Set_JPG_Maxsize or above.
-            bool whole_record = sample.Start_Mark == kd3::Start_Mark && buffer.dimensions == 1 && buffer.count >= 0 &&
-                                kd3::Record_Length(buffer.count) == length;
+            // Set_JPG_Maxsize or above. The start mark is compared as it lies in the record.
+            bool whole_record = std::equal(kd3::Start_Mark.begin(), kd3::Start_Mark.end(), read_record_.bytes.begin()) &&
+                                buffer.dimensions == 1 && buffer.count >= 0 && kd3::Record_Length(buffer.count) == length;
             if (!whole_record) return Set_Frame_Unavailable(frame, decode);
-            read_ = std::move(sample);
+            read_ = kd3::Get_Sample_Header(
+                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length));
             cached_record_ = frame;
             current_frame_ = frame;
             frame_available_ = true;
             read_buffer_size_ = buffer.count;
-            rounded_capture_time_ = sys::Tick_Add(Non_dependant::Round_To_Multiple(read_.Capture_Mill, 40), -10);
+            round_capture_time_ = true;
             cached_decoded_ = decode;
             if (decode) Decode_Read_Record();
         },
@@ -850,6 +851,7 @@ void cls_VideoFile_handler::Set_Frame_Unavailable(int32_t frame, bool decode) {
     current_frame_ = frame;
     frame_available_ = false;
     rounded_capture_time_ = 0;
+    round_capture_time_ = false;
     cached_decoded_ = decode;
     if (decode) Draw_Unavailable_Picture();
 }
@@ -910,6 +912,11 @@ void cls_VideoFile_handler::Draw_Message_Picture(int32_t colour, int32_t text_co
 int32_t cls_VideoFile_handler::KD3_Num_Frames() { return Header().Frames_no(); }
 // The older kinds count their frames from their own layout, most of them without a header.
 int32_t cls_VideoFile_handler::KD3_Num_fields() { return older_ ? vb::To_Int32(2 * int64_t{frame_count_}) : vb::To_Int32(2 * int64_t{Header().Frames_no()}); }
+int32_t cls_VideoFile_handler::Rounded_Capture_Time() const {
+    return round_capture_time_ ? sys::Tick_Add(Non_dependant::Round_To_Multiple(read_.Capture_Mill, 40), -10)
+                               : rounded_capture_time_;
+}
+
 int16_t cls_VideoFile_handler::mill_per_frame() const {
     // The older kinds, shown field by field, step a field at a time.
     const std::string& k = m_file_suffix;

@@ -178,7 +178,7 @@ public:
     int16_t KD3_Compression_Quality() const;
     int32_t Capture_HDMI_events() const { return read_.HDMI_Events; }
     int32_t Current_Frame() const { return current_frame_; }
-    int32_t Rounded_Capture_Time() const { return rounded_capture_time_; }
+    int32_t Rounded_Capture_Time() const;
     int16_t File_JPEG_Quality() const { return file_quality_; }
     // The decoded frame; "obj_DIB_Deint_source 1". The field left for a box's paint is drawn first: the
     // caller may change the frame.
@@ -503,7 +503,7 @@ public:
     void Set_Base_time(bool set) {
         if (older_) older_->base_time = set ? older_->player_time : 0;
     }
-    bool has_Base_Time() const { return older_ && older_->base_time > 0; }
+    bool has_Base_Time();
     // The field at `time` ms from the first field of the file.
     int16_t Synch_time(float time);
     // The field at `percent` of the file.
@@ -515,7 +515,7 @@ public:
     void set_Synchtype(int16_t value) { synch_type_ = value; }
     int16_t Synch_type() const { return synch_type_; }
     // How far into the file the AVI frame read last lies, in whole percent.
-    int32_t Percentage() const { return older_ ? older_->percentage : 0; }
+    int32_t Percentage() const { return percentage_; }  // nothing sets it
     void Tolerances(int16_t hue, int16_t saturation, int16_t luminance) { tolerances_ = {hue, saturation, luminance}; }
     void Golfing(bool value) { Header().Golfing(value); }
 
@@ -930,6 +930,7 @@ private:
     void Write_Older_XML_Header();
     void Older_Header_Work_At_Close();
     void Reset_Open_State();
+    void Double_Field_Rows(cDIBSection& target, const cDIBSection& source, int16_t field);
     void Empty_Read_Cache() {
         cached_record_ = 0;
         cached_decoded_ = false;
@@ -997,8 +998,6 @@ private:
     void Set_Frame_Format(int32_t width, int32_t height, uint32_t compression);
     // Error 5 unless the file named is a kd1 or kd2 file.
     void Refuse_Unless_KDR() const;
-    // The DV file header record of the open sdv file; error 5 when none is open.
-    dv::DV_File_Header& Sdv_Header();
     Binary_file file_;
     std::string m_File_Name;
     std::string m_file_suffix;
@@ -1057,6 +1056,7 @@ private:
     bool frame_available_ = false;
     int32_t current_frame_ = 0;
     int32_t rounded_capture_time_ = 0;
+    bool round_capture_time_ = false;  // a kd3 record's time is rounded when it is asked for
 
     cDIBSection frame_image_;     // the decoded frame
     cDIBSection field_image_;     // the extracted field
@@ -1109,6 +1109,8 @@ private:
     gdi::HDRAWDIB draw_dib_ = nullptr;
     int32_t last_draw_result_ = 0;
     std::unique_ptr<Older_drawing_state> drawing_;
+    int32_t percentage_ = 0;
+    dv::DV_File_Header sdv_header_;  // the sdv file's record, read at its opening, kept after it
     int32_t junk_pos_ = 0;  // the last AVI file's JUNK data, kept at a close
     int32_t last_dv_frame_number_ = 0;  // the time code appended last, kept across files
     dv::DV_Extra_Data dv_extra_data_;  // of the frame read last, kept across files

@@ -265,7 +265,6 @@ bool cls_VideoFile_handler::Read_AVI_Frame(int32_t frame) {
     o.frame_data_size = static_cast<int32_t>(chunk_length);
     frame_format_.biSizeImage = static_cast<uint32_t>(chunk_length);
     frame_available_ = true;
-    o.percentage = frame_count_ > 0 ? vb::CLng(vb::Round(n * 100.0 / frame_count_)) : 0;
     o.player_time = double{static_cast<double>(n - 1)} * mill_per_frame_;
     o.text_buffer.clear();
     if (static_cast<size_t>(n) <= o.text_index.size()) {

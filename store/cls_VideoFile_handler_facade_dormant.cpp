@@ -130,29 +130,23 @@ std::string cls_VideoFile_handler::Vantorel_Marathon_Class_Start(int16_t class_n
 
 void cls_VideoFile_handler::Selection_start(int32_t value) {
     if (m_file_suffix != "sdv") return Header().Selection_start(1, value);
-    Sdv_Header().Selection_Start(vb::To_Int16(int64_t{value}));
+    sdv_header_.Selection_Start(vb::To_Int16(int64_t{value}));
     Rewrite_DV_header();
 }
 
 int32_t cls_VideoFile_handler::Selection_start() {
-    if (m_file_suffix == "sdv") return Older_Open() ? older_->sdv_header.Selection_Start() : 0;
+    if (m_file_suffix == "sdv") return sdv_header_.Selection_Start();
     return Has_XML_header() ? Header().Selection_start(1) : 0;
 }
 
 void cls_VideoFile_handler::Selection_end(int32_t value) {
     if (m_file_suffix != "sdv") return Header().Selection_end(1, value);
-    Sdv_Header().Selection_End(vb::To_Int16(int64_t{value}));
+    sdv_header_.Selection_End(vb::To_Int16(int64_t{value}));
     Rewrite_DV_header();
 }
 
 int32_t cls_VideoFile_handler::Selection_end() {
-    if (m_file_suffix == "sdv") return Older_Open() ? older_->sdv_header.Selection_End() : 0;
+    if (m_file_suffix == "sdv") return sdv_header_.Selection_End();
     return Has_XML_header() ? Header().Selection_end(1) : 0;
 }
 
-dv::DV_File_Header& cls_VideoFile_handler::Sdv_Header() {
-    // The record is the open file's: without one there is nothing to change and nothing is written.
-    if (!Older_Open() || older_->kind != Older_kind_state::Kind::sdv)
-        vb::Raise(vb::Err_Invalid_Call, "No sdv file is open: " + m_File_Name, "cls_VideoFile_handler");
-    return older_->sdv_header;
-}

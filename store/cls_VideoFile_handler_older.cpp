@@ -159,9 +159,9 @@ void cls_VideoFile_handler::Open_SDV_File() {
     o.kind = Older_kind_state::Kind::sdv;
     Open_Older(Binary_file::Mode::read_write);
     const int64_t length = file_.Size();
-    if (file_.Read_At(0, o.sdv_header.Bytes()) < dv::DV_File_Header_Length)
+    if (file_.Read_At(0, sdv_header_.Bytes()) < dv::DV_File_Header_Length)
         Refuse(62, m_File_Name + " is shorter than its DV file header record");
-    const dv::DV_File_Header& h = o.sdv_header;
+    const dv::DV_File_Header& h = sdv_header_;
     if (h.Streams() < 1 || h.Streams() > dv::Max_Streams)
         Refuse(vb::Err_Subscript, "The DV file header of " + m_File_Name + " names " + std::to_string(h.Streams()) +
                                       " streams; a file holds 1 to 5");
@@ -317,7 +317,7 @@ void cls_VideoFile_handler::Read_Older_Frame(int32_t frame, int16_t stream) {
     case Older_kind_state::Kind::sdv:
         // The stream number does not move the read: stream 1's frame is read.
         Read_DV_Frame(o.data_offset + int64_t{n - 1} * o.streams * dv::Frame_Size, n);
-        o.first_used_field = o.sdv_header.Selection_Start();
+        o.first_used_field = sdv_header_.Selection_Start();
         break;
     case Older_kind_state::Kind::avi:
         // An empty chunk (a dropped frame) ends the read before the frame held and its trace record change.
@@ -406,9 +406,12 @@ void cls_VideoFile_handler::Rewrite_DV_frame() {
 
 void cls_VideoFile_handler::Rewrite_DV_header() {
     try {
-        if (!older_ || !File_open() || older_->kind != Older_kind_state::Kind::sdv) return;
+        if (!File_open()) Refuse(52, "Bad file name or number");
+        // Another kind's file under an sdv name would lose its own first bytes.
+        if (!older_ || older_->kind != Older_kind_state::Kind::sdv)
+            Refuse(vb::Err_Invalid_Call, "The open file is no sdv file: " + m_File_Name);
         if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
-        file_.Write_At(0, older_->sdv_header.Bytes());
+        file_.Write_At(0, sdv_header_.Bytes());
     } catch (const VbError& e) {
         ui::MsgBox("Error rewrite DV header" + e.Description() + " " + std::to_string(e.Number()));
     }
@@ -676,8 +679,10 @@ void cls_VideoFile_handler::Read_Older_Sample(int32_t frame, bool decode) {
         read_.Capture_Mill = recorded ? o.capture_time : Frames_Span(n - 1);
         read_.HDMI_Events = n - 1;
         rounded_capture_time_ = recorded ? o.capture_time_grid : read_.Capture_Mill;
+        round_capture_time_ = false;
     } else {
         rounded_capture_time_ = 0;
+        round_capture_time_ = false;
     }
     cached_decoded_ = decode;
     if (decode) Decode_Older_Frame();
@@ -699,6 +704,7 @@ void cls_VideoFile_handler::Decode_Older_Frame() {
         frame_available_ = false;
         read_ = kd3::RGB_Sample_Header{};
         rounded_capture_time_ = 0;
+        round_capture_time_ = false;
         Draw_Unavailable_Picture();
     }
 }

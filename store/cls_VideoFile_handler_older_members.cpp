@@ -160,12 +160,12 @@ void cls_VideoFile_handler::Read_RGB_Headers() {
 }
 
 int32_t cls_VideoFile_handler::RGB_TimeStamp() {
-    return sys::Tick_Add(sys::Tick_Diff(rounded_capture_time_, Header().Start_PC_mill(1)), field_to_show_ == 2 ? 20 : 0);
+    return sys::Tick_Add(sys::Tick_Diff(Rounded_Capture_Time(), Header().Start_PC_mill(1)), field_to_show_ == 2 ? 20 : 0);
 }
 
 int32_t cls_VideoFile_handler::Multi_TimeStamp(int16_t) const {
     // The older heat start and offset are never set: both are 0.
-    return sys::Tick_Add(rounded_capture_time_, field_to_show_ == 2 ? 20 : 0);
+    return sys::Tick_Add(Rounded_Capture_Time(), field_to_show_ == 2 ? 20 : 0);
 }
 
 void cls_VideoFile_handler::RGB_Sample_Size(int32_t value) { Header().RGB_Sample_Size(value); }

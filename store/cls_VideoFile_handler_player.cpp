@@ -2,6 +2,7 @@
 // conversions between times, shares and field numbers.
 #include "cls_VideoFile_handler.h"
 
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/Vb_convert.h"
 
@@ -10,6 +11,11 @@
 #include <cstring>
 
 void cls_VideoFile_handler::Deinterlace_DIBS(cDIBSection& target, const cDIBSection& source, int16_t field) {
+    vb::Trap(true, "Deinterlace_DIBS of Class Module cls_AVI_handler", [&] { Double_Field_Rows(target, source, field); });
+}
+
+void cls_VideoFile_handler::Double_Field_Rows(cDIBSection& target, const cDIBSection& source, int16_t field) {
+    // The whole source is copied onto the target: a target of another size is refused, not overrun.
     if (target.Width() != source.Width() || target.Height() != source.Height() || source.Width() <= 0)
         vb::Raise(vb::Err_Invalid_Call,
                   "Deinterlace_DIBS: a picture of " + std::to_string(source.Width()) + " x " +
@@ -57,16 +63,30 @@ void cls_VideoFile_handler::calculate_luminance() {
 
 int16_t cls_VideoFile_handler::Seconds() { return vb::To_Int16(static_cast<int64_t>(vb::Round(Header().Frames_no() / 25.0))); }
 
+bool cls_VideoFile_handler::has_Base_Time() {
+    bool result = false;
+    vb::Trap(true, "has_Base_Time of Class Module cls_AVI_handler", [&] { result = older_ && older_->base_time > 0; });
+    return result;
+}
+
 int16_t cls_VideoFile_handler::Synch_time(float time) {
-    if (mill_per_field_ <= 0) return 0;
-    const double field_length = older_ && older_->ntsc ? 1001.0 / 60.0 : mill_per_field_;
-    eff_frameno_ = vb::To_Int16(static_cast<int64_t>(vb::Round(time / field_length + 1)));
-    return eff_frameno_;
+    int16_t result = 0;
+    vb::Trap(true, "Synch_time of Class Module cls_AVI_handler", [&] {
+        if (mill_per_field_ <= 0) return;
+        const double field_length = older_ && older_->ntsc ? 1001.0 / 60.0 : mill_per_field_;
+        eff_frameno_ = vb::To_Int16(static_cast<int64_t>(vb::Round(time / field_length + 1)));
+        result = eff_frameno_;
+    });
+    return result;
 }
 
 int32_t cls_VideoFile_handler::Synch_percentage(int16_t percent) {
-    eff_frameno_ = vb::To_Int16(static_cast<int64_t>(vb::Round(static_cast<double>(percent) * field_count_ / 100)));
-    return eff_frameno_;
+    int32_t result = 0;
+    vb::Trap(true, "Synch_percentage of Class Module cls_AVI_handler", [&] {
+        eff_frameno_ = vb::To_Int16(static_cast<int64_t>(vb::Round(static_cast<double>(percent) * field_count_ / 100)));
+        result = eff_frameno_;
+    });
+    return result;
 }
 
 int16_t cls_VideoFile_handler::Synch_model(int16_t model_frame) {

@@ -409,7 +409,7 @@ TEST_F(Startup, Timing_method_follows_the_ini_text_exactly) {
 }
 
 TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_its_lines_each_time) {
-    Write_Ini_File("[settings]\ncustomcrop=abc\n");
+    Write_Ini_File("[settings]\ncustomcrop=500*1000\n");
     Is_Compiled = true;
     const std::string before = Non_dependant::Now_Text();
     Form_Vantorel_Full_Startup& w = Window();
@@ -433,7 +433,7 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
         EXPECT_EQ(lines[4 + i].rfind(std::string(captions[i]) + " =  ", 0), 0u) << lines[4 + i];
         EXPECT_EQ(lines[4 + i].substr(lines[4 + i].size() - 2), "ms");
     }
-    EXPECT_EQ(lines[9], "abc =  not measured");
+    EXPECT_EQ(lines[9].rfind("500*1000 =  ", 0), 0u) << lines[9];
     EXPECT_EQ(lines[10], "---Report end---");
 
     const std::string added = "\r\n\r\nThis data is also in the Clipboard!\r\n(To be pasted into report or mail...)";
@@ -452,15 +452,17 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
     Is_Compiled = false;
 }
 
-// Every caption of two whole numbers is measured, also a size the camera cannot give; one beyond 16 bits
-// raises its error, which the load reports, and the report stays empty.
-TEST_F(Startup, A_custom_crop_of_two_whole_numbers_is_measured_whatever_its_size) {
+// Every caption of two numbers is measured, also a size the camera cannot give. A caption that is not
+// two numbers, or one beyond 16 bits, raises its conversion error, which the load reports, and the report
+// stays empty.
+TEST_F(Startup, A_custom_crop_is_measured_when_it_is_two_numbers_and_raises_its_conversion_error_otherwise) {
     struct Row {
         const char* crop;
         const char* result;  // the end of its line; "" when the report is not made
+        int32_t error;       // reported by the load when the report is not made
     };
-    for (const Row& r : {Row{"2000*1000", "ms"}, Row{"1200*1900", "ms"}, Row{"500x1000", " =  not measured"},
-                         Row{"12*", " =  not measured"}, Row{"40000*2", ""}}) {
+    for (const Row& r : {Row{"2000*1000", "ms", 0}, Row{"1200*1900", "ms", 0}, Row{"500x1000", "", vb::Err_Subscript},
+                         Row{"12*", "", vb::Err_Type_Mismatch}, Row{"40000*2", "", vb::Err_Overflow}}) {
         SCOPED_TRACE(r.crop);
         Write_Ini_File(std::string("[settings]\ncustomcrop=") + r.crop + "\n");
         std::vector<std::string> reports;
@@ -472,7 +474,7 @@ TEST_F(Startup, A_custom_crop_of_two_whole_numbers_is_measured_whatever_its_size
         vb::Set_Error_Reporter(nullptr);
         if (*r.result == 0) {
             EXPECT_TRUE(w.JPEG_Bench_mess.empty());
-            EXPECT_EQ(reports, std::vector<std::string>{"6 Form_Load of Form Form_Vantorel_Full_Startup"});
+            EXPECT_EQ(reports, std::vector<std::string>{std::to_string(r.error) + " Form_Load of Form Form_Vantorel_Full_Startup"});
         } else {
             EXPECT_TRUE(reports.empty());
             std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");

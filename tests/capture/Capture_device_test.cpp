@@ -2,6 +2,7 @@
 // and rates, the painters, and a source that goes away.
 #include "Capture_support.h"
 #include "Test_dialogs.h"
+#include "Trace_viewer_socket.h"
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/capturelib/Synthetic_source.h"
 #include "platform/gdi/Device_context.h"
@@ -142,6 +143,22 @@ TEST_F(Capture_device, A_run_that_fails_says_where) {
     ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("Capture_run error at 3200 description = ", 0), 0u);
     EXPECT_FALSE(device.Is_Running());
+}
+
+TEST_F(Capture_device, The_run_traces_its_start_as_one_text) {
+    Simulated_sources sources({Described("Camera", "videotestsrc", {Raw("BGR", 64, 48, 25)})});
+    Save_Choice("Camera", "0");
+    cls_Capture_HDMI device;
+    ASSERT_TRUE(device.Set_Source_from_Saved());
+    device.MaxFrames(1);
+    test_trace::Viewer viewer;
+    device.Capture_Run();
+    device.Stop_Capture();
+    std::vector<std::string> begins;
+    for (const std::string& line : viewer.Lines())
+        if (line.find("Capture_run begin") != std::string::npos) begins.push_back(line);
+    ASSERT_EQ(begins.size(), 1u);
+    EXPECT_TRUE(begins[0].ends_with(": Capture_run begin Post-hit_frames = 0Max_frames = 1\t")) << begins[0];
 }
 
 TEST_F(Capture_device, A_source_that_goes_away_stops_the_camera_with_a_message) {

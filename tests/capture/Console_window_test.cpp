@@ -156,6 +156,81 @@ TEST_F(Heat_console, The_console_comes_back_where_it_was_left_and_has_no_close_c
     Is_Compiled = compiled;
 }
 
+// The window's controls at their places in its client area: the three heats are full-width rows, the
+// event name below the capture folder, the control box's panel with its switches and lamp.
+TEST_F(Heat_console, Controls_stand_at_their_places_and_the_heats_are_stacked_rows) {
+    Form_capture_multi_file& c = Form_capture_multi_file::Instance();
+    const int tx = ui::Twips_Per_Pixel_X(), ty = ui::Twips_Per_Pixel_Y();
+    auto frame_of = [](QWidget* w) { return w->parentWidget(); };
+    struct Row {
+        const char* name;
+        QWidget* control;
+        int32_t left, top, width, height;
+    } rows[] = {
+        {"Capture folder", frame_of(c.Lbl_capture_folder), 120, 0, 8655, 735},
+        {"Lbl_capture_folder", c.Lbl_capture_folder, 120, 240, 8295, 375},
+        {"Frame_camera_monitor", c.Frame_camera_monitor, 8880, 120, 1935, 1575},
+        {"Picture_HDMI_arm", c.Picture_HDMI_arm, 360, 360, 1215, 1095},
+        {"Command_Capture", c.Command_Capture, 11040, 120, 1575, 495},
+        {"Frame_event_name", c.Frame_event_name, 120, 840, 5775, 855},
+        {"Text_Event_name", c.Text_Event_name, 120, 240, 5415, 420},
+        {"Frame_PC_time", c.Frame_PC_time, 7200, 960, 1455, 735},
+        {"Label_PC_Time", c.Label_PC_Time, 200, 240, 1100, 420},
+        {"Heat A", c.Frame_capture[0], 120, 2040, 12495, 1935},
+        {"Heat B", c.Frame_capture[1], 120, 4200, 12495, 1935},
+        {"Heat C", c.Frame_capture[2], 120, 6360, 12495, 1935},
+        {"Frame_Control_box", c.Frame_Control_box, 2880, 8640, 7335, 1095},
+        {"Label_remote", c.Label_remote, 120, 240, 855, 255},
+        {"Picture_LED", c.Picture_LED, 240, 600, 255, 255},
+        {"Frame_toggle(0)", c.Frame_toggle[0], 1440, 240, 375, 735},
+        {"Frame_toggle(1)", c.Frame_toggle[1], 4560, 240, 375, 735},
+        {"Shape_Button(0)", c.Shape_Button[0], 2880, 360, 375, 375},
+        {"Label_cb_version", c.Label_cb_version, 2040, 800, 2295, 255},
+        {"Label_attached", c.Label_attached, 5160, 360, 1935, 255},
+        {"Label_serial", c.Label_serial, 5160, 600, 1935, 255},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.control->geometry(), QRect(r.left / tx, r.top / ty, r.width / tx, r.height / ty)) << r.name;
+    EXPECT_EQ(frame_of(c.Lbl_capture_folder)->parentWidget(), c.Frame_event_name->parentWidget());
+    EXPECT_EQ(c.Frame_capture[0]->parentWidget()->size(), QSize(12825 / tx, 10005 / ty));
+}
+
+// While the program exits, the load sets the developer menu and the circle and stops there: no folder,
+// no event name, no slot captions or sizes, no selection, no overlay switches, no timer and no box.
+TEST_F(Heat_console, A_load_while_the_program_exits_sets_the_developer_menu_and_nothing_else) {
+    const bool compiled = Is_Compiled;
+    Non_dependant::Write_Ini("Canoe", "save_folder1", Test_folder(), Ini_file_path);
+    Draw_Lanemarks = false;
+    Draw_Goalline = false;
+    Is_Compiled = false;
+    Is_Exiting = true;
+    Form_capture_multi_file& c = Form_capture_multi_file::Instance();
+    Is_Exiting = false;
+    Is_Compiled = compiled;
+    EXPECT_TRUE(c.menu_debug->menuAction()->isVisible());
+    EXPECT_TRUE(c.Shape_circle->isVisibleTo(&c));
+    EXPECT_EQ(c.Lbl_capture_folder->text(), "");
+    EXPECT_EQ(c.Text_Event_name->text(), "");
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.Frame_capture[i]->title(), "Heat A");
+        EXPECT_EQ(c.Label_file_size[i]->text(), "999/11,2 mb");
+        EXPECT_FALSE(c.Label_active_start[i]->styleSheet().contains("255, 0, 0")) << i;
+    }
+    EXPECT_FALSE(Draw_Lanemarks);
+    EXPECT_FALSE(Draw_Goalline);
+    EXPECT_FALSE(c.Timer1->isActive());
+    EXPECT_EQ(c.obj_phidget(), nullptr);
+    ui::Destroy_All_Forms();
+    // The same load in an ordinary run fills them all.
+    Form_capture_multi_file& again = Form_capture_multi_file::Instance();
+    EXPECT_EQ(again.Lbl_capture_folder->text().toStdString(), Test_folder());
+    EXPECT_EQ(again.Frame_capture[2]->title(), "Heat C");
+    EXPECT_EQ(again.Label_file_size[2]->text(), "0 MB");
+    EXPECT_TRUE(Draw_Lanemarks && Draw_Goalline);
+    EXPECT_TRUE(again.Timer1->isActive());
+    EXPECT_NE(again.obj_phidget(), nullptr);
+}
+
 // A notice under the heats (a full disk, frames held back) never moves or shrinks Capture: a press where
 // it always was still records.
 TEST_F(Heat_console, Capture_keeps_its_place_and_size_whatever_notice_shows) {
@@ -289,6 +364,10 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     console.Handle_Start_Event(0);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Error! Can't find file!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
+    // The sound and the JPEG limit come before the file is looked for; the slot is not started, so once
+    // the file is back the next Start starts it instead of refusing it as started.
+    EXPECT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), 0);
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     std::filesystem::rename(console.File_path(0) + ".away", console.File_path(0));
     console.Handle_Start_Event(0);
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);

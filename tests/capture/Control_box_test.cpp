@@ -63,7 +63,7 @@ public:
 TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
     Form_capture_multi_file& console = Console_With_Box();
     Simulated_board& board = Simulated_board::Instance();
-    enum Act { attach, detach, input, new_heat_b };
+    enum Act { attach, detach, input, new_heat_b, new_heat_c, start_c_by_button };
     struct Row {
         int32_t t;
         Act act;
@@ -71,7 +71,7 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         bool on;
         State a, b;
         bool segment, lamp;
-        const char* notice;  // what the notice line shows, "" for no notice yet
+        const char* notice;  // what the notice line shows, "" for none
     } rows[] = {
         {0, attach, 0, false, State::Initiated, State::Empty, false, false, ""},
         // Inside the quiet period the start button and the capture switch are dropped: nothing acts on
@@ -83,10 +83,11 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         {5020, input, 5, false, State::Initiated, State::Empty, false, false, ""},
         {5050, input, 5, true, State::Initiated, State::Empty, false, false, "Heat not started!"},
         {5060, input, 5, false, State::Initiated, State::Empty, false, false, "Heat not started!"},
-        // Armed with the contact off: the contact closing starts heat A and lights the lamp.
+        // Armed with the contact off: the contact closing starts heat A and lights the lamp; the start
+        // went through, so the refusal before no longer shows.
         {5100, input, 1, true, State::Initiated, State::Empty, false, false, "Heat not started!"},
-        {5200, input, 0, true, State::Started, State::Empty, false, true, "Heat not started!"},
-        {5300, input, 0, false, State::Started, State::Empty, false, false, "Heat not started!"},
+        {5200, input, 0, true, State::Started, State::Empty, false, true, ""},
+        {5300, input, 0, false, State::Started, State::Empty, false, false, ""},
         {5400, input, 0, true, State::Started, State::Empty, false, true, "Heat A already started! (m1)"},
         {5500, input, 0, false, State::Started, State::Empty, false, false, "Heat A already started! (m1)"},
         {5600, input, 1, false, State::Started, State::Empty, false, false, "Heat A already started! (m1)"},
@@ -94,19 +95,26 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         {5700, new_heat_b, 0, false, State::Started, State::Initiated, false, false, "Heat A already started! (m1)"},
         {5800, input, 0, true, State::Started, State::Initiated, false, true, "Heat A already started! (m1)"},
         {5900, input, 1, true, State::Started, State::Initiated, false, true, "Heat A already started! (m1)"},
-        {6000, input, 0, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
+        {6000, input, 0, false, State::Started, State::Started, false, false, ""},
         // The capture switch: one segment of heat B.
-        {6100, input, 5, true, State::Started, State::Started, true, false, "Heat A already started! (m1)"},
-        {6200, input, 5, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
+        {6100, input, 5, true, State::Started, State::Started, true, false, ""},
+        {6200, input, 5, false, State::Started, State::Started, false, false, ""},
         // Detached and attached again: a new quiet period.
-        {7000, detach, 0, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
-        {8000, attach, 0, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
-        {12999, input, 5, true, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
-        {13000, input, 5, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
-        {13001, input, 5, true, State::Started, State::Started, true, false, "Heat A already started! (m1)"},
-        {13002, input, 5, false, State::Started, State::Started, false, false, "Heat A already started! (m1)"},
+        {7000, detach, 0, false, State::Started, State::Started, false, false, ""},
+        {8000, attach, 0, false, State::Started, State::Started, false, false, ""},
+        {12999, input, 5, true, State::Started, State::Started, false, false, ""},
+        {13000, input, 5, false, State::Started, State::Started, false, false, ""},
+        {13001, input, 5, true, State::Started, State::Started, true, false, ""},
+        {13002, input, 5, false, State::Started, State::Started, false, false, ""},
         {13003, input, 2, true, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
         {13004, input, 2, false, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
+        // Capture refused for a heat not started, then heat C started and captured: the notice goes.
+        {13005, new_heat_c, 0, false, State::Started, State::Started, false, false, "Heat B already started! (m1)"},
+        {13006, input, 5, true, State::Started, State::Started, false, false, "Heat not started!"},
+        {13007, input, 5, false, State::Started, State::Started, false, false, "Heat not started!"},
+        {13008, start_c_by_button, 0, false, State::Started, State::Started, false, false, ""},
+        {13009, input, 5, true, State::Started, State::Started, true, false, ""},
+        {13010, input, 5, false, State::Started, State::Started, false, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.t) + " ms, act " + std::to_string(row.act) + ", input " + std::to_string(row.index));
@@ -120,6 +128,12 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
             console.Command_newFile_Click(1);
             console.Set_Active_heat(1);
             break;
+        case new_heat_c:
+            console.Text_Heat_ID[2]->setText("3");
+            console.Command_newFile_Click(2);
+            console.Set_Active_heat(2);
+            break;
+        case start_c_by_button: console.Handle_Start_Event(2); break;
         }
         EXPECT_EQ(console.State(0), row.a);
         EXPECT_EQ(console.State(1), row.b);
@@ -129,9 +143,11 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         }
         EXPECT_EQ(board.Output(0), row.lamp);
         EXPECT_NE(Notice(console).find(row.notice), std::string::npos) << Notice(console);
+        EXPECT_EQ(console.Label_box_message->isVisibleTo(&console), *row.notice != '\0') << Notice(console);
         EXPECT_EQ(console.p_Phidget_Attached(), row.act != detach);
         EXPECT_EQ(Phidget_Serial, row.act == detach ? "" : std::to_string(Simulated_board::Simulated_Serial));
     }
+    EXPECT_GE(Read(console.File_path(2)).frames, 3);
     // Two segments of heat B reached its file; no operation of the box showed a dialog.
     EXPECT_EQ(Read(console.File_path(1)).segments, 2);
     EXPECT_GE(Read(console.File_path(1)).frames, 6);
@@ -222,7 +238,7 @@ TEST_F(Control_box, The_validation_panel_shows_every_input_and_touches_no_heat) 
     console.item_test_control_box->trigger();
     ASSERT_TRUE(console.Frame_Control_box->isVisibleTo(&console));
     EXPECT_EQ(console.Label_attached->text(), "Box not attached");
-    for (QWidget* shape : console.Shape_Button) EXPECT_EQ(colour(shape), face);  // inputs 3 and 4 too
+    for (QWidget* shape : console.Shape_Button) EXPECT_EQ(colour(shape), face);  // input 3 too
     board.Attach();
     EXPECT_EQ(console.Label_attached->text(), "Box attached");
     EXPECT_EQ(console.Label_serial->text(), "Serial: 21600");
@@ -234,8 +250,9 @@ TEST_F(Control_box, The_validation_panel_shows_every_input_and_touches_no_heat) 
         int32_t expected;
     } rows[] = {
         {2, true, console.Shape_Button[0], red},   {2, false, console.Shape_Button[0], green},
-        {3, true, console.Shape_Button[1], red},   {4, true, console.Shape_Button[2], red},
-        {3, false, console.Shape_Button[1], green}, {0, true, console.Label_remote, red},
+        {3, true, console.Shape_Button[1], red},   {4, true, console.Shape_Button[1], red},
+        {3, false, console.Shape_Button[1], green}, {4, false, console.Shape_Button[1], green},
+        {0, true, console.Label_remote, red},
         {0, false, console.Label_remote, green},
     };
     for (const Row& row : rows) {

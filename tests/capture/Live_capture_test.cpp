@@ -59,7 +59,11 @@ TEST_F(Heat_console, Back_from_the_review_window_the_camera_runs_again_and_a_sta
     console.Handle_Start_Event(0);
     EXPECT_EQ(console.State(0), State::Initiated);
     ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-    EXPECT_NE(Test_dialogs::Instance().Shown_Prompts()[0].find("no frames arrive from the camera"), std::string::npos);
+    const std::string refused = Test_dialogs::Instance().Shown_Prompts()[0];
+    EXPECT_NE(refused.find("no frames arrive from the camera"), std::string::npos);
+    // It points at the arm, which stops with the frames, never at the rate, which keeps its last reading.
+    EXPECT_NE(refused.find("once the arm in the camera monitor turns"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("rate"), std::string::npos) << refused;
 
     // "Resume Capture".
     console.Show();

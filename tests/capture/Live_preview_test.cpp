@@ -22,6 +22,7 @@
 #include <QSpinBox>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ protected:
         Screen_Scale_Height = 1000;
         Run_Mode = 1;
         Draw_Lanemarks = true;
+        Drag_Lane = -1;  // as the review window's load leaves it
+
         Program_commands::Commands commands;
         commands.Review_Lanes_Locked = [this] { return locked_; };
         Program_commands::Install(commands);
@@ -97,8 +100,11 @@ TEST_F(Live_preview, LaneMarksDragByTheGrabbedPointAndStopBeforeTheEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         p.Picture_MouseDown(1, from_x, from_y);
+        // The press holds the lane in the mouse state the review window's picture shares.
+        EXPECT_EQ(Module_Vantorel::Drag_Lane, p.Course().lanes[0].Lane_number());
         p.Picture_MouseMove(1, c.to_x, c.to_y);
         p.Picture_MouseUp();
+        EXPECT_EQ(Module_Vantorel::Drag_Lane, -1);
         EXPECT_EQ(p.Course().lanes[0].X(), c.x);
         EXPECT_EQ(p.Course().lanes[0].Y(), c.y);
         EXPECT_EQ(p.Course().lanes[1].X(), 105);
@@ -176,14 +182,15 @@ TEST_F(Live_preview, SavingWritesTheIniStrings) {
     EXPECT_EQ(Canoe("Lane_num"), "16");
 }
 
-// A stored lane count the control cannot show becomes 2 and is written back; one it can show stays.
+// A stored lane count the control cannot show becomes 2; one it can show stays. The load writes the count
+// back in both cases, as a release of the control does, and logs nothing of it.
 TEST_F(Live_preview, OutOfRangeLaneCountBecomesTwoAndIsWrittenBack) {
     struct Case {
         const char* stored;
         int16_t shown;
         const char* written;
     };
-    for (const Case& c : {Case{"16", 16, "16"}, Case{"1", 2, "2"}, Case{"40", 2, "2"}, Case{"7", 7, "7"}}) {
+    for (const Case& c : {Case{"16", 16, "16"}, Case{"1", 2, "2"}, Case{"40", 2, "2"}, Case{"07", 7, "7"}}) {
         SCOPED_TRACE(c.stored);
         std::string lanes;
         for (int i = 0; i < 16; ++i) lanes += "00300030";
@@ -192,6 +199,10 @@ TEST_F(Live_preview, OutOfRangeLaneCountBecomesTwoAndIsWrittenBack) {
         EXPECT_EQ(p.Course().lane_count, c.shown);
         EXPECT_EQ(p.UpDown_Lanes->value(), c.shown);
         EXPECT_EQ(Canoe("Lane_num"), c.written);
+        EXPECT_EQ(p.Lbl_num_lanes->text().toStdString(), std::to_string(c.shown));
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(logged.find("Lane_num"), std::string::npos) << logged;
         ui::Destroy_All_Forms();
     }
 }

@@ -1,4 +1,5 @@
 #include "Test_dialogs.h"
+#include "platform/sys/Sys_clock.h"
 #include "diagnostics/Form_HDMI_performance.h"
 #include "diagnostics/Form_KD3_Timing.h"
 #include "diagnostics/Form_Vantorel_HDMI_debug.h"
@@ -112,11 +113,22 @@ TEST(Frame_interval_report, Counts_of_fixture_files) {
 
 TEST(Frame_arrival_monitor, Labels_plot_and_hide_button) {
     Form_HDMI_performance& monitor = Form_HDMI_performance::Instance();
+    const int32_t reset = sys::timeGetTime();
     monitor.Reset_Counters();
-    monitor.HDMI_event(0, 40);
+    monitor.HDMI_event(reset, 40);
     EXPECT_EQ(monitor.Label_Frames_received->text(), "1");
     EXPECT_EQ(monitor.Label_frames_Calculated->text(), "0");
     EXPECT_EQ(monitor.Label_frames_lost->text(), "1");
+    // Frames are counted at the ticks they arrived at, however late the window reads them: a camera whose
+    // every frame came in time shows none lost (a slow camera, so that the reset's own moment is no matter).
+    monitor.Set_Camera_fps(2);
+    const int32_t start = sys::timeGetTime();
+    monitor.Reset_Counters();
+    for (int32_t k = 1; k <= 100; ++k) monitor.HDMI_event(sys::Tick_Add(start, 500 * k), 500);
+    EXPECT_EQ(monitor.Label_Frames_received->text(), "100");
+    EXPECT_EQ(monitor.Label_frames_lost->text(), "0");
+    monitor.Set_Camera_fps(25);
+    monitor.Reset_Counters();
     // An interval higher than the plot is cut at its top edge.
     monitor.Plot_Delta(100000);
     const QImage plot = monitor.Picture_Delta_Scroll->pixmap().toImage();

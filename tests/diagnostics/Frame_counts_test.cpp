@@ -91,9 +91,14 @@ TEST(Frame_arrival_poll, One_interval_for_every_new_frame) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Frame_arrival_poll poll;
+        std::vector<Frame_arrival_poll::Frame> frames;
+        for (const R& reading : row.readings) frames = poll.New_Frames(reading);
         std::vector<int32_t> intervals;
-        for (const R& reading : row.readings) intervals = poll.New_Frames(reading);
+        for (const Frame_arrival_poll::Frame& frame : frames) intervals.push_back(frame.interval);
         EXPECT_EQ(intervals, row.intervals);
+        // Each frame arrived its interval after the one before; the last at the reading's tick.
+        if (!frames.empty()) EXPECT_EQ(frames.back().tick, row.readings.back().last_tick);
+        for (size_t k = 1; k < frames.size(); ++k) EXPECT_EQ(frames[k].tick - frames[k - 1].tick, frames[k].interval);
     }
 }
 

@@ -187,8 +187,17 @@ TEST_F(Review_fields, Every_road_opens_the_heat_at_its_first_field) {
     // A size that rounds to whole megabytes is written as a whole number.
     Heat_layout two_megabytes;
     two_megabytes.buffer = 57306;  // 36 records of 57364 bytes after the header: 1.99997 MB
-    w.Handle_Open_File(Heat("two.kd3", two_megabytes));
+    const std::string two = Heat("two.kd3", two_megabytes);
+    w.Handle_Open_File(two);
     EXPECT_EQ(Text(w.Lbl_filesize), "1/2 MB");
+    // A heat past 2 GiB (a sparse tail here) has its size too, without an overflow at every opening.
+    w.item_close_Click();
+    std::filesystem::resize_file(two, 3LL << 30);
+    Is_Compiled = true;
+    w.Handle_Open_File(two);
+    Is_Compiled = false;
+    EXPECT_EQ(Text(w.Lbl_filesize), "1/3072 MB");
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(Review_fields, A_long_heat_ID_shows_whole_in_the_review_and_results_windows) {
@@ -313,6 +322,10 @@ TEST_F(Review_fields, Roads_that_find_nothing_to_open) {
     Last_Captured_File = "N/A";
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_open_last_Click();
+    // An empty one (the ini's value written empty) opens as "" does: with the open dialog.
+    Last_Captured_File = "";
+    Test_dialogs::Instance().Answer_File(std::nullopt);
+    w.item_open_last_Click();
 
     // A last heat of 1048575 bytes is empty.
     Last_Captured_File = heats + "/short.kd3";
@@ -335,7 +348,7 @@ TEST_F(Review_fields, Roads_that_find_nothing_to_open) {
 
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_file_properties_Click();
-    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Open", "Sorry, no last capture info stored!", "Empty file!",
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{"Open", "Sorry, no last capture info stored!", "Open", "Empty file!",
                                                    "File does not exist!\r\n" + heats + "/missing.kd3",
                                                    "File does not exist!\r\n" + heats + "/none/[no files]",
                                                    "No file open!"}));

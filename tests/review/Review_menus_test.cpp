@@ -655,6 +655,19 @@ TEST_F(Review_menus, Developer_commands) {
     w.Menu_items.at("item_timing_analyze").Click();
     EXPECT_FALSE(ui::Is_Loaded("Form_KD3_Timing"));
 
+    // Without a heat the header's commands ask the store as they would with one, with no "No file open!"
+    // of the window's own: the report's empty comment reaches the error report, and the empty header is
+    // dumped; the program goes on.
+    const size_t reports_before = reports.size();
+    w.Menu_items.at("item_display_jpeg_bench").Click();
+    ASSERT_EQ(reports.size(), reports_before + 1);
+    EXPECT_EQ(reports.back().rfind("Event loop: 91", 0), 0u) << reports.back();
+    dialogs.Answer(ui::vbOK);
+    w.Menu_items.at("item_dump_xml_header").Click();
+    EXPECT_EQ(Prompts().back().rfind("XML header dumped to: ", 0), 0u) << Prompts().back();
+    std::filesystem::remove(Prompts().back().substr(std::string("XML header dumped to: ").size()));
+    reports.resize(reports_before);
+
     // The doors into the error report: none ends the program.
     w.Menu_items.at("item_misbehave").Click();
     ASSERT_EQ(reports.size(), 1u);

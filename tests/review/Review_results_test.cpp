@@ -14,6 +14,7 @@
 #include "review/Module_Vantorel_results.h"
 #include "review/Module_Vantorel_results_windows.h"
 #include "shell/Module_Vantorel.h"
+#include "store/Binary_file.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -419,6 +420,25 @@ TEST_F(Review_results, Presses_on_locked_lanes_give_results_jump_and_stamp) {
         store.Open_RGB_File();
         EXPECT_EQ(store.Hdr_spare1(), "101.5,102.6");
     }
+
+    // A point the file does not take is not kept in memory, and no beep says it was stored.
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+        return op == Binary_file::Operation::open_for_writing && file == path ? Binary_file::Fault{0, EACCES}
+                                                                             : Binary_file::Fault{};
+    });
+    w.Handle_Open_File(path);
+    Binary_file::Set_Fault_Hook(nullptr);
+    ASSERT_TRUE(w.Replay_File.Read_only());
+    Is_Compiled = true;
+    Hold(Qt::Key_Escape, true);
+    Click(Qt::LeftButton, QPointF(30, 30));
+    Hold(Qt::Key_Escape, false);
+    Is_Compiled = false;
+    EXPECT_EQ(w.Replay_File.Hdr_spare1(), "101.5,102.6");
+    ASSERT_EQ(reports.size(), 1u);  // the store's own report of the refusal
+    EXPECT_EQ(reports[0].rfind("Write_XML_header of Class Module cls_VideoFile_handler: 70", 0), 0u) << reports[0];
+    reports.clear();
+    w.Close_File();
 
     // With the magnifier on, a left press only moves it.
     w.Handle_Open_File(path);

@@ -386,11 +386,32 @@ TEST_F(Store_other_sections, values_by_kind_and_streams) {
     EXPECT_EQ(store.XML_Header_string(), text);
     EXPECT_EQ(Error_Of([&] { store.Stream_Offset(4); }), vb::Err_Object_Not_Set);
     EXPECT_EQ(Error_Of([&] { store.Stream_Offset(3, 1); }), vb::Err_Object_Not_Set);  // no third record
-    // An "sdv" file's range is not kept here: refused, not lost.
+    // Under an "sdv" name the range goes to the store's DV file header record, which is never written
+    // over the open kd3 file's header.
+    const std::vector<uint8_t> before = File_Bytes(path);
     store.File_name(Path("a.sdv"));
-    EXPECT_EQ(Error_Of([&] { store.Selection_start(5); }), vb::Err_Invalid_Call);
-    EXPECT_EQ(store.Selection_start(), 0);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    store.Selection_start(5);
+    EXPECT_EQ(store.Selection_start(), 5);
     store.Close_File();
+    EXPECT_EQ(File_Bytes(path), before);
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("Error rewrite DV header", 0), 0u);
+}
+
+TEST_F(Store_other_sections, an_sdv_range_set_without_a_file_is_kept_and_its_write_is_reported) {
+    cls_VideoFile_handler store;
+    store.File_name(Path("a.sdv"));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    store.Selection_start(40000 - 30000);
+    store.Selection_end(12);
+    EXPECT_EQ(store.Selection_start(), 10000);
+    EXPECT_EQ(store.Selection_end(), 12);
+    EXPECT_EQ(Error_Of([&] { store.Selection_end(40000); }), vb::Err_Overflow);
+    const auto& shown = Test_dialogs::Instance().Shown_Dialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].prompt, "Error rewrite DV headerBad file name or number 52");
 }
 
 TEST_F(Store_other_sections, the_selected_range_takes_the_field_drawn_last_and_reads_the_stream_records) {

@@ -69,7 +69,11 @@ TEST_F(Store_older_test, Software_field_extraction_doubles_the_rows_of_one_field
     EXPECT_EQ(rows(), (std::vector<int>{0, 10, 10, 30, 30, 50}));
     cDIBSection small;
     ASSERT_TRUE(small.Create(4, 4));
-    EXPECT_THROW(store.Deinterlace_DIBS(small, source, 1), VbError);
+    std::fill_n(small.DIBSectionBitsPtr(), small.SizeImage(), uint8_t(7));
+    store.Deinterlace_DIBS(small, source, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].location, "Deinterlace_DIBS of Class Module cls_AVI_handler");
+    EXPECT_EQ(small.DIBSectionBitsPtr()[0], 7);
 }
 
 TEST_F(Store_older_test, Every_frame_becomes_a_bitmap_within_the_bound_and_none_past_it) {
@@ -117,6 +121,12 @@ TEST_F(Store_older_test, Playback_conversions_between_times_shares_and_fields) {
     }
     EXPECT_EQ(store.Synch_percentage(50), 4);
     EXPECT_EQ(store.Synch_percentage(100), 8);
+    // A field number past 16 bits is reported where the conversion failed, and answers 0.
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(store.Synch_time(1e7f), 0);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].location, "Synch_time of Class Module cls_AVI_handler");
+    reports.clear();
     struct Model_Row {
         int16_t offset, model, frame;
     };

@@ -297,3 +297,14 @@ TEST_F(Store_test, opening_another_heat_over_an_open_segment_completes_that_segm
         reader.Close_File();
     }
 }
+
+TEST_F(Store_test, the_count_of_reduced_quality_frames_stops_at_the_largest_the_header_holds) {
+    cls_VideoFile_handler store;
+    store.Header().rgb(true);
+    store.Header().Create_Header();
+    store.Header().JPG_Reduced_Qual_num(32760);
+    store.Add_Reduced_Quality_num(5);
+    EXPECT_EQ(store.Header().JPG_Reduced_Qual_num(), 32765);
+    store.Add_Reduced_Quality_num(100);
+    EXPECT_EQ(store.Header().JPG_Reduced_Qual_num(), 32767);
+}
