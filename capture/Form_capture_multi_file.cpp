@@ -133,14 +133,14 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
     auto* frame = ui::Place(new QGroupBox("Heat A", client), 120, 2040 + 2160 * i, 12495, 1935);
     Frame_capture[s] = frame;
     frame->setObjectName("Frame_capture");
-    auto caption = [&](const char* text, int32_t top) { return ui::Place(new QLabel(text, frame), 120, top, 1080, 285); };
+    auto caption = [&](const char* text, int32_t top) { return ui::Place(new QLabel(text, frame), 120, top, 1380, 285); };
     auto field = [&](const char* tip, int32_t top) {
-        auto* l = ui::Place(new QLabel(frame), 1260, top, 1800, 285);
+        auto* l = ui::Place(new QLabel(frame), 1500, top, 1620, 285);
         l->setToolTip(tip);
         return l;
     };
     Lbl_heat_ID[s] = caption("Heat ID", 300);
-    Text_Heat_ID[s] = ui::Place(new QLineEdit(frame), 1260, 270, 1800, 345);
+    Text_Heat_ID[s] = ui::Place(new QLineEdit(frame), 1500, 270, 1620, 345);
     Text_Heat_ID[s]->setToolTip("Enter Heat ID");
     Lbl_file_size[s] = caption("File size", 720);
     Label_file_size[s] = field("Indicates captured file size", 720);

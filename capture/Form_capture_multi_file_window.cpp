@@ -136,7 +136,8 @@ void Form_capture_multi_file::Build_Window(QWidget* client) {
 
     Frame_PC_time = ui::Place(new QGroupBox("PC time", client), 7200, 960, 1455, 735);
     Label_PC_Time = ui::Place(new QLabel("12:37", Frame_PC_time), 200, 240, 1100, 420);
-    Label_PC_Time->setStyleSheet("color: rgb(0, 0, 255); font-size: 20pt; font-weight: bold");
+    // As large as the label holds in this platform's font (the design's 20.25 points is wider here).
+    Label_PC_Time->setStyleSheet("color: rgb(0, 0, 255); font-size: 17pt; font-weight: bold");
     Frame_camera_monitor = ui::Place(new QGroupBox("Camera monitor", client), 8880, 120, 1935, 1575);
     Picture_HDMI_arm = ui::Place(new ui::Picture_box(Frame_camera_monitor), 360, 360, 1215, 1095);
     Label_running_FPS = ui::Place(new QLabel("50 f/s", Picture_HDMI_arm), 0, 0, 615, 255);

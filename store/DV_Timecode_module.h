@@ -22,12 +22,10 @@ void DV_Header_Parse(std::span<const uint8_t> frame);
 
 int16_t DV_Field_Rate();  // 60 or 50; 0 without a source pack
 bool DV_Wide_Screen();
-// -1 when the frame carried no valid recording time.
+// 0 when the frame carried no recording time.
 int16_t DV_Rec_Hours();
 int16_t DV_Rec_Minutes();
-bool DV_Rec_Date_Known();
-bool DV_Timecode_Known();
-// The time code as frames from midnight at 25 frames a second; 0 when there is none.
+// The time code as frames from midnight at 25 frames a second; 0 when there is none or it is out of range.
 int32_t DV_Timecode_Frame_Number();
 
 std::string DV_Rec_Date_Text();

@@ -66,7 +66,7 @@ void Turn_Frame(const uint8_t* frame, uint8_t* target, int32_t width, int32_t he
 }  // namespace
 
 cls_VideoFile_handler::cls_VideoFile_handler() {
-    mTrace::Trace("* cls_VideoFile_Handler Initialize***, M_index = ", 0);
+    mTrace::Trace("* cls_VideoFile_Handler Initialize***, M_index = ", M_index);
     frame_image_.Create(720, 576);
     frame_image_.ID_string("obj_DIB_Deint_source 1");
     field_image_.Create(720, 576);
@@ -82,7 +82,7 @@ cls_VideoFile_handler::cls_VideoFile_handler() {
 }
 
 cls_VideoFile_handler::~cls_VideoFile_handler() {
-    mTrace::Trace("* cls_VideoFile_Handler Terminate***, M_index = ", 0);
+    mTrace::Trace("* cls_VideoFile_Handler Terminate***, M_index = ", M_index);
     Settle_Shown();
     // A segment still open is completed as a close completes it; nothing may escape a destructor.
     try {

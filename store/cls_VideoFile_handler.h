@@ -1109,6 +1109,7 @@ private:
     gdi::HDRAWDIB draw_dib_ = nullptr;
     int32_t last_draw_result_ = 0;
     std::unique_ptr<Older_drawing_state> drawing_;
+    int16_t M_index = 0;  // the object's index in its trace lines; nothing sets it
     int32_t percentage_ = 0;
     dv::DV_File_Header sdv_header_;  // the sdv file's record, read at its opening, kept after it
     int32_t junk_pos_ = 0;  // the last AVI file's JUNK data, kept at a close

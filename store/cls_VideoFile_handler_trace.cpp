@@ -125,15 +125,17 @@ const dv::Trace_Record& cls_VideoFile_handler::Trace_Read_Record() const {
 
 void cls_VideoFile_handler::Read_Trace_Array() {
     if (!older_ || !File_open()) return;
-    std::vector<dv::Trace_Record> records(static_cast<size_t>(std::max(frame_count_, 0)));
-    // Every frame of the file, and only those: a frame that cannot be read keeps a zero record.
-    for (int32_t f = 1; f <= frame_count_; ++f) {
+    std::vector<dv::Trace_Record>& records = older_->trace_array;
+    records.assign(static_cast<size_t>(std::max(frame_count_, 0)), dv::Trace_Record{});
+    // The first fifty frames; a frame that cannot be read keeps a zero record.
+    for (int32_t f = 1; f <= 50; ++f) {
+        if (f > static_cast<int32_t>(records.size()))
+            vb::Raise(vb::Err_Subscript, "The file has no frame " + std::to_string(f) + " to take a trace record from", Source);
         Read_Frame(f, 1);
         if (!frame_available_) continue;
         Read_Trace_Data();
         records[static_cast<size_t>(f - 1)] = older_->trace_read;
     }
-    older_->trace_array = std::move(records);
     Debug_m_Trace_Data("Read_Trace_Array");
 }
 

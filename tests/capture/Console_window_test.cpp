@@ -409,3 +409,18 @@ TEST_F(Heat_console, The_preview_paints_every_second_frame_it_is_shown_for) {
     EXPECT_FALSE(painted());
     EXPECT_TRUE(painted());
 }
+
+// A started heat whose file has gone is not recorded into nothing: the capture start says so and opens no
+// segment.
+TEST_F(Heat_console, A_capture_start_on_a_file_that_is_gone_is_refused_and_opens_no_segment) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "5");
+    const std::string path = console.File_path(0);
+    std::filesystem::rename(path, path + ".away");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Capture_Start(0);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+              "The capture file of Heat A cannot be opened for recording: " + path);
+    EXPECT_FALSE(console.Recorder().Segment_Open());
+    std::filesystem::rename(path + ".away", path);
+}

@@ -47,10 +47,11 @@ void Exercise(cls_VideoFile_handler& store, const std::string& path) {
     store.Draw_Current_RGB_frame(box);
     for (int32_t n = 1; n <= std::min(frames, 4); ++n) {
         store.Read_Frame(n, static_cast<int16_t>(n));
-        store.Parse_DV_header();
+        // No DV frame held gives error 9, a shutter speed of 0 error 11: the caller's to handle.
         try {
+            store.Parse_DV_header();
             store.Timecode_string();
-        } catch (const VbError&) {  // no DV frame held: error 9, as the property report expects
+        } catch (const VbError&) {
         }
     }
     store.Read_Frame(frames + 1, 2);

@@ -71,24 +71,21 @@ TEST(Dv_metadata, Packs_decode_into_values_and_texts) {
          "32", "Iris priority", "5", "50", "3"},
         {"no camera packs, 60 fields, a year before 2000, a later date pack overriding",
          Frame_With({Source_60, {0x62, 0, 0x31, 0x12, 0x07}, {0x62, 0, 0x01, 0x01, 0x99}}), 60, false,
-         "1999-01-01 No information", "No information", 0, "No information", "Wb mode =  ,Wb = ", "0", "", "0", "No info", "No info"},
+         "1999-01-01 00:00:00", "00:00:00 frame: 0", 0, "1/0", "Wb mode =  ,Wb = ", "0", "", "0", "No info", "No info"},
         {"the year 2039, iris code 20, the first time code taken",
          Frame_With({{0x62, 0, 0x28, 0x02, 0x39}, {0x70, 20, 0x4F, 0xFF, 0}},
                     {{0x13, 0x01, 0x00, 0x00, 0x00}, Timecode_12_34_56_7}),
-         0, false, "2039-02-28 No information", "00:00:00 frame: 1", 1, "No information",
-         "Wb mode = No Information ,Wb = No information", "5.7", "Manual", "No information", "No info", "No info"},
-        {"fields outside their ranges are unknown",
-         Frame_With({Source_50, {0x62, 0, 0x05, 0x13, 0x08}, {0x7F, 0, 0, 0, 0}, {0x63, 0, 0x09, 0x60, 0x14},
-                     {0x70, 0x3F, 0x5A, 0xC9, 0}},
+         0, false, "2039-02-28 00:00:00", "00:00:00 frame: 1", 1, "1/0",
+         "Wb mode = No Information ,Wb = No information", "5.7", "Manual", "15", "No info", "No info"},
+        {"values past their ranges are shown as they are decoded",
+         Frame_With({Source_50, {0x62, 0, 0x05, 0x13, 0x08}, {0x63, 0, 0x09, 0x60, 0x14}, {0x70, 0x3F, 0x5A, 0xC9, 0}},
                     {{0x13, 0x25, 0x00, 0x00, 0x10}}),
-         50, false, "No information No information", "No information", 0, "No information",
-         "Wb mode = Invalid ,Wb = No information", "No information", "No information", "10", "No info", "No info"},
-        {"a time code of 24 hours", Frame_With({}, {{0x13, 0, 0, 0, 0x24}}), 0, false,
-         "No information No information", "No information", 0, "No information", "Wb mode =  ,Wb = ", "0", "", "0", "No info",
-         "No info"},
+         50, false, "2008-13-05 14:60:09", "10:00:00 frame: 25", 10 * 3600 * 25 + 25, "1/0",
+         "Wb mode = Invalid ,Wb = No information", "234.8", "No information", "10", "No info", "No info"},
+        {"a time code of 24 hours", Frame_With({}, {{0x13, 0, 0, 0, 0x24}}), 0, false, "0-00-00 00:00:00",
+         "24:00:00 frame: 0", 24 * 3600 * 25, "1/0", "Wb mode =  ,Wb = ", "0", "", "0", "No info", "No info"},
         {"bytes that are no decimal digits", Frame_With({{0x63, 0, 0x0A, 0x00, 0x00}}, {{0x13, 0xFF, 0xFF, 0xFF, 0xFF}}),
-         0, false, "No information No information", "No information", 0, "No information", "Wb mode =  ,Wb = ", "0", "", "0",
-         "No info", "No info"},
+         0, false, "0-00-00 00:00:10", "No information", 0, "1/0", "Wb mode =  ,Wb = ", "0", "", "0", "No info", "No info"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -109,6 +106,26 @@ TEST(Dv_metadata, Packs_decode_into_values_and_texts) {
     // The shutter speed is read at its two fixed bytes, whichever slot carried the pack's type.
     tc::DV_Header_Parse(Frame_With({{0x7F, 0, 0, 0x2C, 0x01}}, {}, 2));
     EXPECT_EQ(tc::DV_Shutter_Text(), "1/50");
+    tc::DV_Header_Parse(Frame_With({{0x7F, 0, 0, 0xFF, 0x7F}}, {}, 2));
+    EXPECT_EQ(tc::DV_Shutter_Text(), "1/0");
+}
+
+TEST(Dv_metadata, A_shutter_speed_of_0_is_a_division_by_zero_reported_in_the_built_program) {
+    const std::vector<uint8_t> frame = Frame_With({Source_50, Date_2008_07_05, {0x7F, 0, 0, 0, 0}, Time_14_03_09});
+    EXPECT_EQ(Error_Of([&] { tc::DV_Header_Parse(frame); }), vb::Err_Division_By_Zero);
+    std::vector<std::string> locations;
+    vb::Set_Error_Reporter([&](const std::string&, int32_t number, int32_t, const std::string& location, const std::string&) {
+        EXPECT_EQ(number, vb::Err_Division_By_Zero);
+        locations.push_back(location);
+    });
+    Module_Vantorel::Is_Compiled = true;
+    tc::DV_Header_Parse(frame);
+    Module_Vantorel::Is_Compiled = false;
+    vb::Set_Error_Reporter(nullptr);
+    EXPECT_EQ(locations, std::vector<std::string>{"DV_Header_Parse of Module DV_Timecode_module"});
+    // The packs before it are kept, those after it are not read.
+    EXPECT_EQ(tc::DV_Field_Rate(), 50);
+    EXPECT_EQ(tc::DV_Rec_Date_Text(), "2008-07-05 00:00:00");
 }
 
 TEST(Dv_metadata, Nothing_is_read_past_a_frame_cut_short) {
@@ -121,7 +138,7 @@ TEST(Dv_metadata, Nothing_is_read_past_a_frame_cut_short) {
         const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         tc::DV_Header_Parse(cut);
         EXPECT_EQ(tc::DV_Field_Rate(), 0);
-        EXPECT_EQ(tc::DV_Rec_Hours(), -1);
+        EXPECT_EQ(tc::DV_Rec_Hours(), 0);
         EXPECT_EQ(tc::DV_Timecode_Frame_Number(), 0);
     }
     const std::vector<uint8_t> header_only(whole.begin(), whole.begin() + tc::Header_Blocks_Length);
@@ -150,7 +167,7 @@ TEST_F(Dv_metadata_store, The_store_reports_the_packs_of_the_frame_it_holds) {
     store.Read_Frame(2, 1);
     EXPECT_FALSE(store.Wide_Screen());
     EXPECT_EQ(store.Timecode_string(),
-              "\r\nRec. date 1999-12-24 23:59:00\r\nTimecode: 23:59:59 frame: 24\r\nShutterspeed No information"
+              "\r\nRec. date 1999-12-24 23:59:00\r\nTimecode: 23:59:59 frame: 24\r\nShutterspeed 1/0"
               "\r\nWb mode =  ,Wb = \r\nIris = 0\r\nAE mode = \r\nAGC = 0\r\nFocal length = No info\r\nZoom = No info");
     EXPECT_EQ(store.Timestamp_long(), 0);
     EXPECT_EQ(store.Timestamp_formatted(), "");

@@ -55,7 +55,8 @@ TEST_F(Trace_records, A_point_of_the_field_shown_is_written_into_its_frame_and_r
     }
     cls_VideoFile_handler store;
     ASSERT_TRUE(store.Open_File(path, 0));
-    store.Read_Trace_Array();
+    // The array is read over the first fifty frames: a shorter file stops at its end, its frames read.
+    EXPECT_EQ(Error_Of([&] { store.Read_Trace_Array(); }), vb::Err_Subscript);
     struct Row {
         int16_t channel;
         int32_t field;
