@@ -387,7 +387,7 @@ void Form_capture_multi_file::Set_OBJ_Capture_Crop() {
             // The same crop again is no change: a started heat keeps its JPEG limit, and nothing is said.
             const bool same = Crop_Width == obj_Capture_HDMI_->Crop_Width() &&
                               Crop_Height == obj_Capture_HDMI_->Crop_Height() &&
-                              Capture_Rotated == obj_Capture_HDMI_->Rotated();
+                              m_Capture_Rotate == obj_Capture_HDMI_->Rotated();
             if (same || Refuse_While_Started("crop")) return;
         }
         if (!obj_Capture_HDMI_) {
@@ -396,6 +396,7 @@ void Form_capture_multi_file::Set_OBJ_Capture_Crop() {
             cls_Capture_HDMI* device = obj_Capture_HDMI_.get();
             obj_Capture_HDMI_->HDMIreceived([this, device] { Frame_arrived_on_worker(*device); });
         }
+        obj_Capture_HDMI_->Capture_Rotate_RGB(m_Capture_Rotate);
         obj_Capture_HDMI_->set_HDMI_Crop(Crop_Width, Crop_Height);
         obj_Capture_HDMI_->Do_CROP(true);
     });
@@ -933,8 +934,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
     });
 }
 
-void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot,
-                                                        const std::vector<cls_VideoFile_handler::CVideobuff_RGB>& Frame_Buffers) {
+void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot) {
     auto lock = recorder_->Lock();
     cls_VideoFile_handler& store = recorder_->Store(slot);
     const std::string& path = slot_[Index(slot)].path;
@@ -945,7 +945,7 @@ void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot,
     }
     store.File_name(path);
     for (size_t index = 1; index <= Frame_Buffers.size(); ++index)
-        store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)), Frame_Buffers);
+        store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)));
     store.Close_File();
 }
 

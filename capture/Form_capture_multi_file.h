@@ -5,6 +5,7 @@
 // start-up and shutdown call. Frames are recorded on the capture worker (Heat_recorder); this window sends
 // it the segment and start commands and shows what it reports.
 #include "platform/ui/Form.h"
+#include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
 
 #include <QString>
@@ -53,8 +54,8 @@ public:
     // When the console has a capture device: ends an open segment, stops the device, disconnects its
     // frame events and releases it.
     void Terminate_obj_Capture_HDMI();
-    // The rotation is the one program-wide setting Capture_Rotated, which the crop choice sets and the
-    // device reads; the console keeps no copy that could differ from it, so this has no effect.
+    // The console's rotate flag is the one program-wide setting Capture_Rotated, which the crop choice
+    // sets; the start-up window's later False would stop a rotated camera, so this has no effect.
     void Set_Capture_Rotate(bool rotate) { (void)rotate; }
     // Makes the capture device when there is none and gives it Crop_Width x Crop_Height and the rotation.
     // Refused with a message while a heat is started or a segment is open: that heat's frame count and
@@ -87,10 +88,10 @@ public:
     void Handle_Capture_Start(int16_t slot);
     // Ends the open segment, on the slot and file it was opened on; nothing without an open segment.
     void Handle_Capture_End();
-    // Frames a capture kept in memory instead of compressing each as it arrived, appended to the slot's
+    // Frames a capture kept in Frame_Buffers instead of compressing each as it arrived, appended to the slot's
     // heat, the record buffer first fixed from them when the slot's store has none. This console
     // compresses every frame as it arrives, so nothing calls it.
-    void Append_Frames_from_Object(int16_t slot, const std::vector<cls_VideoFile_handler::CVideobuff_RGB>& Frame_Buffers);
+    void Append_Frames_from_Object(int16_t slot);
     void Handle_Abort(int16_t slot);
     void Command_Finish_Click(int16_t slot);
     // The slot is finished: no start, no file, and its ini record names the file as finished.
@@ -338,6 +339,7 @@ private:
     bool capture_held_ = false;  // the operator holds Command_Capture down
     std::array<bool, Slots> write_failure_told_{};
     QString write_notice_;  // a disk that took no more frames, shown until frames are written again
+    bool& m_Capture_Rotate = Module_Vantorel::Capture_Rotated;  // no copy of its own that could differ
     std::unique_ptr<controlbox::Interface_kit> obj_phidget_;
     bool p_Phidget_Attached_ = false;
     std::string box_port_;  // the serial port the ini names; "" for the simulated box

@@ -72,7 +72,7 @@ void cls_Capture_HDMI::set_HDMI_Crop(int16_t cr_X, int16_t cr_Y) {
     std::scoped_lock lock(frame_mutex_, bitmaps_mutex_);
     Take_Settings();
     // The rotation goes with the bitmaps made for it.
-    rotated_ = Capture_Rotated;
+    rotated_ = capture_rotate_rgb_;
     crop_width_ = cr_X;
     crop_height_ = cr_Y;
     crop_dib_.Create(cr_X, cr_Y);
@@ -234,6 +234,9 @@ void cls_Capture_HDMI::Capture_Run() {
             Advise();
             step = 3200;
             try {
+                // The stream's first frames can arrive before Run returns: they are copied at the size of
+                // the format being run, so that size is known before the stream starts.
+                Get_VideoHeader();
                 library_->Run();
             } catch (...) {
                 m_is_Running = false;  // nothing runs, so a later stop has nothing to stop

@@ -43,12 +43,15 @@ public:
     void ID_string(const std::string& label) { id_string_ = label; }
     const std::string& Last_Error() const { return last_error_; }
 
-    // The crop of every frame: bitmaps of cr_X x cr_Y, and for a rotated camera (the program-wide
-    // Capture_Rotated, the one rotation setting) of cr_Y x cr_X. Waits while a frame is being handled. The
-    // frames take the rotation, quality and compression switch as they are now, and again at the next run.
+    // The crop of every frame: bitmaps of cr_X x cr_Y, and for a rotated camera (Capture_Rotate_RGB) of
+    // cr_Y x cr_X. Waits while a frame is being handled. The frames take the rotation, quality and
+    // compression switch as they are now, and again at the next run.
     void set_HDMI_Crop(int16_t cr_X, int16_t cr_Y);
     void Do_CROP(bool value) { do_crop_ = value; }
     bool Do_CROP() const { return do_crop_; }
+    // The rotation the next set_HDMI_Crop makes its bitmaps for; the console gives it Capture_Rotated.
+    void Capture_Rotate_RGB(bool value) { capture_rotate_rgb_ = value; }
+    bool Capture_Rotate_RGB() const { return capture_rotate_rgb_; }
     // Whether the frames are turned for the preview: Capture_Rotated as the crop was last set.
     bool Rotated() const { return rotated_; }
     int32_t Crop_Width() const { return crop_width_; }
@@ -189,6 +192,7 @@ private:
     std::atomic<int16_t> quality_{80};
     std::atomic<bool> crop_trapped_{false};  // Is_Compiled, for the frame path's error trap
     std::atomic<bool> crop_fault_told_{false};
+    bool capture_rotate_rgb_ = false;
     int32_t crop_width_ = 0;
     int32_t crop_height_ = 0;
     std::mutex bitmaps_mutex_;  // the crop bitmaps are remade here and painted from here

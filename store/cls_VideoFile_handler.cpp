@@ -208,6 +208,11 @@ std::string cls_VideoFile_handler::Moved_Refusal() const {
     return "The capture file " + m_File_Name + " was deleted or moved while it was open; nothing is stored in it";
 }
 
+void cls_VideoFile_handler::Header_Was_Read() {
+    Heat_writers::Header_Read(this, m_File_Name);
+    if (kd3::Header_Bytes seen; file_.Read_At(0, seen) == kd3::Header_Length) header_seen_ = seen;
+}
+
 std::string cls_VideoFile_handler::Changed_Refusal() const {
     if (!File_open() || !header_seen_) return {};
     kd3::Header_Bytes now;
@@ -518,8 +523,7 @@ void cls_VideoFile_handler::Open_RGB_File() {
             ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
-        Heat_writers::Header_Read(this, m_File_Name);
-        if (kd3::Header_Bytes seen; file_.Read_At(0, seen) == kd3::Header_Length) header_seen_ = seen;
+        Header_Was_Read();
         Position_at_End();
         if (frame_count_ >= 2) {
             mTrace::Trace("*Open_RGB_File, Read_RGB_sample 1");

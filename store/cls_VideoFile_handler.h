@@ -24,6 +24,7 @@
 // - every length, count and offset an older file gives is checked against the file before it is used,
 //   and a frame that cannot be read or decoded reads as "frame unavailable", never as another frame.
 #include "Binary_file.h"
+#include "CVideobuff_RGB.h"
 #include "Header_journal.h"
 #include "Kd3_format.h"
 #include "Older_drawing_state.h"
@@ -454,23 +455,18 @@ public:
     void anp_filename(const std::string& value);
     std::string anp_filename();
 
-    // ---- the older append path: frames kept in memory, compressed by the store ----
-    // A frame kept by a capture that does not compress as frames arrive; the picture carries its
-    // capture tick and local time.
-    struct CVideobuff_RGB {
-        cDIBSection* picture = nullptr;
-        int32_t Capture_Delta = 0;
-    };
+    // ---- the older append path: frames kept in Frame_Buffers, compressed by the store ----
     // N from three sample frames (the last but one, the middle one, the second): the largest JPEG at
     // the initial quality plus 4501 to 5500 bytes, in thousands; written into the header. Error 9 for a
     // collection of fewer than two frames.
-    int32_t Calculate_Compressed_Size(const std::vector<CVideobuff_RGB>& Frame_Buffers);
-    // Frame `index` (from 1) of `Frame_Buffers` as JPEG in the work buffer, at `quality`; its size after.
-    void Compress_Frame(int16_t index, int16_t quality, const std::vector<CVideobuff_RGB>& Frame_Buffers);
+    int32_t Calculate_Compressed_Size(const std::vector<CVideobuff_RGB>& Frames);
+    // Item `index` (from 1) of Frame_Buffers as JPEG in the work buffer, at `quality`; its size after.
+    void Compress_Frame(int16_t index, int16_t quality);
     int32_t Last_JPEG_Size() const { return last_jpeg_size_; }
-    // Compresses frame `index` at falling quality until it fits N and appends it, opening the named
-    // file at its end when none is open. A frame that does not fit even at quality 1 is refused.
-    void Append_RGB_Frame(int16_t index, const std::vector<CVideobuff_RGB>& Frame_Buffers);
+    // Compresses item `index` of Frame_Buffers at falling quality until it fits N and appends it,
+    // opening the named file at its end when none is open. A frame that does not fit even at quality 1
+    // is refused. The first record of an opening with no length measured closes the file.
+    void Append_RGB_Frame(int16_t index);
 
     // ---- the older display: software field extraction, bitmaps of every frame, playback times ----
     // Line doubling of one field: the target (the source's size) gets the source, then each row of the
@@ -610,6 +606,8 @@ private:
     // Why nothing may be stored because the file's header record is no longer the one this store read or
     // wrote (another program wrote it); "" when it is.
     std::string Changed_Refusal() const;
+    // The opening has read the header: this store's copy is the file's now.
+    void Header_Was_Read();
     void Check_Whole_File_Bound(int64_t length) const;
     // The copy Open_File makes when asked; a refusal is shown and the file stays open.
     void Copy_Whole_File_If_Bound_Allows();
@@ -951,6 +949,8 @@ private:
     std::optional<kd3::Header_Bytes> Journalled_Record();
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
+    // The buffered path's own opening: the header read, the position at the end, the store's N kept.
+    void Open_For_Buffered_Append();
     // An opening that failed half way leaves no file. The header document is left as the opening left it:
     // savable only when the heat's own header was read before the failure (Open_RGB_File marks it
     // unreadable until then).

@@ -368,6 +368,49 @@ TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_a
     Program_commands::Install({});
 }
 
+// The stream's first frame may come before the run has returned: it is copied at the size of the format
+// being run (never refused as a frame of unknown size, nor copied at the format of the run before).
+TEST_F(Capture_device, Each_runs_first_frame_is_copied_at_the_size_of_its_format) {
+    Full_Startup = true;
+    JPG_Start_Quality = 80;
+    int stops = 0;
+    Program_commands::Commands commands;
+    commands.Emergency_Stop = [&] { ++stops; };
+    Program_commands::Install(commands);
+    struct Row {
+        const char* format;
+        const char* size;
+    } rows[] = {{"6", "320*240"}, {"5", "640*480"}, {"6", "320*240"}, {"5", "640*480"}, {"6", "320*240"}};
+    cls_Capture_HDMI device;
+    device.set_HDMI_Crop(120, 200);
+    device.Do_CROP(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        Save_Choice(capturelib::Synthetic_Friendly_Name, row.format);
+        ASSERT_TRUE(device.Set_Source_from_Saved());
+        std::mutex mutex;
+        std::string first_size;
+        bool first_jpeg = false;
+        device.HDMIreceived([&] {
+            std::lock_guard lock(mutex);
+            if (device.HDMI_events() != 1) return;
+            first_size = device.HDMI_Sample_Dimensions();
+            first_jpeg = device.Last_JPG_Compressed_Size() > 0;
+        });
+        device.Capture_Run();
+        ASSERT_TRUE(Wait_For([&] { return device.HDMI_events() >= 3; }));
+        device.Stop_Capture();
+        device.HDMIreceived(nullptr);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(first_size, row.size);
+        EXPECT_TRUE(first_jpeg);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+    Program_commands::Install({});
+}
+
 // The statistics window's rate: compressions after the 21st per second since frame 21, halves to even;
 // no time since frame 21 gives 0 instead of a division by zero, also across the tick's wrap.
 TEST(Capture_device_rate, Compression_rate_since_frame_21) {

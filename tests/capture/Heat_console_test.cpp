@@ -75,7 +75,9 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "5");
     std::vector<std::unique_ptr<cDIBSection>> pictures;
-    std::vector<cls_VideoFile_handler::CVideobuff_RGB> frames;
+    struct Clear_Frame_Buffers {
+        ~Clear_Frame_Buffers() { Frame_Buffers.clear(); }
+    } clear_after;
     for (int32_t n = 1; n <= 3; ++n) {
         auto picture = std::make_unique<cDIBSection>();
         ASSERT_TRUE(picture->Create(Crop_Width, Crop_Height));
@@ -85,9 +87,9 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
         picture->Capture_Mill(1000 + 40 * n);
         picture->Capture_Local(36000000 + 40 * n);
         pictures.push_back(std::move(picture));
-        frames.push_back({pictures.back().get(), 40});
+        Frame_Buffers.push_back({pictures.back().get(), 40});
     }
-    console.Append_Frames_from_Object(0, frames);
+    console.Append_Frames_from_Object(0);
     cls_VideoFile_handler store;
     store.File_name(console.File_path(0));
     store.Open_RGB_File();
@@ -96,7 +98,7 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
         store.Read_RGB_sample(n, true);
         EXPECT_TRUE(store.Frame_available()) << n;
         EXPECT_EQ(store.KD3_Capture_mill(), 1000 + 40 * n);
-        EXPECT_LE(store.KD3_JPEG_Size(), store.RGB_Compressed_buffer_Size());
+        EXPECT_LE(store.KD3_JPEG_Size(), store.Header().RGB_Image_Size());
     }
     store.Close_File();
 }

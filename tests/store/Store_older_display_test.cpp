@@ -11,6 +11,7 @@ class Store_older_test : public Store_test {
 protected:
     void TearDown() override {
         cls_VideoFile_handler::Whole_File_Bound(0);
+        Frame_Buffers.clear();
         Store_test::TearDown();
     }
 };
@@ -158,29 +159,47 @@ TEST_F(Store_older_test, Buffered_frames_are_compressed_to_fit_the_buffer_and_re
     store.Initial_Quality(85);
     store.Create_KD3_header();
 
+    // A buffer length the header kept from an earlier heat start: the buffered path sizes its records by
+    // its own estimate, and leaves this value alone.
+    store.Set_JPG_Maxsize(20000);
+    store.Write_KD3_header();
+    store.Close_File();
+
     std::vector<std::unique_ptr<cDIBSection>> pictures;
-    std::vector<cls_VideoFile_handler::CVideobuff_RGB> frames;
     for (int32_t n = 1; n <= 5; ++n) {
         pictures.push_back(Band_Picture(64, 48, n));
-        frames.push_back({pictures.back().get(), 40});
+        Frame_Buffers.push_back({pictures.back().get(), 40});
     }
-    EXPECT_THROW(store.Calculate_Compressed_Size({frames[0]}), VbError);
+    // Only the count of the collection passed is used: the samples come from Frame_Buffers.
+    EXPECT_THROW(store.Calculate_Compressed_Size({Frame_Buffers[0]}), VbError);
     store.File_name(path);
-    const int32_t size = store.Calculate_Compressed_Size(frames);
+    const std::vector<CVideobuff_RGB> five(5);
+    const int32_t size = store.Calculate_Compressed_Size(five);
     int32_t largest = 0;
     for (int16_t index : {4, 3, 2}) {
-        store.Compress_Frame(index, 85, frames);
+        store.Compress_Frame(index, 85);
         largest = std::max(largest, store.Last_JPEG_Size());
     }
     EXPECT_EQ(size, (largest + 5500) / 1000 * 1000);
-    EXPECT_EQ(store.RGB_Compressed_buffer_Size(), size);
+    EXPECT_NE(size, 20000);
+    EXPECT_EQ(store.Header().RGB_Image_Size(), size);
+    EXPECT_EQ(store.RGB_Compressed_buffer_Size(), 20000);
     EXPECT_EQ(store.Rounded_Compressed_Size(), size);
-    EXPECT_THROW(store.Compress_Frame(6, 85, frames), VbError);
+    EXPECT_THROW(store.Compress_Frame(6, 85), VbError);
     store.Close_File();
 
+    // The first record of the opening, with no length measured yet, closes the file; the next frame opens
+    // it again at its end and it stays open for the rest.
     store.File_name(path);
-    for (int16_t index = 1; index <= 5; ++index) store.Append_RGB_Frame(index, frames);
+    store.Append_RGB_Frame(1);
+    EXPECT_FALSE(store.File_open());
+    EXPECT_EQ(File_Bytes(path).size(), size_t(kd3::Header_Length + size + 58));
+    for (int16_t index = 2; index <= 5; ++index) {
+        store.Append_RGB_Frame(index);
+        EXPECT_TRUE(store.File_open()) << index;
+    }
     store.Close_File();
+    EXPECT_EQ(File_Bytes(path).size(), size_t(kd3::Header_Length + 5 * (size + 58)));
 
     cls_VideoFile_handler reader;
     reader.File_name(path);
@@ -219,10 +238,10 @@ TEST_F(Store_older_test, A_buffered_frame_that_fits_only_at_lower_quality_is_wri
         seed = seed * 1103515245 + 12345;
         noise->DIBSectionBitsPtr()[i] = static_cast<uint8_t>(seed >> 16);
     }
-    std::vector<cls_VideoFile_handler::CVideobuff_RGB> frames{{noise.get(), 40}};
-    store.Compress_Frame(1, 100, frames);
+    Frame_Buffers = {{noise.get(), 40}};
+    store.Compress_Frame(1, 100);
     const int32_t at_100 = store.Last_JPEG_Size();
-    store.Compress_Frame(1, 30, frames);
+    store.Compress_Frame(1, 30);
     const int32_t at_30 = store.Last_JPEG_Size();
     ASSERT_LT(at_30, at_100);
 
@@ -232,7 +251,7 @@ TEST_F(Store_older_test, A_buffered_frame_that_fits_only_at_lower_quality_is_wri
     store.Write_KD3_header();
     store.Close_File();
     store.File_name(path);
-    store.Append_RGB_Frame(1, frames);
+    store.Append_RGB_Frame(1);
     store.Close_File();
     {
         cls_VideoFile_handler reader;
@@ -258,7 +277,7 @@ TEST_F(Store_older_test, A_buffered_frame_that_fits_only_at_lower_quality_is_wri
     tiny.Set_JPG_Maxsize(100);
     tiny.Position_at_End();
     const std::vector<uint8_t> before = File_Bytes(Path("tiny.kd3"));
-    tiny.Append_RGB_Frame(1, frames);
+    tiny.Append_RGB_Frame(1);
     EXPECT_EQ(tiny.Refused_Frames(), 1);
     tiny.Close_File();
     EXPECT_EQ(File_Bytes(Path("tiny.kd3")).size(), before.size());

@@ -1,0 +1,3 @@
+#include "CVideobuff_RGB.h"
+
+std::vector<CVideobuff_RGB> Frame_Buffers;
