@@ -77,6 +77,7 @@ bool Binary_file::Open_With(const std::string& path, int flags, bool writing) {
     if (fd < 0) Raise_Errno(errno, path);
     fd_ = fd;
     path_ = path;
+    position_ = 0;
     number_ = Take_Number();
     return true;
 }
@@ -116,6 +117,7 @@ int64_t Binary_file::Read_At(int64_t offset, std::span<uint8_t> bytes) const {
         if (fault.error) Raise_Errno(fault.error, path_);
         if (n == 0) break;
     }
+    position_ = offset + static_cast<int64_t>(done);
     return static_cast<int64_t>(done);
 }
 
@@ -134,6 +136,7 @@ void Binary_file::Write_At(int64_t offset, std::span<const uint8_t> bytes) {
         if (fault.error) Raise_Errno(fault.error, path_);
         if (n == 0) Raise_Errno(ENOSPC, path_);
     }
+    position_ = offset + static_cast<int64_t>(done);
 }
 
 void Binary_file::Truncate(int64_t length) {

@@ -31,6 +31,9 @@ public:
     const std::string& Path() const { return path_; }
 
     int64_t Size() const;
+    // The current position: where the last read or write ended (0 after opening), or where Seek put it.
+    int64_t Position() const { return position_; }
+    void Seek(int64_t offset) { position_ = offset; }
     // Bytes read; fewer than asked at the end of the file.
     int64_t Read_At(int64_t offset, std::span<uint8_t> bytes) const;
     void Write_At(int64_t offset, std::span<const uint8_t> bytes);
@@ -66,4 +69,5 @@ private:
     int fd_ = -1;
     int16_t number_ = 0;
     std::string path_;
+    mutable int64_t position_ = 0;
 };

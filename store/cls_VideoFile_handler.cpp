@@ -384,6 +384,7 @@ void cls_VideoFile_handler::Position_at_End() {
         int64_t end_of_records = kd3::Record_Offset(frame_count_ + 1, record_length_);
         if (end_of_records >= kd3::First_Record && end_of_records <= length) append_position_ = end_of_records;
     }
+    file_.Seek(append_position_);
 }
 
 bool cls_VideoFile_handler::Refuse_Segment() {

@@ -774,6 +774,7 @@ public:
     void Parse_Chunks();
     void read_AVI_XML_string();
     void Append_XML_header();
+    // A PKHD chunk at the end of the file; the next walk of the chunks finds it.
     void Append_DV_header();
     void Rewrite_AVI_Header();
     // The headers at the start of an AVI file: the RIFF header, the main header and the first stream's

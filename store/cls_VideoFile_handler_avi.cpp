@@ -112,9 +112,10 @@ void cls_VideoFile_handler::Parse_Chunks() {
     const int64_t length = file_.Size();
     std::array<uint8_t, 12>& riff = avi_headers_.RIFF_Header;
     if (file_.Read_At(0, riff) < 12) return;
-    const int64_t riff_end = std::min<int64_t>(int64_t{Get32(&riff[4])} + 8, length);
+    const int64_t riff_size = Get32(&riff[4]);
     int64_t at = 12;
-    while (at + 8 <= riff_end) {
+    // A damaged RIFF size would have the walk step through gigabytes of nothing: it stops at the file's end.
+    while (at + 1 < riff_size && at + 8 <= length) {
         std::array<uint8_t, 8> chunk{};
         file_.Read_At(at, chunk);
         const std::string id = Id(chunk.data());
@@ -306,11 +307,8 @@ void cls_VideoFile_handler::Append_XML_header() {
         ui::MsgBox("File is Read Only!");
         return;
     }
-    if (older_->pos_KDXM > 0) Refuse(vb::Err_Invalid_Call, m_File_Name + " holds a header chunk already");
-    header_ = std::make_unique<Cls_XML_header>();
-    if (golf_header_) header_->Golfing(true);
-    header_->rgb(true);
-    header_->Create_Header();
+    if (golf_header_) Header().Golfing(true);
+    Header().Create_Header();
     header_readable_ = true;
     const std::string document = Header().XML_string();
     Module_Validate_XML::Validate_XML_string(document);
@@ -328,7 +326,6 @@ void cls_VideoFile_handler::Append_XML_header() {
 
 void cls_VideoFile_handler::Append_DV_header() {
     if (!older_ || !File_open() || older_->kind != Older_kind_state::Kind::avi) return;
-    if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     dv::DV_File_Header record;
     record.Magic("PKDV");
     record.Data_Offset(dv::AVI_DV_Header_Data_Offset);
@@ -338,7 +335,6 @@ void cls_VideoFile_handler::Append_DV_header() {
     file_.Write_At(at, chunk);
     file_.Write_At(at + 8, record.Bytes());
     Rewrite_AVI_Header();
-    older_->pos_PKHD = at + 1;
 }
 
 // ---- the headers at the start of the file ----
@@ -364,7 +360,8 @@ void cls_VideoFile_handler::Read_Headers() {
         if (at + 8 + size > length) Refuse(62, m_File_Name + " ends inside its stream headers");
         data.assign(static_cast<size_t>(size), 0);
         file_.Read_At(at + 8, data);
-        at += 8 + size;
+        // Chunks are padded to an even length, as RIFF lays them out.
+        at += 8 + size + (size & 1);
     };
     read_chunk(h.strh);
     read_chunk(h.strf);

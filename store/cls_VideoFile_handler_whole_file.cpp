@@ -5,6 +5,7 @@
 #include "diagnostics/Class_Memstatus_2.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/VbError.h"
+#include "platform/vb/Vb_convert.h"
 #include "shell/Module_Vantorel.h"
 
 #include <algorithm>
@@ -68,21 +69,16 @@ void cls_VideoFile_handler::Copy_Whole_File_If_Bound_Allows() {
 
 void cls_VideoFile_handler::Preread_File() {
     if (!File_open()) return;
-    auto report = [this](int64_t percent) {
-        int16_t value = static_cast<int16_t>(percent);
-        if (Prereadpct) Prereadpct(value);
+    auto report = [this](int16_t percent) {
+        if (Prereadpct) Prereadpct(percent);
     };
     try {
         const int64_t size = file_.Size();
-        if (size > 0) Check_Whole_File_Bound(size);
-        std::vector<uint8_t> block(static_cast<size_t>(std::min(Preread_Block, std::max<int64_t>(size, 1))));
-        int64_t offset = 0;
-        for (int64_t k = 1; size > 0 && offset < size; ++k) {
-            const int64_t got = file_.Read_At(offset, block);
-            if (got <= 0) break;
-            offset += got;
-            // The share of the blocks read, never above the whole file.
-            report(std::min<int64_t>(std::llround(static_cast<double>(k) * Preread_Block * 100 / static_cast<double>(size)), 100));
+        std::vector<uint8_t> block(static_cast<size_t>(Preread_Block));
+        // From where the file stands to its end; the share counts whole blocks, so the last may pass 100.
+        for (int64_t k = 1; file_.Position() < size; ++k) {
+            if (file_.Read_At(file_.Position(), block) <= 0) break;
+            report(vb::To_Int16(static_cast<int64_t>(vb::Round(static_cast<double>(k) * Preread_Block * 100 / static_cast<double>(size)))));
         }
     } catch (const VbError& e) {
         Module_Vantorel::Write_Event_Log("Preread_File: " + e.Description());

@@ -557,14 +557,23 @@ TEST_F(Older_kinds, An_avi_file_takes_a_header_chunk_and_a_DV_header_chunk_and_r
         EXPECT_FALSE(store.Has_XML_header());
         EXPECT_FALSE(store.Has_DV_Header());
         EXPECT_TRUE(store.is_DV());
+        store.Read_Headers();
         store.Append_XML_header();
         EXPECT_TRUE(store.Has_XML_header());
+        // The fresh header is the default one: no frame data section unless asked for.
+        EXPECT_EQ(store.XML_Header_string().find("RGB_data"), std::string::npos);
         store.Append_DV_header();
+        // The chunks are not walked again: the new one is found at the next opening.
+        EXPECT_FALSE(store.Has_DV_Header());
         store.Event_name("Avi heat");
+        // The header record kept from before the appends is not what is written back: the RIFF size
+        // stays the file's, so the appended chunks stay inside the RIFF data.
+        store.Force_Framerate(50);
         store.Close_File();
     }
     const std::vector<uint8_t> bytes = File_Bytes(Path("clip.avi"));
     EXPECT_EQ(Get32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(Get32(bytes, 32), 20000u);
     cls_VideoFile_handler store;
     ASSERT_TRUE(older_test::Open_Older(store, Path("clip.avi")));
     EXPECT_TRUE(store.Has_XML_header());

@@ -61,13 +61,45 @@ TEST_F(Store_whole_file_test, A_heat_within_the_bound_is_copied_prereaded_and_re
     EXPECT_EQ(events, (std::vector<std::string>{"start", "end " + std::to_string(on_disk.size())}));
 
     store.Preread_File();
-    EXPECT_EQ(percents, (std::vector<int16_t>{100, -1}));  // one block, the share capped at the whole file
+    EXPECT_EQ(percents, (std::vector<int16_t>{-1}));  // the copy left the file at its end
 
     store.Read_All_RGB_Frames();
     EXPECT_EQ(store.Current_Frame(), 6);
     EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(6));
     EXPECT_TRUE(Near(Pixel_At(store.Frame_Image(), 10, 2), Band_Colour(0, 6)));
     EXPECT_EQ(File_Bytes(path), on_disk);
+}
+
+// The preread goes from where the file stands to its end, a block at a time; the share counts whole
+// blocks, so the last one passes 100.
+TEST_F(Store_whole_file_test, The_preread_runs_from_the_current_position_and_its_last_share_may_pass_100) {
+    const std::string path = Path("long.kd3");
+    {
+        cls_VideoFile_handler writer;
+        Make_Heat_File(writer, path, 64, 48, 70000);
+        Append_Segment(writer, path, 1, 30, 64, 48);
+    }
+    const int64_t size = static_cast<int64_t>(File_Bytes(path).size());
+    ASSERT_EQ(size, kd3::Header_Length + 30 * int64_t{70058});  // two blocks and a little more
+    cls_VideoFile_handler store;
+    std::vector<int16_t> percents;
+    store.Prereadpct = [&](int16_t& p) { percents.push_back(p); };
+    store.File_name(path);
+    store.Open_RGB_File();
+    store.Preread_File();  // the opening leaves the file at its end
+    EXPECT_EQ(percents, (std::vector<int16_t>{-1}));
+
+    percents.clear();
+    store.Read_RGB_sample(1, true);  // the file now stands after record 1: two blocks are left
+    store.Preread_File();
+    EXPECT_EQ(percents, (std::vector<int16_t>{49, 98, -1}));
+
+    percents.clear();
+    store.Position_at_End();
+    store.Append_Compressed_RGB_Frame(1, 2, 3, 85, 0, nullptr, 0);  // a record appended leaves it at the end
+    store.Preread_File();
+    EXPECT_EQ(percents, (std::vector<int16_t>{-1}));
+    store.Close_File();
 }
 
 TEST_F(Store_whole_file_test, A_heat_over_the_bound_is_refused_with_the_bound_and_stays_open_for_frame_reads) {
@@ -96,9 +128,8 @@ TEST_F(Store_whole_file_test, A_heat_over_the_bound_is_refused_with_the_bound_an
     EXPECT_FALSE(store.Memory_copy_held());
     EXPECT_TRUE(store.Memory_copy().empty());
 
-    store.Preread_File();
+    store.Preread_File();  // the opening left the file at its end
     EXPECT_EQ(percents, (std::vector<int16_t>{-1}));
-    EXPECT_NE(Event_Log().find("Preread_File: The capture file " + path), std::string::npos);
 
     // Frame by frame the file reads as before: one record at a time needs no more memory.
     ASSERT_TRUE(store.File_open());
@@ -125,15 +156,11 @@ TEST_F(Store_whole_file_test, A_heat_over_the_bound_is_refused_with_the_bound_an
     EXPECT_TRUE(copying.Memory_copy_held());
     EXPECT_EQ(copying.Memory_copy().size(), static_cast<size_t>(length));
 
-    // With the program-wide preread switch on, opening prereads the file; past the bound only the end is reported.
+    // With the program-wide preread switch on, opening prereads from where the opening left the file: its end.
     std::vector<int16_t> at_open;
     cls_VideoFile_handler prereading;
     prereading.Prereadpct = [&](int16_t& p) { at_open.push_back(p); };
     cls_VideoFile_handler::Preread_switch = true;
-    EXPECT_TRUE(prereading.Open_File(path));
-    EXPECT_EQ(at_open, (std::vector<int16_t>{100, -1}));
-    cls_VideoFile_handler::Whole_File_Bound(length - 1);
-    at_open.clear();
     EXPECT_TRUE(prereading.Open_File(path));
     EXPECT_EQ(at_open, (std::vector<int16_t>{-1}));
     EXPECT_TRUE(prereading.File_open());
@@ -141,7 +168,7 @@ TEST_F(Store_whole_file_test, A_heat_over_the_bound_is_refused_with_the_bound_an
 }
 
 TEST_F(Store_whole_file_test, Prereading_goes_block_by_block_and_an_empty_or_missing_file_gives_only_the_end) {
-    // A heat of three records of a megabyte each: four blocks' worth of shares, the last capped.
+    // A heat of three records of a megabyte each: from the end of the header, three blocks.
     const std::string path = Path("large.kd3");
     {
         cls_VideoFile_handler writer;
@@ -154,9 +181,12 @@ TEST_F(Store_whole_file_test, Prereading_goes_block_by_block_and_an_empty_or_mis
     store.Prereadpct = [&](int16_t& p) { percents.push_back(p); };
     store.File_name(path);
     store.Open_RGB_File();
+    store.Read_KD3_Headers();  // the file now stands after its header record
     store.Preread_File();
     EXPECT_EQ(percents, (std::vector<int16_t>{static_cast<int16_t>(std::llround(1048576 * 100 / size)),
-                                              static_cast<int16_t>(std::llround(2 * 1048576 * 100 / size)), 100, -1}));
+                                              static_cast<int16_t>(std::llround(2 * 1048576 * 100 / size)),
+                                              static_cast<int16_t>(std::llround(3 * 1048576 * 100 / size)), -1}));
+    EXPECT_GT(percents[2], 100);
     store.Close_File();
 
     percents.clear();
