@@ -67,17 +67,24 @@ void Turn_Frame(const uint8_t* frame, uint8_t* target, int32_t width, int32_t he
 
 cls_VideoFile_handler::cls_VideoFile_handler() {
     mTrace::Trace("* cls_VideoFile_Handler Initialize***, M_index = ", M_index);
-    frame_image_.Create(720, 576);
-    frame_image_.ID_string("obj_DIB_Deint_source 1");
-    field_image_.Create(720, 576);
-    field_image_.ID_string("obj_DIB_Deint_target 1");
+    draw_dib_ = gdi::DrawDibOpen();
+    rotation_source_.Create(720, 576);
+    rotation_source_.ID_string("obj_DIB_Rotate_Source");
     rotated_image_.Create(576, 720);
     rotated_image_.ID_string("obj_DIB_Rotate_Target");
-    Make_Older_Working_Pictures();
-    draw_dib_ = gdi::DrawDibOpen();
+    // The first field and frame bitmaps are the field image and the frame image.
+    for (int16_t n = 1; n <= 3; ++n) {
+        cDIBSection& field = n == 1 ? field_image_ : spare_field_images_[static_cast<size_t>(n - 2)];
+        field.Create(720, 576);
+        field.ID_string("obj_DIB_Deint_target " + std::to_string(n));
+        cDIBSection& frame = n == 1 ? frame_image_ : spare_frame_images_[static_cast<size_t>(n - 2)];
+        frame.Create(720, 576);
+        frame.ID_string("obj_DIB_Deint_source " + std::to_string(n));
+    }
     // The DV codec text the description carries is empty: compression 0.
     Set_Frame_Format(720, 576, 0);
     initial_quality_ = Module_Vantorel::JPG_Start_Quality;
+    jpeg_work_.assign(1000001, 0);
     mTrace::Trace("* cls_VideoFile_Handler Initialize***, end ");
 }
 

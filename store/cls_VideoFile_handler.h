@@ -618,9 +618,7 @@ private:
     bool show_single_stream_ = false;
     int16_t overlay_ = 0;
     int16_t blend_faktor_ = 0;
-    // The working pictures of the older kinds' display and the JPEG work buffer of the older append
-    // path, made once with the object.
-    void Make_Older_Working_Pictures();
+    // The working pictures of the older kinds' display, made once with the object.
     cDIBSection rotation_source_;
     std::array<cDIBSection, 2> spare_field_images_;
     std::array<cDIBSection, 2> spare_frame_images_;

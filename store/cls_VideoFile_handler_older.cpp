@@ -398,8 +398,11 @@ void cls_VideoFile_handler::Rewrite_DV_frame() {
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     copy_held_ = false;
     if (o.kind == Older_kind_state::Kind::kdr) {
+        if (!Module_Vantorel::Is_Compiled) Module_dependant::Check_DV_Header(o.frame_buffer);
         file_.Write_At(o.frame_position - 1, o.frame_buffer);
     } else if (o.kind == Older_kind_state::Kind::avi) {
+        // The chunk buffer holds the chunk's header before the frame.
+        if (!Module_Vantorel::Is_Compiled) Module_dependant::Check_DV_Header(std::span<const uint8_t>(o.frame_buffer).subspan(std::min<size_t>(8, o.frame_buffer.size())));
         file_.Write_At(o.chunk_position - 1, o.frame_buffer);
     }
 }

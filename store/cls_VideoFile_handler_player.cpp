@@ -94,18 +94,6 @@ int16_t cls_VideoFile_handler::Synch_model(int16_t model_frame) {
     return vb::To_Int16(frame);
 }
 
-void cls_VideoFile_handler::Make_Older_Working_Pictures() {
-    rotation_source_.Create(720, 576);
-    rotation_source_.ID_string("obj_DIB_Rotate_Source");
-    for (size_t n = 0; n < 2; ++n) {
-        spare_field_images_[n].Create(720, 576);
-        spare_field_images_[n].ID_string("obj_DIB_Deint_target " + std::to_string(n + 2));
-        spare_frame_images_[n].Create(720, 576);
-        spare_frame_images_[n].ID_string("obj_DIB_Deint_source " + std::to_string(n + 2));
-    }
-    jpeg_work_.assign(1000001, 0);
-}
-
 cDIBSection& cls_VideoFile_handler::Deint_target(int16_t n) {
     if (n < 1 || n > 3) vb::Raise(vb::Err_Subscript);
     return n == 1 ? Field_Image() : spare_field_images_[static_cast<size_t>(n - 2)];

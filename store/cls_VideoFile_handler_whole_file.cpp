@@ -4,6 +4,7 @@
 
 #include "diagnostics/Class_Memstatus_2.h"
 #include "platform/ui/Dialog_service.h"
+#include "platform/ui/Screen.h"
 #include "platform/vb/VbError.h"
 #include "platform/vb/Vb_convert.h"
 #include "shell/Module_Vantorel.h"
@@ -42,20 +43,28 @@ void cls_VideoFile_handler::Check_Whole_File_Bound(int64_t length) const {
 void cls_VideoFile_handler::Read_File_to_Memory() {
     if (!File_open()) vb::Raise(52, "Bad file name or number: no capture file is open", "cls_VideoFile_handler");
     const int64_t length = file_.Size();
-    if (length <= 0) vb::Raise(vb::Err_Subscript, "The capture file " + m_File_Name + " is empty", "cls_VideoFile_handler");
-    Check_Whole_File_Bound(length);
-    copy_held_ = false;
-    memory_copy_.clear();
-    memory_copy_.shrink_to_fit();
+    ui::Busy_Pointer(true);
+    // A copy refused or failed gives the pointer back as a finished one does.
     try {
-        memory_copy_.resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-        vb::Raise(vb::Err_Out_Of_Memory, "No memory for a copy of " + m_File_Name, "cls_VideoFile_handler");
+        if (length <= 0) vb::Raise(vb::Err_Subscript, "The capture file " + m_File_Name + " is empty", "cls_VideoFile_handler");
+        Check_Whole_File_Bound(length);
+        copy_held_ = false;
+        memory_copy_.clear();
+        memory_copy_.shrink_to_fit();
+        try {
+            memory_copy_.resize(static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            vb::Raise(vb::Err_Out_Of_Memory, "No memory for a copy of " + m_File_Name, "cls_VideoFile_handler");
+        }
+        if (StartPreread) StartPreread();
+        const int64_t got = file_.Read_At(0, memory_copy_);
+        memory_copy_.resize(static_cast<size_t>(got));
+        copy_held_ = true;
+    } catch (...) {
+        ui::Busy_Pointer(false);
+        throw;
     }
-    if (StartPreread) StartPreread();
-    const int64_t got = file_.Read_At(0, memory_copy_);
-    memory_copy_.resize(static_cast<size_t>(got));
-    copy_held_ = true;
+    ui::Busy_Pointer(false);
     if (EndPreread) EndPreread();
 }
 

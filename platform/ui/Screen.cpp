@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
@@ -102,6 +103,12 @@ bool Copy_Active_Window_Image() {
     if (image.isNull()) return false;
     QGuiApplication::clipboard()->setPixmap(image);
     return true;
+}
+
+void Busy_Pointer(bool busy) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace ui

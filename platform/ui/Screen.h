@@ -29,6 +29,9 @@ void Keep_Screen_Awake();
 QRect Fit_On_Area(const QRect& frame, const QRect& available);
 // The available area of the screen that holds most of `frame` (the primary screen when none does).
 QRect Available_Area_Of(const QRect& frame);
+// The hourglass pointer over the whole program (busy) or the default pointer again; without an
+// application object there is no pointer to change.
+void Busy_Pointer(bool busy);
 // An image of the window that has the focus, on the clipboard; false when there is none to take.
 bool Copy_Active_Window_Image();
 

@@ -2,9 +2,9 @@
 #include "shell/Module_dependant.h"
 #include "shell/mTrace.h"
 #include "platform/trace/Trace_viewer.h"
+#include "Trace_viewer_socket.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <filesystem>
@@ -13,35 +13,16 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-class Viewer {
-public:
-    Viewer() : socket_(::socket(AF_UNIX, SOCK_DGRAM, 0)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, trace::Viewer_Socket_Path().c_str());
-        EXPECT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    }
-    ~Viewer() { ::close(socket_); }
-    // The next line, or "" when none is waiting.
-    std::string Line() {
-        char buffer[4096];
-        ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
-        return n > 0 ? std::string(buffer, n) : std::string();
-    }
-
-private:
-    int socket_;
-};
+// The viewers here are found only by the program's own lookups, as a viewer started beside it would be.
+using test_trace::Viewer;
 
 TEST(mTrace, a_line_carries_program_instance_thread_time_and_tab_ended_items) {
     Module_Vantorel::Is_Compiled = true;
-    Viewer viewer;
+    Viewer viewer(false);
     EXPECT_EQ(mTrace::Trace_Enabled(), -1);
     mTrace::Trace(std::string("Heat 3"), 5, true, 2.5, false, "");
     std::string line = viewer.Line();
@@ -70,7 +51,7 @@ TEST(mTrace, the_lookup_takes_only_a_place_a_viewer_has_bound) {
     const Row rows[] = {
         {"nothing there", [] {}, 0},
         {"a plain file", [&] { std::ofstream(path) << "x"; }, 0},
-        {"a socket file nobody has bound any more", [] { Viewer stale; }, 0},
+        {"a socket file nobody has bound any more", [] { Viewer stale(false); }, 0},
         {"no runtime folder, so no place to look", [] { unsetenv("XDG_RUNTIME_DIR"); }, 0},
     };
     for (const Row& r : rows) {
@@ -81,7 +62,7 @@ TEST(mTrace, the_lookup_takes_only_a_place_a_viewer_has_bound) {
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     std::filesystem::remove(path);
-    auto viewer = std::make_unique<Viewer>();
+    auto viewer = std::make_unique<Viewer>(false);
     EXPECT_EQ(mTrace::Trace_Reconnect(), -1);
     viewer.reset();
     std::filesystem::remove(path);
@@ -91,7 +72,7 @@ TEST(mTrace, the_lookup_takes_only_a_place_a_viewer_has_bound) {
 TEST(mTrace, the_viewer_is_looked_for_once_until_reconnect) {
     EXPECT_EQ(mTrace::Trace_Enabled(), 0);
     mTrace::Trace("nobody listens");
-    Viewer viewer;
+    Viewer viewer(false);
     mTrace::Trace("still not noticed");
     EXPECT_EQ(mTrace::Trace_Enabled(), 0);
     EXPECT_EQ(viewer.Line(), "");
@@ -103,7 +84,7 @@ TEST(mTrace, the_viewer_is_looked_for_once_until_reconnect) {
 
 TEST(mTrace, a_viewer_that_does_not_read_loses_lines_without_holding_up_the_program) {
     // Were a send to wait for the viewer, these lines would take hours, not a moment.
-    Viewer viewer;
+    Viewer viewer(false);
     ASSERT_EQ(mTrace::Trace_Enabled(), -1);
     const int sent = 2000;
     for (int i = 1; i <= sent; ++i) mTrace::Trace("line", i);
@@ -121,12 +102,12 @@ TEST(mTrace, a_viewer_that_does_not_read_loses_lines_without_holding_up_the_prog
 }
 
 TEST(mTrace, a_viewer_that_has_gone_costs_nothing_and_a_new_one_is_found_by_reconnect) {
-    auto viewer = std::make_unique<Viewer>();
+    auto viewer = std::make_unique<Viewer>(false);
     ASSERT_EQ(mTrace::Trace_Enabled(), -1);
     viewer.reset();
     std::filesystem::remove(trace::Viewer_Socket_Path());
     for (int i = 0; i < 3; ++i) mTrace::Trace("into nothing", i);
-    Viewer again;
+    Viewer again(false);
     EXPECT_EQ(mTrace::Trace_Reconnect(), -1);
     mTrace::Trace("back");
     EXPECT_TRUE(again.Line().ends_with(": back\t"));

@@ -144,6 +144,17 @@ TEST_F(Store_test, a_header_text_too_long_for_the_record_is_refused_and_the_file
     EXPECT_EQ(reports[0].location, "Write_XML_header of Class Module cls_VideoFile_handler");
     store.Close_File();
     EXPECT_EQ(File_Bytes(path), before);
+
+    // A document without any text: a header record with no text would make the file unreadable.
+    Module_Vantorel::Is_Compiled = false;
+    cls_VideoFile_handler fresh;
+    fresh.File_name(Path("fresh.kd3"));
+    fresh.Create_File();
+    ASSERT_TRUE(fresh.File_open());
+    ASSERT_EQ(fresh.XML_Header_string(), "");
+    EXPECT_EQ(Error_Of([&] { fresh.Write_KD3_header(); }), vb::Err_Invalid_Call);
+    fresh.Close_File();
+    EXPECT_EQ(std::filesystem::file_size(Path("fresh.kd3")), 0u);
 }
 
 TEST_F(Store_test, create_file_on_an_existing_path_starts_an_empty_file) {

@@ -79,6 +79,47 @@ TEST_F(Trace_records, A_point_of_the_field_shown_is_written_into_its_frame_and_r
     store.Draw_RGB_Field(4, box);
     EXPECT_TRUE(store.Frame_available());
     EXPECT_NEAR(Pixel_At(store.Field_Image(), 360, 288).g, dv_test::Grey_Of(dv_test::Upper_Luma(1)), 6);
+    store.Close_File();
+
+    // Frame 3 cut short cannot be read: its record is zero, never the record of the frame before.
+    std::vector<uint8_t> bytes = File_Bytes(path);
+    bytes.resize(bytes.size() - 50000);
+    older_test::Write_Bytes(path, bytes);
+    cls_VideoFile_handler cut;
+    ASSERT_TRUE(cut.Open_File(path, 0));
+    ASSERT_EQ(cut.Num_Frames(), 3);
+    EXPECT_EQ(Error_Of([&] { cut.Read_Trace_Array(); }), vb::Err_Subscript);
+    for (const Row& r : {Row{3, 4, 100, 200}, Row{3, 6, 0, 0}, Row{10, 5, 0, 0}}) {
+        SCOPED_TRACE(r.field);
+        int16_t cx = -1, cy = -1;
+        cut.Trace_Array_Coords(r.channel, r.field, cx, cy);
+        EXPECT_EQ(cx, r.x);
+        EXPECT_EQ(cy, r.y);
+    }
+}
+
+// Outside the built program a frame written back is checked for the DV header's first bytes.
+TEST_F(Trace_records, A_frame_written_back_without_the_DV_header_bytes_is_noted) {
+    const std::string kd2 = Kd2(2);
+    std::vector<uint8_t> bytes = File_Bytes(kd2);
+    bytes[dv::KDR_Data_Offset + 1] = 6;  // frame 1 begins 31, 6
+    older_test::Write_Bytes(kd2, bytes);
+    older_test::Frames clip = dv_test::Encode_Frames(2);
+    clip[0][1] = 6;
+    dv_test::Mux(Path("clip.avi"), "avi", clip);
+    Test_surface box(72, 58);
+    for (const std::string& path : {kd2, Path("clip.avi")})
+        for (const auto& [frame, noted] : {std::pair{2, false}, std::pair{1, true}}) {
+            SCOPED_TRACE(path + " frame " + std::to_string(frame));
+            cls_VideoFile_handler store;
+            ASSERT_TRUE(older_test::Open_Older(store, path));
+            store.Draw_RGB_Field(2 * frame, box);
+            ASSERT_TRUE(store.Frame_available());
+            Module_Vantorel::Debug_Stop = false;
+            store.Clear_Trace_Data();
+            EXPECT_EQ(Module_Vantorel::Debug_Stop, noted);
+            Module_Vantorel::Debug_Stop = false;
+        }
 }
 
 TEST_F(Trace_records, Edits_that_the_file_would_not_keep_are_refused) {

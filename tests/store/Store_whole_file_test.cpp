@@ -7,6 +7,9 @@
 #include "platform/fs/File_system.h"
 #include "platform/sys/Sys_clock.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
@@ -33,10 +36,7 @@ protected:
         if (frames > 0) Append_Segment(writer, path, 1, frames, 64, 48);
         return path;
     }
-    std::string Event_Log() const {
-        std::vector<uint8_t> bytes = File_Bytes(Test_folder() + "/Vantorel_eventlog.txt");
-        return {bytes.begin(), bytes.end()};
-    }
+    static bool Busy() { return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor; }
 };
 
 TEST_F(Store_whole_file_test, A_heat_within_the_bound_is_copied_prereaded_and_read_frame_by_frame) {
@@ -45,8 +45,9 @@ TEST_F(Store_whole_file_test, A_heat_within_the_bound_is_copied_prereaded_and_re
     cls_VideoFile_handler store;
     std::vector<std::string> events;
     std::vector<int16_t> percents;
-    store.StartPreread = [&] { events.push_back("start"); };
-    store.EndPreread = [&] { events.push_back("end " + std::to_string(store.Memory_copy().size())); };
+    // The busy pointer is up while the copy is made and gone before its end is told.
+    store.StartPreread = [&] { events.push_back(std::string("start") + (Busy() ? " busy" : "")); };
+    store.EndPreread = [&] { events.push_back("end " + std::to_string(store.Memory_copy().size()) + (Busy() ? " busy" : "")); };
     store.Prereadpct = [&](int16_t& p) { percents.push_back(p); };
 
     store.Preread_File();  // no file open: no event
@@ -58,7 +59,7 @@ TEST_F(Store_whole_file_test, A_heat_within_the_bound_is_copied_prereaded_and_re
     store.Read_File_to_Memory();
     EXPECT_TRUE(store.Memory_copy_held());
     EXPECT_EQ(store.Memory_copy(), on_disk);
-    EXPECT_EQ(events, (std::vector<std::string>{"start", "end " + std::to_string(on_disk.size())}));
+    EXPECT_EQ(events, (std::vector<std::string>{"start busy", "end " + std::to_string(on_disk.size())}));
 
     store.Preread_File();
     EXPECT_EQ(percents, (std::vector<int16_t>{-1}));  // the copy left the file at its end
@@ -125,6 +126,7 @@ TEST_F(Store_whole_file_test, A_heat_over_the_bound_is_refused_with_the_bound_an
             << e.Description();
     }
     EXPECT_EQ(started, 0);
+    EXPECT_FALSE(Busy());  // the refused copy gives the pointer back
     EXPECT_FALSE(store.Memory_copy_held());
     EXPECT_TRUE(store.Memory_copy().empty());
 
