@@ -55,8 +55,8 @@ bool Write_Protected(const std::string& path) {
 }
 
 // Whether the export at `path` was written for another capture file than the one `h` describes: both
-// kinds carry the capture file's creation and its heat start, the XML document its heat ID as well.
-// One that tells none of them is another's.
+// kinds carry the capture file's creation, its heat start and its last capture, the XML document its heat
+// ID as well. One that tells none of them is another's.
 bool For_Another_Capture(const std::string& path, const Heat_header& h, bool xml) {
     std::ifstream in(path, std::ios::binary);
     if (xml) {
@@ -68,14 +68,15 @@ bool For_Another_Capture(const std::string& path, const Heat_header& h, bool xml
             return node ? node.Text() : std::string();
         };
         return value("//videofile_initiated_at") != h.Created || value("//heat_started_at") != h.Heat_start ||
-               value("//heats/heat/@id") != h.Heat_ID;
+               value("//last_capture_at") != h.Last_capture || value("//heats/heat/@id") != h.Heat_ID;
     }
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> fields =
         vb::Split(vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(line.data()), line.size()}), ";");
-    return fields.size() < 4 || fields[2] != Field(h.Created) || fields[3] != Field(h.Heat_start);
+    return fields.size() < 5 || fields[2] != Field(h.Created) || fields[3] != Field(h.Heat_start) ||
+           fields[4] != Field(h.Last_capture);
 }
 
 // An export of another capture file under the same name (a heat number the file name lacks, one heat

@@ -25,6 +25,7 @@
 #include "results/Review_window_commands.h"
 #include "results/Results_export.h"
 #include "results/modCloseBtn.h"
+#include "shell/Failure_notices.h"
 #include "shell/KDR_error_form.h"
 #include "shell/Module_AppUserData.h"
 #include "shell/Module_Vantorel.h"
@@ -289,6 +290,12 @@ void Frm_kanot_2::Form_Load() {
     if (const std::string refusal = Data_Folder_Refusal(data_folder); !refusal.empty()) {
         ui::MsgBox(refusal, ui::vbCritical);
         std::_Exit(0);
+    }
+    // One holding its ini file goes on: one message says why saving fails there, and no failure in it is
+    // told again this run.
+    if (const std::string notice = Read_Only_Data_Folder_Notice(data_folder); !notice.empty()) {
+        Failure_notices::Told_For_Folder(data_folder);
+        ui::MsgBox(notice, ui::vbExclamation);
     }
     vb::Trap(Is_Compiled, "Form_Load of Form frm_kanot_2", [this] {
         Shape_circle->setVisible(Is_Compiled);

@@ -10,5 +10,8 @@ namespace Failure_notices {
 bool First(const std::string& place, int32_t error);
 // The place works again: its next failure is told.
 void Succeeded(const std::string& place);
+// One notice has told why nothing can be made in `folder`: no failure at a place in it is told again
+// for the rest of the run.
+void Told_For_Folder(const std::string& folder);
 
 }  // namespace Failure_notices

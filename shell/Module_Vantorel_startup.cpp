@@ -100,6 +100,15 @@ std::string Data_Folder_Refusal(const std::string& folder) {
            std::strerror(refusal) + "). Nothing could be saved there: the program ends.";
 }
 
+std::string Read_Only_Data_Folder_Notice(const std::string& folder) {
+    if (!Module_dependant::FileExists(Ini_File_In(folder))) return {};
+    const int refusal = fs::Creation_Refusal(folder);
+    if (refusal == 0) return {};
+    return "The data folder " + folder + " cannot take new files (" + std::strerror(refusal) +
+           "): settings changed in this run and logs not there yet are not saved. The program goes on with the "
+           "settings file Vantorel_HDMI.ini as it is.";
+}
+
 void Test_Compiled() {
     vb::Trap(true, "Test_Compiled of Module Module_canoe", [] {
         Is_Compiled = !Non_dependant::In_IDE();

@@ -22,6 +22,9 @@ std::string Ini_File_In(const std::string& folder);
 // nothing the program does could be saved. The message names the folder and the reason; "" when the
 // folder holds the ini file or can take it.
 std::string Data_Folder_Refusal(const std::string& folder);
+// The notice for a data folder that holds its ini file but cannot take a new file (read-only): every
+// setting saved and every new log would fail there. "" for any other folder.
+std::string Read_Only_Data_Folder_Notice(const std::string& folder);
 
 // The initialisation selects the review window's timing method and the start-up window's quality
 // choice. Those windows live in libraries built on this one, so the program installs these two steps

@@ -70,8 +70,10 @@ int16_t Write_Ini(const std::string& section, const std::string& key, const std:
         [&] {
             int32_t written = ini::Write_Private_Profile_String(section, key, value, path);
             // A full or read-only folder would otherwise show a box for every setting the next command writes.
+            // Only a write that reached the file ends the silence: a value the file already holds is no
+            // sign that the folder takes writes again.
             if (written == 1) {
-                Failure_notices::Succeeded(path);
+                if (ini::Last_Write_Reached_File()) Failure_notices::Succeeded(path);
             } else {
                 int32_t err = ini::Last_Error();
                 if (Failure_notices::First(path, err)) {

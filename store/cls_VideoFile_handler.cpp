@@ -215,10 +215,24 @@ std::string cls_VideoFile_handler::Moved_Refusal() const {
     return "The capture file " + m_File_Name + " was deleted or moved while it was open; nothing is stored in it";
 }
 
+void cls_VideoFile_handler::Header_Was_Read() {
+    Heat_writers::Header_Read(this, m_File_Name);
+    if (kd3::Header_Bytes seen; file_.Read_At(0, seen) == kd3::Header_Length) header_seen_ = seen;
+}
+
+std::string cls_VideoFile_handler::Changed_Refusal() const {
+    if (!File_open() || !header_seen_) return {};
+    kd3::Header_Bytes now;
+    if (file_.Read_At(0, now) == kd3::Header_Length && now == *header_seen_) return {};
+    return "Another program changed the heat " + m_File_Name +
+           " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+}
+
 std::string cls_VideoFile_handler::Header_Write_Refusal() const {
     if (!File_open()) return {};
     if (std::string moved = Moved_Refusal(); !moved.empty()) return moved;
-    return Heat_writers::Refusal(this, m_File_Name);
+    if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty()) return refusal;
+    return Changed_Refusal();
 }
 
 void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& record) {
@@ -228,7 +242,10 @@ void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& recor
     kd3::Header_Bytes old;
     const bool has_header = file_.Read_At(0, old) == kd3::Header_Length;
     std::optional<kd3::Header_Bytes> whole = Journalled_Record();
-    if (has_header && old == record && !whole) return;
+    if (has_header && old == record && !whole) {
+        header_seen_ = record;
+        return;
+    }
     if (has_header && !whole) {
         try {
             Header_journal::Keep(m_File_Name, old);
@@ -236,14 +253,8 @@ void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& recor
         } catch (const VbError& e) {
             // An in-place rewrite needs no new room, nor the right to make a file; refusing it would leave the
             // heat's counts and results behind.
-            if (e.Number() == vb::Err_Disk_Full) {
-                Module_Vantorel::Write_Event_Log("No room for the header journal; the header is rewritten without it: " +
-                                                 m_File_Name);
-            } else if (e.Number() == vb::Err_Permission_Denied) {
-                Unprotected_Rewrite(e);
-            } else {
-                throw;
-            }
+            if (e.Number() != vb::Err_Disk_Full && e.Number() != vb::Err_Permission_Denied) throw;
+            Unprotected_Rewrite(e);
         }
     }
     try {
@@ -259,8 +270,14 @@ void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& recor
             } catch (...) {
             }
         }
+        // Whatever this rewrite left is this program's own doing, not another's.
+        try {
+            if (kd3::Header_Bytes left; file_.Read_At(0, left) == kd3::Header_Length) header_seen_ = left;
+        } catch (...) {
+        }
         throw;
     }
+    header_seen_ = record;
     if (whole) Header_journal::Remove(m_File_Name);
 }
 
@@ -272,8 +289,10 @@ std::optional<kd3::Header_Bytes> cls_VideoFile_handler::Journalled_Record() {
 
 void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
     const std::string folder = std::filesystem::path(m_File_Name).parent_path().string();
-    Module_Vantorel::Write_Event_Log("The header journal cannot be made (" + refusal.Description() +
-                                     "); the header is rewritten without it: " + m_File_Name);
+    Module_Vantorel::Write_Event_Log((refusal.Number() == vb::Err_Disk_Full
+                                          ? std::string("No room for the header journal")
+                                          : "The header journal cannot be made (" + refusal.Description() + ")") +
+                                     "; the header is rewritten without it: " + m_File_Name);
     if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
         ui::MsgBox("No new file can be made in the folder " + folder +
                        ", so a header rewrite there is not protected: a power loss while results are saved could "
@@ -512,7 +531,7 @@ void cls_VideoFile_handler::Open_RGB_File() {
             ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
-        Heat_writers::Header_Read(this, m_File_Name);
+        Header_Was_Read();
         Position_at_End();
         if (frame_count_ >= 2) {
             mTrace::Trace("*Open_RGB_File, Read_RGB_sample 1");
@@ -550,8 +569,8 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
         // Every bitmap and buffer below is sized from the frame size: one that no capture gives is refused
         // before anything is made at it.
         if (width_ <= 0 || height_ <= 0 || width_ > Max_Picture_Side || height_ > Max_Picture_Side)
-            Refuse_File("its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
-                        " pixels");
+            return "its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                   " pixels";
         if (field_image_.Width() != width_) {
             Settle_Shown();
             field_image_.Create(width_, height_);
@@ -564,7 +583,7 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
         rotated_ = h.RGB_Rotated();
         Choose_Record_Length(length);
         frame_count_ = h.Frames_no();
-        if (frame_count_ < 0) Refuse_File("its header counts " + std::to_string(frame_count_) + " frames");
+        if (frame_count_ < 0) return "its header counts " + std::to_string(frame_count_) + " frames";
         file_quality_ = vb::To_Int16(static_cast<int64_t>(vb::Val(h.RGB_JPEG_Quality())));
         Count_Whole_Records(length);
         if (interlaced_) {
@@ -586,6 +605,7 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
 void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     // The read-only attribute, or a file that may be read but not written (a read-only mount, another
     // owner's file), opens for reading.
+    header_seen_.reset();
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     if (!m_Read_only) {
         try {
@@ -665,10 +685,6 @@ void cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason) {
     told += " The heat keeps its own header.";
     Module_Vantorel::Write_Event_Log(told);
     ui::MsgBox(told, ui::vbExclamation);
-}
-
-void cls_VideoFile_handler::Refuse_File(const std::string& reason) {
-    Refuse(vb::Err_Invalid_Call, "The capture file " + m_File_Name + " cannot be shown: " + reason);
 }
 
 void cls_VideoFile_handler::Close_Unfinished_Open() {
@@ -1257,6 +1273,7 @@ void cls_VideoFile_handler::Reset_Open_State() {
     frame_count_ = field_count_ = 0;
     missing_frames_ = 0;
     journal_record_.reset();
+    header_seen_.reset();
     mill_per_frame_ = 0;
     file_quality_ = 0;
     append_position_ = 0;

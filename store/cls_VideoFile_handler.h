@@ -66,7 +66,7 @@ public:
     bool Has_XML_header();
     bool Read_only() const { return m_Read_only; }
     // Why the open heat's header may not be written now (the file was deleted or moved while open,
-    // another store records it, or wrote it since this one read it); "" when it may.
+    // another store records it, or it or another program wrote it since this one read it); "" when it may.
     std::string Header_Write_Refusal() const;
     void Read_only(bool value) { m_Read_only = value; }
     bool NTSC() const { return older_ && older_->ntsc; }
@@ -603,6 +603,11 @@ public:
 private:
     // Why nothing may be stored in the open file because its path no longer names it; "" when it does.
     std::string Moved_Refusal() const;
+    // Why nothing may be stored because the file's header record is no longer the one this store read or
+    // wrote (another program wrote it); "" when it is.
+    std::string Changed_Refusal() const;
+    // The opening has read the header: this store's copy is the file's now.
+    void Header_Was_Read();
     void Check_Whole_File_Bound(int64_t length) const;
     // The copy Open_File makes when asked; a refusal is shown and the file stays open.
     void Copy_Whole_File_If_Bound_Allows();
@@ -943,8 +948,6 @@ private:
     std::optional<kd3::Header_Bytes> Journalled_Record();
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
-    // Raised while the file is read at its opening, which then closes it.
-    [[noreturn]] void Refuse_File(const std::string& reason);
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.
     void Open_For_Buffered_Append();
     // An opening that failed half way leaves no file. The header document is left as the opening left it:
@@ -1003,6 +1006,10 @@ private:
     bool header_readable_ = true;  // false after a header record that does not parse
     // The record kept by an interrupted rewrite of a heat that cannot be written: read in place of the file's.
     std::optional<kd3::Header_Bytes> journal_record_;
+    // The header record as the file held it when this store last read or wrote it; nothing while the
+    // opening has not read it yet. Each result rewrites the whole record from this store's copy, so a
+    // record another program wrote since must not be overwritten.
+    std::optional<kd3::Header_Bytes> header_seen_;
 
     // Writing.
     int32_t cropped_x_ = 0;

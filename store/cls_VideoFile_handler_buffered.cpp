@@ -2,7 +2,6 @@
 // buffer at falling quality until each fits the record's buffer.
 #include "cls_VideoFile_handler.h"
 
-#include "Heat_writers.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "platform/fs/File_system.h"
 #include "platform/vb/Error_trap.h"
@@ -80,7 +79,7 @@ void cls_VideoFile_handler::Open_For_Buffered_Append() {
         Close_Unfinished_Open();
         vb::Raise(vb::Err_Invalid_Call, "Not a valid vantOrel file: " + m_File_Name + ": " + damage, Source);
     }
-    Heat_writers::Header_Read(this, m_File_Name);
+    Header_Was_Read();
     Position_at_End();
     write_record_.bytes = std::move(kept);
     buffer_size_ = static_cast<int64_t>(write_record_.bytes.size()) > kd3::Record_Overhead

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -205,7 +206,7 @@ void Remove_Leftovers_Beside(const std::string& file) {
 int Make_Temporary(const std::string& file, std::string& temp) {
     Remove_Leftovers_Beside(file);
     for (;;) {
-        temp = file + std::string(Temporary_Mark) + "XXXXXX";
+        temp = Fitting_Path(file, std::string(Temporary_Mark) + "XXXXXX");
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         // Another writer's clean-up may have taken the new file for a leftover before the lock: it is
@@ -281,6 +282,17 @@ int Creation_Refusal(const std::string& folder) {
     if (::stat(folder.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+std::string Fitting_Path(const std::string& path, std::string_view suffix) {
+    const size_t name_at = path.rfind('/') + 1;  // 0 without a folder
+    const std::string_view name = std::string_view(path).substr(name_at);
+    if (name.size() + suffix.size() <= Name_Max) return path + std::string(suffix);
+    char tag[18];
+    std::snprintf(tag, sizeof tag, "~%016llx", static_cast<unsigned long long>(Fnv_1a(Fnv_Basis, name)));
+    size_t keep = Name_Max - suffix.size() - (sizeof tag - 1);
+    while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80) --keep;
+    return path.substr(0, name_at + keep) + tag + std::string(suffix);
 }
 
 std::string Folder_Of(const std::string& path) {

@@ -83,7 +83,7 @@ void Set_Folder_Sync_Hook(Folder_sync_hook hook);
 // Replaces the file's content all at once: written to a temporary file beside it, synced, renamed over
 // it and its folder synced, so a failed write, a crash or a power cut leaves either the old or the new
 // content; the file keeps its permissions. The temporary file is named "<name>.vtmp-" and six letters
-// or digits; those that a killed run left behind are removed the next time a file of that folder is
+// or digits, its name shortened as Fitting_Path does where the whole would be too long; those that a killed run left behind are removed the next time a file of that folder is
 // written, unless a writer still holds them. A symbolic link keeps leading to the file: its target gets the content. The
 // result is 0 or the errno; `created` tells whether the temporary file could be made, that is whether
 // the failure came from writing rather than from creating the file.
@@ -101,6 +101,23 @@ int Copy_File(const std::string& source, const std::string& destination,
 // NTFS, ext4) refuses in a file name: control characters, "/", "\", ":", "*", "?", '"', "<", ">", "|";
 // also for each character of `also`, which a caller's own naming rule adds.
 std::string Portable_File_Name(std::string name, std::string_view also = {});
+
+// The longest file name a folder takes (NAME_MAX of the file systems heats and exports are kept on).
+inline constexpr size_t Name_Max = 255;
+
+// `path` and `suffix` as one path whose file name a folder takes. A name that would be too long keeps
+// the start of its own (cut between UTF-8 characters), "~" and a hash of the whole, then the suffix, so
+// it stays the same every time and differs from every other long name's.
+std::string Fitting_Path(const std::string& path, std::string_view suffix);
+
+// 64-bit FNV-1a of `bytes`, continued from `hash`: the same on every run and machine, for names and
+// checks kept on disk.
+inline constexpr uint64_t Fnv_Basis = 0xcbf29ce484222325ull;
+template <class Bytes>
+uint64_t Fnv_1a(uint64_t hash, const Bytes& bytes) {
+    for (auto byte : bytes) hash = (hash ^ static_cast<uint8_t>(byte)) * 0x100000001b3ull;
+    return hash;
+}
 
 // The running executable's full path; "" when the system does not tell.
 std::string Executable_Path();

@@ -18,6 +18,7 @@ namespace ini {
 namespace {
 
 thread_local int32_t last_error = 0;
+thread_local bool last_write_reached_file = false;
 
 bool Is_Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -193,6 +194,7 @@ int32_t Get_Private_Profile_String(std::string_view section, std::string_view ke
 int32_t Write_Private_Profile_String(std::string_view section, std::string_view key,
                                      std::optional<std::string_view> value, const std::string& path) {
     last_error = 0;
+    last_write_reached_file = false;
     // A line end in any of them, an "=" in the key or a "]" in the section would write lines that
     // read back as other keys or sections.
     auto breaks_line = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
@@ -256,6 +258,7 @@ int32_t Write_Private_Profile_String(std::string_view section, std::string_view 
     // Replaced in one step, so a failed write leaves the old file whole.
     last_error = fs::Write_File_Atomic(path, out);
     if (last_error != 0) return 0;
+    last_write_reached_file = true;
     Kept_File written;
     if (stat(path.c_str(), &written.identity) == 0) {
         written.content = std::move(out);
@@ -268,5 +271,7 @@ int32_t Write_Private_Profile_String(std::string_view section, std::string_view 
 }
 
 int32_t Last_Error() { return last_error; }
+
+bool Last_Write_Reached_File() { return last_write_reached_file; }
 
 }  // namespace ini

@@ -24,5 +24,8 @@ int32_t Write_Private_Profile_String(std::string_view section, std::string_view 
 
 // The errno of the last failed write, 0 after a successful one.
 int32_t Last_Error();
+// Whether the last successful write wrote the file: false when the file already held what was asked,
+// so nothing was tried.
+bool Last_Write_Reached_File();
 
 }  // namespace ini

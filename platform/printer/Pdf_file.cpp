@@ -16,11 +16,13 @@ Pdf_file::Pdf_file(const std::string& folder, const std::string& job_name) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, " %04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
-    // A second document within the same second gets a name of its own instead of replacing the first.
-    const std::string base = folder + "/" + fs::Portable_File_Name(job_name) + stamp;
-    path_ = base + ".pdf";
+    // A second document within the same second gets a name of its own instead of replacing the first. A
+    // long job name is cut to what the folder takes; the time and the suffix stay.
+    const std::string base = folder + "/" + fs::Portable_File_Name(job_name);
+    path_ = fs::Fitting_Path(base, std::string(stamp) + ".pdf");
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(path_, ec); ++n) path_ = base + " (" + std::to_string(n) + ").pdf";
+    for (int n = 2; std::filesystem::exists(path_, ec); ++n)
+        path_ = fs::Fitting_Path(base, stamp + (" (" + std::to_string(n) + ").pdf"));
     bytes_.open(QIODevice::WriteOnly);
     writer_ = std::make_unique<QPdfWriter>(&bytes_);
     writer_->setTitle(QString::fromStdString(job_name));

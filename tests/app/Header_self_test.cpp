@@ -19,6 +19,8 @@ TEST(Header_self_test, Leaves_a_header_only_file_with_the_event_name_and_stream_
     std::ofstream(folder + "/Vantorel_HDMI.ini") << "[Settings]\ntiming=frametimestamp\n";
     Form_Vantorel_Full_Startup& window = Form_Vantorel_Full_Startup::Instance();
 
+    // The test heat is made without a frame size: each of its three openings refuses it as damaged.
+    for (int opening = 0; opening < 3; ++opening) Test_dialogs::Instance().Answer(ui::vbOK);
     window.item_kd3_header_test_Click();
 
     const std::string path = Module_Vantorel::AppData_Folder + "/testfile.kd3";
@@ -30,7 +32,7 @@ TEST(Header_self_test, Leaves_a_header_only_file_with_the_event_name_and_stream_
     EXPECT_NE(text.find("<event_name>test_event</event_name>"), std::string::npos);
     EXPECT_NE(text.find("<b_stream_rotated>f</b_stream_rotated>"), std::string::npos);
     EXPECT_EQ(text.find("kanot"), std::string::npos) << "the application text was set on a closed file";
-    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>(3, "Not a valid vantOrel file!"));
 }
 
 }  // namespace

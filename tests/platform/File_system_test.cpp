@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
+#include <QString>
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -327,6 +328,47 @@ TEST(File_system, An_atomic_write_over_a_symbolic_link_writes_its_target_and_kee
     EXPECT_EQ(fs::Write_File_Atomic(dir + "/loop_a", "x", &created), ELOOP);
     EXPECT_FALSE(created);
     EXPECT_TRUE(stdfs::is_symlink(dir + "/loop_a"));
+}
+
+// Any name a folder takes can be written and copied to, up to the longest: the temporary name beside it
+// is shortened to fit, and one a killed run left under such a name is still found and removed.
+TEST(File_system, The_longest_names_a_folder_takes_are_written_and_copied_and_their_leftovers_found) {
+    const std::string dir = Test_folder() + "/long";
+    stdfs::create_directories(dir);
+    const std::string source = dir + "/source.csv";
+    std::ofstream(source) << "copied";
+    const std::string two_bytes = "\xc3\xa5";  // "å"
+    const std::string names[] = {std::string(243, 'e') + ".csv", std::string(244, 'e') + ".pdf",
+                                 std::string(251, 'p') + ".jpg", std::string(255, 'x'),
+                                 std::string(225, 'r') + two_bytes + two_bytes + two_bytes + two_bytes + ".csv",
+                                 std::string(100, 'a') + two_bytes + std::string(150, 'b')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), fs::Name_Max);
+        const std::string file = dir + "/" + name;
+        const std::string leftover = fs::Fitting_Path(file, ".vtmp-k1LL3d");
+        const std::string left_name = stdfs::path(leftover).filename().string();
+        EXPECT_LE(left_name.size(), fs::Name_Max);
+        // Cut between characters: what is kept of the name is whole UTF-8.
+        EXPECT_TRUE(QString::fromStdString(left_name).toStdString() == left_name);
+        std::ofstream(leftover) << "half";
+        ASSERT_TRUE(stdfs::exists(leftover));
+        ASSERT_EQ(fs::Write_File_Atomic(file, "written"), 0);
+        EXPECT_EQ(Content(file), "written");
+        EXPECT_FALSE(stdfs::exists(leftover));
+        ASSERT_EQ(fs::Copy_File(source, file, nullptr), 0);
+        EXPECT_EQ(Content(file), "copied");
+        std::vector<std::string> left;
+        for (const auto& entry : stdfs::directory_iterator(dir)) left.push_back(entry.path().filename());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {name, "source.csv"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+        stdfs::remove(file);
+    }
+    // Two long names that begin alike keep temporary names of their own.
+    const std::string a = dir + "/" + std::string(250, 'n') + "1.csv", b = dir + "/" + std::string(250, 'n') + "2.csv";
+    EXPECT_NE(fs::Fitting_Path(a, ".vtmp-XXXXXX"), fs::Fitting_Path(b, ".vtmp-XXXXXX"));
 }
 
 TEST(File_system, A_copy_reports_its_progress_by_chunk_and_replaces_the_destination_only_when_whole) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,31 @@ TEST(Printer, documents_printed_within_one_second_keep_files_of_their_own) {
     EXPECT_NE(files[1], files[2]);
     EXPECT_NE(files[0], files[2]);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
+}
+
+// A job name longer than a file name may be (a long event name and heat ID) still prints: the file's name
+// is cut to what the folder takes and keeps its time and suffix.
+TEST(Printer, a_job_name_too_long_for_a_file_name_is_cut_and_keeps_its_time_and_suffix) {
+    if (printer::Printer_Installed()) GTEST_SKIP() << "a printer is installed here";
+    std::string folder = Test_folder() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string job = "Result sheet " + std::string(150, 'E') + " " + std::string(150, 'H');
+    std::vector<std::string> names;
+    for (const char* text : {"first", "second"}) {
+        printer::Printer printer(folder, job);
+        printer.Print(text);
+        ASSERT_EQ(printer.End_Doc(), 0);
+        names.push_back(std::filesystem::path(printer.Output_File()).filename().string());
+        ASSERT_TRUE(std::filesystem::exists(printer.Output_File()));
+    }
+    const std::regex stamped(" \\d{8}-\\d{6}( \\(2\\))?\\.pdf$");
+    for (const std::string& name : names) {
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_EQ(name.rfind("Result sheet EEEE", 0), 0u) << name;
+        EXPECT_TRUE(std::regex_search(name, stamped)) << name;
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
 // The report's PDF is saved whole or not at all: a folder that refuses it is told as the failure it is,

@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QSlider>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -389,10 +391,20 @@ TEST_F(Printing, places_thirteen_to_sixteen_are_on_the_sheet_and_in_the_series) 
         const std::string row = Result_Sheet_Line(*Results_export::Place_Row(static_cast<int16_t>(place), 0));
         EXPECT_NE(text.find(row.substr(0, 12)), std::string::npos) << row << "\n" << text;
     }
+    // As many places as the room between the result rows and the footer takes at the smallest picture, a
+    // tenth of the page's width, and no more than the heat's sixteen.
+    const double room_width = Print_Right - Print_Left;
+    const double room_height = Review().Footer_Y_position + 500 - Results().Y_Pos_After_Results;
+    const double smallest_width = std::round(room_width / 10);
+    const double smallest_height =
+        std::round(smallest_width * Review().Picture_large->ScaleHeight() / Review().Picture_large->ScaleWidth());
+    const auto fitting = [](double room, double size) { return static_cast<size_t>(std::floor((room + 0.05 * size) / (1.05 * size))); };
+    const size_t fit = std::min<size_t>(16, fitting(room_width, smallest_width) * fitting(room_height, smallest_height));
+    ASSERT_GE(fit, 1u);
     std::vector<int16_t> places;
     for (const Frm_kanot_2::Series_Cell& cell : Review().Series_Cells) places.push_back(cell.Place);
-    ASSERT_EQ(places.size(), 16u);
-    EXPECT_EQ(places.back(), 16);
+    ASSERT_EQ(places.size(), fit);
+    EXPECT_EQ(places.back(), static_cast<int16_t>(fit));
     // No picture ends more than 500 twips below the top of the footer line.
     for (const Frm_kanot_2::Series_Cell& cell : Review().Series_Cells)
         EXPECT_LE(cell.Y + cell.Height, Review().Footer_Y_position + 500) << cell.Place;

@@ -372,6 +372,23 @@ TEST_F(Results_export_heat, An_export_written_for_another_capture_file_is_replac
     Test_dialogs::Instance().Answer(ui::vbNo);
     EXPECT_FALSE(Export_New_XML_File(Heat(), "12", shown));
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    Test_dialogs::Instance().Reset();
+    // And with one heat ID as well, the last capture does, in both formats.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file.Header().Last_Capture_time("5000000");
+        Test_dialogs::Instance().Answer(ui::vbYes);
+        ASSERT_TRUE(c.run());
+        ASSERT_TRUE(c.run());
+        const std::string first = Read(c.file);
+        file.Header().Last_Capture_time("5040000");
+        Test_dialogs::Instance().Answer(ui::vbNo);
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+                  c.file + "\r\nholds the results of another capture file. Replace it?");
+        EXPECT_EQ(Read(c.file), first);
+        Test_dialogs::Instance().Reset();
+    }
 }
 
 // The disk fills up: the file size limit stands in for it.

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +420,61 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
     EXPECT_EQ(Error_Of([&] { Attach_Result(store, 3, 0, false, 63000, 100, 30); }), 13);
     store.Close_File();
     EXPECT_EQ(File_Bytes(path), bytes);
+}
+
+// Two programs on one heat (a second account, a second computer on a shared folder): each result rewrites
+// the whole header from that program's copy, so a copy older than the file's header is refused plainly,
+// before any question, and nothing the other program stored is lost. Opened again, the heat takes results.
+TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is_opened_again) {
+    const std::string path = Heat("shared.kd3");
+    const std::string refusal = "Another program changed the heat " + path +
+                                " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        // The other program opens the heat, then gives lane 1 after this one gave lane 3.
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        char byte = 0;
+        bool ok = write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1;
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Read_Only &&
+             Test_dialogs::Instance().Shown_Prompts() == std::vector<std::string>{refusal};
+        store.Close_File();
+        store.Open_RGB_File();
+        ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
+        _exit(ok ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    cls_VideoFile_handler store;
+    Open(store, path);
+    Load_All_Heats_Array_from_File(store, 1);
+    ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 300, 30), Attach_Outcome::Stored);
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+    // Lane 3 over the other program's lane 1 would be a question about overriding lane 3: the refusal comes first.
+    const std::vector<uint8_t> both = File_Bytes(path);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    EXPECT_EQ(Attach_Result(store, 3, 0, false, 62000, 200, 40), Attach_Outcome::Read_Only);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{refusal});
+    EXPECT_EQ(File_Bytes(path), both);
+    store.Close_File();
+    Open(store, path);
+    EXPECT_EQ(store.Heat_time(1, 1), 61000);
+    EXPECT_EQ(store.Heat_time(1, 3), 63000);
+    EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 200, 40), Attach_Outcome::Stored);
+    store.Close_File();
+    EXPECT_EQ(Reopened_Places(path), Order({1, 2, 3}));
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Heat_results_store, Clear_all_writes_zeros_and_reads_back_no_result) {

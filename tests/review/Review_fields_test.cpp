@@ -878,7 +878,8 @@ TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_of
     w.Handle_Open_File(good);
     Expect_Open(good);
 
-    // A frame size no capture gives: the store's report alone, and nothing of the last heat stays shown.
+    // A frame size no capture gives: the one plain message of a damaged heat, and nothing of the last heat
+    // stays shown.
     const std::string huge = heats + "/huge.kd3";
     std::filesystem::copy_file(good, huge);
     {
@@ -889,15 +890,14 @@ TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_of
         editor.Write_KD3_header();
         editor.Close_File();
     }
+    Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(huge);
     EXPECT_FALSE(w.Replay_File.File_open());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("frame size of 440 x 30000"), std::string::npos) << reports[0];
+    EXPECT_TRUE(reports.empty()) << reports.front();
     for (QLabel* label : {w.Label_heatID, w.Label_start_time, w.Lbl_Frame_size, w.Lbl_filesize, w.Lbl_frameno,
                           w.lbl_elapsed_time, w.Label_mismatch})
         EXPECT_EQ(Text(label), "");
-    EXPECT_TRUE(Prompts().empty());
-    reports.clear();
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Not a valid vantOrel file!"});
 
     // Cut inside record 6: five frames offered.
     const std::string cut = heats + "/cut.kd3";

@@ -50,6 +50,38 @@ std::string Read_File(const std::string& path) {
     return text.str();
 }
 
+// Every dialog of a child: the one expected is answered, any other ends the child with its own code.
+class Only_one : public ui::Dialog_service {
+public:
+    Only_one(std::string prompt, int32_t buttons) : prompt_(std::move(prompt)), buttons_(buttons) {}
+    int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string&) override {
+        if (prompt != prompt_ || buttons != buttons_ || shown_++ > 0) std::_Exit(4);
+        return ui::vbOK;
+    }
+    std::optional<std::string> Input_Box(const std::string&, const std::string&, const std::string&) override {
+        std::_Exit(5);
+    }
+    std::optional<std::string> Open_File(const ui::File_Request&) override { std::_Exit(5); }
+    std::optional<std::string> Browse_Folder(const std::string&, const std::string&) override { std::_Exit(5); }
+    int Shown() const { return shown_; }
+
+private:
+    std::string prompt_;
+    int32_t buttons_;
+    int shown_ = 0;
+};
+
+// In a child: the data folder read-only, its permissions real (a child run by root takes an ordinary
+// user's, the test's folders above it letting that user through and no more).
+void Read_Only_As_Ordinary_User(const std::string& folder) {
+    if (::chmod(folder.c_str(), 0555) != 0) std::_Exit(6);
+    if (::geteuid() != 0) return;
+    const std::filesystem::path test = Test_folder();
+    for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
+        if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(8);
+}
+
 class Review_window : public testing::Test {
 protected:
     void SetUp() override {
@@ -136,37 +168,12 @@ TEST_F(Review_window, A_read_only_data_folder_without_an_ini_ends_the_program_wi
     const std::string expected = "The data folder " + folder +
                                  " holds no settings file Vantorel_HDMI.ini and cannot take one (" + std::strerror(EACCES) +
                                  "). Nothing could be saved there: the program ends.";
-    // Every dialog of the child: the one expected is answered, any other ends the child with its own code.
-    class Only_one : public ui::Dialog_service {
-    public:
-        explicit Only_one(std::string prompt) : prompt_(std::move(prompt)) {}
-        int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string&) override {
-            if (prompt != prompt_ || buttons != ui::vbCritical || shown_++ > 0) std::_Exit(4);
-            return ui::vbOK;
-        }
-        std::optional<std::string> Input_Box(const std::string&, const std::string&, const std::string&) override {
-            std::_Exit(5);
-        }
-        std::optional<std::string> Open_File(const ui::File_Request&) override { std::_Exit(5); }
-        std::optional<std::string> Browse_Folder(const std::string&, const std::string&) override { std::_Exit(5); }
-
-    private:
-        std::string prompt_;
-        int shown_ = 0;
-    };
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            Only_one dialogs(expected);
+            Only_one dialogs(expected, ui::vbCritical);
             ui::Set_Dialog_Service(&dialogs);
-            if (::chmod(folder.c_str(), 0555) != 0) std::_Exit(6);
-            if (::geteuid() == 0) {
-                // The test's folders above it let an ordinary user through, and no more.
-                const std::filesystem::path test = Test_folder();
-                for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
-                    if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(8);
-            }
+            Read_Only_As_Ordinary_User(folder);
             Frm_kanot_2::Instance();
             std::_Exit(3);  // never reached when refused
         },
@@ -174,6 +181,31 @@ TEST_F(Review_window, A_read_only_data_folder_without_an_ini_ends_the_program_wi
     ::chmod(folder.c_str(), 0755);
     EXPECT_FALSE(std::filesystem::exists(ini));
     EXPECT_FALSE(std::filesystem::exists(folder + "/vantorel.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Vantorel_eventlog.txt"));
+}
+
+// A read-only data folder that holds its ini file: the program goes on with one message that names the
+// folder and the reason, and nothing more is told about that folder for the rest of the run, however
+// many settings and log lines fail there (a value the file already holds between them included).
+TEST_F(Review_window, A_read_only_data_folder_with_an_ini_is_told_once_and_then_no_more) {
+    const std::string expected = "The data folder " + folder + " cannot take new files (" + std::strerror(EACCES) +
+                                 "): settings changed in this run and logs not there yet are not saved. The program "
+                                 "goes on with the settings file Vantorel_HDMI.ini as it is.";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            Only_one dialogs(expected, ui::vbExclamation);
+            ui::Set_Dialog_Service(&dialogs);
+            Read_Only_As_Ordinary_User(folder);
+            Is_Compiled = true;  // failures are trapped and told, as in the built program
+            Frm_kanot_2::Instance();
+            for (const char* lanes : {"3", "2", "4"}) Non_dependant::Write_Ini("Canoe", "Lane_num", lanes, ini);
+            Write_Event_Log("a line the folder takes nowhere");
+            std::_Exit(dialogs.Shown() == 1 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(Read_File(ini), "[Canoe]\r\nLanes=0100020001500200\r\nLane_num=2\r\nGoalline=320,40,320,560\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder + "/Vantorel_eventlog.txt"));
 }
 

@@ -1,4 +1,5 @@
 #include "Test_dialogs.h"
+#include "Test_limits.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_Vantorel_startup.h"
 #include "shell/Non_dependant.h"
@@ -83,6 +84,24 @@ TEST_F(Ini_access, A_failure_that_goes_on_is_told_once_until_a_write_succeeds) {
     Test_dialogs::Instance().Answer(ui::vbOK);
     EXPECT_EQ(Write_Ini("Canoe", "b", "v", ini), 0);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 2u);
+}
+
+// A value the file already holds is written nowhere: it ends no silence, only a write that reaches the
+// file does. (A full disk: the file size limit stands in for it, for root as well.)
+TEST_F(Ini_access, A_value_the_file_already_holds_does_not_end_the_silence_of_a_failure) {
+    std::ofstream(path) << "[Canoe]\r\na=1\r\n";
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    With_File_Size_Limit(8, [&] {
+        EXPECT_EQ(Write_Ini("Canoe", "a", "2", path), 0);
+        EXPECT_EQ(Write_Ini("Canoe", "a", "1", path), 1);  // already there
+        EXPECT_EQ(Write_Ini("Canoe", "a", "3", path), 0);
+    });
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
+    EXPECT_EQ(Write_Ini("Canoe", "a", "4", path), 1);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    With_File_Size_Limit(8, [&] { EXPECT_EQ(Write_Ini("Canoe", "a", "5", path), 0); });
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 2u);
+    EXPECT_EQ(Read_Ini("Canoe", "a", path, ""), "4");
 }
 
 TEST_F(Ini_access, Delete_removes_only_its_key) {

@@ -335,28 +335,52 @@ TEST_F(Store_damage, a_heat_cut_short_offers_only_its_whole_records_and_says_how
     }
 }
 
-TEST_F(Store_damage, sizes_from_the_file_beyond_the_frame_size_are_refused_not_allocated) {
-    // A frame size no capture gives: the file is refused with a clear message.
-    Module_Vantorel::Is_Compiled = true;
-    std::string huge = Path("huge.kd3");
-    std::filesystem::copy_file(path, huge);
-    {
-        cls_VideoFile_handler editor;
-        editor.File_name(huge);
-        editor.Open_RGB_File();
-        editor.Header().RGB_X(30000);
-        editor.Write_KD3_header();
-        editor.Close_File();
+// A header that parses but gives a frame size no capture gives, or a negative frame count, is a damaged
+// file like any other: one plain message, the reason in the event log, no error report, the file untouched.
+TEST_F(Store_damage, a_header_with_an_impossible_frame_size_or_count_is_refused_plainly) {
+    struct Case {
+        int32_t width, height, frames;
+        std::string reason;
+    } cases[] = {{0, 16, 2, "its header gives a frame size of 0 x 16 pixels"},
+                 {32, -16, 2, "its header gives a frame size of 32 x -16 pixels"},
+                 {4097, 16, 2, "its header gives a frame size of 4097 x 16 pixels"},
+                 {32, 30000, 2, "its header gives a frame size of 32 x 30000 pixels"},
+                 {32, 16, -1, "its header counts -1 frames"}};
+    const std::string damaged = Path("damaged.kd3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::filesystem::copy_file(path, damaged, std::filesystem::copy_options::overwrite_existing);
+        {
+            cls_VideoFile_handler editor;
+            editor.File_name(damaged);
+            editor.Open_RGB_File();
+            editor.Header().RGB_X(static_cast<int16_t>(c.width));
+            editor.Header().RGB_Y(static_cast<int16_t>(c.height));
+            editor.Header().Frames_no(c.frames);
+            editor.Write_KD3_header();
+            editor.Close_File();
+        }
+        const std::vector<uint8_t> before = File_Bytes(damaged);
+        Test_dialogs::Instance().Reset();
+        reports.clear();
+        Module_Vantorel::Is_Compiled = true;
+        cls_VideoFile_handler reader;
+        reader.File_name(damaged);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        reader.Open_RGB_File();
+        Module_Vantorel::Is_Compiled = false;
+        EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports[0].description);
+        ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Not a valid vantOrel file!"});
+        EXPECT_NE(Log_Text().find(damaged + ": " + c.reason), std::string::npos) << Log_Text();
+        EXPECT_FALSE(reader.File_open());
+        reader.Write_KD3_header();
+        EXPECT_EQ(File_Bytes(damaged), before);
     }
-    cls_VideoFile_handler reader;
-    reader.File_name(huge);
-    reader.Open_RGB_File();
-    EXPECT_FALSE(reader.File_open());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].location, "Open_file of Class Module Class_RGB_file_handler");
-    EXPECT_NE(reports[0].description.find("frame size of 30000 x 16"), std::string::npos) << reports[0].description;
-    reports.clear();
+}
 
+TEST_F(Store_damage, sizes_from_the_file_beyond_the_frame_size_are_refused_not_allocated) {
+    Module_Vantorel::Is_Compiled = true;
+    cls_VideoFile_handler reader;
     // A JPEG whose frame header claims 30000 x 20000 in a 32 x 16 heat: not decoded, the blue picture.
     std::vector<uint8_t> jpeg = Band_JPEG(W, H, 1);
     size_t sof = 0;
@@ -403,8 +427,11 @@ TEST_F(Store_damage, a_full_disk_in_a_segment_reports_once_cuts_the_half_record_
         if (file != path) return Fault{0, ENOSPC};
         return offset + size > room ? Fault{std::max<int64_t>(0, room - offset), ENOSPC} : Fault{};
     });
+    Test_dialogs::Instance().Answer(ui::vbOK);  // the header rewritten without its journal, told once
     Append_Segment(store, path, 11, 10, W, H);
     Binary_file::Set_Fault_Hook(nullptr);
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("No new file can be made in the folder ", 0), 0u);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].number, vb::Err_Disk_Full);
     EXPECT_EQ(reports[0].location, "Append_Compressed_RGB_Frame of Class Module cls_VideoFile_handler");
@@ -718,26 +745,43 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
     }
 }
 
-// A folder where no file can be made (the journal's) still takes every result: the header is rewritten
-// without the journal, the log says so, and the operator is told once.
+// A folder where no file can be made (the journal's: no right to, or a full disk) still takes every
+// result: the header is rewritten in place without the journal, the log says so, and the operator is
+// told once, the same way whichever the reason.
 TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_rewrite) {
-    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-        return op == Op::open_for_writing && file == Header_journal::Path_Of(path) ? Fault{0, EACCES} : Fault{};
-    });
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    for (const char* comment : {"first result", "second result", "third result"}) {
-        SCOPED_TRACE(comment);
-        EXPECT_EQ(Error_Of([&] { Edit_Header([&](Cls_XML_header& h) { h.File_comment1(comment); }); }), 0);
-        cls_VideoFile_handler reader;
-        reader.File_name(path);
-        reader.Open_RGB_File();
-        EXPECT_EQ(reader.Header().File_comment1(), comment);
-        EXPECT_FALSE(Header_journal::Exists(path));
+    struct Case {
+        const char* what;
+        Op refused;
+        int error;
+        std::string logged;
+    } cases[] = {{"no right to make a file", Op::open_for_writing, EACCES, "The header journal cannot be made ("},
+                 {"a full disk", Op::write, ENOSPC, "No room for the header journal; "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Test_folder() + "/Vantorel_eventlog.txt");
+        Test_dialogs::Instance().Reset();
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == c.refused && file == Header_journal::Path_Of(path) ? Fault{0, c.error} : Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        for (const std::string result : {"first result", "second result", "third result"}) {
+            SCOPED_TRACE(result);
+            const std::string comment = std::string(c.what) + ", " + result;
+            EXPECT_EQ(Error_Of([&] { Edit_Header([&](Cls_XML_header& h) { h.File_comment1(comment); }); }), 0);
+            cls_VideoFile_handler reader;
+            reader.File_name(path);
+            reader.Open_RGB_File();
+            EXPECT_EQ(reader.Header().File_comment1(), comment);
+            EXPECT_FALSE(Header_journal::Exists(path));
+        }
+        ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
+                  "No new file can be made in the folder " + Test_folder() +
+                      ", so a header rewrite there is not protected: a power loss while results are saved could damage "
+                      "the heat's header. Results are still saved.");
+        EXPECT_NE(Log_Text().find(c.logged), std::string::npos) << Log_Text();
+        EXPECT_NE(Log_Text().find("the header is rewritten without it: " + path), std::string::npos);
+        Binary_file::Set_Fault_Hook(nullptr);
+        Expect_Every_Frame(path, 10);
     }
-    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("No new file can be made in the folder " + Test_folder(), 0),
-              0u);
-    EXPECT_NE(Log_Text().find("the header is rewritten without it: " + path), std::string::npos);
-    Binary_file::Set_Fault_Hook(nullptr);
-    Expect_Every_Frame(path, 10);
 }

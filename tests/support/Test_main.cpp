@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -37,6 +38,22 @@ class Per_test_setup : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override { Test_dialogs::Instance().Expect_All_Answers_Used(); }
 };
 
+// Text is measured and drawn with the fonts the set-up installs and no others, whatever else the machine
+// has: the system's rules (aliases, hinting) stay, every font file but those is left out (a file's name has
+// a dot, the folders on the way to it have none).
+void Use_Only_Installed_Fonts() {
+    const std::filesystem::path config = root / "fonts.conf";
+    std::ofstream out(config);
+    out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+           "  <selectfont>\n    <rejectfont><glob>/*.*</glob></rejectfont>\n    <acceptfont>\n";
+    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                             "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"})
+        out << "      <glob>/usr/share/fonts/truetype/dejavu/" << file << "</glob>\n";
+    out << "    </acceptfont>\n  </selectfont>\n</fontconfig>\n";
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+}
+
 }  // namespace
 
 std::string Test_folder() { return current.string(); }
@@ -48,11 +65,16 @@ int main(int argc, char** argv) {
     root = tmpl;
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    Use_Only_Installed_Fonts();
 
-    ui::Application app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new Per_test_setup);
-    int result = RUN_ALL_TESTS();
+    int result = 0;
+    {
+        // Gone before the folder is: its fonts are read from the configuration there to the end.
+        ui::Application app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        testing::UnitTest::GetInstance()->listeners().Append(new Per_test_setup);
+        result = RUN_ALL_TESTS();
+    }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return result;
