@@ -305,6 +305,14 @@ std::string Form_capture_multi_file::Source_Mismatch(const Recorded_source& reco
            source + " " + format + ", cropped " + Crop_Text(crop_width, crop_height);
 }
 
+bool Form_capture_multi_file::Store_At_Slot(cls_VideoFile_handler& store, int16_t s, bool open) {
+    if (recorder_->Segment_Open() && recorder_->Segment_Slot() == s) return true;
+    if (store.File_open()) store.Close_File();
+    store.File_name(slot_[Index(s)].path);
+    if (open) store.Open_RGB_File();
+    return false;
+}
+
 std::pair<int32_t, int32_t> Form_capture_multi_file::Camera_Crop() const {
     if (obj_Capture_HDMI_) return {obj_Capture_HDMI_->Crop_Width(), obj_Capture_HDMI_->Crop_Height()};
     return {Crop_Width, Crop_Height};
@@ -321,14 +329,8 @@ bool Form_capture_multi_file::Tell_Format_Mismatch(const std::string& format, co
         {
             auto lock = recorder_->Lock();
             cls_VideoFile_handler& store = recorder_->Store(s);
-            // A segment open on the slot keeps its file open; otherwise the file is opened to be read.
-            const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
-            if (!segment_here) {
-                if (store.File_open()) store.Close_File();
-                store.File_name(slot.path);
-                store.Open_RGB_File();
-                if (!store.File_open()) continue;
-            }
+            const bool segment_here = Store_At_Slot(store, s, true);
+            if (!segment_here && !store.File_open()) continue;
             recorded = Recorded_Source(store);
             if (!segment_here) store.Close_File();
         }
@@ -817,14 +819,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         auto lock = recorder_->Lock();
         cls_VideoFile_handler& store = recorder_->Store(s);
         store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
-        // A segment open on this slot keeps its file open; otherwise the file is opened here.
-        const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
-        if (!segment_here) {
-            if (store.File_open()) store.Close_File();
-            store.File_name(slot.path);
-            store.Open_RGB_File();
-            if (!store.File_open()) return;
-        }
+        const bool segment_here = Store_At_Slot(store, s, true);
+        if (!segment_here && !store.File_open()) return;
         if (store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) > 0) {
             if (!segment_here) store.Close_File();
             lock.unlock();
@@ -1050,11 +1046,7 @@ void Form_capture_multi_file::Handle_Abort(int16_t s) {
             m_Start_Tick[i] = 0;
             auto lock = recorder_->Lock();
             cls_VideoFile_handler& store = recorder_->Store(s);
-            const bool segment_here = recorder_->Segment_Open() && recorder_->Segment_Slot() == s;
-            if (!segment_here) {
-                if (store.File_open()) store.Close_File();
-                store.File_name(slot.path);
-            }
+            const bool segment_here = Store_At_Slot(store, s, false);
             store.Clear_Multi_Start(1);
             store.Write_XML_Header();
             // The file stays open only for the segment that is appending to it.

@@ -260,6 +260,9 @@ private:
     // `recorded` ("was recorded at ...; <source> ..."); "" when they fit or the format says nothing.
     static std::string Source_Mismatch(const Recorded_source& recorded, const std::string& format, int32_t crop_width,
                                        int32_t crop_height, const std::string& source);
+    // A segment open on slot s keeps its file open in the store (answers True); otherwise the store is
+    // given the slot's file, opened when asked. The recorder's lock is held.
+    bool Store_At_Slot(cls_VideoFile_handler& store, int16_t s, bool open);
     // The crop the camera's frames have: the device's, else the crop chosen.
     std::pair<int32_t, int32_t> Camera_Crop() const;
     // Capture_Property and Actual_Sample from the camera's present format, for a header.
