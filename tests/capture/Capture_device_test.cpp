@@ -37,6 +37,13 @@ protected:
     void Save_Choice(const std::string& name, const std::string& format) {
         std::ofstream(Ini_file_path) << "[capturesettings]\nfriendlyname=" << name << "\nvideoproperty=" << format << "\n";
     }
+    // Emergency stops the device asks for are counted in stops_, and nothing is stopped.
+    void Count_Emergency_Stops() {
+        Program_commands::Commands commands;
+        commands.Emergency_Stop = [this] { ++stops_; };
+        Program_commands::Install(commands);
+    }
+    int stops_ = 0;
     // Frames with the given ticks, as the library hands them on.
     static void Frames(cls_Capture_HDMI& device, int32_t first_tick, int32_t step, int count) {
         for (int i = 0; i < count; ++i)
@@ -273,14 +280,11 @@ TEST_F(Capture_device, A_new_crop_waits_for_the_frame_being_handled) {
 }
 
 TEST_F(Capture_device, Locking_the_limit_before_any_jpeg_stops_capture_and_sets_no_limit) {
-    int stops = 0;
-    Program_commands::Commands commands;
-    commands.Emergency_Stop = [&] { ++stops; };
-    Program_commands::Install(commands);
+    Count_Emergency_Stops();
     cls_Capture_HDMI device;
     Test_dialogs::Instance().Answer(ui::vbOK);
     device.Lock_Max_Direct_Compressed_size();
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(stops_, 1);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
               std::vector<std::string>{"Program error! m_Max_Seen_Direct_Compressed_size = 0, Please notify developer!"});
     EXPECT_EQ(device.JPG_Compression_Threshold(), 0);
@@ -314,16 +318,13 @@ TEST_F(Capture_device, A_crop_without_width_or_height_records_no_frame) {
 }
 
 // A frame whose picture cannot be copied (none came, its size is not known, or it is shorter than its
-// format's picture) has no JPEG, never the frame before's: nothing of it is recorded, all capture stops
+// format's picture) has no JPEG, never the frame before's: nothing of it is recorded, all capture stops_
 // and the operator is told why, once for the run.
 TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_and_is_told_once) {
     Save_Choice(capturelib::Synthetic_Friendly_Name, "6");
     Full_Startup = true;
     JPG_Start_Quality = 80;
-    int stops = 0;
-    Program_commands::Commands commands;
-    commands.Emergency_Stop = [&] { ++stops; };
-    Program_commands::Install(commands);
+    Count_Emergency_Stops();
     const std::vector<uint8_t> short_picture(size_t{320} * 3 * 100, 0);
     const auto short_size = static_cast<int32_t>(short_picture.size());
     struct Row {
@@ -342,7 +343,7 @@ TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_a
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Test_dialogs::Instance().Reset();
-        stops = 0;
+        stops_ = 0;
         cls_Capture_HDMI device;
         ASSERT_TRUE(device.Set_Source_from_Saved());
         device.set_HDMI_Crop(120, 200);
@@ -357,9 +358,9 @@ TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_a
             device.OnRGBEvent(nullptr, 0, row.picture, row.size, 0, {1000 + 40 * i, 5000 + 40 * i});
             EXPECT_EQ(device.Last_JPG_Compressed_Size(), 0);
         }
-        ASSERT_TRUE(Wait_For([&] { return stops > 0 && !Test_dialogs::Instance().Shown_Prompts().empty(); }));
+        ASSERT_TRUE(Wait_For([&] { return stops_ > 0 && !Test_dialogs::Instance().Shown_Prompts().empty(); }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(stops_, 1);
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("Recording stopped: a frame from the camera could not be copied: " + row.reason + ".", 0), 0u)
@@ -373,10 +374,7 @@ TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_a
 TEST_F(Capture_device, Each_runs_first_frame_is_copied_at_the_size_of_its_format) {
     Full_Startup = true;
     JPG_Start_Quality = 80;
-    int stops = 0;
-    Program_commands::Commands commands;
-    commands.Emergency_Stop = [&] { ++stops; };
-    Program_commands::Install(commands);
+    Count_Emergency_Stops();
     struct Row {
         const char* format;
         const char* size;
@@ -406,7 +404,7 @@ TEST_F(Capture_device, Each_runs_first_frame_is_copied_at_the_size_of_its_format
         EXPECT_TRUE(first_jpeg);
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(stops_, 0);
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
     Program_commands::Install({});
 }
