@@ -44,12 +44,11 @@ void cls_VideoFile_handler::Read_In_Bitmaps() {
     const int64_t row = (int64_t{width_} * 3 + 3) / 4 * 4;
     Check_Whole_File_Bound(row * height_ * frame_count_);
     for (int32_t frame = 1; frame <= frame_count_; ++frame) {
-        Read_RGB_sample(frame, true);
         auto bitmap = std::make_unique<cDIBSection>();
         if (!bitmap->Create(width_, height_))
             vb::Raise(vb::Err_Out_Of_Memory, "No memory for the bitmap of frame " + std::to_string(frame), "cls_VideoFile_handler");
-        if (frame_image_.SizeImage() == bitmap->SizeImage())
-            std::memcpy(bitmap->DIBSectionBitsPtr(), frame_image_.DIBSectionBitsPtr(), static_cast<size_t>(bitmap->SizeImage()));
+        int32_t frame_no = frame;
+        Draw_Frame(frame_no, nullptr, 0, 1, bitmap->hDC(), 0);
         bitmaps_.push_back(std::move(bitmap));
     }
     bitmaps_read_in_ = true;

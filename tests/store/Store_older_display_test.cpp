@@ -77,7 +77,9 @@ TEST_F(Store_older_test, Software_field_extraction_doubles_the_rows_of_one_field
     EXPECT_EQ(small.DIBSectionBitsPtr()[0], 7);
 }
 
-TEST_F(Store_older_test, Every_frame_becomes_a_bitmap_within_the_bound_and_none_past_it) {
+// Every frame is drawn into its bitmap by the older frame drawing, so a heat opened the review's way,
+// which has no overlay pictures, makes none.
+TEST_F(Store_older_test, Every_frame_becomes_a_bitmap_through_the_frame_drawing_within_the_bound_and_none_past_it) {
     const std::string path = Path("bitmaps.kd3");
     {
         cls_VideoFile_handler writer;
@@ -85,20 +87,32 @@ TEST_F(Store_older_test, Every_frame_becomes_a_bitmap_within_the_bound_and_none_
         Append_Segment(writer, path, 1, 4, 64, 48);
     }
     cls_VideoFile_handler store;
-    store.File_name(path);
-    store.Open_RGB_File();
+    ASSERT_TRUE(store.Open_File(path, 0));
     store.Read_In_Bitmaps();
     ASSERT_EQ(store.Stored_Frames().size(), 4u);
     EXPECT_TRUE(store.Frames_In_Memory());
     for (int32_t n = 1; n <= 4; ++n)
         EXPECT_TRUE(Near(Pixel_At(*store.Stored_Frames()[static_cast<size_t>(n - 1)], 5, 2), Band_Colour(0, n))) << n;
+    EXPECT_EQ(store.Effective_time(), 120);  // the drawing of frame 4 was the last
+    Test_surface box(64, 48);
+    int32_t third = 3;
+    store.Draw_Frame(third, &box, 0, 1, nullptr, 0);  // painted from its bitmap
+    EXPECT_TRUE(Near(Pixel_At(box.dib, 5, 2), Band_Colour(0, 3)));
 
     cls_VideoFile_handler::Whole_File_Bound(64 * 3 * 48 * 4 - 1);
-    EXPECT_THROW(store.Read_In_Bitmaps(), VbError);
+    EXPECT_EQ(Error_Of([&] { store.Read_In_Bitmaps(); }), vb::Err_Out_Of_Memory);
     EXPECT_TRUE(store.Stored_Frames().empty());
     EXPECT_FALSE(store.Frames_In_Memory());
     store.Read_RGB_sample(3, true);
     EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(3));
+    cls_VideoFile_handler::Whole_File_Bound(0);
+
+    cls_VideoFile_handler review;
+    review.File_name(path);
+    review.Open_RGB_File();
+    EXPECT_EQ(Error_Of([&] { review.Read_In_Bitmaps(); }), vb::Err_Object_Not_Set);
+    EXPECT_TRUE(review.Stored_Frames().empty());
+    EXPECT_FALSE(review.Frames_In_Memory());
 }
 
 TEST_F(Store_older_test, Playback_conversions_between_times_shares_and_fields) {
