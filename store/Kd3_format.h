@@ -2,7 +2,9 @@
 // The kd3 capture file on disk: the 32016-byte header record and the equal-length frame records
 // behind it, read and written field by field in little-endian order (docs/kd3-file-format.md).
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,11 +62,28 @@ struct RGB_Sample_Header {
 };
 void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_Sample_Header& header);
 RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in);
+// As Get_Sample_Header, into a header kept from record to record.
+void Read_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in, RGB_Sample_Header& header);
 
 // A whole frame record as the file holds it, S = 58 + N bytes: the RGB_Sample_Header, the descriptor of
 // the JPEG buffer, the JPEG_Buffer of N bytes, the end mark.
+// Record buffers begin on a cache line: a record's head then lies in one line, and the kernel copies a
+// record into it at its fastest.
+template <class T>
+struct Line_Allocator {
+    using value_type = T;
+    static constexpr std::align_val_t Line{64};
+    Line_Allocator() = default;
+    template <class U>
+    Line_Allocator(const Line_Allocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Line)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, Line); }
+    bool operator==(const Line_Allocator&) const = default;
+};
+using Record_Bytes = std::vector<uint8_t, Line_Allocator<uint8_t>>;
+
 struct RGB_Sample_Record {
-    std::vector<uint8_t> bytes;
+    Record_Bytes bytes;
     uint8_t* JPEG_Buffer() { return bytes.data() + Buffer_Offset; }
     const uint8_t* JPEG_Buffer() const { return bytes.data() + Buffer_Offset; }
 };

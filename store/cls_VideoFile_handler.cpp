@@ -831,8 +831,9 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
             bool whole_record = std::equal(kd3::Start_Mark.begin(), kd3::Start_Mark.end(), read_record_.bytes.begin()) &&
                                 buffer.dimensions == 1 && buffer.count >= 0 && kd3::Record_Length(buffer.count) == length;
             if (!whole_record) return Set_Frame_Unavailable(frame, decode);
-            read_ = kd3::Get_Sample_Header(
-                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length));
+            kd3::Read_Sample_Header(
+                std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length),
+                read_);
             cached_record_ = frame;
             current_frame_ = frame;
             frame_available_ = true;

@@ -1040,22 +1040,24 @@ private:
     bool rotated_ = false;
     std::string fourcc_;
     std::string codec_;
-    int64_t record_length_ = 0;  // S
     int32_t frame_count_ = 0;
     int32_t field_count_ = 0;
     int32_t missing_frames_ = 0;
     int32_t mill_per_frame_ = 0;
     int32_t mill_per_field_ = 0;
     int16_t file_quality_ = 0;
-    kd3::RGB_Sample_Record read_record_;  // at least S bytes
-    kd3::RGB_Sample_Header read_;
+    // What a frame read looks at after the copy of its record, which leaves little of the object in
+    // the processor's cache: kept together, it is a few cache lines.
+    alignas(64) int64_t record_length_ = 0;  // S
     int32_t read_buffer_size_ = 0;  // N of the record read last
     int32_t cached_record_ = 0;  // kept at a close; every opening that reads through it empties it
-    bool cached_decoded_ = false;
-    bool frame_available_ = false;
     int32_t current_frame_ = 0;
     int32_t rounded_capture_time_ = 0;
+    bool cached_decoded_ = false;
+    bool frame_available_ = false;
     bool round_capture_time_ = false;  // a kd3 record's time is rounded when it is asked for
+    kd3::RGB_Sample_Record read_record_;  // at least S bytes
+    kd3::RGB_Sample_Header read_;
 
     cDIBSection frame_image_;     // the decoded frame
     cDIBSection field_image_;     // the extracted field

@@ -65,7 +65,7 @@ int32_t cls_VideoFile_handler::Calculate_Compressed_Size(const std::vector<CVide
 
 void cls_VideoFile_handler::Open_For_Buffered_Append() {
     // The records keep the store's N, whatever the file's header gives.
-    std::vector<uint8_t> kept = write_record_.bytes;
+    kd3::Record_Bytes kept = write_record_.bytes;
     std::string damage;
     try {
         Open_Heat(Binary_file::Mode::read_write);
