@@ -7,6 +7,7 @@
 // bare TurboJPEG decoding of the same frames stays beside them for reference (`step_vs_bare`, two fields a
 // frame). The window is painted on the platform QT_QPA_PLATFORM names (offscreen when none is set).
 #include "Camera_frames.h"
+#include "Run_folder.h"
 #include "app/Module_Vantorel_windows.h"
 #include "review/Form_Auto_detect.h"
 #include "review/Frm_kanot_2.h"
@@ -33,6 +34,12 @@ namespace {
 constexpr int32_t Width = 440;
 constexpr int32_t Height = 1080;
 constexpr int32_t Frames = 200;
+
+// This run's own folder: the heat and the program's data folder.
+const std::filesystem::path& Folder() {
+    static const Run_folder folder("auto_detect_bench");
+    return folder.Path();
+}
 
 std::vector<std::vector<uint8_t>>& Streams() {
     static std::vector<std::vector<uint8_t>> streams = [] {
@@ -87,8 +94,7 @@ double Seconds_Since(std::chrono::steady_clock::time_point start) {
 // One iteration: the run over the heat and the same fields stepped (in turns first), then the frames
 // decoded bare.
 void Auto_Detect_Run(benchmark::State& state) {
-    const std::string path = std::filesystem::temp_directory_path() / "vantorel_auto_detect_bench.kd3";
-    std::filesystem::remove(path);
+    const std::string path = Folder() / "heat.kd3";
     Write_Heat(path);
     Frm_kanot_2& window = Frm_kanot_2::Instance();
     Form_Auto_detect& form = Form_Auto_detect::Instance();
@@ -145,7 +151,7 @@ BENCHMARK(Auto_Detect_Run)->Unit(benchmark::kMillisecond)->Iterations(10)->UseMa
 
 int main(int argc, char** argv) {
     // A data folder of its own, with an ini file, so the window's load finds its settings.
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "vantorel_auto_detect_bench_data";
+    const std::filesystem::path data = Folder() / "data";
     std::filesystem::create_directories(data / "vantorel");
     std::ofstream(data / "vantorel" / "Vantorel_HDMI.ini") << "[Canoe]\r\nLane_num=6\r\n";
     setenv("XDG_DATA_HOME", data.c_str(), 1);

@@ -2,6 +2,7 @@
 // layer, beside libavcodec's bare decode of the same frames from memory in the same run; and the
 // review's whole frame (read, decode, conversion to the 24-bit frame image) for comparison.
 #include "Camera_frames.h"
+#include "Run_folder.h"
 #include "platform/video/Video_decoder.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
@@ -73,10 +74,9 @@ const std::vector<std::vector<uint8_t>>& Dv_Frames() {
 
 std::string Dv_File() {
     static const std::string path = [] {
-        auto folder = std::filesystem::temp_directory_path() / "vantorel_dv_bench";
-        std::filesystem::create_directories(folder);
-        Module_Vantorel::AppData_Folder = folder.string();
-        const std::string file = (folder / "clip.dv").string();
+        static const Run_folder folder("dv_bench");
+        Module_Vantorel::AppData_Folder = folder.Path().string();
+        const std::string file = (folder.Path() / "clip.dv").string();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         for (const auto& f : Dv_Frames()) out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
         return file;

@@ -7,6 +7,7 @@
 // course overlay; it paints nothing new while the bare side runs): `preview_over_recording`, the two ratios set side
 // by side, and every frame must still be written.
 #include "Camera_frames.h"
+#include "Run_folder.h"
 #include "capture/Heat_recorder.h"
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/capturelib/Synthetic_source.h"
@@ -86,9 +87,8 @@ private:
 
 void Record(benchmark::State& state, bool preview) {
     using namespace Module_Vantorel;
-    const std::string folder = std::filesystem::temp_directory_path() / "vantorel_bench_recording";
-    std::filesystem::create_directories(folder);
-    Ini_file_path = folder + "/Vantorel_HDMI.ini";
+    static const Run_folder folder("recording_bench");
+    Ini_file_path = (folder.Path() / "Vantorel_HDMI.ini").string();
     std::ofstream(Ini_file_path) << "[capturesettings]\nfriendlyname=" << capturelib::Synthetic_Friendly_Name
                                  << "\nvideoproperty=0\n";
     Full_Startup = true;
@@ -111,8 +111,7 @@ void Record(benchmark::State& state, bool preview) {
         device.OnRGBEvent(nullptr, 0, frames[static_cast<size_t>(f)].DIBSectionBitsPtr(), size, 0, {f * 20, f * 20});
     device.Lock_Max_Direct_Compressed_size();
 
-    const std::string path = folder + "/BenchHeat1.kd3";
-    std::filesystem::remove(path);
+    const std::string path = (folder.Path() / "BenchHeat1.kd3").string();
     {
         cls_VideoFile_handler& store = recorder.Store(0);
         store.File_name(path);
@@ -182,7 +181,7 @@ void Record(benchmark::State& state, bool preview) {
     recorder.Store(0).Close_File();
     state.counters["frames_written"] = recorder.Frames_Written();
     state.counters["frames_dropped"] = static_cast<double>(state.iterations()) - recorder.Frames_Written();
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove(path);
 }
 
 void Recording_Over_Bare(benchmark::State& state) {

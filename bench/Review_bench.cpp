@@ -9,6 +9,7 @@
 // as it is and once with QT_QPA_PLATFORM=xcb on a display. A heat of 100,000 frames steps through the
 // same first hundred: `Long_Heat_Over_Short` sets its figure beside the 100-frame heat's.
 #include "Camera_frames.h"
+#include "Run_folder.h"
 #include "app/Module_Vantorel_windows.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Picture_box.h"
@@ -38,6 +39,12 @@ constexpr int32_t Width = 440;
 constexpr int32_t Height = 1080;
 constexpr int32_t Frames = 100;     // the frames stepped through
 constexpr int32_t Long_Heat = 100000;
+
+// This run's own folder: the heat and the program's data folder.
+const std::filesystem::path& Folder() {
+    static const Run_folder folder("review_bench");
+    return folder.Path();
+}
 
 // The heat made `frames` frames long: the records after the first hundred are holes in the file (zero
 // bytes, which read as frames unavailable), the last a record without a picture, so the heat is as long
@@ -158,10 +165,9 @@ double short_heat_vs_bare = 0, long_heat_vs_bare = 0;
 void Review_Step_Field(benchmark::State& state) {
     const bool rotated = state.range(0) == 1;
     Frm_kanot_2& window = Frm_kanot_2::Instance();
-    const std::string path = std::filesystem::temp_directory_path() / "vantorel_review_bench.kd3";
+    const std::string path = Folder() / "heat.kd3";
     const bool landscape = state.range(0) == 2;
     const bool long_heat = state.range(0) == 3;
-    std::filesystem::remove(path);
     Write_Heat(path, rotated, landscape, long_heat ? Long_Heat : Frames);
     Bare_decoder bare(landscape ? Height : Width, landscape ? Width : Height);
     window.show();
@@ -223,7 +229,7 @@ BENCHMARK(Bare_Decode)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime
 
 int main(int argc, char** argv) {
     // A data folder of its own, with an ini file, so the window's load finds its settings.
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "vantorel_review_bench_data";
+    const std::filesystem::path data = Folder() / "data";
     std::filesystem::create_directories(data / "vantorel");
     std::ofstream(data / "vantorel" / "Vantorel_HDMI.ini") << "[Canoe]\r\nLane_num=6\r\n";
     setenv("XDG_DATA_HOME", data.c_str(), 1);

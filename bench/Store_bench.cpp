@@ -4,6 +4,7 @@
 #include "imaging/cDIBSection.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
+#include "Run_folder.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
 
@@ -27,24 +28,14 @@ constexpr int32_t Width = 440;
 constexpr int32_t Height = 1080;
 constexpr int32_t Frames = 50;
 
-// A folder of this run's own, so that runs side by side neither share nor reuse each other's files;
-// removed at the end of the run.
+// This run's own folder, also the program's data folder, so that the store's own files land there too.
 std::string Folder() {
-    struct Run_Folder {
-        std::string path;
-        Run_Folder() {
-            std::string pattern = (std::filesystem::temp_directory_path() / "vantorel_store_bench-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) throw std::runtime_error("no folder for the benchmark's files");
-            path = pattern;
-            Module_Vantorel::AppData_Folder = path;
-        }
-        ~Run_Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static Run_Folder folder;
-    return folder.path;
+    static const std::string path = [] {
+        static const Run_folder folder("store_bench");
+        Module_Vantorel::AppData_Folder = folder.Path().string();
+        return folder.Path().string();
+    }();
+    return path;
 }
 
 

@@ -3,6 +3,7 @@
 // turn beside the graphics library's calls, the timed file reads beside plain reads of the same block, the
 // turn into 32-bit pixels beside the 24-bit turn.
 // After the run, each store figure is printed as a ratio to its bare figure.
+#include "Run_folder.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/video/Dv_test_frame.h"
@@ -37,10 +38,9 @@ public:
 // A raw DV file of 25 test frames, so that the block at 2880000 lies inside it.
 std::string Dv_File() {
     static const std::string path = [] {
-        auto folder = std::filesystem::temp_directory_path() / "vantorel_store_picture_bench";
-        std::filesystem::create_directories(folder);
-        Module_Vantorel::AppData_Folder = folder.string();
-        const std::string file = (folder / "bars.dv").string();
+        static const Run_folder folder("store_picture_bench");
+        Module_Vantorel::AppData_Folder = folder.Path().string();
+        const std::string file = (folder.Path() / "bars.dv").string();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         const auto& frame = video::Dv_Test_Frame();
         for (int i = 0; i < 25; ++i) out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
