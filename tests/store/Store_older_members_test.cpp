@@ -10,6 +10,7 @@
 #include "store/Dv_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -818,6 +819,30 @@ TEST_F(Older_members, The_chunk_walk_steps_over_the_pad_byte_after_a_chunk_of_od
     Write_Bytes(Path("padded.avi"), bytes);
     cls_VideoFile_handler store;
     ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path("padded.avi")));
+    EXPECT_EQ(store.Data_Channel_Name(1), "Goal");
+}
+
+// A RIFF size field that claims far more than the file holds: the walk ends with the file, after the
+// chunks the file does hold, instead of stepping through the gigabytes the field claims.
+TEST_F(Older_members, The_chunk_walk_ends_at_the_end_of_the_file_whatever_the_RIFF_size_claims) {
+    dv_test::Mux(Path("claims.avi"), "avi", dv_test::Encode_Frames(1));
+    std::vector<uint8_t> bytes = File_Bytes(Path("claims.avi"));
+    std::vector<uint8_t> names(3 * 40, ' ');
+    std::memcpy(names.data(), "Goal", 4);
+    Append_Chunk(bytes, "PKA3", names);
+    Put32(bytes, 4, 0xFFFFFFF0u);
+    Write_Bytes(Path("claims.avi"), bytes);
+    int64_t reads = 0;
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string&, int64_t, int64_t) {
+        // Far more reads than the file has chunks fail, so that a walk that would not end fails instead.
+        if (op == Binary_file::Operation::read && ++reads > 100000) return Binary_file::Fault{0, EIO};
+        return Binary_file::Fault{};
+    });
+    cls_VideoFile_handler store;
+    const bool opened = Store_file_seam::Open_AVI(store, Path("claims.avi"));
+    Binary_file::Set_Fault_Hook(nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_LT(reads, 1000);
     EXPECT_EQ(store.Data_Channel_Name(1), "Goal");
 }
 
