@@ -30,16 +30,9 @@ void Put_Text4(uint8_t* p, std::string_view text) {
     for (size_t i = 0; i < 4; ++i) p[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
 }
 
-// Into a string that already holds a mark: its storage is reused, nothing is allocated.
-void Assign_Text4(std::string& text, const uint8_t* p) {
-    const char* from = reinterpret_cast<const char*>(p);
-    text.assign(from, std::find(from, from + 4, '\0'));
-}
-
 std::string Get_Text4(const uint8_t* p) {
-    std::string text;
-    Assign_Text4(text, p);
-    return text;
+    const char* text = reinterpret_cast<const char*>(p);
+    return std::string(text, std::find(text, text + 4, '\0'));
 }
 
 }  // namespace
@@ -79,21 +72,21 @@ void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_S
     Put_Text4(p + 40, header.Mid_Mark);
 }
 
-void Read_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in, RGB_Sample_Header& header) {
+void Read_Sample_Values(std::span<const uint8_t, Sample_Header_Length> in, RGB_Sample_Header& header) {
     const uint8_t* p = in.data();
-    Assign_Text4(header.Start_Mark, p);
     header.Capture_Mill = Get_LE32(p + 8);
     header.Capture_Delta = Get_LE32(p + 12);
     header.Capture_Local = Get_LE32(p + 16);
     header.JPEG_Quality = Get_LE32(p + 24);
     header.JPEG_Size = Get_LE32(p + 32);
     header.HDMI_Events = Get_LE32(p + 36);
-    Assign_Text4(header.Mid_Mark, p + 40);
 }
 
 RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in) {
     RGB_Sample_Header header;
-    Read_Sample_Header(in, header);
+    header.Start_Mark = Get_Text4(in.data());
+    Read_Sample_Values(in, header);
+    header.Mid_Mark = Get_Text4(in.data() + 40);
     return header;
 }
 

@@ -62,8 +62,8 @@ struct RGB_Sample_Header {
 };
 void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_Sample_Header& header);
 RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in);
-// As Get_Sample_Header, into a header kept from record to record.
-void Read_Sample_Header(std::span<const uint8_t, Sample_Header_Length> in, RGB_Sample_Header& header);
+// The numbers alone, into a header kept from record to record; its marks are left as they are.
+void Read_Sample_Values(std::span<const uint8_t, Sample_Header_Length> in, RGB_Sample_Header& header);
 
 // A whole frame record as the file holds it, S = 58 + N bytes: the RGB_Sample_Header, the descriptor of
 // the JPEG buffer, the JPEG_Buffer of N bytes, the end mark.

@@ -831,7 +831,7 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
             bool whole_record = std::equal(kd3::Start_Mark.begin(), kd3::Start_Mark.end(), read_record_.bytes.begin()) &&
                                 buffer.dimensions == 1 && buffer.count >= 0 && kd3::Record_Length(buffer.count) == length;
             if (!whole_record) return Set_Frame_Unavailable(frame, decode);
-            kd3::Read_Sample_Header(
+            kd3::Read_Sample_Values(
                 std::span<const uint8_t, kd3::Sample_Header_Length>(read_record_.bytes.data(), kd3::Sample_Header_Length),
                 read_);
             cached_record_ = frame;
@@ -857,8 +857,6 @@ void cls_VideoFile_handler::Read_RGB_sample(int32_t frame, bool decode) {
 
 void cls_VideoFile_handler::Set_Frame_Unavailable(int32_t frame, bool decode) {
     read_ = kd3::RGB_Sample_Header{};
-    read_.Start_Mark.clear();
-    read_.Mid_Mark.clear();
     read_buffer_size_ = 0;
     cached_record_ = frame;
     current_frame_ = frame;

@@ -997,7 +997,6 @@ private:
     void Set_Frame_Format(int32_t width, int32_t height, uint32_t compression);
     // Error 5 unless the file named is a kd1 or kd2 file.
     void Refuse_Unless_KDR() const;
-    Binary_file file_;
     std::string m_File_Name;
     std::string m_file_suffix;
     bool m_Read_only = false;
@@ -1046,9 +1045,14 @@ private:
     int32_t mill_per_frame_ = 0;
     int32_t mill_per_field_ = 0;
     int16_t file_quality_ = 0;
-    // What a frame read looks at after the copy of its record, which leaves little of the object in
-    // the processor's cache: kept together, it is a few cache lines.
-    alignas(64) int64_t record_length_ = 0;  // S
+    // What a frame read looks at, kept together in a few cache lines: the system call that copies the
+    // record leaves little of this large object in the processor's cache.
+    alignas(64) Binary_file file_;
+    int64_t record_length_ = 0;  // S
+    std::unique_ptr<Older_kind_state> older_;
+    std::weak_ptr<gdi::Deferral> shown_deferral_;  // the box whose paint draws the field from frame_image_
+    bool field_pending_ = false;  // the field was drawn without making its own picture
+    bool rotated_pending_ = false;  // the turned field was drawn without making its own picture
     int32_t read_buffer_size_ = 0;  // N of the record read last
     int32_t cached_record_ = 0;  // kept at a close; every opening that reads through it empties it
     int32_t current_frame_ = 0;
@@ -1057,14 +1061,11 @@ private:
     bool frame_available_ = false;
     bool round_capture_time_ = false;  // a kd3 record's time is rounded when it is asked for
     kd3::RGB_Sample_Record read_record_;  // at least S bytes
-    kd3::RGB_Sample_Header read_;
+    kd3::RGB_Sample_Header read_;  // the values of the record read last; its marks are compared in the record
 
     cDIBSection frame_image_;     // the decoded frame
     cDIBSection field_image_;     // the extracted field
-    bool field_pending_ = false;  // the field was drawn without making its own picture
-    bool rotated_pending_ = false;  // the turned field was drawn without making its own picture
-    int16_t pending_field_mode_ = 2;  // the deinterlacing mode of that field
-    std::weak_ptr<gdi::Deferral> shown_deferral_;  // the box whose paint draws the field from frame_image_
+    int16_t pending_field_mode_ = 2;  // the deinterlacing mode of a field drawn without its own picture
     cDIBSection rotated_image_;   // the field or frame turned a quarter
 
     std::string drive_text_;
@@ -1097,7 +1098,6 @@ private:
     int16_t write_streams_ = 0;
     // The older kinds.
     clsAVIInfo avi_info_;
-    std::unique_ptr<Older_kind_state> older_;
     bool golf_header_ = false;
     bool bottom_field_first_ = false;
 

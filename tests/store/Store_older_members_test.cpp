@@ -846,6 +846,31 @@ TEST_F(Older_members, The_chunk_walk_ends_at_the_end_of_the_file_whatever_the_RI
     EXPECT_EQ(store.Data_Channel_Name(1), "Goal");
 }
 
+// Each file's index is looked for in that file: a file whose walk stops before its idx1 chunk (its RIFF
+// size counts less than the file holds) takes the index its own reader found, never the position of the
+// idx1 chunk of the file open before.
+TEST_F(Older_members, A_file_whose_walk_misses_its_index_finds_its_own_after_another_file) {
+    dv_test::Mux(Path("first.avi"), "avi", dv_test::Encode_Frames(1));
+    const older_test::Frames clip = dv_test::Encode_Frames(3);
+    dv_test::Mux(Path("short.avi"), "avi", clip);
+    std::vector<uint8_t> bytes = File_Bytes(Path("short.avi"));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const size_t index = text.rfind("idx1");
+    ASSERT_NE(index, std::string_view::npos);
+    Put32(bytes, 4, static_cast<uint32_t>(index - 8));
+    Write_Bytes(Path("short.avi"), bytes);
+    ASSERT_NE(File_Bytes(Path("first.avi")).size(), bytes.size());  // the two indexes lie apart
+
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path("first.avi")));
+    store.Close_File();
+    ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path("short.avi")));
+    EXPECT_EQ(store.Num_Frames(), 3);
+    store.Read_Frame(3, 1);
+    ASSERT_TRUE(store.Frame_available());
+    EXPECT_EQ(std::memcmp(store.Frame_Data_Address(), clip[2].data(), dv::Frame_Size), 0);
+}
+
 TEST_F(Older_members, is_DV_takes_the_DV_codec_texts_exactly_as_written) {
     dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(1));
     const std::vector<uint8_t> bytes = File_Bytes(Path("clip.avi"));
