@@ -65,10 +65,7 @@ RGB_Sample_Header Get_Sample_Header(std::span<const uint8_t, Sample_Header_Lengt
 // The numbers alone, into a header kept from record to record; its marks are left as they are.
 void Read_Sample_Values(std::span<const uint8_t, Sample_Header_Length> in, RGB_Sample_Header& header);
 
-// A whole frame record as the file holds it, S = 58 + N bytes: the RGB_Sample_Header, the descriptor of
-// the JPEG buffer, the JPEG_Buffer of N bytes, the end mark.
-// Record buffers begin on a cache line: a record's head then lies in one line, and the kernel copies a
-// record into it at its fastest.
+// Record buffers begin on a cache line, so that a record's head lies in one line.
 template <class T>
 struct Line_Allocator {
     using value_type = T;
@@ -82,6 +79,8 @@ struct Line_Allocator {
 };
 using Record_Bytes = std::vector<uint8_t, Line_Allocator<uint8_t>>;
 
+// A whole frame record as the file holds it, S = 58 + N bytes: the RGB_Sample_Header, the descriptor of
+// the JPEG buffer, the JPEG_Buffer of N bytes, the end mark.
 struct RGB_Sample_Record {
     Record_Bytes bytes;
     uint8_t* JPEG_Buffer() { return bytes.data() + Buffer_Offset; }

@@ -308,14 +308,18 @@ TEST_F(Store_test, a_frame_of_a_file_with_its_record_length_is_read_in_one_read)
 TEST_F(Store_test, a_corrupted_JPEG_shows_the_blue_picture_with_its_record_values) {
     std::string path = Path("heat.kd3");
     cls_VideoFile_handler store;
-    Make_Heat_File(store, path, 32, 16, 8000);
-    std::vector<uint8_t> junk(500, 0x11);
-    store.File_name(path);
-    store.Open_RGB_File();
-    store.Append_Compressed_RGB_Frame(7, 4000, 40, 80, 500, junk.data(), 9);
-    store.Close_File();
-    store.Open_RGB_File();
-    store.Read_RGB_sample(1, true);
+    const std::vector<uint8_t> junk(500, 0x11);
+    // A heat whose one frame holds no JPEG, opened again and its frame read.
+    const auto read_junk_frame = [&](int32_t width, int32_t height) {
+        Make_Heat_File(store, path, width, height, 8000);
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Append_Compressed_RGB_Frame(7, 4000, 40, 80, 500, junk.data(), 9);
+        store.Close_File();
+        store.Open_RGB_File();
+        store.Read_RGB_sample(1, true);
+    };
+    read_junk_frame(32, 16);
     EXPECT_TRUE(store.Frame_available());
     EXPECT_EQ(store.KD3_JPEG_Size(), 500);
     EXPECT_EQ(store.KD3_Capture_mill(), 4000);
@@ -324,13 +328,7 @@ TEST_F(Store_test, a_corrupted_JPEG_shows_the_blue_picture_with_its_record_value
     store.Close_File();
 
     // On a picture large enough for the words: they stand on the picture's own text background, white.
-    Make_Heat_File(store, path, 640, 240, 8000);
-    store.File_name(path);
-    store.Open_RGB_File();
-    store.Append_Compressed_RGB_Frame(7, 4000, 40, 80, 500, junk.data(), 9);
-    store.Close_File();
-    store.Open_RGB_File();
-    store.Read_RGB_sample(1, true);
+    read_junk_frame(640, 240);
     int32_t white = 0;
     for (int32_t y = 100; y < 164; ++y)
         for (int32_t x = 10; x < 500; ++x) white += Near(Pixel_At(store.Frame_Image(), x, y), {255, 255, 255}, 0);
