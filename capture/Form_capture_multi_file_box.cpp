@@ -251,12 +251,14 @@ void Form_capture_multi_file::Box_Notice(const std::string& text) {
     const std::string line = "Control box: " + text;
     Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  " + line));
     Label_box_message->setVisible(true);
+    Arrange_Notices();
     Write_Event_Log(" " + line);
 }
 
 void Form_capture_multi_file::Clear_Box_Notice() {
     Label_box_message->clear();
     Label_box_message->setVisible(false);
+    Arrange_Notices();
 }
 
 void Form_capture_multi_file::Handle_start_mouseup(int16_t) {}
@@ -368,10 +370,9 @@ void Form_capture_multi_file::item_test_control_box_Click() {
         if (item_test_control_box->isChecked()) {
             Frame_Control_box->setVisible(true);
             Display_Control_Box();
-            // The panel makes the console taller: its bottom must not end up below the screen.
-            QTimer::singleShot(0, this, [this] { Keep_On_Screen(); });
         } else {
             Frame_Control_box->setVisible(false);
         }
+        Arrange_Notices();
     });
 }
