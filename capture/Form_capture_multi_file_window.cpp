@@ -248,7 +248,9 @@ void Form_capture_multi_file::Arrange_Notices() {
     place(Frame_Control_box, 8640, 1095);
     place(Label_box_message, 9750, 255);
     QWidget* client = Label_paused->parentWidget();
-    const int height = std::max(10005 / ty, bottom);
+    // A grown window keeps a little room below the last line.
+    const int design = 10005 / ty;
+    const int height = bottom > design ? bottom + 60 / ty : design;
     if (client->height() == height) return;
     client->setFixedHeight(height);
     layout()->activate();

@@ -174,7 +174,7 @@ TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
              Non_dependant::Write_Ini("capturesettings", "videoproperty", "5", Ini_file_path);  // 640*480/30
              Test_dialogs::Instance().Answer(ui::vbOK);  // the format heat A would be refused at
              console.Set_Source_and_Property();
-             ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Frames_Arriving(); }));
+             ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
          },
          "Heat A: not started: the camera delivers 640*480/30"},
     };
@@ -192,7 +192,7 @@ TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
     // Back at 25 frames a second: the start goes through, and the window is as it was laid out.
     Non_dependant::Write_Ini("capturesettings", "videoproperty", "6", Ini_file_path);
     console.Set_Source_and_Property();
-    ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Frames_Arriving(); }));
+    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
     board.Set_Input(2, true);
     EXPECT_EQ(console.State(0), State::Started);
     EXPECT_FALSE(console.Label_box_message->isVisibleTo(&console));

@@ -93,6 +93,10 @@ protected:
         console.Handle_Capture_End();
     }
 
+    // A start can take a frame: frames arrive and one has been compressed since the format was set.
+    static bool Camera_Ready(Form_capture_multi_file& console) {
+        return console.obj_Capture_HDMI()->Frames_Arriving() && console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0;
+    }
     // Type far larger than the window was laid out for, in any font: a line of a notice no longer fits.
     static void Large_Type(QWidget& window) {
         QFont font = window.font();

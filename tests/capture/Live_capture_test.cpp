@@ -152,9 +152,7 @@ TEST_F(Heat_console, A_format_chosen_after_new_file_that_new_file_would_refuse_i
     ASSERT_EQ(console.obj_Capture_HDMI()->Current_PropertyString(), "640*480/30");
     EXPECT_EQ(last_prompt().rfind("Heat A: the camera now delivers" + untimed + ": its Start is refused.", 0), 0u)
         << last_prompt();
-    ASSERT_TRUE(Wait_For([&] {
-        return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0 && console.obj_Capture_HDMI()->Frames_Arriving();
-    }));
+    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
 
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
@@ -180,9 +178,7 @@ TEST_F(Heat_console, A_format_chosen_between_new_file_and_start_is_written_into_
     Non_dependant::Write_Ini("capturesettings", "videoproperty", "4", Ini_file_path);  // 720*576/25
     console.Set_Source_and_Property();
     ASSERT_EQ(console.obj_Capture_HDMI()->Current_PropertyString(), "720*576/25");
-    ASSERT_TRUE(Wait_For([&] {
-        return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0 && console.obj_Capture_HDMI()->Frames_Arriving();
-    }));
+    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
     console.Handle_Start_Event(0);
     ASSERT_EQ(console.State(0), State::Started);
     cls_VideoFile_handler store;
@@ -211,8 +207,8 @@ TEST_F(Heat_console, A_camera_that_stops_says_what_runs_it_again_and_the_started
     ASSERT_TRUE(Wait_For([&] { return prompts().size() == 1; }));
     const std::string told = prompts()[0];
     EXPECT_EQ(told.rfind("The video source \"USB grabber\" stopped: ", 0), 0u) << told;
-    EXPECT_NE(told.find("a started heat stays started. The camera starts again when the capture console becomes the "
-                        "active window again"),
+    EXPECT_NE(told.find("A started heat stays started: the camera starts again, and the heat records on, as soon as the "
+                        "capture console is the active window again"),
               std::string::npos)
         << told;
     EXPECT_EQ(told.find("Select"), std::string::npos) << told;
