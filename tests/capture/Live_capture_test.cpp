@@ -141,7 +141,10 @@ TEST_F(Heat_console, A_format_chosen_after_new_file_that_new_file_would_refuse_i
     for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i)
         if (dialog.ListView_prop->topLevelItem(i)->text(3) == "640*480/30") thirty = dialog.ListView_prop->topLevelItem(i);
     ASSERT_NE(thirty, nullptr);
-    const auto last_prompt = [] { return Test_dialogs::Instance().Shown_Prompts().back(); };
+    const auto last_prompt = [] {
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        return shown.empty() ? std::string() : shown.back();
+    };
     const std::string untimed = " 640*480/30, and a heat's times count frames of 25 or 50 a second, so its times would be wrong";
     Test_dialogs::Instance().Answer(ui::vbOK);
     dialog.ListView_prop_ItemClick(thirty);
