@@ -35,6 +35,8 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -661,6 +663,45 @@ TEST_F(Printing, a_pdf_file_that_cannot_be_saved_is_told_as_a_failure) {
         EXPECT_FALSE(System_Printer().Printing());
         EXPECT_EQ(Application_Title, App_Title);
     }
+    EXPECT_TRUE(reports.empty());
+}
+
+// Two programs on one heat: the result sheet and the picture series of a heat another program stored a
+// result in since it was opened here would leave that result out; each is refused plainly, and opened
+// again the heat prints with it.
+TEST_F(Printing, a_heat_another_program_stored_a_result_in_prints_only_when_opened_again) {
+    Open_Heat(3);
+    const pid_t other = fork();
+    if (other == 0) {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        const bool stored = Attach_Result(store, 5, 0, false, 65000, 40, 10) == Attach_Outcome::Stored;
+        store.Close_File();
+        _exit(stored ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string title = Application_Title;
+    for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        (Review().*command)();
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+                  std::vector<std::string>{"Another program changed the heat " + path +
+                                           " since it was opened here; nothing is printed. Open the heat again to "
+                                           "see what is stored."});
+        EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
+        EXPECT_FALSE(System_Printer().Printing());
+        Test_dialogs::Instance().Reset();
+    }
+    EXPECT_EQ(Application_Title, title);
+
+    Review().Handle_Open_File(path);
+    Review().Handle_Print_results();
+    Expect_Sheet(Previewed(), 4);
     EXPECT_TRUE(reports.empty());
 }
 
