@@ -18,6 +18,7 @@
 #include "shell/Non_dependant.h"
 #include "tests/platform/Pdf_pages.h"
 #include "tests/review/Heat_fixture.h"
+#include "tests/review/Other_program.h"
 #include "tests/review/Review_initialization.h"
 
 #include <QGuiApplication>
@@ -35,8 +36,6 @@
 #include <optional>
 #include <gtest/gtest.h>
 #include <regex>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -671,19 +670,7 @@ TEST_F(Printing, a_pdf_file_that_cannot_be_saved_is_told_as_a_failure) {
 // again the heat prints with it.
 TEST_F(Printing, a_heat_another_program_stored_a_result_in_prints_only_when_opened_again) {
     Open_Heat(3);
-    const pid_t other = fork();
-    if (other == 0) {
-        cls_VideoFile_handler store;
-        store.File_name(path);
-        store.Open_RGB_File();
-        const bool stored = Attach_Result(store, 5, 0, false, 65000, 40, 10) == Attach_Outcome::Stored;
-        store.Close_File();
-        _exit(stored ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(Other_Program_Stores(path, 5, 65000, 40));
 
     const std::string title = Application_Title;
     for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {

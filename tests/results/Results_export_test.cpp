@@ -2,6 +2,7 @@
 // with files written by hand, and the ways an export can fail without leaving anything half written.
 #include "Test_dialogs.h"
 #include "tests/review/Heat_fixture.h"
+#include "tests/review/Other_program.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
@@ -17,8 +18,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -396,19 +395,7 @@ TEST_F(Results_export_heat, An_export_written_for_another_capture_file_is_replac
 // rows this one shows, so neither format exports them; opened again, the heat exports.
 TEST_F(Results_export_heat, An_export_after_another_program_stored_a_result_is_refused_until_the_heat_is_opened_again) {
     file.Write_KD3_header();  // the values the exports read, there for the next opening
-    const pid_t other = fork();
-    if (other == 0) {
-        cls_VideoFile_handler store;
-        store.File_name(path);
-        store.Open_RGB_File();
-        const bool stored = Attach_Result(store, 14, 0, false, 415000, 100, 10) == Attach_Outcome::Stored;
-        store.Close_File();
-        _exit(stored ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(Other_Program_Stores(path, 14, 415000, 100));
 
     const std::vector<Result_Row> rows = Export_Rows(shown, 500);
     const std::pair<const char*, std::function<bool()>> formats[] = {
