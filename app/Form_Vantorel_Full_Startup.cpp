@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 using namespace Module_Vantorel;
 using Module_dependant::Trace_String;
@@ -302,17 +303,26 @@ void Form_Vantorel_Full_Startup::JPEG_bench_to_mess() {
     std::string text = "JPG compression benchmark at: " + Non_dependant::Now_Text() + CrLf + "Computer name = " +
                        g_Computer_Name + CrLf + "CPU info: " + CPU_Info + " " + CrLf;
     auto bench = std::make_unique<Class_JPG_Bench>();
+    std::optional<VbError> unmeasured;
     for (int index = 0; index <= 5; ++index) {
         std::string caption = Option_crop(index).text().toStdString();
-        // A caption that is not two numbers raises its conversion error (a missing height: subscript).
-        std::vector<std::string> parts = vb::Split(caption, "*");
-        if (parts.size() < 2) vb::Raise(vb::Err_Subscript);
-        const int16_t width = vb::CInt(parts[0]);
-        const int16_t height = vb::CInt(parts[1]);
-        text += CrLf + caption + " =  " + std::to_string(bench->JPG_Bench(width, height)) + "ms";
+        try {
+            // A caption that is not two numbers raises its conversion error (a missing height: subscript).
+            std::vector<std::string> parts = vb::Split(caption, "*");
+            if (parts.size() < 2) vb::Raise(vb::Err_Subscript);
+            const int16_t width = vb::CInt(parts[0]);
+            const int16_t height = vb::CInt(parts[1]);
+            text += CrLf + caption + " =  " + std::to_string(bench->JPG_Bench(width, height)) + "ms";
+        } catch (const VbError& e) {
+            // Every capture file keeps the report: the other presets are measured, and this line says why
+            // this one is not.
+            text += CrLf + caption + " =  not measured, " + e.Description();
+            if (!unmeasured) unmeasured = e;
+        }
     }
     text += std::string(CrLf) + "---Report end---";
     JPEG_Bench_mess = text;
+    if (unmeasured) throw *unmeasured;
 }
 
 void Form_Vantorel_Full_Startup::Show_JPEG_Bench_Report() {

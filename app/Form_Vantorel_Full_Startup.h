@@ -30,6 +30,8 @@ public:
     // Never loads the window, whose load would measure again and reset the crop of a running capture.
     static std::string Kept_JPEG_Bench_mess();
 
+    // Measures every preset; one whose caption is not two numbers gets a line that says so, and the
+    // first such error is raised once the report is stored.
     void JPEG_bench_to_mess();
     void Set_Capture_Rotated(bool crt);
     // The crop and rotation state from a preset text "W*H"; a height above 1080 means a camera on its side.
