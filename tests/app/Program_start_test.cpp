@@ -18,6 +18,7 @@
 #include <QRadioButton>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -153,8 +154,12 @@ TEST_F(Program_start, No_value_of_a_setting_read_at_the_start_ends_the_start) {
             for (const std::string& value : values) {
                 SCOPED_TRACE(std::string(with_heat ? "heat, " : "plain, ") + keys->front().second + " ... = " +
                              value.substr(0, 12));
-                std::string ini = keys == &second ? "[Canoe]\nLanes=00200030\n" : "";
-                for (const auto& [section, key] : *keys) ini += std::string("[") + section + "]\n" + key + "=" + value + "\n";
+                // A section once, as the program writes it: names are compared without regard to case.
+                std::map<QString, std::string> sections;
+                if (keys == &second) sections["canoe"] = "Lanes=00200030\n";
+                for (const auto& [section, key] : *keys) sections[QString(section).toLower()] += std::string(key) + "=" + value + "\n";
+                std::string ini;
+                for (const auto& [section, lines] : sections) ini += "[" + section.toStdString() + "]\n" + lines;
                 Write_Ini_File(ini);
                 Start(with_heat ? QStringList{QString::fromStdString(heat)} : QStringList{});
                 for (const std::string& report : reports) EXPECT_EQ(report.find("Program start"), std::string::npos) << report;
