@@ -187,11 +187,11 @@ std::string Form_Vantorel_Full_Startup::Kept_JPEG_Bench_mess() {
 void Form_Vantorel_Full_Startup::Load_Crop_Params() {
     vb::Trap(Is_Compiled, "Load_Crop_Params of Form Form_Vantorel_Full_Startup", [this] {
         // With no preset chosen the camera crop stays 0 by 0 and "Go" would record no frame: a saved
-        // index that names no preset takes the default one.
+        // index that names no preset, or a custom preset that is no crop size, takes the default one.
         std::string saved = Read_Ini("Settings", "cropsizeindex", Ini_file_path, "2");
         int16_t index = 2;
         if (vb::Is_Numeric(saved) && vb::CDbl(saved) > -32768.5 && vb::CDbl(saved) < 32767.5 &&
-            Option_crop.Exists(vb::CInt(saved)))
+            Option_crop.Exists(vb::CInt(saved)) && Is_Crop_Size(Option_crop(vb::CInt(saved)).text().toStdString()))
             index = vb::CInt(saved);
         Option_crop(index).setChecked(true);
         std::string kind = Read_Ini("Canoe", "capture_type", Ini_file_path, "1");
@@ -250,6 +250,18 @@ bool Form_Vantorel_Full_Startup::Is_Empty_Crop(const std::string& capt) {
     for (int i = 0; i < 2; ++i)
         if (vb::Is_Numeric(parts[i]) && vb::CDbl(parts[i]) <= 0.5) return true;  // CInt makes 0.5 a 0
     return false;
+}
+
+bool Form_Vantorel_Full_Startup::Is_Crop_Size(const std::string& capt) {
+    std::vector<std::string> parts = vb::Split(capt, "*");
+    if (parts.size() < 2) return false;
+    try {
+        vb::CInt(parts[0]);
+        vb::CInt(parts[1]);
+    } catch (const VbError&) {
+        return false;
+    }
+    return !Is_Empty_Crop(capt);
 }
 
 void Form_Vantorel_Full_Startup::Command_custom_Click() {

@@ -106,6 +106,15 @@ TEST_F(Program_start, A_custom_crop_that_is_not_two_numbers_is_reported_once_and
         EXPECT_EQ(reports.back(), std::to_string(r.error) + " Set_My_Crop of Form Form_Vantorel_Full_Startup");
         EXPECT_EQ(Crop_Width, 440);
         EXPECT_EQ(Crop_Height, 1080);
+
+        // The choice is saved as made; the next start tells the crop once more, once, and takes the
+        // default preset, so that the camera has a picture to record.
+        Stop();
+        Start({});
+        EXPECT_EQ(reports, std::vector<std::string>{std::to_string(r.error) + " Form_Load of Form Form_Vantorel_Full_Startup"});
+        EXPECT_TRUE(Form_Vantorel_Full_Startup::Instance().Option_crop(2).isChecked());
+        EXPECT_EQ(Crop_Width, 440);
+        EXPECT_EQ(Crop_Height, 1080);
         Stop();
     }
 }
