@@ -18,10 +18,10 @@
 #include <QRadioButton>
 
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -51,6 +51,7 @@ protected:
         ui::Application::Set_Arguments(std::nullopt);
         Non_dependant::Set_Development_Run(std::nullopt);
         vb::Set_Error_Reporter(nullptr);
+        ui::Set_Dialog_Service(&Test_dialogs::Instance());
     }
     void Write_Ini_File(const std::string& content) { std::ofstream(folder + "/Vantorel_HDMI.ini") << content; }
     // The program's start with these arguments; every error report is kept as "number location".
@@ -180,7 +181,6 @@ TEST_F(Program_start, No_value_of_a_setting_read_at_the_start_ends_the_start) {
             }
         }
     }
-    ui::Set_Dialog_Service(&Test_dialogs::Instance());
 }
 
 }  // namespace
