@@ -8,13 +8,16 @@
 #include "platform/ui/Screen.h"
 #include "review/Module_Vantorel_overlay.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTime>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -193,6 +196,21 @@ TEST_F(Heat_console, Controls_stand_at_their_places_and_the_heats_are_stacked_ro
         EXPECT_EQ(r.control->geometry(), QRect(r.left / tx, r.top / ty, r.width / tx, r.height / ty)) << r.name;
     EXPECT_EQ(frame_of(c.Lbl_capture_folder)->parentWidget(), c.Frame_event_name->parentWidget());
     EXPECT_EQ(c.Frame_capture[0]->parentWidget()->size(), QSize(12825 / tx, 10005 / ty));
+}
+
+// The PC clock shows every time of day whole in its label: no hour or minute digit is cut at its edges.
+TEST_F(Heat_console, The_clock_shows_every_time_of_day_whole_in_its_label) {
+    Form_capture_multi_file& c = Form_capture_multi_file::Instance();
+    c.Label_PC_Time->ensurePolished();
+    const QFontMetrics metrics(c.Label_PC_Time->font());
+    const QRect room = c.Label_PC_Time->contentsRect();
+    int widest = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; ++minute)
+            widest = std::max(widest, metrics.horizontalAdvance(QTime(hour, minute).toString("HH:mm")));
+    EXPECT_LE(widest, room.width());
+    EXPECT_LE(metrics.height(), room.height());
+    EXPECT_FALSE(c.Label_PC_Time->wordWrap());
 }
 
 // While the program exits, the load sets the developer menu and the circle and stops there: no folder,

@@ -275,6 +275,45 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     EXPECT_GT(Read(console.File_path(0)).start_local, 0);
 }
 
+// An aborted heat that holds frames starts again with the record length of its frames, whatever JPEG
+// limit the camera has reached since: its earlier and later frames all read back.
+TEST_F(Heat_console, An_aborted_heat_with_frames_started_again_keeps_its_record_length) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "4");
+    // Records shorter than the camera's limit at any later start.
+    const int32_t small = console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() * 9 / 10;
+    {
+        cls_VideoFile_handler other;
+        other.File_name(console.File_path(0));
+        other.Open_RGB_File();
+        other.Set_JPG_Maxsize(small);
+        other.Write_KD3_header();
+        other.Close_File();
+    }
+    Segment(console, 5);
+    const int32_t first = Read(console.File_path(0)).frames;
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Abort(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Aborted);
+    ASSERT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), small);
+
+    console.Handle_Start_Event(0);
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
+    Segment(console, 5);
+    Read_back r = Read(console.File_path(0));
+    EXPECT_GT(r.start_local, 0);
+    EXPECT_EQ(r.buffer, small);
+    EXPECT_EQ(r.segments, 2);
+    EXPECT_GE(r.frames, first + 5);
+    EXPECT_TRUE(r.every_jpeg_fits);
+    EXPECT_EQ(r.file_size, uint64_t(kd3::Header_Length) + uint64_t(r.frames) * uint64_t(58 + small));
+    // A restore after a crash takes the buffer the started heat's record keeps.
+    const std::string record = Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, "");
+    EXPECT_EQ(record.substr(record.rfind(',') + 1), std::to_string(small));
+    const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+    EXPECT_EQ(shown.size(), 1u) << testing::PrintToString(shown);  // the abort question alone
+}
+
 TEST_F(Heat_console, While_the_review_window_is_shown_frames_are_held_back_and_said_so) {
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "9");
