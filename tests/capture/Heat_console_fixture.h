@@ -41,7 +41,7 @@ protected:
         JPG_Start_Quality = 80;
         Program_commands::Commands commands;
         commands.Stop_All_Captures = [] {};
-        commands.Emergency_Stop = [] {};
+        commands.Emergency_Stop = [this] { emergency_stop_(); };
         commands.Review_Visible = [this] { return review_shown_; };
         commands.Open_In_Review = [](const std::string&) {};
         commands.JPEG_Bench_mess = [this] { return bench_report_(); };
@@ -130,6 +130,7 @@ protected:
 
     std::string folder_;
     std::function<std::string()> bench_report_ = [] { return std::string("bench report"); };
+    std::function<void()> emergency_stop_ = [] {};
     bool review_shown_ = false;
     std::vector<std::string> review_notices_;
 };

@@ -105,6 +105,12 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
 
 TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     Form_capture_multi_file& console = Running_Console();
+    // An emergency stop would stop the camera as the program's does.
+    int emergency_stops = 0;
+    emergency_stop_ = [&] {
+        ++emergency_stops;
+        console.Stop_Capture();
+    };
     New_Started_Heat(console, 0, "1");
     console.Set_Active_heat(0);
     console.Handle_Capture_Start(0);
@@ -137,6 +143,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
                                         "Heat A already started! (m1)",
                                         "File already initated. Click Finish If you want to initiate a new file!"}));
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat1", Ini_file_path, "none"), "none");
+    EXPECT_EQ(emergency_stops, 0);
 
     // Heat A went on recording all along; a second capture start is ignored, Finish ends the segment.
     const int32_t written = console.Recorder().Frames_Written();
