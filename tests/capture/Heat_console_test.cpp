@@ -286,17 +286,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
 // limit the camera has reached since: its earlier and later frames all read back.
 TEST_F(Heat_console, An_aborted_heat_with_frames_started_again_keeps_its_record_length) {
     Form_capture_multi_file& console = Running_Console();
-    New_Started_Heat(console, 0, "4");
-    // Records shorter than the camera's limit at any later start.
-    const int32_t small = console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() * 9 / 10;
-    {
-        cls_VideoFile_handler other;
-        other.File_name(console.File_path(0));
-        other.Open_RGB_File();
-        other.Set_JPG_Maxsize(small);
-        other.Write_KD3_header();
-        other.Close_File();
-    }
+    const int32_t small = Started_Heat_With_Smaller_Records(console, 0, "4");
     Segment(console, 5);
     const int32_t first = Read(console.File_path(0)).frames;
     Test_dialogs::Instance().Answer(ui::vbOK);
@@ -345,16 +335,7 @@ TEST_F(Heat_console, While_the_review_window_is_shown_frames_are_held_back_and_s
 // under that buffer, and records of one file all have its length.
 TEST_F(Heat_console, A_file_with_a_smaller_record_buffer_gets_frames_compressed_under_it) {
     Form_capture_multi_file& console = Running_Console();
-    New_Started_Heat(console, 0, "3");
-    const int32_t small = console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() * 9 / 10;
-    {
-        cls_VideoFile_handler other;
-        other.File_name(console.File_path(0));
-        other.Open_RGB_File();
-        other.Set_JPG_Maxsize(small);
-        other.Write_KD3_header();
-        other.Close_File();
-    }
+    const int32_t small = Started_Heat_With_Smaller_Records(console, 0, "3");
     Segment(console, 8);
     Read_back r = Read(console.File_path(0));
     EXPECT_EQ(r.buffer, small);
