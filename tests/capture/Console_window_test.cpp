@@ -356,6 +356,25 @@ TEST_F(Heat_console, The_unload_releases_the_camera_and_the_stores) {
     }
 }
 
+// A segment still open when the console unloads (the program exits while Capture is held) is ended first:
+// the heat's header counts it, its frames and its last capture time.
+TEST_F(Heat_console, An_unload_during_a_segment_ends_it_and_stores_its_last_capture_time) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "6");
+    const std::string path = console.File_path(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 4; }));
+    console.Unload();
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_GE(r.frames, 4);
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    EXPECT_NE(store.Last_Capture_time(), "");
+    store.Close_File();
+}
+
 // Unless previews are allowed while capturing, New file hides the live preview before anything else
 // (also when it is refused) and Start hides it once the slot is known not started (also when the start is
 // refused later); a start refused as already started leaves it shown.
