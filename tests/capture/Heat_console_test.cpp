@@ -347,6 +347,28 @@ TEST_F(Heat_console, A_file_with_a_smaller_record_buffer_gets_frames_compressed_
 // The header's count of reduced-quality compressions stops at the largest count it holds: a segment that
 // reduces more still ends with its file closed and its frames counted, and so does every later one. A
 // count the header cannot hold is left as it is, and the segments end as well.
+// Each segment end adds the quality reductions of its own frames: the heat never counts more than the camera
+// made while its segments ran, however many segments it has.
+TEST_F(Heat_console, Each_segment_adds_only_its_own_reduced_quality_count) {
+    Form_capture_multi_file& console = Running_Console();
+    Started_Heat_With_Smaller_Records(console, 0, "5");
+    cls_Capture_HDMI& device = *console.obj_Capture_HDMI();
+    const int32_t before = device.Reduced_Quality_Num();
+    console.Set_Active_heat(0);
+    for (int segment = 1; segment <= 3; ++segment) Segment(console, 4);
+    const int32_t made = device.Reduced_Quality_Num() - before;
+    cls_VideoFile_handler reader;
+    reader.File_name(console.File_path(0));
+    reader.Open_RGB_File();
+    const std::string xml = reader.XML_Header_string();
+    reader.Close_File();
+    const std::string tag = "<RGB_JPEG_Quality_num_reduced>";
+    const size_t at = xml.find(tag) + tag.size();
+    const int32_t counted = std::stoi(xml.substr(at, xml.find('<', at) - at));
+    EXPECT_GT(counted, 0);
+    EXPECT_LE(counted, made);
+}
+
 TEST_F(Heat_console, The_reduced_quality_count_stops_at_its_largest_and_every_segment_end_closes_the_file) {
     struct Case {
         std::string counted, after;
