@@ -546,6 +546,32 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     EXPECT_EQ(reports[1].rfind("Attach_Time of Form frm_kanot_2: 13", 0), 0u) << reports[1];
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);
+
+    // Lane 3's record broken: lane 2's time, read before it, keeps its place; the lanes from 3 on show no
+    // row, not a time of 0 ms each.
+    std::vector<uint8_t> lane_3 = before;
+    size_t third = text.find("<heat_time_mill>999999999");
+    for (int lane : {1, 3}) {
+        third = text.find("<heat_time_mill>999999999", third + 1);
+        ASSERT_NE(third, std::string::npos) << lane;
+    }
+    lane_3[third + 16] = 'x';
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(lane_3.data()), static_cast<std::streamsize>(lane_3.size()));
+    }
+    reports.clear();
+    Is_Compiled = true;
+    w.Handle_Open_File(path);
+    Is_Compiled = false;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Load_All_Heats_Array_from_File of Form frm_kanot_2: 13", 0), 0u) << reports[0];
+    const std::vector<Row> shown = Rows();
+    EXPECT_EQ(shown[0][0], "1");
+    EXPECT_EQ(shown[0][1], "2");
+    EXPECT_EQ(std::vector<Row>(shown.begin() + 1, shown.end()), std::vector<Row>(11));
+    w.Close_File();
+    EXPECT_EQ(File_Bytes(path), lane_3);
 }
 
 // The operator's keys go to the review window: after a heat opens (which shows the docked results
