@@ -522,16 +522,21 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), before);
 
-    // Lane records that are not numbers: reported, no place shown, and no result written over them.
-    std::vector<uint8_t> broken = before;
-    const std::string text(broken.begin(), broken.begin() + 32016);
-    const size_t at = text.find("<heat_time_mill>999999999");  // lane 0's
-    ASSERT_NE(at, std::string::npos);
-    broken[at + 16] = 'x';
-    {
+    // Writes the heat again with its `nth` record of a lane without result (from 0) made no number.
+    const std::string text(before.begin(), before.begin() + 32016);
+    const auto Break_Record = [&](int nth) {
+        std::vector<uint8_t> bytes = before;
+        size_t at = text.find("<heat_time_mill>999999999");
+        for (int n = 0; n < nth && at != std::string::npos; ++n) at = text.find("<heat_time_mill>999999999", at + 1);
+        EXPECT_NE(at, std::string::npos) << nth;
+        if (at != std::string::npos) bytes[at + 16] = 'x';
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(broken.data()), static_cast<std::streamsize>(broken.size()));
-    }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    };
+
+    // Lane records that are not numbers: reported, no place shown, and no result written over them.
+    const std::vector<uint8_t> broken = Break_Record(0);  // lane 0's
     reports.clear();
     Is_Compiled = true;
     w.Handle_Open_File(path);
@@ -549,17 +554,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
 
     // Lane 3's record broken: lane 2's time, read before it, keeps its place; the lanes from 3 on show no
     // row, not a time of 0 ms each.
-    std::vector<uint8_t> lane_3 = before;
-    size_t third = text.find("<heat_time_mill>999999999");
-    for (int lane : {1, 3}) {
-        third = text.find("<heat_time_mill>999999999", third + 1);
-        ASSERT_NE(third, std::string::npos) << lane;
-    }
-    lane_3[third + 16] = 'x';
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(lane_3.data()), static_cast<std::streamsize>(lane_3.size()));
-    }
+    const std::vector<uint8_t> lane_3 = Break_Record(2);  // lanes 0, 1 and 3 have none
     reports.clear();
     Is_Compiled = true;
     w.Handle_Open_File(path);
