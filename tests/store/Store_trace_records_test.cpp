@@ -124,8 +124,11 @@ TEST_F(Trace_records, A_point_in_an_avi_frame_is_written_where_its_record_is_rea
     const size_t record = data + dv::Trace_Record_Offset;
     EXPECT_EQ(std::string(after.begin() + static_cast<std::ptrdiff_t>(record), after.begin() + static_cast<std::ptrdiff_t>(record + 4)),
               "KDTD");
-    for (size_t at = 0; at < after.size(); ++at)
-        if (at < record || at >= record + dv::Trace_Record_Length) ASSERT_EQ(after[at], before[at]) << at;
+    for (size_t at = 0; at < after.size(); ++at) {
+        if (at < record || at >= record + dv::Trace_Record_Length) {
+            ASSERT_EQ(after[at], before[at]) << at;
+        }
+    }
     cls_VideoFile_handler store;
     ASSERT_TRUE(older_test::Open_Older(store, path));
     store.Read_Frame(2, 1);
