@@ -477,6 +477,76 @@ TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is
     EXPECT_TRUE(reports.empty());
 }
 
+// Another program stores a result while this one asks its question (or just before Clear all): the
+// write that follows is refused with the one plain message, never as a fault of the program with its
+// "Exit program", and the other program's result stays in the heat.
+TEST_F(Heat_results_store, A_write_another_program_came_before_is_refused_plainly_inside_the_trap) {
+    struct Case {
+        const char* name;
+        // Writes, the other program storing on its way; each answer it asks for is given.
+        std::function<Attach_Outcome(cls_VideoFile_handler&, const std::function<void()>&)> write;
+    } cases[] = {
+        {"a result over another after Override existing result?",
+         [](cls_VideoFile_handler& store, const std::function<void()>& other_stores) {
+             Test_dialogs::Instance().Answer_After(ui::vbOK, other_stores);
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the refusal
+             return Attach_Result(store, 3, 0, false, 62000, 200, 40);
+         }},
+        {"Clear all",
+         [](cls_VideoFile_handler& store, const std::function<void()>& other_stores) {
+             other_stores();
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the refusal
+             return Clear_All_Results(store) ? Attach_Outcome::Stored : Attach_Outcome::Not_Written;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Heat("plain.kd3");
+        const std::string refusal = "Another program changed the heat " + path +
+                                    " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+        cls_VideoFile_handler store;
+        Open(store, path);
+        Load_All_Heats_Array_from_File(store, 1);
+        ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 300, 30), Attach_Outcome::Stored);
+        int go[2], done[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(done), 0);
+        const pid_t other = fork();
+        if (other == 0) {
+            cls_VideoFile_handler theirs;
+            theirs.File_name(path);
+            theirs.Open_RGB_File();
+            char byte = 0;
+            bool ok = read(go[0], &byte, 1) == 1;
+            ok = ok && Attach_Result(theirs, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
+            theirs.Close_File();
+            _exit(ok && write(done[1], &byte, 1) == 1 ? 0 : 1);
+        }
+        const auto other_stores = [&] {
+            char byte = 0;
+            ASSERT_EQ(write(go[1], &byte, 1), 1);
+            ASSERT_EQ(read(done[0], &byte, 1), 1);
+        };
+        Is_Compiled = true;
+        EXPECT_EQ(c.write(store, other_stores), Attach_Outcome::Not_Written);
+        Is_Compiled = false;
+        int status = 0;
+        waitpid(other, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), refusal);
+        Test_dialogs::Instance().Reset();
+        store.Close_File();
+        cls_VideoFile_handler again;
+        Open(again, path);
+        EXPECT_EQ(again.Heat_time(1, 1), 61000);
+        EXPECT_EQ(again.Heat_time(1, 3), 63000);
+        again.Close_File();
+        std::filesystem::remove(path);
+    }
+}
+
 TEST_F(Heat_results_store, Clear_all_writes_zeros_and_reads_back_no_result) {
     const std::string path = Heat("clear.kd3");
     cls_VideoFile_handler store;
