@@ -535,7 +535,8 @@ TEST_F(Heat_results_store, A_write_another_program_came_before_is_refused_plainl
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
         EXPECT_TRUE(reports.empty()) << reports.front();
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), refusal);
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        EXPECT_EQ(told.empty() ? std::string() : told.back(), refusal);
         Test_dialogs::Instance().Reset();
         store.Close_File();
         cls_VideoFile_handler again;
