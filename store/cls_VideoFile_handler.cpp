@@ -402,9 +402,9 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
                                      "; the header is rewritten without it: " + m_File_Name);
     // Told once the header's lock is given back.
     if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
-        header_notice_ = ("No new file can be made in the folder " + folder +
-                       ", so a header rewrite there is not protected: a power loss while results are saved could "
-                       "damage the heat's header. Results are still saved.");
+        header_notice_ = "No new file can be made in the folder " + folder +
+                         ", so a header rewrite there is not protected: a power loss while results are saved could "
+                         "damage the heat's header. Results are still saved.";
 }
 
 void cls_VideoFile_handler::Read_KD3_Headers() {

@@ -1,6 +1,7 @@
 // The heat result model without windows: the sort, the lookups, and results given through the real store
 // and read back from the reopened file.
 #include "Heat_fixture.h"
+#include "Other_program.h"
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "platform/vb/Error_trap.h"
@@ -508,32 +509,10 @@ TEST_F(Heat_results_store, A_write_another_program_came_before_is_refused_plainl
         Open(store, path);
         Load_All_Heats_Array_from_File(store, 1);
         ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 300, 30), Attach_Outcome::Stored);
-        int go[2], done[2];
-        ASSERT_EQ(pipe(go), 0);
-        ASSERT_EQ(pipe(done), 0);
-        const pid_t other = fork();
-        if (other == 0) {
-            cls_VideoFile_handler theirs;
-            theirs.File_name(path);
-            theirs.Open_RGB_File();
-            char byte = 0;
-            bool ok = read(go[0], &byte, 1) == 1;
-            ok = ok && Attach_Result(theirs, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
-            theirs.Close_File();
-            _exit(ok && write(done[1], &byte, 1) == 1 ? 0 : 1);
-        }
-        const auto other_stores = [&] {
-            char byte = 0;
-            ASSERT_EQ(write(go[1], &byte, 1), 1);
-            ASSERT_EQ(read(done[0], &byte, 1), 1);
-        };
+        const auto other_stores = [&] { ASSERT_TRUE(Other_Program_Stores(path, 1, 61000, 100)); };
         Is_Compiled = true;
         EXPECT_EQ(c.write(store, other_stores), Attach_Outcome::Not_Written);
         Is_Compiled = false;
-        int status = 0;
-        waitpid(other, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
         EXPECT_TRUE(reports.empty()) << reports.front();
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
         EXPECT_EQ(told.empty() ? std::string() : told.back(), refusal);
