@@ -167,6 +167,12 @@ bool Frm_results::Print_Static_Content() {
 
 void Frm_results::Print_Results(bool with_pictures) {
     vb::Trap(Is_Compiled, "Print_Results of Form Frm_results", [&] {
+        // The rows and the series show the heat as this program read it: a result another program stored
+        // since would be missing from the page.
+        if (const std::string refusal = Review::Replay_File().Changed_Refusal("nothing is printed"); !refusal.empty()) {
+            ui::MsgBox(refusal, ui::vbOKOnly);
+            return;
+        }
         const std::string heat = Review::Replay_File().Heat_ID(1);
         const std::string kind = with_pictures ? "Series" : "Results";
         Begin_Printout(Strip_Diacritics(Event_Name + " Heat: " + heat + " " + kind));

@@ -14,6 +14,7 @@
 #include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,20 @@ bool For_Another_Capture(const std::string& path, const Heat_header& h, bool xml
         vb::Split(vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(line.data()), line.size()}), ";");
     return fields.size() < 5 || fields[2] != Field(h.Created) || fields[3] != Field(h.Heat_start) ||
            fields[4] != Field(h.Last_capture);
+}
+
+// The rows shown are the heat's as this program read it: another program that stored a result since
+// would find it missing from the export. Told plainly; true when so.
+bool Tell_Changed_Heat(const cls_VideoFile_handler& file) {
+    const std::string refusal = file.Changed_Refusal("nothing is exported");
+    if (refusal.empty()) return false;
+    ui::MsgBox(refusal, ui::vbOKOnly);
+    return true;
+}
+
+// A folder, a file or a disk that refuses the export is the operator's to mend, not a fault of the program.
+void Tell_Export_Failure(const std::string& file, const std::string& reason) {
+    ui::MsgBox("Check export folder, getting error: " + file + ": " + reason);
 }
 
 // An export of another capture file under the same name (a heat number the file name lacks, one heat
@@ -163,13 +178,13 @@ std::string Heat_Result_CSV(const Heat_header& header, const std::vector<Result_
 }
 
 std::string Csv_File_Name(const std::string& heat_label, const std::string& alternative) {
-    return Safe_File_Name((alternative.empty() ? "VN_Result_Heat" + heat_label : alternative) + ".csv");
+    return fs::Fitting_Path(Safe_File_Name(alternative.empty() ? "VN_Result_Heat" + heat_label : alternative), ".csv");
 }
 
 std::string Xml_File_Name(const std::string& capture_file) {
     // Only the characters no file system takes are replaced (a folder separator, and what a memory stick
     // refuses, where the officials take the results away): unlike the CSV name, "-" and "," stay.
-    return "VN_Result_Heat" + fs::Portable_File_Name(Heat_number_from_Filename(capture_file)) + ".xml";
+    return fs::Fitting_Path("VN_Result_Heat" + fs::Portable_File_Name(Heat_number_from_Filename(capture_file)), ".xml");
 }
 
 bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const std::vector<Result_Row>& rows,
@@ -184,6 +199,7 @@ bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const
             ui::MsgBox("Nothing to export!");
             return;
         }
+        if (Tell_Changed_Heat(*heat.File)) return;
         const std::string name = Csv_File_Name(heat_label, alternative);
         alternative.clear();
         Last_Export_File = Export_Folder + "/" + name;
@@ -197,7 +213,7 @@ bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const
         // The whole text first, then one replacement of the file: a failure leaves the old file as it was.
         const std::string text = vb::Utf8_To_Ansi(Heat_Result_CSV(header, rows));
         if (int error = fs::Write_File_Atomic(Last_Export_File, text)) {
-            ui::MsgBox(std::string("Check export folder, getting error: ") + std::strerror(error));
+            Tell_Export_Failure(Last_Export_File, std::strerror(error));
             return;
         }
         written = true;
@@ -212,6 +228,7 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
             ui::MsgBox("Nothing to export!");
             return;
         }
+        if (Tell_Changed_Heat(*heat.File)) return;
         Last_Export_File = Export_Folder + "/" + Xml_File_Name(heat.File->File_name());
         const std::string path = Last_Export_File;
         const Heat_header h = Read_Header(*heat.File, heat_label, heat.Start_time_caption, true);
@@ -235,12 +252,19 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
                                             Trim(row.Place, false), "", "");
         }
         if (!Replace_Allowed(path, h, true)) return;
-        const bool saved = vb::Trap(Is_Compiled, "Serialize of Class Module Class_Vantorel_result_XML", [&] {
-            // Saving replaces the file by renaming, which a write-protected file does not refuse.
-            if (Write_Protected(path)) vb::Raise(vb::Err_Permission_Denied);
+        // Saving replaces the file by renaming, which a write-protected file does not refuse.
+        if (Write_Protected(path)) {
+            Tell_Export_Failure(path, std::strerror(EACCES));
+            return;
+        }
+        try {
             document.Serialize();
-        });
-        if (!saved) return;
+        } catch (const VbError& e) {
+            // The only failure of a save is the write's: the folder, the file or the disk refused it.
+            if (e.Number() != vb::Err_Cannot_Perform) throw;
+            Tell_Export_Failure(path, e.Description());
+            return;
+        }
         written = true;
     });
     return written;

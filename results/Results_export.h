@@ -58,11 +58,13 @@ Heat_header Read_Header(cls_VideoFile_handler& file, const std::string& heat_lab
 // A ";" inside a value becomes ",".
 std::string Heat_Result_CSV(const Heat_header& header, const std::vector<Result_Row>& rows);
 // The file name of the ";"-separated export, without folder: the alternative name when one is given.
+// Each name is cut to what a folder takes, as fs::Fitting_Path cuts.
 std::string Csv_File_Name(const std::string& heat_label, const std::string& alternative);
 // The XML document's file name, without folder.
 std::string Xml_File_Name(const std::string& capture_file);
 
-// The writers: a message that says why on refusal, the file whole or not at all; true when written, with
+// The writers: a message that says why on refusal (a heat another program changed since it was opened
+// here, a file the folder or the disk refuses), the file whole or not at all; true when written, with
 // Last_Export_File naming the file. The alternative name is used once and emptied.
 bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const std::vector<Result_Row>& rows,
                      std::string& alternative);

@@ -220,12 +220,12 @@ void cls_VideoFile_handler::Header_Was_Read() {
     if (kd3::Header_Bytes seen; file_.Read_At(0, seen) == kd3::Header_Length) header_seen_ = seen;
 }
 
-std::string cls_VideoFile_handler::Changed_Refusal() const {
+std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused) const {
     if (!File_open() || !header_seen_) return {};
     kd3::Header_Bytes now;
     if (file_.Read_At(0, now) == kd3::Header_Length && now == *header_seen_) return {};
-    return "Another program changed the heat " + m_File_Name +
-           " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+    return "Another program changed the heat " + m_File_Name + " since it was opened here; " + std::string(refused) +
+           ". Open the heat again to see what is stored.";
 }
 
 std::string cls_VideoFile_handler::Header_Write_Refusal() const {

@@ -43,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Tests reach the readers of the kinds that Open_File does not open (avi) through it.
@@ -68,6 +69,10 @@ public:
     // Why the open heat's header may not be written now (the file was deleted or moved while open,
     // another store records it, or it or another program wrote it since this one read it); "" when it may.
     std::string Header_Write_Refusal() const;
+    // Why nothing may be stored, nor read out as the heat's (`refused` says what is not done), because the
+    // file's header record is no longer the one this store read or wrote (another program wrote it); "" when
+    // it is.
+    std::string Changed_Refusal(std::string_view refused = "nothing is stored in it") const;
     void Read_only(bool value) { m_Read_only = value; }
     bool NTSC() const { return older_ && older_->ntsc; }
     int16_t Width() const { return width_; }
@@ -603,9 +608,6 @@ public:
 private:
     // Why nothing may be stored in the open file because its path no longer names it; "" when it does.
     std::string Moved_Refusal() const;
-    // Why nothing may be stored because the file's header record is no longer the one this store read or
-    // wrote (another program wrote it); "" when it is.
-    std::string Changed_Refusal() const;
     // The opening has read the header: this store's copy is the file's now.
     void Header_Was_Read();
     void Check_Whole_File_Bound(int64_t length) const;

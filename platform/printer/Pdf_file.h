@@ -13,7 +13,7 @@ namespace printer {
 class Pdf_file {
 public:
     // The file becomes "<job name> yyyymmdd-hhnnss.pdf" in `folder`, " (2)", " (3)" ... before ".pdf"
-    // when that name is taken.
+    // when that name is taken; a name too long for the folder is cut before the job name's last word.
     Pdf_file(const std::string& folder, const std::string& job_name);
     ~Pdf_file();
     Pdf_file(const Pdf_file&) = delete;

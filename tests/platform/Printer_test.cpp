@@ -1,5 +1,6 @@
 #include "Pdf_pages.h"
 #include "Test_dialogs.h"
+#include "platform/printer/Pdf_file.h"
 #include "platform/printer/Printer.h"
 
 #include <filesystem>
@@ -76,6 +77,26 @@ TEST(Printer, a_job_name_too_long_for_a_file_name_is_cut_and_keeps_its_time_and_
     }
     EXPECT_NE(names[0], names[1]);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+}
+
+// The three printouts of a heat with a long event name and heat ID: each file name is cut to what the folder
+// takes and keeps the printout's kind, its time and its suffix, so they are told apart by name.
+TEST(Printer, a_pdf_name_cut_to_fit_keeps_the_printouts_kind) {
+    const std::string folder = Test_folder() + "/kinds";
+    std::filesystem::create_directories(folder);
+    const std::string event(120, 'E'), heat(150, '7');
+    const std::pair<std::string, std::string> jobs[] = {
+        {event + " Heat: " + heat + " Results", "Results"},
+        {event + " Heat: " + heat + " Series", "Series"},
+        {event + " Heat " + heat + " Single", "Single"},
+    };
+    for (const auto& [job, kind] : jobs) {
+        const printer::Pdf_file pdf(folder, job);
+        const std::string name = std::filesystem::path(pdf.Path()).filename().string();
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_EQ(name.rfind(event + " Heat", 0), 0u) << name;
+        EXPECT_TRUE(std::regex_search(name, std::regex("7~[0-9a-f]{16} " + kind + " \\d{8}-\\d{6}\\.pdf$"))) << name;
+    }
 }
 
 // The report's PDF is saved whole or not at all: a folder that refuses it is told as the failure it is,

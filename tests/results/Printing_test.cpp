@@ -18,6 +18,7 @@
 #include "shell/Non_dependant.h"
 #include "tests/platform/Pdf_pages.h"
 #include "tests/review/Heat_fixture.h"
+#include "tests/review/Other_program.h"
 #include "tests/review/Review_initialization.h"
 
 #include <QGuiApplication>
@@ -661,6 +662,33 @@ TEST_F(Printing, a_pdf_file_that_cannot_be_saved_is_told_as_a_failure) {
         EXPECT_FALSE(System_Printer().Printing());
         EXPECT_EQ(Application_Title, App_Title);
     }
+    EXPECT_TRUE(reports.empty());
+}
+
+// Two programs on one heat: the result sheet and the picture series of a heat another program stored a
+// result in since it was opened here would leave that result out; each is refused plainly, and opened
+// again the heat prints with it.
+TEST_F(Printing, a_heat_another_program_stored_a_result_in_prints_only_when_opened_again) {
+    Open_Heat(3);
+    ASSERT_TRUE(Other_Program_Stores(path, 5, 65000, 40));
+
+    const std::string title = Application_Title;
+    for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        (Review().*command)();
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+                  std::vector<std::string>{"Another program changed the heat " + path +
+                                           " since it was opened here; nothing is printed. Open the heat again to "
+                                           "see what is stored."});
+        EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
+        EXPECT_FALSE(System_Printer().Printing());
+        Test_dialogs::Instance().Reset();
+    }
+    EXPECT_EQ(Application_Title, title);
+
+    Review().Handle_Open_File(path);
+    Review().Handle_Print_results();
+    Expect_Sheet(Previewed(), 4);
     EXPECT_TRUE(reports.empty());
 }
 

@@ -2,6 +2,7 @@
 // with files written by hand, and the ways an export can fail without leaving anything half written.
 #include "Test_dialogs.h"
 #include "tests/review/Heat_fixture.h"
+#include "tests/review/Other_program.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_text.h"
 #include "platform/xml/Xml_document.h"
@@ -294,7 +295,7 @@ TEST_F(Results_export_heat, Refusals_write_nothing) {
     Export_Folder = folder;
 
     // A write-protected file stays as it is, in either format; a writable one is replaced. The CSV
-    // export refuses it first; the document's save fails on it and is reported as a failed save.
+    // export refuses it first; the document's save fails on it and says so plainly.
     std::vector<std::string> reports;
     vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& where, const std::string&) {
         reports.push_back(where + ": " + d);
@@ -303,27 +304,26 @@ TEST_F(Results_export_heat, Refusals_write_nothing) {
         std::string file;
         std::function<bool()> export_it;
         std::string begins;
-        int answer;
-        std::string prompt, report;
+        std::vector<int> answers;
+        std::string prompt;
     } formats[] = {
-        {csv, [&] { return Export_CSV_file(Heat(), "12", shown, alternative); }, "REGATTA;12;", ui::vbOK,
-         "A write-protected file already exists!", ""},
+        {csv, [&] { return Export_CSV_file(Heat(), "12", shown, alternative); }, "REGATTA;12;", {ui::vbOK},
+         "A write-protected file already exists!"},
         // "old" tells no capture file: the operator lets it be replaced.
-        {folder + "/VN_Result_Heat12.xml", [&] { return Export_New_XML_File(Heat(), "12", shown); }, "<?xml", ui::vbYes,
-         folder + "/VN_Result_Heat12.xml\r\nholds the results of another capture file. Replace it?",
-         "Serialize of Class Module Class_Vantorel_result_XML: Permission denied"},
+        {folder + "/VN_Result_Heat12.xml", [&] { return Export_New_XML_File(Heat(), "12", shown); }, "<?xml",
+         {ui::vbYes, ui::vbOK}, "Check export folder, getting error: " + folder + "/VN_Result_Heat12.xml: Permission denied"},
     };
     for (const Format& f : formats) {
         SCOPED_TRACE(f.file);
         std::ofstream(f.file) << "old";
         stdfs::permissions(f.file, stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
-        Test_dialogs::Instance().Answer(f.answer);
+        for (int answer : f.answers) Test_dialogs::Instance().Answer(answer);
         reports.clear();
         Is_Compiled = true;
         EXPECT_FALSE(f.export_it());
         Is_Compiled = false;
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), f.prompt);
-        EXPECT_EQ(reports, f.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{f.report});
+        EXPECT_EQ(reports, std::vector<std::string>{});
         EXPECT_EQ(Read(f.file), "old");
         stdfs::permissions(f.file, stdfs::perms::owner_write, stdfs::perm_options::add);
         Test_dialogs::Instance().Answer(ui::vbYes);  // "old" tells no capture file: it may be another's
@@ -391,6 +391,90 @@ TEST_F(Results_export_heat, An_export_written_for_another_capture_file_is_replac
     }
 }
 
+// Two programs on one heat: a result the other program stored after this one read the heat is not in the
+// rows this one shows, so neither format exports them; opened again, the heat exports.
+TEST_F(Results_export_heat, An_export_after_another_program_stored_a_result_is_refused_until_the_heat_is_opened_again) {
+    file.Write_KD3_header();  // the values the exports read, there for the next opening
+    ASSERT_TRUE(Other_Program_Stores(path, 14, 415000, 100));
+
+    const std::vector<Result_Row> rows = Export_Rows(shown, 500);
+    const std::pair<const char*, std::function<bool()>> formats[] = {
+        {"csv", [&] { return Export_CSV_file(Heat(), "12", rows, alternative); }},
+        {"xml", [&] { return Export_New_XML_File(Heat(), "12", rows); }},
+    };
+    for (const auto& [format, run] : formats) {
+        SCOPED_TRACE(format);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+                  std::vector<std::string>{"Another program changed the heat " + path +
+                                           " since it was opened here; nothing is exported. Open the heat again to "
+                                           "see what is stored."});
+        Test_dialogs::Instance().Reset();
+    }
+    EXPECT_EQ(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator());
+
+    file.Close_File();
+    file.Open_RGB_File();
+    EXPECT_EQ(file.Heat_time(1, 14), 415000);
+    for (const auto& [format, run] : formats) EXPECT_TRUE(run()) << format;
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator()), 2);
+}
+
+// A heat ID or heat text too long for a file name (with its prefix and extension) is cut to what the
+// folder takes: the export is written, each time under the same name, and a different long heat gets
+// another one.
+TEST_F(Results_export_heat, A_name_too_long_for_the_folder_is_cut_to_fit) {
+    file.Write_KD3_header();
+    file.Close_File();
+    const std::string long_heat = std::string(240, '7');
+    const std::string long_path = Test_folder() + "/RHeat" + long_heat + "_1.kd3";
+    stdfs::rename(path, long_path);
+    file.File_name(long_path);
+    file.Open_RGB_File();
+    ASSERT_TRUE(file.File_open());
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& where, const std::string&) {
+        reports.push_back(where + ": " + d);
+    });
+    Is_Compiled = true;
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        std::string name_start, extension, begins;
+    };
+    const std::string other_heat = std::string(240, '7') + "B";
+    const Case cases[] = {
+        {"csv", [&] { return Export_CSV_file(Heat(), long_heat + "A", shown, alternative); }, "VN_Result_Heat777",
+         ".csv", "REGATTA;" + long_heat + "A;"},
+        {"other csv", [&] { return Export_CSV_file(Heat(), other_heat, shown, alternative); }, "VN_Result_Heat777",
+         ".csv", "REGATTA;" + other_heat + ";"},
+        {"xml", [&] { return Export_New_XML_File(Heat(), "12", shown); }, "VN_Result_Heat777", ".xml", "<?xml"},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int time = 0; time < 2; ++time) {
+            ASSERT_TRUE(c.run());
+            const stdfs::path written(Last_Export_File);
+            EXPECT_EQ(written.parent_path(), stdfs::path(Export_Folder));
+            const std::string name = written.filename().string();
+            EXPECT_LE(name.size(), 255u);
+            EXPECT_EQ(name.rfind(c.name_start, 0), 0u) << name;
+            EXPECT_EQ(written.extension(), c.extension);
+            EXPECT_EQ(Read(Last_Export_File).rfind(c.begins, 0), 0u);
+            if (time == 0) names.push_back(name);
+            else EXPECT_EQ(name, names.back());
+        }
+    }
+    Is_Compiled = false;
+    vb::Set_Error_Reporter(nullptr);
+    EXPECT_EQ(reports, std::vector<std::string>{});
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator()), 3);
+}
+
 // The disk fills up: the file size limit stands in for it.
 TEST_F(Results_export_heat, A_full_disk_leaves_the_old_file_and_says_why) {
     const std::string csv = Export_Folder + "/VN_Result_Heat12.csv";
@@ -412,6 +496,7 @@ TEST_F(Results_export_heat, A_full_disk_leaves_the_old_file_and_says_why) {
     Test_dialogs::Instance().Answer(ui::vbOK);
     const bool csv_written = Export_CSV_file(Heat(), "12", shown, alternative);
     Test_dialogs::Instance().Answer(ui::vbYes);
+    Test_dialogs::Instance().Answer(ui::vbOK);
     Is_Compiled = true;
     const bool xml_written = Export_New_XML_File(Heat(), "12", shown);
     Is_Compiled = false;
@@ -419,12 +504,14 @@ TEST_F(Results_export_heat, A_full_disk_leaves_the_old_file_and_says_why) {
     std::signal(SIGXFSZ, previous);
     vb::Set_Error_Reporter(nullptr);
 
+    // Each told plainly, with the file and why; no program fault.
     EXPECT_FALSE(csv_written);
-    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 3u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[1], "Check export folder, getting error: File too large");
     EXPECT_FALSE(xml_written);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Serialize of Class Module Class_Vantorel_result_XML: File too large");
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 4u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[1], "Check export folder, getting error: " + csv + ": File too large");
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[3],
+              "Check export folder, getting error: " + xml_file + ": File too large");
+    EXPECT_EQ(reports, std::vector<std::string>{});
     EXPECT_EQ(Read(csv), "old");
     EXPECT_EQ(Read(xml_file), "old");
     EXPECT_EQ(std::distance(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator()), 2);
