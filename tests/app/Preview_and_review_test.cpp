@@ -1,5 +1,6 @@
 // The live preview and the review window shown together, as an operator has them between heats: each
 // draws its own course, and a press in the review window lands on what it shows.
+#include "Header_marks.h"
 #include "Test_dialogs.h"
 #include "app/Form_Vantorel_Full_Startup.h"
 #include "app/Module_Vantorel_windows.h"
@@ -74,15 +75,7 @@ TEST(Preview_and_review, The_heat_in_review_is_drawn_and_pressed_with_its_own_co
     const std::string heat = Test_folder() + "/heat.kd3";
     const Sample_heat::Layout layout;
     Sample_heat::Write(heat, layout);
-    std::vector<std::array<int32_t, 3>> own;  // lane number, x, y of each mark of the heat
-    {
-        cls_VideoFile_handler reader;
-        reader.File_name(heat);
-        reader.Open_RGB_File();
-        ASSERT_TRUE(reader.File_open());
-        for (int16_t i = 1; i <= reader.Lane_count(); ++i)
-            own.push_back({reader.Start_lane() + i - 1, reader.LaneX(i), reader.LaneY(i)});
-    }
+    const std::vector<std::array<int32_t, 3>> own = Header_Marks(heat);
     ASSERT_EQ(own.size(), 3u);
     ASSERT_EQ(own[1][0], 2);
 
