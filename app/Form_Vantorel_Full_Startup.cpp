@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 using namespace Module_Vantorel;
 using Module_dependant::Trace_String;
@@ -187,11 +188,11 @@ std::string Form_Vantorel_Full_Startup::Kept_JPEG_Bench_mess() {
 void Form_Vantorel_Full_Startup::Load_Crop_Params() {
     vb::Trap(Is_Compiled, "Load_Crop_Params of Form Form_Vantorel_Full_Startup", [this] {
         // With no preset chosen the camera crop stays 0 by 0 and "Go" would record no frame: a saved
-        // index that names no preset takes the default one.
+        // index that names no preset, or a custom preset that is no crop size, takes the default one.
         std::string saved = Read_Ini("Settings", "cropsizeindex", Ini_file_path, "2");
         int16_t index = 2;
         if (vb::Is_Numeric(saved) && vb::CDbl(saved) > -32768.5 && vb::CDbl(saved) < 32767.5 &&
-            Option_crop.Exists(vb::CInt(saved)))
+            Option_crop.Exists(vb::CInt(saved)) && Is_Crop_Size(Option_crop(vb::CInt(saved)).text().toStdString()))
             index = vb::CInt(saved);
         Option_crop(index).setChecked(true);
         std::string kind = Read_Ini("Canoe", "capture_type", Ini_file_path, "1");
@@ -252,6 +253,18 @@ bool Form_Vantorel_Full_Startup::Is_Empty_Crop(const std::string& capt) {
     return false;
 }
 
+bool Form_Vantorel_Full_Startup::Is_Crop_Size(const std::string& capt) {
+    std::vector<std::string> parts = vb::Split(capt, "*");
+    if (parts.size() < 2) return false;
+    try {
+        vb::CInt(parts[0]);
+        vb::CInt(parts[1]);
+    } catch (const VbError&) {
+        return false;
+    }
+    return !Is_Empty_Crop(capt);
+}
+
 void Form_Vantorel_Full_Startup::Command_custom_Click() {
     std::string answer = ui::InputBox("Enter crop size!", "Custom crop size", Option_crop(5).text().toStdString());
     // A crop without width or height leaves the camera nothing to record: every frame would be lost.
@@ -303,17 +316,26 @@ void Form_Vantorel_Full_Startup::JPEG_bench_to_mess() {
     std::string text = "JPG compression benchmark at: " + Non_dependant::Now_Text() + CrLf + "Computer name = " +
                        g_Computer_Name + CrLf + "CPU info: " + CPU_Info + " " + CrLf;
     auto bench = std::make_unique<Class_JPG_Bench>();
+    std::optional<VbError> unmeasured;
     for (int index = 0; index <= 5; ++index) {
         std::string caption = Option_crop(index).text().toStdString();
-        // A caption that is not two numbers raises its conversion error (a missing height: subscript).
-        std::vector<std::string> parts = vb::Split(caption, "*");
-        if (parts.size() < 2) vb::Raise(vb::Err_Subscript);
-        const int16_t width = vb::CInt(parts[0]);
-        const int16_t height = vb::CInt(parts[1]);
-        text += CrLf + caption + " =  " + std::to_string(bench->JPG_Bench(width, height)) + "ms";
+        try {
+            // A caption that is not two numbers raises its conversion error (a missing height: subscript).
+            std::vector<std::string> parts = vb::Split(caption, "*");
+            if (parts.size() < 2) vb::Raise(vb::Err_Subscript);
+            const int16_t width = vb::CInt(parts[0]);
+            const int16_t height = vb::CInt(parts[1]);
+            text += CrLf + caption + " =  " + std::to_string(bench->JPG_Bench(width, height)) + "ms";
+        } catch (const VbError& e) {
+            // Every capture file keeps the report: the other presets are measured, and this line says why
+            // this one is not.
+            text += CrLf + caption + " =  not measured, " + e.Description();
+            if (!unmeasured) unmeasured = e;
+        }
     }
     text += std::string(CrLf) + "---Report end---";
     JPEG_Bench_mess = text;
+    if (unmeasured) throw *unmeasured;
 }
 
 void Form_Vantorel_Full_Startup::Show_JPEG_Bench_Report() {

@@ -30,13 +30,15 @@ public:
     // Never loads the window, whose load would measure again and reset the crop of a running capture.
     static std::string Kept_JPEG_Bench_mess();
 
+    // Measures every preset; one whose caption is not two numbers gets a line that says so, and the
+    // first such error is raised once the report is stored.
     void JPEG_bench_to_mess();
     void Set_Capture_Rotated(bool crt);
     // The crop and rotation state from a preset text "W*H"; a height above 1080 means a camera on its side.
     void Set_My_Crop(const std::string& capt);
     void Create_obj_Capture() {}
-    // The crop preset and the program option from the ini file; a saved value that names no option
-    // gives the default.
+    // The crop preset and the program option from the ini file; a saved crop index that names no option,
+    // or a custom option that is no crop size, gives the default preset.
     void Load_Crop_Params();
 
     void Option_capture_type_Click(int16_t index);
@@ -86,6 +88,8 @@ public:
 
     // Whether a "W*H" text names a width or height that the crop takes as 0 pixels or fewer.
     static bool Is_Empty_Crop(const std::string& capt);
+    // Whether Set_My_Crop takes a "W*H" text: two 16-bit numbers of at least 1 pixel.
+    static bool Is_Crop_Size(const std::string& capt);
 
 protected:
     void Form_Load() override;

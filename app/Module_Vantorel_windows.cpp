@@ -4,12 +4,14 @@
 #include "capture/Form_capture_multi_file.h"
 #include "diagnostics/frmAbout.h"
 #include "platform/sys/Sys_clock.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "results/Frm_results.h"
 #include "review/Frm_kanot_2.h"
+#include "shell/KDR_error_form.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_Vantorel_startup.h"
 #include "shell/Module_dependant.h"
@@ -139,7 +141,27 @@ void Load_Initial_Quality() {
     }
 }
 
-void Show_First_Window() { Form_Vantorel_Full_Startup::Instance().Show(); }
+void Show_First_Window() {
+    try {
+        Form_Vantorel_Full_Startup::Instance().Show();
+    } catch (...) {
+        // The built program's stand-in for the runtime's own message on an untrapped error, which would
+        // end the run before any window.
+        vb::Report_Error(VbError::From_Current_Exception(), "Program start",
+                         "Load of the first window Form_Vantorel_Full_Startup");
+        if (ui::Is_Loaded("Form_Vantorel_Full_Startup")) Form_Vantorel_Full_Startup::Instance().Show();
+    }
+}
+
+void Start_Program() {
+    Non_dependant::Set_Development_Run(ui::Application::Arguments().contains("--development"));
+    KDR_error_form::Install_Error_Reporter();
+    Install_Program_commands();
+    // Set before the first window: its load enters its own trap before the initialisation it starts
+    // has run, and an error of the load's own steps would otherwise find no trap.
+    Test_Compiled();
+    Show_First_Window();
+}
 
 void Install_Program_commands() {
     Program_commands::Install(

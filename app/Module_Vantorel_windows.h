@@ -25,7 +25,12 @@ void Load_Initial_Quality();
 // window's timing methods and Load_Initial_Quality into the initialisation; run once at start.
 void Install_Program_commands();
 // The program's first window, the start-up window; a heat named on the command line is opened by the
-// review window, which the start-up window loads.
+// review window, which the start-up window loads. An error that no trap of the load caught is reported
+// through the common error report, and the window goes on as its load left it.
 void Show_First_Window();
+// The program's start after its application object and dialogs: a development run when the command line
+// holds "--development", the common error report, the program commands, the run's Is_Compiled, then the
+// first window.
+void Start_Program();
 
 }  // namespace Module_Vantorel

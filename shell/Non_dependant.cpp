@@ -38,30 +38,6 @@ std::string Read_Ini(const std::string& section, const std::string& key, const s
     return result;
 }
 
-namespace {
-
-template <class Number, class Convert>
-Number Read_Ini_Number(const std::string& section, const std::string& key, const std::string& path,
-                       Number default_value, Convert convert) {
-    const std::string text = Read_Ini(section, key, path, std::to_string(default_value));
-    try {
-        return convert(text);
-    } catch (const VbError& e) {
-        const std::string told = "The ini file's value " + key + "=" + text + " in [" + section + "] is ignored (" +
-                                 e.Description() + "); " + std::to_string(default_value) + " is taken.";
-        Module_Vantorel::Write_Event_Log(told);
-        ui::MsgBox(told + "\r\nPath = " + path, ui::vbExclamation);
-        return default_value;
-    }
-}
-
-}  // namespace
-
-int16_t Read_Ini_Integer(const std::string& section, const std::string& key, const std::string& path,
-                         int16_t default_value) {
-    return Read_Ini_Number(section, key, path, default_value, [](const std::string& t) { return vb::CInt(t); });
-}
-
 int16_t Write_Ini(const std::string& section, const std::string& key, const std::string& value,
                   const std::string& path) {
     int16_t result = 0;

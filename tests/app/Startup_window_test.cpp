@@ -454,16 +454,18 @@ TEST_F(Startup, Built_program_measures_the_presets_and_the_report_command_adds_i
 }
 
 // Every caption of two numbers is measured, also a size the camera cannot give. A caption that is not
-// two numbers, or one beyond 16 bits, raises its conversion error, which the load reports, and the report
-// stays empty.
-TEST_F(Startup, A_custom_crop_is_measured_when_it_is_two_numbers_and_raises_its_conversion_error_otherwise) {
+// two numbers, or one beyond 16 bits, is named in the report as not measured, with its conversion error,
+// which the load reports once the report is made. (Program_start tests the same on the program's own start.)
+TEST_F(Startup, A_custom_crop_is_measured_when_it_is_two_numbers_and_named_with_its_conversion_error_otherwise) {
     struct Row {
         const char* crop;
-        const char* result;  // the end of its line; "" when the report is not made
-        int32_t error;       // reported by the load when the report is not made
+        const char* result;  // the end of its line
+        int32_t error;       // reported by the load, 0 for none
     };
-    for (const Row& r : {Row{"2000*1000", "ms", 0}, Row{"1200*1900", "ms", 0}, Row{"500x1000", "", vb::Err_Subscript},
-                         Row{"12*", "", vb::Err_Type_Mismatch}, Row{"40000*2", "", vb::Err_Overflow}}) {
+    for (const Row& r : {Row{"2000*1000", "ms", 0}, Row{"1200*1900", "ms", 0},
+                         Row{"500x1000", " =  not measured, Subscript out of range", vb::Err_Subscript},
+                         Row{"12*", " =  not measured, Type mismatch", vb::Err_Type_Mismatch},
+                         Row{"40000*2", " =  not measured, Overflow", vb::Err_Overflow}}) {
         SCOPED_TRACE(r.crop);
         Write_Ini_File(std::string("[settings]\ncustomcrop=") + r.crop + "\n");
         std::vector<std::string> reports;
@@ -473,16 +475,15 @@ TEST_F(Startup, A_custom_crop_is_measured_when_it_is_two_numbers_and_raises_its_
         Form_Vantorel_Full_Startup& w = Window();
         Is_Compiled = false;
         vb::Set_Error_Reporter(nullptr);
-        if (*r.result == 0) {
-            EXPECT_TRUE(w.JPEG_Bench_mess.empty());
+        if (r.error != 0)
             EXPECT_EQ(reports, std::vector<std::string>{std::to_string(r.error) + " Form_Load of Form Form_Vantorel_Full_Startup"});
-        } else {
+        else
             EXPECT_TRUE(reports.empty());
-            std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");
-            ASSERT_EQ(lines.size(), 11u);
-            EXPECT_EQ(lines[9].rfind(std::string(r.crop) + " =  ", 0), 0u) << lines[9];
-            EXPECT_EQ(lines[9].substr(lines[9].size() - std::string(r.result).size()), r.result) << lines[9];
-        }
+        std::vector<std::string> lines = vb::Split(w.JPEG_Bench_mess, "\r\n");
+        ASSERT_EQ(lines.size(), 11u);
+        EXPECT_EQ(lines[9].rfind(std::string(r.crop) + " =  ", 0), 0u) << lines[9];
+        EXPECT_EQ(lines[9].substr(lines[9].size() - std::string(r.result).size()), r.result) << lines[9];
+        EXPECT_EQ(lines[10], "---Report end---");
         ui::Destroy_All_Forms();
     }
 }

@@ -465,6 +465,35 @@ TEST(Capture_device_release, Counts_the_counter_down) {
 // A frame the encoder fails on is the crop's error: where the trap is armed it is reported and the frame
 // goes on to its event without a JPEG (not the earlier frame's); otherwise the frame ends there, without
 // an event.
+// A small crop's JPEG is longer than its raw pixels (the tables alone pass them): every frame still gets its
+// JPEG whole. A new crop forgets the last JPEG's size, so no frame before the next compression carries one.
+TEST_F(Capture_device, A_crop_whose_jpeg_is_longer_than_its_pixels_compresses_every_frame) {
+    Save_Choice(capturelib::Synthetic_Friendly_Name, "6");
+    Full_Startup = true;
+    JPG_Start_Quality = 95;
+    cls_Capture_HDMI device;
+    ASSERT_TRUE(device.Set_Source_from_Saved());
+    const int16_t width = 16, height = 8;
+    device.set_HDMI_Crop(width, height);
+    device.Do_CROP(true);
+    std::mutex m;
+    std::vector<int32_t> sizes;
+    device.HDMIreceived([&] {
+        std::lock_guard lock(m);
+        sizes.push_back(device.Last_JPG_Compressed_Size());
+    });
+    device.Capture_Run();
+    ASSERT_TRUE(Wait_For([&] { return device.HDMI_events() >= 5; }));
+    device.Stop_Capture();
+    {
+        std::lock_guard lock(m);
+        ASSERT_FALSE(sizes.empty());
+        for (const int32_t size : sizes) EXPECT_GT(size, width * height * 3);
+    }
+    device.set_HDMI_Crop(width, height);
+    EXPECT_EQ(device.Last_JPG_Compressed_Size(), 0);
+}
+
 TEST_F(Capture_device, A_frame_the_encoder_fails_on_is_reported_as_the_crops_error) {
     Save_Choice(capturelib::Synthetic_Friendly_Name, "6");
     Full_Startup = true;

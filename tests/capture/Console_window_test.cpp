@@ -8,13 +8,16 @@
 #include "platform/ui/Screen.h"
 #include "review/Module_Vantorel_overlay.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTime>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -195,6 +198,21 @@ TEST_F(Heat_console, Controls_stand_at_their_places_and_the_heats_are_stacked_ro
     EXPECT_EQ(c.Frame_capture[0]->parentWidget()->size(), QSize(12825 / tx, 10005 / ty));
 }
 
+// The PC clock shows every time of day whole in its label: no hour or minute digit is cut at its edges.
+TEST_F(Heat_console, The_clock_shows_every_time_of_day_whole_in_its_label) {
+    Form_capture_multi_file& c = Form_capture_multi_file::Instance();
+    c.Label_PC_Time->ensurePolished();
+    const QFontMetrics metrics(c.Label_PC_Time->font());
+    const QRect room = c.Label_PC_Time->contentsRect();
+    int widest = 0;
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; ++minute)
+            widest = std::max(widest, metrics.horizontalAdvance(QTime(hour, minute).toString("HH:mm")));
+    EXPECT_LE(widest, room.width());
+    EXPECT_LE(metrics.height(), room.height());
+    EXPECT_FALSE(c.Label_PC_Time->wordWrap());
+}
+
 // While the program exits, the load sets the developer menu and the circle and stops there: no folder,
 // no event name, no slot captions or sizes, no selection, no overlay switches, no timer and no box.
 TEST_F(Heat_console, A_load_while_the_program_exits_sets_the_developer_menu_and_nothing_else) {
@@ -336,6 +354,25 @@ TEST_F(Heat_console, The_unload_releases_the_camera_and_the_stores) {
     } catch (const VbError& e) {
         EXPECT_EQ(e.Number(), vb::Err_Object_Not_Set);
     }
+}
+
+// A segment still open when the console unloads (the program exits while Capture is held) is ended first:
+// the heat's header counts it, its frames and its last capture time.
+TEST_F(Heat_console, An_unload_during_a_segment_ends_it_and_stores_its_last_capture_time) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "6");
+    const std::string path = console.File_path(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 4; }));
+    console.Unload();
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_GE(r.frames, 4);
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    EXPECT_NE(store.Last_Capture_time(), "");
+    store.Close_File();
 }
 
 // Unless previews are allowed while capturing, New file hides the live preview before anything else

@@ -41,7 +41,7 @@ protected:
         JPG_Start_Quality = 80;
         Program_commands::Commands commands;
         commands.Stop_All_Captures = [] {};
-        commands.Emergency_Stop = [] {};
+        commands.Emergency_Stop = [this] { emergency_stop_(); };
         commands.Review_Visible = [this] { return review_shown_; };
         commands.Open_In_Review = [](const std::string&) {};
         commands.JPEG_Bench_mess = [this] { return bench_report_(); };
@@ -83,6 +83,18 @@ protected:
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         console.Handle_Start_Event(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Started);
+    }
+    // A started heat whose records hold less JPEG than the camera's limit at any later start: its buffer.
+    static int32_t Started_Heat_With_Smaller_Records(Form_capture_multi_file& console, int16_t slot, const std::string& id) {
+        New_Started_Heat(console, slot, id);
+        const int32_t small = console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() * 9 / 10;
+        cls_VideoFile_handler other;
+        other.File_name(console.File_path(slot));
+        other.Open_RGB_File();
+        other.Set_JPG_Maxsize(small);
+        other.Write_KD3_header();
+        other.Close_File();
+        return small;
     }
     // One capture segment on the capture slot, until it has written `frames` frames.
     static void Segment(Form_capture_multi_file& console, int32_t frames) {
@@ -130,6 +142,7 @@ protected:
 
     std::string folder_;
     std::function<std::string()> bench_report_ = [] { return std::string("bench report"); };
+    std::function<void()> emergency_stop_ = [] {};
     bool review_shown_ = false;
     std::vector<std::string> review_notices_;
 };

@@ -105,6 +105,12 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
 
 TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     Form_capture_multi_file& console = Running_Console();
+    // An emergency stop would stop the camera as the program's does.
+    int emergency_stops = 0;
+    emergency_stop_ = [&] {
+        ++emergency_stops;
+        console.Stop_Capture();
+    };
     New_Started_Heat(console, 0, "1");
     console.Set_Active_heat(0);
     console.Handle_Capture_Start(0);
@@ -137,6 +143,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
                                         "Heat A already started! (m1)",
                                         "File already initated. Click Finish If you want to initiate a new file!"}));
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat1", Ini_file_path, "none"), "none");
+    EXPECT_EQ(emergency_stops, 0);
 
     // Heat A went on recording all along; a second capture start is ignored, Finish ends the segment.
     const int32_t written = console.Recorder().Frames_Written();
@@ -275,6 +282,35 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     EXPECT_GT(Read(console.File_path(0)).start_local, 0);
 }
 
+// An aborted heat that holds frames starts again with the record length of its frames, whatever JPEG
+// limit the camera has reached since: its earlier and later frames all read back.
+TEST_F(Heat_console, An_aborted_heat_with_frames_started_again_keeps_its_record_length) {
+    Form_capture_multi_file& console = Running_Console();
+    const int32_t small = Started_Heat_With_Smaller_Records(console, 0, "4");
+    Segment(console, 5);
+    const int32_t first = Read(console.File_path(0)).frames;
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Abort(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Aborted);
+    ASSERT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), small);
+
+    console.Handle_Start_Event(0);
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
+    Segment(console, 5);
+    Read_back r = Read(console.File_path(0));
+    EXPECT_GT(r.start_local, 0);
+    EXPECT_EQ(r.buffer, small);
+    EXPECT_EQ(r.segments, 2);
+    EXPECT_GE(r.frames, first + 5);
+    EXPECT_TRUE(r.every_jpeg_fits);
+    EXPECT_EQ(r.file_size, uint64_t(kd3::Header_Length) + uint64_t(r.frames) * uint64_t(58 + small));
+    // A restore after a crash takes the buffer the started heat's record keeps.
+    const std::string record = Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, "");
+    EXPECT_EQ(record.substr(record.rfind(',') + 1), std::to_string(small));
+    const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+    EXPECT_EQ(shown.size(), 1u) << testing::PrintToString(shown);  // the abort question alone
+}
+
 TEST_F(Heat_console, While_the_review_window_is_shown_frames_are_held_back_and_said_so) {
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "9");
@@ -299,16 +335,7 @@ TEST_F(Heat_console, While_the_review_window_is_shown_frames_are_held_back_and_s
 // under that buffer, and records of one file all have its length.
 TEST_F(Heat_console, A_file_with_a_smaller_record_buffer_gets_frames_compressed_under_it) {
     Form_capture_multi_file& console = Running_Console();
-    New_Started_Heat(console, 0, "3");
-    const int32_t small = console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() * 9 / 10;
-    {
-        cls_VideoFile_handler other;
-        other.File_name(console.File_path(0));
-        other.Open_RGB_File();
-        other.Set_JPG_Maxsize(small);
-        other.Write_KD3_header();
-        other.Close_File();
-    }
+    const int32_t small = Started_Heat_With_Smaller_Records(console, 0, "3");
     Segment(console, 8);
     Read_back r = Read(console.File_path(0));
     EXPECT_EQ(r.buffer, small);
@@ -320,6 +347,28 @@ TEST_F(Heat_console, A_file_with_a_smaller_record_buffer_gets_frames_compressed_
 // The header's count of reduced-quality compressions stops at the largest count it holds: a segment that
 // reduces more still ends with its file closed and its frames counted, and so does every later one. A
 // count the header cannot hold is left as it is, and the segments end as well.
+// Each segment end adds the quality reductions of its own frames: the heat never counts more than the camera
+// made while its segments ran, however many segments it has.
+TEST_F(Heat_console, Each_segment_adds_only_its_own_reduced_quality_count) {
+    Form_capture_multi_file& console = Running_Console();
+    Started_Heat_With_Smaller_Records(console, 0, "5");
+    cls_Capture_HDMI& device = *console.obj_Capture_HDMI();
+    const int32_t before = device.Reduced_Quality_Num();
+    console.Set_Active_heat(0);
+    for (int segment = 1; segment <= 3; ++segment) Segment(console, 4);
+    const int32_t made = device.Reduced_Quality_Num() - before;
+    cls_VideoFile_handler reader;
+    reader.File_name(console.File_path(0));
+    reader.Open_RGB_File();
+    const std::string xml = reader.XML_Header_string();
+    reader.Close_File();
+    const std::string tag = "<RGB_JPEG_Quality_num_reduced>";
+    const size_t at = xml.find(tag) + tag.size();
+    const int32_t counted = std::stoi(xml.substr(at, xml.find('<', at) - at));
+    EXPECT_GT(counted, 0);
+    EXPECT_LE(counted, made);
+}
+
 TEST_F(Heat_console, The_reduced_quality_count_stops_at_its_largest_and_every_segment_end_closes_the_file) {
     struct Case {
         std::string counted, after;

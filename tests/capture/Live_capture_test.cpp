@@ -179,6 +179,21 @@ TEST_F(Heat_console, The_held_capture_button_records_until_the_operator_lets_go)
     EXPECT_EQ(Read(console.File_path(0)).segments, 1);
 }
 
+// A release the button never gets (the mouse let go over another window) still ends the segment at the
+// next frame: the recording never runs on with no button held.
+TEST_F(Heat_console, A_capture_whose_release_the_button_missed_ends_at_the_next_frame) {
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "3");
+    QTest::mousePress(console.Command_Capture, Qt::LeftButton);
+    ASSERT_TRUE(console.Recorder().Segment_Open());
+    const int32_t written = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
+    QTest::mouseRelease(console.Text_Heat_ID[1], Qt::LeftButton);
+    EXPECT_TRUE(Wait_For([&] { return !console.Recorder().Segment_Open(); }));
+    EXPECT_FALSE(console.Command_Capture->isChecked());
+    EXPECT_EQ(Read(console.File_path(0)).segments, 1);
+}
+
 // A disk that takes no more: one plain message with the frames not recorded and what to do, the event
 // log, no error report; the picture and the heat times go on, the notice stays until frames are written
 // again; the heat stays open and records again once there is room.

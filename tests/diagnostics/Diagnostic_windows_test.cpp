@@ -16,8 +16,12 @@
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -231,6 +235,34 @@ TEST(About_box, Date_formats_and_menus) {
     about.Unload();
 }
 
+// The file manager as the desktop offers it: it notes the folder it is asked to open.
+class File_manager : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url); }
+};
+
+// A click on the data folder's line opens that folder, named whole (spaces and all), in the desktop's
+// file manager.
+TEST(About_box, A_click_on_the_data_folder_opens_it_in_the_file_manager) {
+    const std::string folder = Test_folder() + "/race data #2";
+    std::filesystem::create_directories(folder);
+    File_manager manager;
+    QDesktopServices::setUrlHandler("file", &manager, "Open");
+    frmAbout& about = frmAbout::Instance();
+    about.appdata(folder);
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, about.Label_userapp->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(about.Label_userapp, &release);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(manager.opened.size(), 1u);
+    EXPECT_EQ(manager.opened[0].toLocalFile().toStdString(), folder);
+    about.Unload();
+}
+
 // A window's print command: without a printer its picture goes to a PDF file that the operator is told of.
 // The monitor prints the picture on the clipboard (its print-screen of the active window, where there is
 // one) and empties the clipboard afterwards.
@@ -339,3 +371,5 @@ TEST(Window_print, The_interval_report_prints_the_clipboard_picture) {
     vb::Set_Error_Reporter(nullptr);
     report.Unload();
 }
+
+#include "Diagnostic_windows_test.moc"
