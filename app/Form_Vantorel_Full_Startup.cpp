@@ -14,11 +14,11 @@
 #include "platform/vb/Program_state.h"
 #include "platform/vb/Vb_convert.h"
 #include "platform/vb/Vb_text.h"
+#include "results/modCloseBtn.h"
 #include "review/Frm_kanot_2.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_dependant.h"
 #include "shell/Non_dependant.h"
-#include "shell/Non_dependant_windows.h"
 #include "shell/mTrace.h"
 #include "store/cls_VideoFile_handler.h"
 
@@ -167,7 +167,8 @@ void Form_Vantorel_Full_Startup::Form_Load() {
             ui::MsgBox("Taskbar in auto-hide mode is recommended!", ui::vbOKOnly, "TaskBar mode");
         Frame_Border_X = vb::To_Int16(style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
         Frame_Border_Y = Frame_Border_X;
-        Non_dependant::Remove_Close_Menu(this);
+        // Off the frame where the window manager takes it off; a close request it still sends is turned away.
+        modCloseBtn::Remove_Close_Item(this, 0);
         std::string custom = Read_Ini("settings", "customcrop", Ini_file_path, "440*1080");
         // As an answer of "Enter custom crop" is: a crop without width or height (a hand-edited ini
         // file) would record no frame once chosen.

@@ -109,9 +109,7 @@ void Emergency_Stop() {
 bool SetFormFullScreen(ui::Form& Frm) {
     vb::Trap(Is_Compiled, "SetFormFullScreen of Module Module_canoe", [&] {
         Frm.Move(0, 0, ui::Screen_Width_Twips(), ui::Screen_Height_Twips());
-        bool was_visible = Frm.isVisible();
-        Frm.setWindowFlag(Qt::FramelessWindowHint, !(Frm.windowFlags() & Qt::FramelessWindowHint));
-        if (was_visible) Frm.show();  // a change of frame hides the window
+        Non_dependant::Set_Frameless(Frm, !(Frm.windowFlags() & Qt::FramelessWindowHint));
     });
     return false;
 }

@@ -133,10 +133,11 @@ void Record(benchmark::State& state, bool preview) {
         Lane_Collection = Default_Lanes();
         Lane_Count = 8;
         Setup_Goalline = {220, 108, 220, 972};
-        Run_Mode = 1;
         Draw_Goalline = Draw_Lanemarks = true;
-        Overlay_DIB().Create(Crop_W, Crop_H);
         painter = std::thread([&] {
+            cDIBSection overlay;
+            overlay.Create(Crop_W, Crop_H);
+            const Live_preview_overlay drawing(overlay);
             Preview_surface box;
             while (painting) {
                 const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);

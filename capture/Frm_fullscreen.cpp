@@ -54,7 +54,7 @@ std::string Digits(int32_t value, int width) {
 
 class Frm_fullscreen::Own_course {
 public:
-    explicit Own_course(Frm_fullscreen& preview) : preview_(preview) {
+    explicit Own_course(Frm_fullscreen& preview) : preview_(preview), overlay_(preview.overlay_) {
         if (preview_.lent_++ == 0) preview_.course_.Swap();
     }
     ~Own_course() {
@@ -65,6 +65,7 @@ public:
 
 private:
     Frm_fullscreen& preview_;
+    Live_preview_overlay overlay_;
 };
 
 Frm_fullscreen::Frm_fullscreen() : ui::Form("Frm_fullscreen") {
@@ -250,6 +251,7 @@ Course_setup Frm_fullscreen::Course_For_New_Heat() { return Instance().course_; 
 void Frm_fullscreen::showEvent(QShowEvent* event) {
     if (!Is_Exiting) {
         Show_Course_Controls();
+        const Own_course own(*this);
         Overlay_Changed();
     }
     ui::Form::showEvent(event);
@@ -277,7 +279,7 @@ void Frm_fullscreen::Form_Activate() {
 
 void Frm_fullscreen::Form_QueryUnload(int16_t& cancel, int16_t unload_mode) {
     (void)cancel, (void)unload_mode;
-    const Own_course own(*this);
+    // The question is asked with the course given back: the review window may draw meanwhile.
     vb::Trap(Is_Compiled, "Form_QueryUnload of Form Frm_fullscreen", [&] {
         if (course_moved_ &&
             ui::MsgBox("Lanes or goal line has been moved. Save your changes?", ui::vbOKCancel, "Vantorel Settings") ==
@@ -306,6 +308,7 @@ void Frm_fullscreen::Form_MaxHeight() {
 }
 
 void Frm_fullscreen::Set_Preview_Size() {
+    const Own_course own(*this);
     vb::Trap(Is_Compiled, "Set_Size of Form Frm_fullscreen", [&] {
         if (Screen_Scale_Height == 0) Form_MaxHeight();
         if (Display_Width > 0 && Display_Height > 0) Overlay_DIB().Create(Display_Width, Display_Height);

@@ -3,6 +3,7 @@
 // the course set-up: marks and goal-line ends dragged with the mouse, the lane count, the first lane's
 // number and the overlay options, stored in section "Canoe" of the ini file.
 #include "Course_setup.h"
+#include "imaging/cDIBSection.h"
 #include "platform/ui/Form.h"
 #include "review/Module_Vantorel_course.h"
 
@@ -99,8 +100,10 @@ private:
 
     float display_scale_ = 1;
     bool course_moved_ = false;
-    // Holds the lent course for the time of one operation; nested operations lend it once.
+    // Holds the lent course, and draws into the preview's own overlay picture, for the time of one
+    // operation; nested operations lend the course once.
     class Own_course;
     Course_setup course_;
     int lent_ = 0;
+    cDIBSection overlay_;
 };

@@ -156,7 +156,10 @@ Frm_results::Frm_results()
     body->setMouseTracking(true);
     body->installEventFilter(this);
 
-    lbl_event_name = Label(body, "Microsoft Sans Serif", 12, true, Twips(0, 120, 4215, 375));
+    // Left of the "Printer" frame and above "Heat ID:", in as many lines as a long name needs.
+    lbl_event_name = Label(body, "Microsoft Sans Serif", 12, true, Twips(0, 120, 2220, 600));
+    lbl_event_name->setWordWrap(true);
+    lbl_event_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LBL_XID = Label(body, "MS Sans Serif", 12, true, Twips(0, 720, 1335, 255));
     LBL_XID->setText("Heat ID:");
     Lbl_heat = Label(body, "Microsoft Sans Serif", 24, false, Twips(0, 1080, 2055, 520));

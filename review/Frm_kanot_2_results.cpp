@@ -107,8 +107,9 @@ void Frm_kanot_2::Fill_Results() {
             if (r.Heat_result >= No_Result) break;
             const int16_t row = static_cast<int16_t>(place - 1);
             if (results.Lbl_result_rank.Exists(row)) {
-                results.Lbl_result_rank(row).setText(QString::number(place));
-                results.Lbl_result_lane(row).setText(QString::number(r.Lane));
+                // Places 10 to 12 take a smaller type in their narrow box rather than losing a digit.
+                ui::Show_Fitted(results.Lbl_result_rank(row), QString::number(place), Row_Points);
+                ui::Show_Fitted(results.Lbl_result_lane(row), QString::number(r.Lane), Row_Points);
                 if (r.Heat_result < 10000000) {
                     const int32_t shown = vb::To_Int32(int64_t{r.Heat_result} - correction);
                     const int32_t behind = vb::To_Int32(int64_t{r.Heat_result} - winner);

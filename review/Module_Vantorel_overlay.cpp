@@ -8,6 +8,7 @@
 #include "shell/Module_Vantorel.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 #include "platform/vb/Program_state.h"
@@ -15,7 +16,6 @@
 namespace Module_Vantorel {
 
 namespace {
-constexpr int16_t Live_Preview = 1;
 
 // The overlay's pixels that are not transparent, as runs [first, last) of columns, row by row from the top.
 struct Overlay_runs {
@@ -46,9 +46,13 @@ struct Overlay_runs {
     int32_t spans_height = -1, spans_rows = -1;
 };
 
+// The live preview's picture while it is lent, else none.
+cDIBSection* preview_picture = nullptr;
+
+// The runs of each picture, kept apart: both windows blit theirs in turn.
 Overlay_runs& Runs() {
-    static Overlay_runs runs;
-    return runs;
+    static std::map<const cDIBSection*, Overlay_runs> runs;
+    return runs[&Overlay_DIB()];
 }
 
 void Record_Runs(const cDIBSection& overlay) {
@@ -78,9 +82,15 @@ void Record_Runs(const cDIBSection& overlay) {
 }  // namespace
 
 cDIBSection& Overlay_DIB() {
-    static cDIBSection overlay;
-    return overlay;
+    static cDIBSection review;
+    return preview_picture ? *preview_picture : review;
 }
+
+Live_preview_overlay::Live_preview_overlay(cDIBSection& picture) : before_(preview_picture) {
+    preview_picture = &picture;
+}
+
+Live_preview_overlay::~Live_preview_overlay() { preview_picture = before_; }
 
 void Clear_Graphics() {
     vb::Trap(Is_Compiled, "Clear_Graphics", [] {
@@ -107,7 +117,7 @@ void Draw_Goal_line() {
     vb::Trap(Is_Compiled, "Draw_Goal_line", [] {
         Overlay_Changed();
         if (!Draw_Goalline || !Overlay_DIB().hDC()) return;
-        const Goal_line& g = Run_Mode == Live_Preview ? Setup_Goalline : File_Goalline;
+        const Goal_line& g = preview_picture ? Setup_Goalline : File_Goalline;
         const Point_Integer from{vb::To_Int16(g.x1), vb::To_Int16(g.y1)};
         const Point_Integer to{vb::To_Int16(g.x2), vb::To_Int16(g.y2)};
         const uint8_t level = Invert_Goalline ? 25 : 255;
@@ -119,7 +129,7 @@ void Draw_Goal_line() {
 void Draw_Selection_Boxes() {
     vb::Trap(Is_Compiled, "Draw_Selection_Boxes", [] {
         Overlay_Changed();
-        if (Run_Mode != Live_Preview || !Overlay_DIB().hDC()) return;
+        if (!preview_picture || !Overlay_DIB().hDC()) return;
         constexpr int32_t Blue = 0xFF0000, White = 0xFFFFFF;
         for (auto [x, y] : {std::pair{Setup_Goalline.x1, Setup_Goalline.y1}, {Setup_Goalline.x2, Setup_Goalline.y2}})
             modAPIDraw::Draw_Rectangle_With_Pen_Brush(Overlay_DIB().hDC(), {x - 6, y - 6}, {x - 6 + 12, y - 6 + 12},

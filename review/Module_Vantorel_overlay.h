@@ -8,8 +8,23 @@
 
 namespace Module_Vantorel {
 
-// Created empty on first use; sized by the review window's layout and by the live preview.
+// The picture the procedures below draw into and Blit_Overlay lays over a window: the review window's,
+// created empty on first use and sized by its layout, or the live preview's own while a
+// Live_preview_overlay lends it. Each window thus shows only the course drawn for it.
 cDIBSection& Overlay_DIB();
+
+// For its lifetime the procedures below draw the live preview's course into the preview's own picture:
+// the goal line they draw is the set-up line, with its handles.
+class Live_preview_overlay {
+public:
+    explicit Live_preview_overlay(cDIBSection& picture);
+    ~Live_preview_overlay();
+    Live_preview_overlay(const Live_preview_overlay&) = delete;
+    Live_preview_overlay& operator=(const Live_preview_overlay&) = delete;
+
+private:
+    cDIBSection* before_;
+};
 
 extern bool Draw_Goalline;
 extern bool Draw_Lanemarks;
@@ -20,10 +35,10 @@ extern int16_t Draw_Lane_Count;
 void Clear_Graphics();
 // The first Draw_Lane_Count marks (those that exist) while Draw_Lanemarks.
 void Draw_lanes(bool flipped);
-// Setup_Goalline while the live preview runs (Run_Mode 1), else File_Goalline; white, or dark when
+// Setup_Goalline in the live preview's picture, else File_Goalline (the open heat's); white, or dark when
 // inverted; anti-aliased, 2 pixels. Then the handles.
 void Draw_Goal_line();
-// The two 12-pixel handle squares on the ends of Setup_Goalline, only in Run_Mode 1.
+// The two 12-pixel handle squares on the ends of Setup_Goalline, only in the live preview's picture.
 void Draw_Selection_Boxes();
 
 // Lays the whole overlay, stretched, onto (0, 0, width, height) of the destination: its pixels of

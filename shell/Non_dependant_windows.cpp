@@ -39,11 +39,33 @@ void Set_TopMost(QWidget* window) {
     if (shown) window->show();
 }
 
+namespace {
+
+// The window manager is told which buttons the frame has only when the window names them all (the
+// customize hint): otherwise it draws every one, the close box too. A window that names its buttons
+// cannot go frameless while it keeps any, so the hint is given only to a framed window without Close.
+Qt::WindowFlags Named_Buttons(Qt::WindowFlags flags) {
+    if (flags.testFlag(Qt::FramelessWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint))
+        return flags & ~Qt::CustomizeWindowHint;
+    if (!flags.testFlag(Qt::CustomizeWindowHint))
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
+    return flags;
+}
+
+void Set_Flags(QWidget& window, Qt::WindowFlags flags) {
+    const bool shown = window.isVisible();
+    window.setWindowFlags(Named_Buttons(flags));
+    if (shown) window.show();  // a change of frame hides the window
+}
+
+}  // namespace
+
 void Remove_Close_Menu(QWidget* window) {
-    if (!window) return;
-    const bool shown = window->isVisible();
-    window->setWindowFlag(Qt::WindowCloseButtonHint, false);
-    if (shown) window->show();
+    if (window) Set_Flags(*window, window->windowFlags() & ~Qt::WindowCloseButtonHint);
+}
+
+void Set_Frameless(QWidget& window, bool frameless) {
+    Set_Flags(window, window.windowFlags().setFlag(Qt::FramelessWindowHint, frameless));
 }
 
 }  // namespace Non_dependant

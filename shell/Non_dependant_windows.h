@@ -12,6 +12,8 @@ bool IsLoaded(const std::string& form_name);
 void Set_TopMost(QWidget* window);
 // Takes the close button off the window's frame, so it closes only through its own commands.
 void Remove_Close_Menu(QWidget* window);
+// Takes the window's frame away or gives it back with the buttons it had (a removed close box stays away).
+void Set_Frameless(QWidget& window, bool frameless);
 
 }  // namespace Non_dependant
 

@@ -818,7 +818,8 @@ public:
     // painted scaled through the store's DrawDib handle. A box of nullptr is no picture box.
     // Reads frame `Frameno` of `Stream_Number` and draws it: rotated (Rotate -1), mirrored, the selected
     // rectangle, into `To_DC` at the video size, or into the box, or blended into the overlay picture
-    // by the overlay mode; a frame 0 is drawn as frame 1 and written back.
+    // by the overlay mode; a frame 0 is drawn as frame 1 and written back. Of a kd3 file it draws nothing
+    // (its overlay pictures are still sized first: a file opened the review's way has none, error 91).
     void Draw_Frame(int32_t& Frameno, gdi::Picture_surface* p_box, int16_t mirror, int16_t Stream_Number,
                     gdi::Device_context* To_DC, int16_t Rotate);
     // Field `FieldNo` (from 1) of `Stream_Number` (1 to 3) through the stream's decoded frame and field

@@ -146,6 +146,9 @@ void cls_VideoFile_handler::Draw_Frame(int32_t& Frameno, gdi::Picture_surface* p
             else Size_Overlay(width_, height_, false);
         }
         if (Frameno == 0) Frameno = 1;
+        // A capture file's frames are drawn by the field display alone: nothing of it is drawn here, and
+        // its read state stays as that display left it.
+        if (!Older_Open()) return;
         Read_Any_Frame(Frameno, Stream_Number);
         current_frame_ = Frameno;
         if (Rotate == -1) {

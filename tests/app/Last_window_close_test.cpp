@@ -1,3 +1,4 @@
+#include "Header_marks.h"
 #include "Test_dialogs.h"
 #include "app/Form_Vantorel_Full_Startup.h"
 #include "app/Last_window_close.h"
@@ -11,7 +12,6 @@
 #include "review/Frm_kanot_2.h"
 #include "review/Module_Vantorel_course.h"
 #include "shell/Module_Vantorel.h"
-#include "store/cls_VideoFile_handler.h"
 #include "tools/Sample_heat.h"
 #include "shell/Program_commands.h"
 
@@ -112,16 +112,7 @@ TEST(Last_window_program, A_heat_named_on_the_command_line_opens_behind_the_star
     layout.height = 756;
     layout.frames = 4;
     Sample_heat::Write(heat, layout);
-    std::vector<std::array<int32_t, 3>> own;  // lane number, x, y of each mark in the heat's header
-    {
-        cls_VideoFile_handler reader;
-        reader.File_name(heat);
-        reader.Open_RGB_File();
-        ASSERT_TRUE(reader.File_open());
-        for (int16_t i = 1; i <= reader.Lane_count(); ++i)
-            own.push_back({reader.Start_lane() + i - 1, reader.LaneX(i), reader.LaneY(i)});
-        reader.Close_File();
-    }
+    const std::vector<std::array<int32_t, 3>> own = Header_Marks(heat);
     ASSERT_EQ(own.size(), 3u);
     auto marks = [] {
         std::vector<std::array<int32_t, 3>> shown;

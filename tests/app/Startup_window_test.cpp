@@ -24,6 +24,7 @@
 #include "store/cls_VideoFile_handler.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -588,6 +589,26 @@ TEST_F(Startup, Exit_in_a_development_run_asks_nothing) {
     EXPECT_NE(Event_Log().find("---------- Vantorel Exit, Uptime = "), std::string::npos);
 }
 
+// The window's frame has no close box where the window manager honours what a window asks for, and
+// keeps its title and its other buttons; a close request that still arrives (Alt+F4, a window manager
+// that keeps the box) is turned away while another window of the program is shown.
+TEST_F(Startup, The_start_up_window_offers_no_close) {
+    Write_Ini_File("[Settings]\ncropsizeindex=2\n");
+    Form_Vantorel_Full_Startup& w = Window();
+    w.Show();
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    for (Qt::WindowType kept : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint})
+        EXPECT_TRUE(flags.testFlag(kept)) << kept;
+    Frm_kanot_2::Instance().Show();
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
+}
+
 TEST_F(Startup, Stops_full_screen_and_about_box) {
     Write_Ini_File("[Settings]\ncropsizeindex=2\n");
     Window();
@@ -608,6 +629,9 @@ TEST_F(Startup, Stops_full_screen_and_about_box) {
     EXPECT_TRUE(review.windowFlags() & Qt::FramelessWindowHint);
     SetFormFullScreen(review);
     EXPECT_FALSE(review.windowFlags() & Qt::FramelessWindowHint);
+    // Framed again, without its close box.
+    EXPECT_FALSE(review.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(review.windowFlags() & Qt::CustomizeWindowHint);
 
     Window().item_about.Click();
     frmAbout& about = frmAbout::Instance();

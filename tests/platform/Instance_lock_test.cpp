@@ -1,3 +1,4 @@
+#include "Ordinary_user.h"
 #include "Test_dialogs.h"
 #include "platform/sys/Instance_lock.h"
 
@@ -84,7 +85,7 @@ TEST(Instance_lock, A_read_only_folder_is_named_as_the_reason) {
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     pid_t child = fork();
     if (child == 0) {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        if (!Become_Ordinary_User()) _exit(2);
         sys::Instance_lock lock;
         if (lock.Claim(folder + "/vantorel.lock") != Result::Not_Possible) _exit(3);
         _exit(lock.Error() == EACCES ? 0 : 4);

@@ -205,7 +205,6 @@ TEST(Frm_results, The_load_asks_the_review_window_to_fill_the_rows) {
     Review_window_commands::Install(commands);
     Frm_results& r = Frm_results::Instance();
     EXPECT_EQ(fills, 1);
-    EXPECT_FALSE(r.lbl_event_name->wordWrap());
     EXPECT_FALSE(r.Lbl_heat->wordWrap());
     Review_window_commands::Install({});
 }

@@ -87,14 +87,26 @@ TEST_F(Overlay, Flipped_lines_run_left_inverted_goal_line_is_dark_live_preview_h
     Lane_Collection[0].Lane_pos_X(300);
     Invert_Goalline = true;
     Run_Mode = 1;
+    cDIBSection preview;
+    ASSERT_TRUE(preview.Create(400, 300));
+    {
+        const Live_preview_overlay drawing(preview);
+        Draw();
+        EXPECT_TRUE(Is(At(50, 150), 25, 25, 25));
+        EXPECT_TRUE(Is(At(44, 34), 0, 0, 255));   // top-left corner of the first end's square
+        EXPECT_TRUE(Is(At(44, 254), 0, 0, 255));  // and of the second end's
+        Clear_Graphics();
+        Draw_lanes(true);
+        EXPECT_TRUE(Any(150, 212, 250, 214, 255, 0, 0));
+        EXPECT_FALSE(Any(320, 212, 390, 214, 255, 0, 0));
+    }
+    // The review window's picture, drawn while the live preview runs, has the heat's line and no handles,
+    // and nothing the preview drew.
     Draw();
-    EXPECT_TRUE(Is(At(50, 150), 25, 25, 25));
-    EXPECT_TRUE(Is(At(44, 34), 0, 0, 255));   // top-left corner of the first end's square
-    EXPECT_TRUE(Is(At(44, 254), 0, 0, 255));  // and of the second end's
-    Clear_Graphics();
-    Draw_lanes(true);
-    EXPECT_TRUE(Any(150, 212, 250, 214, 255, 0, 0));
-    EXPECT_FALSE(Any(320, 212, 390, 214, 255, 0, 0));
+    EXPECT_TRUE(Is(At(320, 150), 25, 25, 25));
+    EXPECT_TRUE(Is(At(50, 150), 128, 128, 128));
+    EXPECT_FALSE(Any(40, 30, 60, 50, 0, 0, 255));
+    EXPECT_FALSE(Any(150, 212, 250, 214, 255, 0, 0));
 }
 
 TEST_F(Overlay, Nothing_drawn_when_switched_off_and_a_count_beyond_the_marks_is_reported) {

@@ -424,7 +424,7 @@ TEST_F(Review_members, The_magnifier_starts_at_the_band_under_the_cursor_at_ever
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
-TEST_F(Review_members, Show_frame_on_a_heat_reports_that_it_has_no_overlay_pictures_and_draws_nothing) {
+TEST_F(Review_members, Show_frame_on_a_heat_reports_once_that_it_has_no_overlay_pictures_and_draws_nothing) {
     Frm_kanot_2& w = Window();
     Heat_layout layout;
     layout.frames = Regular_Frames(4, layout.start_tick, layout.start_events);
@@ -435,14 +435,18 @@ TEST_F(Review_members, Show_frame_on_a_heat_reports_that_it_has_no_overlay_pictu
     w.Slider_play_Scroll();
     gdi::Device_context* picture = w.Picture_large->hDC();
     for (int32_t x = 0; x < 40; ++x) gdi::SetPixel(picture, x, 60, 0x00FF00);
-    // The review opens a heat without the frame drawing's overlay pictures: the drawing fails there.
+    // The review opens a heat without the frame drawing's overlay pictures: the drawing fails there the
+    // first time. It draws nothing of a kd3 heat, that time or any later one.
     Is_Compiled = true;
-    w.Menu_items.at("item_show_frame").Click();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Draw_frame of Class Module cls_VideoFile_handler: 91 Object variable or With block variable not set");
-    int untouched = 0;
-    for (int32_t x = 0; x < 40; ++x) untouched += gdi::GetPixel(picture, x, 60) == 0x00FF00;
-    EXPECT_EQ(untouched, 40);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        w.Menu_items.at("item_show_frame").Click();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], "Draw_frame of Class Module cls_VideoFile_handler: 91 Object variable or With block variable not set");
+        int untouched = 0;
+        for (int32_t x = 0; x < 40; ++x) untouched += gdi::GetPixel(picture, x, 60) == 0x00FF00;
+        EXPECT_EQ(untouched, 40);
+    }
 }
 
 TEST_F(Review_members, Save_Lanes_gives_the_header_the_marks_positions) {
@@ -474,17 +478,20 @@ TEST_F(Review_members, Overlay_texts_and_the_dormant_drawings) {
     EXPECT_TRUE(Any(overlay, x, y, width - 1, height - 1, 0, 255, 0));
     EXPECT_FALSE(Any(overlay, 0, 0, width - 1, y - 1, 0, 255, 0));
 
-    // The live preview's mode draws the set-up goal line with its two handle squares.
+    // While the live preview runs, the review window still draws its heat's goal line, without the
+    // set-up line's handle squares.
     Run_Mode = 1;
     Draw_Goalline = true;
     Setup_Goalline = {50, 40, 150, 40};
+    File_Goalline = {50, 100, 150, 100};
     w.Draw_Graphics(true, false);
-    EXPECT_EQ(gdi::GetPixel(overlay, 44, 34), 0xFF0000u);
-    EXPECT_EQ(gdi::GetPixel(overlay, 144, 34), 0xFF0000u);
+    EXPECT_EQ(gdi::GetPixel(overlay, 100, 100), 0xFFFFFFu);
+    EXPECT_NE(gdi::GetPixel(overlay, 100, 40), 0xFFFFFFu);
+    EXPECT_NE(gdi::GetPixel(overlay, 44, 34), 0xFF0000u);
     w.item_reset_goalline_Click();
     EXPECT_EQ(Setup_Goalline.x1, 100);
     EXPECT_EQ(Setup_Goalline.y2, 400);
-    EXPECT_EQ(gdi::GetPixel(overlay, 94, 94), 0xFF0000u);
+    EXPECT_NE(gdi::GetPixel(overlay, 94, 94), 0xFF0000u);
     Run_Mode = 10;
 
     w.Flag_Record("REC", 0x0000FF);

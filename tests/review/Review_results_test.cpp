@@ -691,18 +691,57 @@ TEST_F(Review_results, Times_of_an_hour_and_more_fit_their_row) {
     EXPECT_EQ(right(headings["Delta"]), right(&Results().Lbl_result_delta_time(0)));
 }
 
-// The event name stands in its one-line label across the top of the results window.
-TEST_F(Review_results, A_long_event_name_stands_in_its_one_line_label) {
+// Twelve places: the two-digit places and lanes show whole in their narrow boxes.
+TEST_F(Review_results, Places_and_lanes_of_two_digits_fit_their_boxes) {
+    const std::string path = Heat("twelve.kd3");
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        for (int16_t lane = 0; lane < 12; ++lane)
+            ASSERT_EQ(Attach_Result(store, lane, 0, false, 1000 + 10 * lane, 51, lane + 1), Attach_Outcome::Stored);
+    }
+    Window().Handle_Open_File(path);
+    EXPECT_EQ(Row_At(11)[0], "12");
+    EXPECT_EQ(Row_At(11)[1], "11");
+    for (int r = 0; r < 12; ++r)
+        for (QLabel* label : {&Results().Lbl_result_rank(r), &Results().Lbl_result_lane(r)}) {
+            const QFontMetrics metrics(label->font());
+            // A framed label sets its text in by half an "x".
+            const int room = label->contentsRect().width() - metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), room) << label->text().toStdString();
+        }
+}
+
+// The event name stands whole at the top of the results window, left of the "Printer" frame and above
+// "Heat ID:", a long one in more lines and a smaller type; a short one keeps the row's type on one line.
+TEST_F(Review_results, An_event_name_stands_whole_beside_the_printer_frame) {
     Window().Handle_Open_File(Heat("event.kd3"));
-    const QString name = "Vallentuna Sprint Regatta 2026 - International Canoe Sprint Championships";
-    Window().Replay_File.Event_name(name.toStdString());
-    Window().Set_Captions();
-    QLabel* label = Results().lbl_event_name;
-    EXPECT_EQ(label->text(), name);
-    EXPECT_EQ(label->toolTip(), name);
-    EXPECT_FALSE(label->wordWrap());
-    EXPECT_NEAR(label->width() * ui::Twips_Per_Pixel_X(), 4215, ui::Twips_Per_Pixel_X());
-    EXPECT_NEAR(label->height() * ui::Twips_Per_Pixel_Y(), 375, ui::Twips_Per_Pixel_Y());
+    Frm_results& r = Results();
+    QLabel* label = r.lbl_event_name;
+    const QRect printer(r.Frm_printer->mapTo(&r, QPoint(0, 0)), r.Frm_printer->size());
+    const QRect heat_caption(r.LBL_XID->mapTo(&r, QPoint(0, 0)), r.LBL_XID->size());
+    const QRect at(label->mapTo(&r, QPoint(0, 0)), label->size());
+    EXPECT_FALSE(at.intersects(printer));
+    EXPECT_FALSE(at.intersects(heat_caption));
+    struct Case {
+        QString name;
+        bool one_line_at_row_type;
+    } cases[] = {{"Vallentuna Sprint Regatta 2026 - International Canoe Sprint Championships", false},
+                 {"Sprint", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Window().Replay_File.Event_name(c.name.toStdString());
+        Window().Set_Captions();
+        EXPECT_EQ(label->text(), c.name);
+        EXPECT_EQ(label->toolTip(), c.name);
+        const QFontMetrics metrics(label->font());
+        const QSize needed =
+            metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 1 << 20), Qt::TextWordWrap, c.name).size();
+        EXPECT_LE(needed.width(), label->contentsRect().width());
+        EXPECT_LE(needed.height(), label->contentsRect().height());
+        EXPECT_EQ(label->font().pointSize() == 12 && needed.height() == metrics.height(), c.one_line_at_row_type);
+    }
 }
 
 // The place stamped in the lower right corner stays whole on a wide picture and on a narrow one.

@@ -1,3 +1,4 @@
+#include "Ordinary_user.h"
 #include "Test_dialogs.h"
 #include "header/Cls_XML_header.h"
 #include "imaging/modAPIDraw.h"
@@ -72,14 +73,17 @@ private:
 };
 
 // In a child: the data folder read-only, its permissions real (a child run by root takes an ordinary
-// user's, the test's folders above it letting that user through and no more).
+// user's, the test's folders above it letting that user through and no more). The child starts in a
+// folder only its owner may enter, as the tests may be started in one.
 void Read_Only_As_Ordinary_User(const std::string& folder) {
+    const std::string owners_only = Test_folder() + "/owners-only";
+    if (::mkdir(owners_only.c_str(), 0700) != 0 || ::chdir(owners_only.c_str()) != 0) std::_Exit(5);
     if (::chmod(folder.c_str(), 0555) != 0) std::_Exit(6);
     if (::geteuid() != 0) return;
     const std::filesystem::path test = Test_folder();
     for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
         if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(8);
+    if (!Become_Ordinary_User()) std::_Exit(8);
 }
 
 class Review_window : public testing::Test {

@@ -198,20 +198,45 @@ TEST_F(Older_drawing, A_blend_mixes_the_current_frame_into_the_overlay_of_the_vi
     EXPECT_EQ(Error_Of([&] { boxed.A_Blend(small); }), vb::Err_Invalid_Call);
 }
 
-TEST_F(Older_drawing, A_kd3_frame_and_field_draw_through_the_same_members) {
+// The frame drawing of the older kinds draws nothing of a kd3 file, however it was opened: it sizes the
+// overlay pictures first, which a file opened the review's way lacks (error 91 once, then nothing more).
+// The field drawing draws a kd3 field.
+TEST_F(Older_drawing, A_kd3_field_draws_through_the_older_members_and_its_frame_draws_nothing) {
     const std::string path = Path("heat.kd3");
     {
         cls_VideoFile_handler writer;
         Make_Heat_File(writer, path, 64, 48, 20000);
         Append_Segment(writer, path, 1, 3, 64, 48);
     }
+    const Bgr untouched{1, 2, 3};
+    const auto blank_box = [&] {
+        auto box = std::make_unique<Test_surface>(64, 48);
+        box->dib.Fill_with_RGB(untouched.r | untouched.g << 8 | untouched.b << 16);
+        return box;
+    };
     cls_VideoFile_handler store;
     ASSERT_TRUE(store.Open_File(path, 0));
-    Test_surface box(64, 48);
-    int32_t frame = 3;
-    store.Draw_Frame(frame, &box, 0, 1, nullptr, 0);
-    EXPECT_TRUE(Near(Pixel_At(box.dib, 5, 2), Band_Colour(0, 3)));
-    EXPECT_EQ(store.Effective_time(), 80);
+    store.Read_RGB_sample(2, true);
+    const int32_t time = store.Effective_time();
+    auto box = blank_box();
+    int32_t frame = 0;
+    store.Draw_Frame(frame, box.get(), 0, 1, nullptr, 0);
+    EXPECT_EQ(frame, 1);
+    EXPECT_TRUE(Near(Pixel_At(box->dib, 5, 2), untouched, 0));
+    EXPECT_TRUE(store.Overlay_Bitmaps_Sized());
+    EXPECT_EQ(store.Effective_time(), time);
+    EXPECT_EQ(store.Current_Frame(), 2);  // the frame the field display read is still the one held
+
+    cls_VideoFile_handler review;
+    review.File_name(path);
+    review.Open_RGB_File();
+    for (int32_t expected_error : {vb::Err_Object_Not_Set, 0}) {
+        SCOPED_TRACE(expected_error);
+        auto shown = blank_box();
+        int32_t asked = 3;
+        EXPECT_EQ(Error_Of([&] { review.Draw_Frame(asked, shown.get(), 0, 0, nullptr, 0); }), expected_error);
+        EXPECT_TRUE(Near(Pixel_At(shown->dib, 5, 2), untouched, 0));
+    }
     Test_surface field_box(64, 48);
     store.Draw_field_3(3, field_box, 0, 2, 0);  // stream 2's pictures, frame 2
     EXPECT_TRUE(Near(Pixel_At(field_box.dib, 5, 2), Band_Colour(0, 2)));

@@ -1,0 +1,7 @@
+#pragma once
+// A test's child whose folders' permissions must hold takes an ordinary user's rights when it runs as root.
+
+// Run as root: moves to a folder every user may enter (the folder the tests were started in may be one
+// only root enters), then takes the rights of user and group 65534. Nothing as another user. False when
+// a step fails.
+bool Become_Ordinary_User();
