@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -190,12 +191,16 @@ TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
     }
     ui::Destroy_All_Forms();
 
+    // Section names are compared without regard to case: both keys go in the one section.
     for (const char* empty : {"0*500", "500*0"}) {
         SCOPED_TRACE(empty);
-        Write_Ini_File(std::string("[Settings]\ncropsizeindex=5\n[settings]\ncustomcrop=") + empty + "\n");
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=5\ncustomcrop=") + empty + "\n");
         Form_Vantorel_Full_Startup& saved = Window();
         EXPECT_EQ(saved.Option_crop(5).text(), "440*1080");
         EXPECT_TRUE(saved.Option_crop(5).isChecked());
+        // Chosen again by the operator, the custom option still gives the camera a picture.
+        saved.Option_crop(2).click();
+        saved.Option_crop(5).click();
         EXPECT_EQ(Crop_Width, 440);
         EXPECT_EQ(Crop_Height, 1080);
         ASSERT_TRUE(Form_capture_multi_file::Instance().Has_Capture_Device());
@@ -586,6 +591,33 @@ TEST_F(Startup, Exit_in_a_development_run_asks_nothing) {
     EXPECT_FALSE(Capture_Running);
     EXPECT_TRUE(ui::Loaded_Forms().empty());  // the second pass took the window loaded during the first
     EXPECT_NE(Event_Log().find("---------- Vantorel Exit, Uptime = "), std::string::npos);
+}
+
+// A window that a handler unloads while the exit waits, and that is gone before the exit reaches it.
+class Unloaded_in_a_wait : public ui::Form {
+public:
+    Unloaded_in_a_wait() : ui::Form("Unloaded_in_a_wait") {}
+};
+class Unloading_another_later : public ui::Form {
+public:
+    Unloading_another_later() : ui::Form("Unloading_another_later") {}
+
+protected:
+    void Form_Unload(int16_t&) override {
+        QTimer::singleShot(0, [] {
+            if (ui::Is_Loaded("Unloaded_in_a_wait")) ui::Instance_Of<Unloaded_in_a_wait>().Unload();
+        });
+    }
+};
+
+TEST_F(Startup, Exit_passes_over_a_window_that_a_handler_unloaded_while_it_waited) {
+    Write_Ini_File("[Settings]\ncropsizeindex=2\n");
+    Window();
+    ui::Instance_Of<Unloading_another_later>();
+    ui::Instance_Of<Unloaded_in_a_wait>();
+    Frm_kanot_2::Instance().item_exit.Click();
+    EXPECT_TRUE(Is_Exiting);
+    EXPECT_TRUE(ui::Loaded_Forms().empty());
 }
 
 TEST_F(Startup, Stops_full_screen_and_about_box) {
