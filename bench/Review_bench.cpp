@@ -133,6 +133,8 @@ public:
         for (int32_t n = 1; n <= Frames; ++n) frames_.push_back(Camera_JPEG(width, height, static_cast<uint32_t>(n)));
         rows_.resize(static_cast<size_t>(stride_) * height);
         handle_ = tjInitDecompress();
+        // Warm before its first figure: a cold decoder would make the first benchmark's steps look cheap.
+        Decode(Frames);
     }
     ~Bare_decoder() { tjDestroy(handle_); }
     Bare_decoder(const Bare_decoder&) = delete;

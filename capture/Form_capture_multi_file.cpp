@@ -75,14 +75,18 @@ Form_capture_multi_file::Form_capture_multi_file()
     Label_num_written = ui::Place(new QLabel("123", Picture_HDMI_arm), 360, 720, 495, 255);
     Label_num_written->setAlignment(Qt::AlignCenter);
     Label_num_written->setVisible(false);
-    // The notices of the capture worker and of the box: rows of their own below the heats.
+    // The notices of the capture worker and of the box: rows of their own below the heats, each as tall
+    // as its text (Arrange_Notices).
     Label_paused = ui::Place(new QLabel(client), 120, 8325, 12495, 300);
     Label_paused->setStyleSheet("color: rgb(255, 0, 0); font-weight: bold");
-    Label_paused->setVisible(false);
     Build_Control_Box_Panel(client);
     Label_box_message = ui::Place(new QLabel(client), 120, 9750, 12495, 255);
     Label_box_message->setStyleSheet("color: rgb(192, 0, 0)");
-    Label_box_message->setVisible(false);
+    for (QLabel* notice : {Label_paused, Label_box_message}) {
+        notice->setWordWrap(true);
+        notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        notice->setVisible(false);
+    }
 }
 
 void Form_capture_multi_file::Form_Load() {
@@ -214,6 +218,7 @@ void Form_capture_multi_file::Form_Activate() {
     vb::Trap(Is_Compiled, "Form_Activate of Form Form_capture_multi_file", [this] {
         if (Is_Exiting) return;
         Check_Capture_Held();
+        Show_Event_Name();
         if (!m_Recovery_Done) Restore_Offer();
         // Back from the review window (which stops the camera): the camera runs again, its crop and JPEG
         // limit kept, so a heat started before goes on.
@@ -269,9 +274,41 @@ double Rate_Of(const std::string& format) {
 // A heat's times count frames of 40 ms, fields of 20 ms: a source of 25 or 50 frames a second.
 bool Timed_Rate(double fps) { return std::abs(fps - 25) < 0.05 || std::abs(fps - 50) < 0.05; }
 
+// Whether frames of `format` would give a heat wrong times: a rate it names that a heat does not count in.
+bool Untimed_Format(const std::string& format) {
+    const double rate = Rate_Of(format);
+    return rate > 0 && !Timed_Rate(rate);
+}
+
+constexpr const char* Untimed_Reason = ", and a heat's times count frames of 25 or 50 a second, so its times would be wrong";
+
 std::string Crop_Text(int32_t width, int32_t height) { return std::to_string(width) + "*" + std::to_string(height); }
 
 }  // namespace
+
+std::string Form_capture_multi_file::Crop::Preset() const {
+    // A preset higher than 1080 pixels turns the camera: its crop is the preset's height by its width.
+    return rotated ? Crop_Text(height, width) : Crop_Text(width, height);
+}
+
+std::string Form_capture_multi_file::Untimed_Refusal(const std::string& heat, const std::string& refused,
+                                                     const std::string& format, const std::string& again) {
+    return heat + ": " + refused + ": the camera delivers " + format + Untimed_Reason +
+           ".\r\nChoose a format of 25 or 50 frames a second (Form, Select Video Source), then press " + again +
+           " again.";
+}
+
+void Form_capture_multi_file::Tell_Untimed_Refusal(const std::string& told) {
+    Write_Event_Log(" " + told.substr(0, told.find('\r')));
+    ui::MsgBox(told, ui::vbExclamation);
+}
+
+std::string Form_capture_multi_file::Crop_Advice(const std::string& heat, const Source_mismatch& mismatch) {
+    return std::string(mismatch.format ? "Its crop differs too" : "Only the crop differs") + " for " + heat +
+           ": the crop is chosen in the start-up window (\"Preset Crop\"). To go on with the heat, leave with Form, "
+           "Exit, start the program again, choose " + mismatch.heat_crop +
+           " under \"Preset Crop\", press Go and answer OK to restore the heat; or finish it.";
+}
 
 Form_capture_multi_file::Recorded_source Form_capture_multi_file::Recorded_Source(cls_VideoFile_handler& open_store) {
     Recorded_source recorded;
@@ -284,25 +321,30 @@ Form_capture_multi_file::Recorded_source Form_capture_multi_file::Recorded_Sourc
     const size_t separator = property.rfind(" / ");
     if (separator != std::string::npos && Rate_Of(property.substr(separator + 3)) > 0)
         recorded.format = property.substr(separator + 3);
-    recorded.crop_width = open_store.Width();
-    recorded.crop_height = open_store.Height();
+    recorded.crop = {open_store.Width(), open_store.Height(), open_store.RGB_Rotated()};
     recorded.interlaced = open_store.RGB_interlaced();
     return recorded;
 }
 
-std::string Form_capture_multi_file::Source_Mismatch(const Recorded_source& recorded, const std::string& format,
-                                                     int32_t crop_width, int32_t crop_height, const std::string& source) {
+Form_capture_multi_file::Source_mismatch Form_capture_multi_file::Source_Mismatch(const Recorded_source& recorded,
+                                                                                  const std::string& format,
+                                                                                  const Crop& camera,
+                                                                                  const std::string& source) {
+    Source_mismatch mismatch;
     const double rate = Rate_Of(format);
-    if (rate <= 0) return {};
+    if (rate <= 0) return mismatch;
     // A header that does not name its format still says whether it was recorded at 25 or 50 frames a second.
     const bool by_format = !recorded.format.empty();
-    const bool format_differs = by_format ? recorded.format != format : recorded.interlaced != (rate <= 45);
-    const bool crop_differs = recorded.crop_width > 0 && crop_width > 0 &&
-                              (recorded.crop_width != crop_width || recorded.crop_height != crop_height);
-    if (!format_differs && !crop_differs) return {};
+    mismatch.format = by_format ? recorded.format != format : recorded.interlaced != (rate <= 45);
+    // The crop in camera pixels: a rotated preset and the same crop entered unrotated record the same frames.
+    mismatch.crop = recorded.crop.width > 0 && camera.width > 0 &&
+                    (recorded.crop.width != camera.width || recorded.crop.height != camera.height);
+    if (!mismatch.format && !mismatch.crop) return mismatch;
+    mismatch.heat_crop = recorded.crop.Preset();
     const std::string was = by_format ? recorded.format : recorded.interlaced ? "25 frames a second" : "50 frames a second";
-    return "was recorded at " + was + ", cropped " + Crop_Text(recorded.crop_width, recorded.crop_height) + "; " +
-           source + " " + format + ", cropped " + Crop_Text(crop_width, crop_height);
+    mismatch.text = "was recorded at " + was + ", cropped " + mismatch.heat_crop + "; " + source + " " + format +
+                    ", cropped " + camera.Preset();
+    return mismatch;
 }
 
 bool Form_capture_multi_file::Store_At_Slot(cls_VideoFile_handler& store, int16_t s, bool open) {
@@ -313,16 +355,24 @@ bool Form_capture_multi_file::Store_At_Slot(cls_VideoFile_handler& store, int16_
     return false;
 }
 
-std::pair<int32_t, int32_t> Form_capture_multi_file::Camera_Crop() const {
-    if (obj_Capture_HDMI_) return {obj_Capture_HDMI_->Crop_Width(), obj_Capture_HDMI_->Crop_Height()};
-    return {Crop_Width, Crop_Height};
+Form_capture_multi_file::Crop Form_capture_multi_file::Camera_Crop() const {
+    if (obj_Capture_HDMI_) return {obj_Capture_HDMI_->Crop_Width(), obj_Capture_HDMI_->Crop_Height(), obj_Capture_HDMI_->Rotated()};
+    return {Crop_Width, Crop_Height, Capture_Rotated};
 }
 
 bool Form_capture_multi_file::Tell_Format_Mismatch(const std::string& format, const std::string& source) {
-    const auto [crop_width, crop_height] = Camera_Crop();
-    std::string told;
+    const Crop camera = Camera_Crop();
+    std::string told, crop_advice, untimed;
+    bool format_differs = false;
     for (int16_t s = 0; s < Slots; ++s) {
         const Slot& slot = slot_[Index(s)];
+        const std::string heat = Frame_capture[Index(s)]->title().toStdString();
+        // A heat not yet started takes the format at its Start, which refuses one it cannot time.
+        if (slot.state == Slot_state::Initiated) {
+            if (Untimed_Format(format))
+                untimed += heat + ": " + source + " " + format + Untimed_Reason + ": its Start is refused.\r\n";
+            continue;
+        }
         if (slot.state != Slot_state::Started && slot.state != Slot_state::Aborted && slot.state != Slot_state::Restored)
             continue;
         Recorded_source recorded;
@@ -334,15 +384,26 @@ bool Form_capture_multi_file::Tell_Format_Mismatch(const std::string& format, co
             recorded = Recorded_Source(store);
             if (!segment_here) store.Close_File();
         }
-        const std::string mismatch = Source_Mismatch(recorded, format, crop_width, crop_height, source);
-        if (!mismatch.empty()) told += Frame_capture[Index(s)]->title().toStdString() + " " + mismatch + ".\r\n";
+        const Source_mismatch mismatch = Source_Mismatch(recorded, format, camera, source);
+        if (mismatch.text.empty()) continue;
+        told += heat + " " + mismatch.text + ".\r\n";
+        format_differs = format_differs || mismatch.format;
+        if (mismatch.crop) crop_advice += Crop_Advice(heat, mismatch) + "\r\n";
     }
-    if (told.empty()) return false;
-    mTrace::Trace("*Format mismatch: " + told);
-    Write_Event_Log(" Format mismatch: " + told.substr(0, told.size() - 2));
-    ui::MsgBox(told + "Frames of that format would not match such a heat's picture and times, so none is recorded for "
-                      "it. Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.",
-               ui::vbExclamation);
+    if (told.empty() && untimed.empty()) return false;
+    std::string message = told;
+    if (format_differs)
+        message += "Frames of that format would not match such a heat's picture and times, so none is recorded for it. "
+                   "Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.\r\n";
+    else if (!told.empty())
+        message += "Frames of that crop would not match such a heat's picture, so none is recorded for it.\r\n";
+    message += crop_advice + untimed;
+    if (!untimed.empty()) message += "Choose a format of 25 or 50 frames a second (Form, Select Video Source) before Start.\r\n";
+    message.erase(message.size() - 2);
+    const std::string logged = told + untimed;
+    mTrace::Trace("*Format mismatch: " + logged);
+    Write_Event_Log(" Format mismatch: " + logged.substr(0, logged.size() - 2));
+    ui::MsgBox(message, ui::vbExclamation);
     return true;
 }
 
@@ -659,15 +720,9 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
             return;
         }
         // A heat's times count frames of 40 ms: frames at another rate would give it wrong times.
-        const double format_rate = obj_Capture_HDMI_ ? Rate_Of(obj_Capture_HDMI_->Current_PropertyString()) : 0;
-        if (format_rate > 0 && !Timed_Rate(format_rate)) {
-            const std::string told = Frame_capture[i]->title().toStdString() + ": no file is made: the camera delivers " +
-                                     obj_Capture_HDMI_->Current_PropertyString() +
-                                     ", and a heat's times count frames of 25 or 50 a second, so its times would be "
-                                     "wrong.\r\nChoose a format of 25 or 50 frames a second (Form, Select Video "
-                                     "Source), then press New file again.";
-            Write_Event_Log(" " + told.substr(0, told.find('\r')));
-            ui::MsgBox(told, ui::vbExclamation);
+        if (obj_Capture_HDMI_ && Untimed_Format(obj_Capture_HDMI_->Current_PropertyString())) {
+            Tell_Untimed_Refusal(Untimed_Refusal(Frame_capture[i]->title().toStdString(), "no file is made",
+                                                 obj_Capture_HDMI_->Current_PropertyString(), "New file"));
             return;
         }
         // The course the operator set up in the live preview; a heat open for review keeps its own.
@@ -761,6 +816,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         Label_heat_time[i]->setText(zero);
         Label_start_time[i]->setText(zero);
         Init_Files_Count = static_cast<int16_t>(Init_Files_Count + 1);
+        Show_Event_Name();
     });
 }
 
@@ -804,6 +860,12 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             ui::MsgBox(caption + " was not started: no frames arrive from the camera. Start again once the arm in "
                                  "the camera monitor turns: it turns only while frames arrive.",
                        ui::vbOKOnly);
+            return;
+        }
+        // A format chosen since New file is the heat's at its Start: one that New file refuses is refused here.
+        if (Untimed_Format(obj_Capture_HDMI_->Current_PropertyString())) {
+            Tell_Untimed_Refusal(
+                Untimed_Refusal(caption, "not started", obj_Capture_HDMI_->Current_PropertyString(), "Start"));
             return;
         }
         PlayPOP(true);
@@ -895,16 +957,20 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
             // Frames of another source format or crop than the heat's (a heat taken back after a crash under
             // another saved format) would not match its picture, and would be timed at its frame period.
             cls_VideoFile_handler& store = recorder_->Store(s);
-            const auto [crop_width, crop_height] = Camera_Crop();
-            const std::string mismatch =
+            const Source_mismatch mismatch =
                 opened && obj_Capture_HDMI_
-                    ? Source_Mismatch(Recorded_Source(store), obj_Capture_HDMI_->Current_PropertyString(), crop_width,
-                                      crop_height, "the camera now delivers")
-                    : std::string();
-            if (!mismatch.empty()) {
-                refusal = Frame_capture[i]->title().toStdString() + " " + mismatch +
-                          ": its frames would not match the heat's picture and times, so nothing is recorded.\r\n"
-                          "Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.";
+                    ? Source_Mismatch(Recorded_Source(store), obj_Capture_HDMI_->Current_PropertyString(), Camera_Crop(),
+                                      "the camera now delivers")
+                    : Source_mismatch();
+            if (!mismatch.text.empty()) {
+                const std::string heat = Frame_capture[i]->title().toStdString();
+                refusal = heat + " " + mismatch.text;
+                if (mismatch.format)
+                    refusal += ": its frames would not match the heat's picture and times, so nothing is recorded.\r\n"
+                               "Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.";
+                else
+                    refusal += ": its frames would not match the heat's picture, so nothing is recorded.";
+                if (mismatch.crop) refusal += "\r\n" + Crop_Advice(heat, mismatch);
                 recorder_->End_Segment();
                 store.Close_File();
             }
@@ -1022,6 +1088,7 @@ void Form_capture_multi_file::Show_Paused(const QString& notice) {
     paused_notice_ = notice;
     Label_paused->setText(notice);
     Label_paused->setVisible(!notice.isEmpty());
+    Arrange_Notices();
     try {
         Program_commands::Show_Recording_Paused(notice.toStdString());
     } catch (const VbError&) {
@@ -1161,6 +1228,13 @@ void Form_capture_multi_file::Load_Event_name() {
     if (name.empty() || name == "N/A") name = "NOEVENT";
     Text_Event_name->setText(QString::fromStdString(name));
     Event_Name = name;
+}
+
+void Form_capture_multi_file::Show_Event_Name() {
+    // Another window may have named the event since (an export takes its heat's name): the box shows the
+    // name the next New file gives, unless the operator is typing one.
+    if (Text_Event_name->hasFocus() || Text_Event_name->text().toStdString() == Event_Name) return;
+    Text_Event_name->setText(QString::fromStdString(Event_Name));
 }
 
 void Form_capture_multi_file::save_Event() {

@@ -73,8 +73,9 @@ public:
     // Tells plainly, in one message, of every heat the slots hold (started, aborted or restored) that was
     // recorded at another source format (size and rate) or crop than frames of `format` ("W*H/rate")
     // cropped as the camera crops: such frames would not match its picture and times, and none is
-    // recorded for it. `source` says where the format comes from ("the camera now delivers"). True when
-    // one was told.
+    // recorded for it; and of every heat not yet started whose Start `format` would be refused at (a rate
+    // a heat cannot count in). `source` says where the format comes from ("the camera now delivers").
+    // True when one was told.
     bool Tell_Format_Mismatch(const std::string& format, const std::string& source);
 
     // Whether the console holds a capture device (from the start-up crop choice or a source choice).
@@ -127,6 +128,8 @@ public:
     static Started_record Read_Started_Record(const std::string& value);
     void Load_Event_name();
     void save_Event();
+    // The event name box shows the program's event name, the one a New file gives.
+    void Show_Event_Name();
 
     Slot_state State(int16_t slot) const { return slot_[Index(slot)].state; }
     const std::string& File_path(int16_t slot) const { return slot_[Index(slot)].path; }
@@ -249,22 +252,41 @@ private:
     // Presses and clicks on a slot's frame, heat ID, labels and marks choose it.
     bool Slot_Selection_Event(QObject* watched, QEvent* event);
     bool Select_Saved_Source();
+    // A crop in camera pixels, and whether the camera is turned (a preset higher than 1080 pixels).
+    struct Crop {
+        int32_t width = 0, height = 0;
+        bool rotated = false;
+        // As the start-up window's "Preset Crop" names it ("400*1400" for a turned 1400 x 400).
+        std::string Preset() const;
+    };
     // The source a heat was recorded from, as its header keeps it.
     struct Recorded_source {
         std::string format;  // "W*H/rate"; "" when the header does not say
-        int32_t crop_width = 0, crop_height = 0;
+        Crop crop;
         bool interlaced = true;
     };
     static Recorded_source Recorded_Source(cls_VideoFile_handler& open_store);
-    // Why frames of `format` cropped `crop_width` x `crop_height` do not fit a heat recorded from
-    // `recorded` ("was recorded at ...; <source> ..."); "" when they fit or the format says nothing.
-    static std::string Source_Mismatch(const Recorded_source& recorded, const std::string& format, int32_t crop_width,
-                                       int32_t crop_height, const std::string& source);
+    // Why frames of `format` cropped as `camera` do not fit a heat recorded from `recorded`: its text
+    // ("was recorded at ...; <source> ..."), "" when they fit or the format says nothing; which of the
+    // two differs; and the heat's crop as its preset was chosen.
+    struct Source_mismatch {
+        std::string text;
+        bool format = false, crop = false;
+        std::string heat_crop;
+    };
+    static Source_mismatch Source_Mismatch(const Recorded_source& recorded, const std::string& format, const Crop& camera,
+                                           const std::string& source);
+    // Where a heat's crop is chosen, for a heat recorded at another crop than the camera's.
+    static std::string Crop_Advice(const std::string& heat, const Source_mismatch& mismatch);
+    // The refusal of `refused` (New file, Start) under a camera whose rate a heat cannot count in.
+    static std::string Untimed_Refusal(const std::string& heat, const std::string& refused, const std::string& format,
+                                       const std::string& again);
+    void Tell_Untimed_Refusal(const std::string& told);
     // A segment open on slot s keeps its file open in the store (answers True); otherwise the store is
     // given the slot's file, opened when asked. The recorder's lock is held.
     bool Store_At_Slot(cls_VideoFile_handler& store, int16_t s, bool open);
     // The crop the camera's frames have: the device's, else the crop chosen.
-    std::pair<int32_t, int32_t> Camera_Crop() const;
+    Crop Camera_Crop() const;
     // Capture_Property and Actual_Sample from the camera's present format, for a header.
     void Take_Source_Texts();
     void Start_Camera();
@@ -284,6 +306,9 @@ private:
     void Frame_arrived_on_worker(cls_Capture_HDMI& device);
     // The notice that frames are held back; an empty one hides it.
     void Show_Paused(const QString& notice);
+    // Places the notice rows and the control box panel below the heats, each notice as tall as its
+    // wrapped text, the window as tall as they need.
+    void Arrange_Notices();
     void Build_Control_Box_Panel(QWidget* client);
     // The moment of a start signal: time of day, and the camera's last frame tick and frame count.
     struct Start_signal {

@@ -251,12 +251,14 @@ void Form_capture_multi_file::Box_Notice(const std::string& text) {
     const std::string line = "Control box: " + text;
     Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  " + line));
     Label_box_message->setVisible(true);
+    Arrange_Notices();
     Write_Event_Log(" " + line);
 }
 
 void Form_capture_multi_file::Clear_Box_Notice() {
     Label_box_message->clear();
     Label_box_message->setVisible(false);
+    Arrange_Notices();
 }
 
 void Form_capture_multi_file::Handle_start_mouseup(int16_t) {}
@@ -373,5 +375,6 @@ void Form_capture_multi_file::item_test_control_box_Click() {
         } else {
             Frame_Control_box->setVisible(false);
         }
+        Arrange_Notices();
     });
 }

@@ -32,6 +32,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Module_Vantorel;
 
 namespace {
@@ -213,6 +215,7 @@ void Form_capture_multi_file::Show_Clock() {
 
 void Form_capture_multi_file::Timer1_Timer() {
     Show_Clock();
+    Show_Event_Name();
     if (Is_Exiting || !obj_Capture_HDMI_) return;
     Show_Running_Fps(obj_Capture_HDMI_->Running_Fps());
 }
@@ -223,6 +226,37 @@ void Form_capture_multi_file::Show_Running_Fps(int16_t fps) {
     Label_running_FPS->setText(QString::number(fps) + " f/s");
     Label_running_FPS->setVisible(true);
     Label_running_FPS->repaint();
+}
+
+void Form_capture_multi_file::Arrange_Notices() {
+    // Rows below the heats, top to bottom at their places or, when a row above needs more, right under it.
+    const int ty = ui::Twips_Per_Pixel_Y();
+    int bottom = 0;
+    const auto place = [&](QWidget* row, int32_t top_twips, int32_t height_twips) {
+        if (!row->isVisibleTo(this)) return;
+        const int top = std::max(top_twips / ty, bottom);
+        int height = height_twips / ty;
+        // A notice is shown whole, wrapped at its words, never cut at the window's edge.
+        if (auto* notice = qobject_cast<QLabel*>(row)) {
+            notice->ensurePolished();
+            height = std::max(height, notice->heightForWidth(notice->width()));
+        }
+        row->setGeometry(row->x(), top, row->width(), height);
+        bottom = top + height;
+    };
+    place(Label_paused, 8325, 300);
+    place(Frame_Control_box, 8640, 1095);
+    place(Label_box_message, 9750, 255);
+    QWidget* client = Label_paused->parentWidget();
+    // A grown window keeps a little room below the last line.
+    const int design = 10005 / ty;
+    const int height = bottom > design ? bottom + 60 / ty : design;
+    if (client->height() == height) return;
+    client->setFixedHeight(height);
+    layout()->activate();
+    // Back to the design's height once the notices are gone, and never below the screen.
+    resize(width(), layout()->sizeHint().height());
+    if (isVisible()) QTimer::singleShot(0, this, [this] { Keep_On_Screen(); });
 }
 
 void Form_capture_multi_file::Hide_HDMI_performance() {

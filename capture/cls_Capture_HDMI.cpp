@@ -25,6 +25,12 @@ using namespace Module_Vantorel;
 namespace {
 constexpr const char* CrLf = "\r\n";
 constexpr int32_t Err_JPEG_Encode = 26001;
+// The console runs a stopped camera again whenever it becomes the active window, closing this message over
+// it included; choosing the source anew is refused while a heat is started.
+constexpr const char* Restart_Text =
+    "A started heat stays started: the camera starts again, and the heat records on, as soon as the capture "
+    "console is the active window again (this message closed over it, a click on it from another window, or "
+    "\"Resume Capture\" in the review window).";
 }  // namespace
 
 cls_Capture_HDMI::cls_Capture_HDMI() : cls_Capture_HDMI(std::make_unique<capturelib::Capture_Library_Object>()) {}
@@ -374,7 +380,7 @@ void cls_Capture_HDMI::Crop_Failed(const std::string& reason) {
         Write_Event_Log(" " + what);
         Program_commands::Emergency_Stop();
         ui::MsgBox(what + CrLf + "The camera is stopped and nothing of that frame is recorded; frames recorded before "
-                              "are kept. Select the video source again (Form, Select Video Source) to go on.",
+                              "are kept. " + Restart_Text,
                    ui::vbExclamation);
     }, Qt::QueuedConnection);
 }
@@ -487,6 +493,6 @@ void cls_Capture_HDMI::Source_Stopped(const std::string& reason) {
     mTrace::Trace("*Video source stopped: " + reason);
     Write_Event_Log(" Video source " + current_friendly_name_ + " stopped: " + reason);
     ui::MsgBox("The video source \"" + current_friendly_name_ + "\" stopped: " + reason + "." + CrLf +
-                   "Frames recorded so far are kept. Select the video source again to go on.",
+                   "Frames recorded so far are kept. " + Restart_Text + " Close this message once the source is back.",
                ui::vbExclamation);
 }

@@ -47,23 +47,25 @@ bool In_Order(const Lane_Heat_Result& a, const Lane_Heat_Result& b) {
 }  // namespace
 
 void Load_All_Heats_Array_from_File(cls_VideoFile_handler& file, int16_t heat) {
-    std::array<Lane_Heat_Result, Result_Lanes> records{};
+    int16_t lane = 0;
     try {
-        for (int16_t lane = 0; lane < Result_Lanes; ++lane) {
-            Lane_Heat_Result& r = records[static_cast<size_t>(lane)];
-            r.Lane = lane;
+        for (; lane < Result_Lanes; ++lane) {
+            Lane_Heat_Result r{lane, 0, 0, 0};
             r.Heat_result = file.Heat_time(heat, lane);
             if (r.Heat_result == 0) r.Heat_result = No_Result;
             r.Click_time = file.Heat_Clicktime(heat, lane);
             r.Goal_field = file.Heat_Goalfield(heat, lane);
+            Lane_all_Heats_Array[static_cast<size_t>(lane)] = r;
         }
     } catch (...) {
-        // Never the records of the heat shown before, nor half of this one's.
-        Lane_all_Heats_Array = No_Results();
+        // The lanes read stay; the one that cannot be read and those after it have no result, never the
+        // zeros a close leaves (a time of 0 ms each) nor what the heat held before.
+        const std::array<Lane_Heat_Result, Result_Lanes> none = No_Results();
+        std::copy(none.begin() + lane, none.end(), Lane_all_Heats_Array.begin() + lane);
         Copy_Active_Heat();
+        Lane_Active_Heat_Array_Sort();
         throw;
     }
-    Lane_all_Heats_Array = records;
 }
 
 void Copy_Active_Heat() {

@@ -116,7 +116,7 @@ void cls_VideoFile_handler::File_name(const std::string& path) {
 bool cls_VideoFile_handler::Has_XML_header() {
     m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
     // An AVI file has a header only where its XML chunk was found.
-    if (vb::LCase(m_file_suffix) == "avi") return older_ && older_->pos_KDXM > 0;
+    if (m_file_suffix == "avi" || m_file_suffix == "AVI") return older_ && older_->pos_KDXM > 0;
     return m_file_suffix == "kd1" || m_file_suffix == "kd2" || m_file_suffix == "kd3";
 }
 

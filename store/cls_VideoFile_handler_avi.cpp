@@ -314,8 +314,8 @@ void cls_VideoFile_handler::Append_XML_header() {
     Module_Validate_XML::Validate_XML_string(document);
     std::string text = vb::Utf8_To_Ansi(document);
     text.resize(30000, ' ');
-    // The chunk goes where the RIFF data ends; the end of the file, for a file laid out as RIFF says.
-    const int64_t at = std::min<int64_t>(int64_t{static_cast<uint32_t>(avi_info_.RIFFsize())} + 8, file_.Size());
+    // The chunk goes where the RIFF data ends.
+    const int64_t at = int64_t{static_cast<uint32_t>(avi_info_.RIFFsize())} + 8;
     std::array<uint8_t, 8> chunk{'K', 'D', 'X', 'M'};
     Put32(&chunk[4], 30000);
     file_.Write_At(at, chunk);

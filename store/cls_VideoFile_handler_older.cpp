@@ -304,7 +304,8 @@ void cls_VideoFile_handler::Read_Older_Frame(int32_t frame, int16_t stream) {
         o.capture_time = 0;
         o.capture_time_grid = 0;
     }
-    if (n < 1) return;
+    // Frame 0 or below lies before the first frame: no record there, as before the file's start.
+    if (n < 1) Refuse(63, "Bad record number");
     switch (o.kind) {
     case Older_kind_state::Kind::dv:
         Read_DV_Frame(int64_t{n - 1} * o.frame_data_size, n);
@@ -669,7 +670,9 @@ void cls_VideoFile_handler::Read_Older_Sample(int32_t frame, bool decode) {
         }
         return;
     }
-    Read_Frame(frame, 1);
+    // Frame 0, or any frame of a file without frames, lies before the first: nothing is shown.
+    if (std::min(frame, frame_count_) >= 1) Read_Frame(frame, 1);
+    else frame_available_ = false;
     const Older_kind_state& o = *older_;
     // An sdv frame's capture time is in its extra data too, which the frame read leaves.
     if (o.kind == Older_kind_state::Kind::sdv && frame_available_) Do_Read_DV_extra_data();

@@ -313,6 +313,8 @@ std::string Node::Text() const {
 void Node::Set_Text(std::string_view text) const {
     if (!node_) vb::Raise(vb::Err_Object_Not_Set);
     std::string value = Content(text);
+    // The children go: nothing found before may still be there, and a text may decide what is found.
+    if (node_->doc && node_->doc->_private) static_cast<const Document*>(node_->doc->_private)->Forget_Found();
     switch (node_->type) {
         case XML_ELEMENT_NODE: {
             xmlFreeNodeList(node_->children);
@@ -357,9 +359,11 @@ void Document::Free_Unattached() {
 void Document::Replace_Document(_xmlDoc* doc) {
     if (!doc) vb::Raise(vb::Err_Out_Of_Memory);
     Free_Unattached();
+    Forget_Found();
     xmlXPathFreeContext(xpath_);
     xmlFreeDoc(doc_);
     doc_ = doc;
+    doc_->_private = this;
     xpath_ = xmlXPathNewContext(doc_);
     if (!xpath_) vb::Raise(vb::Err_Out_Of_Memory);
     xpath_->error = Silent;
@@ -453,6 +457,7 @@ void Document::Append_Child(Node parent, Node child) {
     } else if (p->type != XML_ELEMENT_NODE) {
         vb::Raise(vb::Err_Invalid_Call, "This node cannot hold children");
     }
+    Forget_Found();
     if (c->parent) xmlUnlinkNode(c);
     auto it = std::find(unattached_.rbegin(), unattached_.rend(), c);
     if (it != unattached_.rend()) unattached_.erase(std::next(it).base());
@@ -479,10 +484,12 @@ void Document::Set_Attribute(Node element, std::string_view name, std::string_vi
     std::string n = S(name);
     if (element.node_->type != XML_ELEMENT_NODE || xmlValidateName(X(n), 0) != 0)
         vb::Raise(vb::Err_Invalid_Call, "Invalid attribute: " + n);
+    Forget_Found();
     if (!xmlSetProp(element.node_, X(n), X(Content(value)))) vb::Raise(vb::Err_Out_Of_Memory);
 }
 
 Node Document::Select_Single_Node(const std::string& xpath) const {
+    if (const auto kept = found_.find(xpath); kept != found_.end()) return Node(kept->second);
     xpath_->node = reinterpret_cast<xmlNodePtr>(doc_);
     xmlResetError(&xpath_->lastError);
     xmlXPathCompExprPtr comp = xmlXPathCtxtCompile(xpath_, X(xpath));
@@ -501,6 +508,10 @@ Node Document::Select_Single_Node(const std::string& xpath) const {
         if (found->type == XML_NAMESPACE_DECL) found = nullptr;
     }
     xmlXPathFreeObject(result);
+    // A program asks a bounded set of expressions; one that builds them without end only starts over.
+    constexpr size_t Most_Kept = 4096;
+    if (found_.size() >= Most_Kept) found_.clear();
+    found_.emplace(xpath, found);
     return Node(found);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct _xmlNode;
@@ -85,10 +86,13 @@ public:
     void Set_Attribute(Node element, std::string_view name, std::string_view value);
 
     // The first node in document order that the expression selects, or a null node. An expression
-    // that does not compile raises 5 with the library's reason.
+    // that does not compile raises 5 with the library's reason. What an expression found is kept
+    // until the document changes in any way (its text included), so asking again costs no walk.
     Node Select_Single_Node(const std::string& xpath) const;
 
 private:
+    friend class Node;
+    void Forget_Found() const { found_.clear(); }
     void Free_Unattached();
     void Replace_Document(_xmlDoc* doc);
     Node Track(_xmlNode* node);
@@ -97,6 +101,7 @@ private:
     _xmlXPathContext* xpath_ = nullptr;
     // Created nodes not yet appended anywhere; freed with the content they were made for.
     std::vector<_xmlNode*> unattached_;
+    mutable std::unordered_map<std::string, _xmlNode*> found_;
 };
 
 }  // namespace xml

@@ -6,6 +6,7 @@
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/vb/Error_trap.h"
 #include "results/Frm_results.h"
 #include "review/Frm_kanot_2.h"
 #include "review/Module_Vantorel_course.h"
@@ -162,7 +163,8 @@ TEST(Last_window_program, A_heat_named_on_the_command_line_opens_behind_the_star
 }
 
 // The console's "View last Finished heat": the review and results windows are shown and the console hidden
-// before the review window opens the last heat, refusing one of 1 MB or less with "Empty file!".
+// before the review window opens the last heat, refusing one of 1 MB or less with "Empty file!". With no
+// heat recorded yet, or its file gone, the operator is told so plainly, never with an error report.
 TEST(Last_window_program, View_last_shows_the_review_window_which_refuses_an_empty_heat) {
     const std::string folder = Test_folder() + "/data/vantorel";
     std::filesystem::create_directories(folder);
@@ -171,15 +173,36 @@ TEST(Last_window_program, View_last_shows_the_review_window_which_refuses_an_emp
     Module_Vantorel::m_saved_Video_prop_num = "-1";  // no source chosen yet: the console starts no camera
     Form_Vantorel_Full_Startup::Instance();  // loaded first, as in the program
     Form_capture_multi_file& console = Form_capture_multi_file::Instance();
-    console.Show();
-    Module_Vantorel::Last_Captured_File = Test_folder() + "/small.kd3";
-    std::ofstream(Module_Vantorel::Last_Captured_File) << "not a heat";
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    Program_commands::View_last_File();
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Empty file!"});
-    EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
-    EXPECT_TRUE(Frm_results::Instance().isVisible());
-    EXPECT_FALSE(console.isVisible());
+    std::ofstream(Test_folder() + "/small.kd3") << "not a heat";
+    const std::string gone = Test_folder() + "/gone.kd3";
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& l, const std::string&) {
+        reports.push_back(l + ": " + d);
+    });
+    struct Row {
+        const char* what;
+        std::string last;
+        std::string told;
+    } rows[] = {
+        {"no heat recorded", "N/A", "Sorry, no last capture info stored!"},
+        {"no heat recorded, the ini's value empty", "", "Sorry, no last capture info stored!"},
+        {"its file gone", gone, "File does not exist!\r\n" + gone},
+        {"a file of 1 MB or less", Test_folder() + "/small.kd3", "Empty file!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Test_dialogs::Instance().Reset();
+        console.Show();
+        Module_Vantorel::Last_Captured_File = row.last;
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Program_commands::View_last_File();
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
+        EXPECT_TRUE(Frm_kanot_2::Instance().isVisible());
+        EXPECT_TRUE(Frm_results::Instance().isVisible());
+        EXPECT_FALSE(console.isVisible());
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    vb::Set_Error_Reporter(nullptr);
     Module_Vantorel::Last_Captured_File.clear();
 }
 

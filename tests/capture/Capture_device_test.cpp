@@ -365,6 +365,12 @@ TEST_F(Capture_device, A_frame_that_cannot_be_copied_has_no_jpeg_stops_capture_a
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("Recording stopped: a frame from the camera could not be copied: " + row.reason + ".", 0), 0u)
             << told[0];
+        // What runs the camera again, never a source choice, which a started heat refuses.
+        EXPECT_NE(told[0].find("the camera starts again, and the heat records on, as soon as the capture console is the "
+                               "active window again"),
+                  std::string::npos)
+            << told[0];
+        EXPECT_EQ(told[0].find("Select"), std::string::npos) << told[0];
     }
     Program_commands::Install({});
 }

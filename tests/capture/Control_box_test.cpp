@@ -5,6 +5,7 @@
 
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/sys/Sys_clock.h"
+#include "platform/ui/Screen.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -152,6 +153,50 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
     EXPECT_EQ(Read(console.File_path(1)).segments, 2);
     EXPECT_GE(Read(console.File_path(1)).frames, 6);
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+}
+
+// A refusal of the box shows whole on the notice row, however long and in as many lines as it has; the row
+// goes when a start goes through.
+TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
+    Form_capture_multi_file& console = Console_With_Box();
+    Large_Type(console);
+    Simulated_board& board = Simulated_board::Instance();
+    board.Attach();
+    At(6000);
+    struct Row {
+        const char* what;
+        std::function<void()> before;
+        const char* notice;
+    } rows[] = {
+        {"no frames arrive", [&] { console.Stop_Capture(); }, "Heat A was not started: no frames arrive from the camera."},
+        {"a format of 30 frames a second",
+         [&] {
+             Non_dependant::Write_Ini("capturesettings", "videoproperty", "5", Ini_file_path);  // 640*480/30
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the format heat A would be refused at
+             console.Set_Source_and_Property();
+             ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
+         },
+         "Heat A: not started: the camera delivers 640*480/30"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.before();
+        board.Set_Input(2, true);
+        board.Set_Input(2, false);
+        EXPECT_EQ(console.State(0), State::Initiated);
+        EXPECT_NE(Notice(console).find(row.notice), std::string::npos) << Notice(console);
+        EXPECT_TRUE(Shows_Whole(console, *console.Label_box_message));
+    }
+    const int design_height = 10005 / ui::Twips_Per_Pixel_Y();
+    EXPECT_GT(console.Label_box_message->parentWidget()->height(), design_height);
+    // Back at 25 frames a second: the start goes through, and the window is as it was laid out.
+    Non_dependant::Write_Ini("capturesettings", "videoproperty", "6", Ini_file_path);
+    console.Set_Source_and_Property();
+    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
+    board.Set_Input(2, true);
+    EXPECT_EQ(console.State(0), State::Started);
+    EXPECT_FALSE(console.Label_box_message->isVisibleTo(&console));
+    EXPECT_EQ(console.Label_box_message->parentWidget()->height(), design_height);
 }
 
 // While a heat operation asks the operator, changes of the box wait and follow it in order.

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -102,6 +103,33 @@ protected:
         ASSERT_TRUE(console.Recorder().Segment_Open());
         ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= frames; }));
         console.Handle_Capture_End();
+    }
+
+    // A start can take a frame: frames arrive and one has been compressed since the format was set.
+    static bool Camera_Ready(Form_capture_multi_file& console) {
+        return console.obj_Capture_HDMI()->Frames_Arriving() && console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0;
+    }
+    // Type far larger than the window was laid out for, in any font: a line of a notice no longer fits.
+    static void Large_Type(QWidget& window) {
+        QFont font = window.font();
+        font.setPixelSize(28);
+        window.setFont(font);
+    }
+    // The notice is shown and its whole text fits it, wrapped at its words, inside the console's window.
+    static testing::AssertionResult Shows_Whole(Form_capture_multi_file& console, QLabel& notice) {
+        QCoreApplication::processEvents();
+        if (!notice.isVisibleTo(&console)) return testing::AssertionFailure() << "not shown";
+        notice.ensurePolished();
+        const QRect room = notice.contentsRect();
+        const QRect needed = notice.fontMetrics().boundingRect(room.x(), room.y(), room.width(), 1 << 20,
+                                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, notice.text());
+        const QRect on_window(notice.mapTo(&console, QPoint(0, 0)), notice.size());
+        if (needed.width() > room.width() || needed.height() > room.height())
+            return testing::AssertionFailure() << "needs " << needed.width() << "x" << needed.height() << ", has "
+                                               << room.width() << "x" << room.height();
+        if (!notice.parentWidget()->rect().contains(notice.geometry()) || !console.rect().contains(on_window))
+            return testing::AssertionFailure() << "runs out of the window";
+        return testing::AssertionSuccess();
     }
 
     struct Read_back {

@@ -2,6 +2,7 @@
 // after the source was chosen, the Capture button held through questions and keys, a disk that takes no
 // more, a control box port that is not there.
 #include "Heat_console_fixture.h"
+#include "capture/Form_select_Video.h"
 #include "capture/Frm_fullscreen.h"
 #include "diagnostics/Form_HDMI_performance.h"
 #include "platform/controlbox/Interface_kit.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -125,6 +127,50 @@ TEST_F(Heat_console, A_new_file_under_a_camera_of_neither_25_nor_50_frames_a_sec
         << Test_dialogs::Instance().Shown_Prompts()[0];
 }
 
+// A format of a rate a heat cannot count in, chosen between New file and Start, is told for the heat not yet
+// started as the row is clicked and at "Select Done", and its Start is refused as New file refuses it: the
+// heat stays initiated and its file holds no start.
+TEST_F(Heat_console, A_format_chosen_after_new_file_that_new_file_would_refuse_is_told_and_refused_at_start) {
+    Form_capture_multi_file& console = Running_Console();  // 320*240/25
+    console.Text_Heat_ID[0]->setText("3");
+    console.Command_newFile_Click(0);
+    ASSERT_EQ(console.State(0), State::Initiated);
+    Form_select_Video& dialog = Form_select_Video::Instance();
+    dialog.Command_enum2_Click();
+    QTreeWidgetItem* thirty = nullptr;
+    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i)
+        if (dialog.ListView_prop->topLevelItem(i)->text(3) == "640*480/30") thirty = dialog.ListView_prop->topLevelItem(i);
+    ASSERT_NE(thirty, nullptr);
+    const auto last_prompt = [] {
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        return shown.empty() ? std::string() : shown.back();
+    };
+    const std::string untimed = " 640*480/30, and a heat's times count frames of 25 or 50 a second, so its times would be wrong";
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.ListView_prop_ItemClick(thirty);
+    EXPECT_EQ(last_prompt().rfind("Heat A: the format chosen is" + untimed + ": its Start is refused.", 0), 0u)
+        << last_prompt();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.Command_select_done_Click();
+    ASSERT_EQ(console.obj_Capture_HDMI()->Current_PropertyString(), "640*480/30");
+    EXPECT_EQ(last_prompt().rfind("Heat A: the camera now delivers" + untimed + ": its Start is refused.", 0), 0u)
+        << last_prompt();
+    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
+
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Start_Event(0);
+    EXPECT_EQ(console.State(0), State::Initiated);
+    const std::string then = ".\r\nChoose a format of 25 or 50 frames a second (Form, Select Video Source), then press ";
+    EXPECT_EQ(last_prompt(), "Heat A: not started: the camera delivers" + untimed + then + "Start again.");
+    EXPECT_EQ(Read(console.File_path(0)).start_local, 0);
+    // New file says the same of the same format.
+    console.Text_Heat_ID[1]->setText("4");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Command_newFile_Click(1);
+    EXPECT_EQ(console.State(1), State::Empty);
+    EXPECT_EQ(last_prompt(), "Heat B: no file is made: the camera delivers" + untimed + then + "New file again.");
+}
+
 // A format chosen between New file and Start is the heat's: a file without frames takes the camera's source
 // texts at Start, as it takes its rate.
 TEST_F(Heat_console, A_format_chosen_between_new_file_and_start_is_written_into_the_header_at_start) {
@@ -135,9 +181,7 @@ TEST_F(Heat_console, A_format_chosen_between_new_file_and_start_is_written_into_
     Non_dependant::Write_Ini("capturesettings", "videoproperty", "4", Ini_file_path);  // 720*576/25
     console.Set_Source_and_Property();
     ASSERT_EQ(console.obj_Capture_HDMI()->Current_PropertyString(), "720*576/25");
-    ASSERT_TRUE(Wait_For([&] {
-        return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0 && console.obj_Capture_HDMI()->Frames_Arriving();
-    }));
+    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
     console.Handle_Start_Event(0);
     ASSERT_EQ(console.State(0), State::Started);
     cls_VideoFile_handler store;
@@ -149,6 +193,70 @@ TEST_F(Heat_console, A_format_chosen_between_new_file_and_start_is_written_into_
     EXPECT_EQ(sample.rfind("720*576, ", 0), 0u) << sample;
     EXPECT_NE(store.Capture_Info().find("720*576/25"), std::string::npos) << store.Capture_Info();
     store.Close_File();
+}
+
+// A camera that stops says what runs it again, and never to choose the source, which a started heat refuses:
+// the console active again runs it, and the started heat records on.
+TEST_F(Heat_console, A_camera_that_stops_says_what_runs_it_again_and_the_started_heat_records_on) {
+    Simulated_sources sources(
+        {Described("USB grabber", "videotestsrc is-live=true num-buffers=100", {Raw("BGR", 320, 240, 25)})});
+    Non_dependant::Write_Ini("capturesettings", "friendlyname", "USB grabber", Ini_file_path);
+    Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", Ini_file_path);
+    m_saved_Video_prop_num = "0";
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "5");
+    const auto prompts = [] { return Test_dialogs::Instance().Shown_Prompts(); };
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    ASSERT_TRUE(Wait_For([&] { return prompts().size() == 1; }));
+    const std::string told = prompts()[0];
+    EXPECT_EQ(told.rfind("The video source \"USB grabber\" stopped: ", 0), 0u) << told;
+    EXPECT_NE(told.find("A started heat stays started: the camera starts again, and the heat records on, as soon as the "
+                        "capture console is the active window again"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("Select"), std::string::npos) << told;
+    EXPECT_FALSE(console.obj_Capture_HDMI()->Is_Running());
+    EXPECT_EQ(console.State(0), State::Started);
+
+    Test_dialogs::Instance().Answer(ui::vbOK);  // for the stream's end after the run below
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&console, &activate);
+    EXPECT_TRUE(console.obj_Capture_HDMI()->Is_Running());
+    EXPECT_EQ(console.State(0), State::Started);
+    Segment(console, 3);
+    EXPECT_GE(Read(console.File_path(0)).frames, 3);
+    ASSERT_TRUE(Wait_For([&] { return prompts().size() == 2; }));
+}
+
+// Another window may name the event (an export takes its heat's name as the program's): the console's box
+// shows that name once the console is active again and at its clock's tick, and the next New file gives it.
+TEST_F(Heat_console, The_event_name_box_shows_the_name_the_next_new_file_gives) {
+    Form_capture_multi_file& console = Running_Console();  // the ini names "Cup"
+    ASSERT_EQ(console.Text_Event_name->text(), "Cup");
+    struct Row {
+        const char* when;
+        std::function<void()> then;
+        const char* named;
+    } rows[] = {
+        {"the console active again",
+         [&] {
+             QEvent activate(QEvent::WindowActivate);
+             QCoreApplication::sendEvent(&console, &activate);
+         },
+         "Spring"},
+        {"the clock's tick", [&] { console.Timer1_Timer(); }, "Autumn"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.when);
+        Event_Name = row.named;
+        row.then();
+        EXPECT_EQ(console.Text_Event_name->text().toStdString(), row.named);
+    }
+    console.Text_Heat_ID[0]->setText("6");
+    console.Command_newFile_Click(0);
+    ASSERT_EQ(console.State(0), State::Initiated);
+    const std::string name = std::filesystem::path(console.File_path(0)).filename().string();
+    EXPECT_EQ(name.rfind(console.Text_Event_name->text().toStdString() + "Heat6 ", 0), 0u) << name;
 }
 
 // Held down, Capture records until the operator lets go: keys, a question and a lost focus do not end it.
@@ -224,6 +332,7 @@ TEST_F(Heat_console, A_full_disk_is_told_plainly_once_and_the_heat_records_again
         }
     } disk;
     Form_capture_multi_file& console = Running_Console();
+    Large_Type(console);
     New_Started_Heat(console, 0, "8");
     Segment(console, 2);
     const std::string path = console.File_path(0);
@@ -241,6 +350,7 @@ TEST_F(Heat_console, A_full_disk_is_told_plainly_once_and_the_heat_records_again
         EXPECT_TRUE(console.Label_paused->isVisibleTo(&console));
         EXPECT_TRUE(console.Label_paused->text().startsWith("Heat A: the capture file could not be written: "))
             << console.Label_paused->text().toStdString();
+        EXPECT_TRUE(Shows_Whole(console, *console.Label_paused));
     }
     disk.Room(disk.kept.rlim_cur);
     EXPECT_TRUE(reports.empty()) << reports.front();

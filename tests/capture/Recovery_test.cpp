@@ -27,18 +27,25 @@ constexpr const char* Question = "Vantorel has detected one ore more started hea
                                  "possibly following an abnormal shutdown of the program.\r\n"
                                  " If you want to reload these heats, press OK, otherwise Cancel!";
 
+// The crop a heat was recorded at, in camera pixels, and whether the camera was turned.
+struct Recorded_crop {
+    int16_t x = 120, y = 200;
+    bool rotated = false;
+};
+
 // A capture file whose header holds a start, as Start leaves it: recorded at 25 fps (interlaced), as the
 // test camera runs, unless `interlaced` is False (50 fps); its source named by `property` ("<name> / W*H/rate"),
-// or not named.
+// or not named; cropped as the test camera crops unless `crop` says otherwise.
 std::string Started_File(const std::string& folder, const std::string& heat_id, int32_t start_local, int32_t buffer,
-                         bool interlaced = true, const std::string& property = "") {
+                         bool interlaced = true, const std::string& property = "", Recorded_crop crop = {}) {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/CupHeat" + Form_capture_multi_file::File_Name_Safe(heat_id) + " 2026_01_02 10_00_00.kd3";
     cls_VideoFile_handler store;
     store.File_name(path);
     store.Create_File();
-    store.Cropped_X(120);
-    store.Cropped_Y(200);
+    store.Cropped_X(crop.x);
+    store.Cropped_Y(crop.y);
+    store.RGB_Rotated(crop.rotated);
     store.RGB_interlaced(interlaced);
     store.Create_KD3_header();
     store.Heat_ID(1, heat_id);
@@ -241,6 +248,35 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
     Segment(console, 3);
     EXPECT_GE(Read(hd).frames, 3);
     EXPECT_EQ(prompts().size(), 5u);
+}
+
+// A heat taken back at its own format but another crop: told that only the crop differs and that the crop is
+// chosen in the start-up window, by the crop as its preset was chosen (a turned camera's 1400 x 400 is the
+// preset 400*1400), never sent to the source dialog.
+TEST_F(Heat_console, A_restored_heat_at_another_crop_is_told_where_its_crop_is_chosen) {
+    const int32_t start = 10 * 3600 * 1000;
+    const std::string turned =
+        Started_File(folder_, "7", start, 6000, true, "Synthetic / 320*240/25", Recorded_crop{1400, 400, true});
+    Record(0, turned + ",started," + std::to_string(start) + ",7,6000");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Form_capture_multi_file& console = Running_Console();  // 320*240/25, cropped 120*200 unturned
+    const auto prompts = [] { return Test_dialogs::Instance().Shown_Prompts(); };
+    ASSERT_EQ(prompts().size(), 2u);
+    const std::string mismatch = "Heat A was recorded at 320*240/25, cropped 400*1400; the camera now delivers "
+                                 "320*240/25, cropped 120*200";
+    const std::string where = "Only the crop differs for Heat A: the crop is chosen in the start-up window (\"Preset "
+                              "Crop\"). To go on with the heat, leave with Form, Exit, start the program again, choose "
+                              "400*1400 under \"Preset Crop\", press Go and answer OK to restore the heat; or finish it.";
+    EXPECT_EQ(prompts()[1], mismatch + ".\r\nFrames of that crop would not match such a heat's picture, so none is "
+                                       "recorded for it.\r\n" + where);
+    ASSERT_EQ(console.State(0), State::Restored);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Capture_Start(0);
+    EXPECT_FALSE(console.Recorder().Segment_Open());
+    EXPECT_EQ(prompts().back(), mismatch + ": its frames would not match the heat's picture, so nothing is recorded.\r\n" + where);
+    for (const std::string& told : prompts()) EXPECT_EQ(told.find("Select Video Source"), std::string::npos) << told;
+    EXPECT_EQ(Read(turned).frames, 0);
 }
 
 TEST_F(Heat_console, Cancel_removes_every_record_and_without_started_records_nothing_is_asked) {

@@ -5,6 +5,7 @@
 #include "platform/xml/Xml_document.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -163,6 +164,43 @@ TEST(Xml_document, Select_single_node_finds_the_first_in_document_order) {
     EXPECT_FALSE(doc.Select_Single_Node("//rec[@id='3']/v"));
     EXPECT_FALSE(doc.Select_Single_Node("//missing"));
     for (const char* bad : {"", "//[", "//rec[@id='1'"}) EXPECT_EQ(Error_Of([&] { doc.Select_Single_Node(bad); }), 5) << bad;
+}
+
+// An expression asked again answers from the document as it is now, whatever changed it since.
+TEST(Xml_document, A_node_found_again_is_the_one_the_changed_document_holds) {
+    struct Row {
+        const char* change;
+        std::function<void(xml::Document&)> apply;
+        const char* text;  // of //rec[@id='1']/v afterwards, "" when nothing is found
+    } rows[] = {
+        {"nothing", [](xml::Document&) {}, "a"},
+        {"the value's text", [](xml::Document& d) { d.Select_Single_Node("//rec[@id='1']/v").Set_Text("b"); }, "b"},
+        {"the record's whole content",
+         [](xml::Document& d) { d.Select_Single_Node("//rec[@id='1']").Set_Text("gone"); }, ""},
+        {"another record given the id",
+         [](xml::Document& d) { d.Set_Attribute(d.Select_Single_Node("//rec[@id='0']"), "id", "1"); }, "z"},
+        {"a record moved before it",
+         [](xml::Document& d) {
+             xml::Node moved = d.Create_Element("rec");
+             d.Set_Attribute(moved, "id", "1");
+             xml::Node v = d.Create_Element("v");
+             d.Append_Child(moved, v);
+             v.Set_Text("m");
+             d.Append_Child(d.Select_Single_Node("//s"), moved);
+         },
+         "m"},
+        {"a new text loaded", [](xml::Document& d) { ASSERT_EQ(d.Load_Xml("<r><rec id='1'><v>n</v></rec></r>").Error_Code, 0); }, "n"},
+        {"a text that does not parse", [](xml::Document& d) { d.Load_Xml("<r>"); }, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        xml::Document doc;
+        ASSERT_EQ(doc.Load_Xml("<r><s/><rec id='0'><v>z</v></rec><rec id='1'><v>a</v></rec></r>").Error_Code, 0);
+        ASSERT_EQ(doc.Select_Single_Node("//rec[@id='1']/v").Text(), "a");
+        r.apply(doc);
+        const xml::Node found = doc.Select_Single_Node("//rec[@id='1']/v");
+        EXPECT_EQ(found ? found.Text() : "", r.text);
+    }
 }
 
 TEST(Xml_document, Save_writes_windows_1252_bytes_for_a_latin_declaration) {

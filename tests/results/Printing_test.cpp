@@ -7,6 +7,7 @@
 #include "platform/ui/Picture_box.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
+#include "platform/vb/Vb_convert.h"
 #include "results/Form_LCS_preview.h"
 #include "results/Frm_results.h"
 #include "results/Module_Vantorel_export.h"
@@ -340,8 +341,9 @@ TEST_F(Printing, the_result_sheet_in_the_preview_and_in_the_pdf) {
     Keep_Page(shown, "result-sheet-preview");
     Expect_Furniture(shown);
     Expect_Sheet(shown, 3);
-    // The heat line starts below the file block, whose five lines are drawn from 14 % of the page down.
-    EXPECT_GE(Header_Bottom, 0.12 * Printer_Height + 5 * Height_Of("Arial", 8) - 1);
+    // The heat line starts where the file block of five lines would end if it were drawn from 12 % of the
+    // page down (it is drawn from 14 %); the event name's band ends above that.
+    EXPECT_EQ(Header_Bottom, vb::CLng(0.12 * Printer_Height + vb::CLng(5 * Height_Of("Arial", 8))));
     // The preview's page is blank again for the next printout.
     EXPECT_TRUE(Mostly(Results().Picture_preview->Image(), QRect(0, 0, 794, 1123), Qt::white));
 
@@ -556,6 +558,30 @@ TEST_F(Printing, a_long_event_name_gets_a_smaller_type) {
     const int long_rows = blue_rows(shown);
     EXPECT_GT(long_rows, 0);
     EXPECT_LT(long_rows, short_rows);
+}
+
+// A name too long for the band at every size from 110 down is printed at 8 points, its band as high as
+// that type, and runs to the band's end, where it is cut.
+TEST_F(Printing, an_event_name_too_long_for_any_size_is_printed_at_8_points_and_cut) {
+    Open_Heat(2);
+    const double L = Print_Left, H = Printer_Height;
+    const double band_left = L + 100, band_right = Print_Right - 200 * Pixel - 100 - 200;
+    Review().Replay_File.Event_name("Vallentuna Sprint Regatta 2026 - International Canoe Sprint "
+                                    "Championships, Heats, Semi-finals and Finals over 200, 500 and 1000 metres for "
+                                    "every boat class of the junior, under 23 and senior categories");
+    Review().Handle_Print_results();
+    const QImage shown = Previewed();
+    Keep_Page(shown, "too-long-event-name");
+    // Rows of the band: those with grey or blue (not white) between its ends.
+    int band_rows = 0;
+    const QRect band = Twips_Rect(band_left + 2 * Pixel, 0.03 * H - 100, band_right - 2 * Pixel, 0.03 * H + 1500, Pixel);
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        bool coloured = false;
+        for (int x = band.left(); x <= band.right() && !coloured; ++x) coloured = qRed(shown.pixel(x, y)) < 240;
+        band_rows += coloured ? 1 : 0;
+    }
+    EXPECT_NEAR(band_rows, vb::CLng(Height_Of("Arial", 8, true)) / Pixel, 1);
+    EXPECT_TRUE(Some(shown, Twips_Rect(band_right - 10 * Pixel, 0.03 * H, band_right, 0.03 * H + 300, Pixel), Qt::blue));
 }
 
 TEST_F(Printing, an_event_logo_takes_the_name_band_and_one_that_fails_to_load_leaves_the_name) {

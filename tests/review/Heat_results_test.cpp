@@ -400,7 +400,8 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
         Module_Vantorel::AppData_Folder = data_folder;
     }
 
-    // A header whose lane records are not numbers: nothing is read, nothing written, no other result lost.
+    // A header whose lane record is not a number: the lanes before it are read, none after it, nothing is
+    // written, no other result lost.
     std::vector<uint8_t> bytes = File_Bytes(path);
     const std::string text(bytes.begin(), bytes.begin() + 32016);
     // Once results were written, a lane without one holds the no-result code: lane 0's, then lane 2's.
@@ -415,8 +416,9 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
     }
     Open(store, path);
     EXPECT_EQ(Error_Of([&] { Load_All_Heats_Array_from_File(store, 1); }), 13);
-    EXPECT_EQ(Lane_To_Place(1), 0);
-    EXPECT_EQ(Go_to_Goal_field(1), 0);
+    EXPECT_EQ(Lane_To_Place(1), 1);
+    EXPECT_EQ(Go_to_Goal_field(1), 100);
+    EXPECT_EQ(Lane_Active_Heat_Array[2].Heat_result, No_Result);
     EXPECT_EQ(Error_Of([&] { Attach_Result(store, 3, 0, false, 63000, 100, 30); }), 13);
     store.Close_File();
     EXPECT_EQ(File_Bytes(path), bytes);

@@ -522,16 +522,21 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), before);
 
-    // Lane records that are not numbers: reported, no place shown, and no result written over them.
-    std::vector<uint8_t> broken = before;
-    const std::string text(broken.begin(), broken.begin() + 32016);
-    const size_t at = text.find("<heat_time_mill>999999999");  // lane 0's
-    ASSERT_NE(at, std::string::npos);
-    broken[at + 16] = 'x';
-    {
+    // Writes the heat again with its `nth` record of a lane without result (from 0) made no number.
+    const std::string text(before.begin(), before.begin() + 32016);
+    const auto Break_Record = [&](int nth) {
+        std::vector<uint8_t> bytes = before;
+        size_t at = text.find("<heat_time_mill>999999999");
+        for (int n = 0; n < nth && at != std::string::npos; ++n) at = text.find("<heat_time_mill>999999999", at + 1);
+        EXPECT_NE(at, std::string::npos) << nth;
+        if (at != std::string::npos) bytes[at + 16] = 'x';
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(broken.data()), static_cast<std::streamsize>(broken.size()));
-    }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    };
+
+    // Lane records that are not numbers: reported, no place shown, and no result written over them.
+    const std::vector<uint8_t> broken = Break_Record(0);  // lane 0's
     reports.clear();
     Is_Compiled = true;
     w.Handle_Open_File(path);
@@ -546,6 +551,22 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     EXPECT_EQ(reports[1].rfind("Attach_Time of Form frm_kanot_2: 13", 0), 0u) << reports[1];
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);
+
+    // Lane 3's record broken: lane 2's time, read before it, keeps its place; the lanes from 3 on show no
+    // row, not a time of 0 ms each.
+    const std::vector<uint8_t> lane_3 = Break_Record(2);  // lanes 0, 1 and 3 have none
+    reports.clear();
+    Is_Compiled = true;
+    w.Handle_Open_File(path);
+    Is_Compiled = false;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Load_All_Heats_Array_from_File of Form frm_kanot_2: 13", 0), 0u) << reports[0];
+    const std::vector<Row> shown = Rows();
+    EXPECT_EQ(shown[0][0], "1");
+    EXPECT_EQ(shown[0][1], "2");
+    EXPECT_EQ(std::vector<Row>(shown.begin() + 1, shown.end()), std::vector<Row>(11));
+    w.Close_File();
+    EXPECT_EQ(File_Bytes(path), lane_3);
 }
 
 // The operator's keys go to the review window: after a heat opens (which shows the docked results

@@ -75,6 +75,33 @@ TEST_F(Older_drawing, Fields_of_DV_frames_draw_the_right_way_up_in_their_order) 
     }
 }
 
+// Line copies begin at row 1 for a frame's first field and at row 2 for its second: the rows above keep
+// what the field picture held, black in a fresh store. A field number beyond 16 bits finds its frame too
+// (the last, where the file ends before).
+TEST_F(Older_drawing, A_field_by_line_copies_begins_below_the_top_rows_at_any_field_number) {
+    const older_test::Frames clip =
+        Encode_Pictures(2, [](int32_t k, int32_t, int32_t y) { return Field_Luma(k, y, y % 2 == 1); });
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Raw_DV("rows.dv", clip), 0));
+    struct Row {
+        int32_t field;
+        int32_t frame_number;  // eff_frameno
+        int32_t first_row;     // of the copies
+        int32_t black_rows;    // rows from the top that no copy has written
+        int32_t shown_frame;   // from 0
+        bool lower;
+    } rows[] = {{2, 1, 2, 2, 0, false}, {3, 2, 1, 1, 1, true}, {65535, 32768, 1, 1, 1, true}, {100000, 50000, 2, 1, 1, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.field);
+        Test_surface box(720, 576);
+        store.Draw_Field(r.field, box, 0, 1);
+        EXPECT_EQ(store.eff_frameno(), r.frame_number);
+        for (int32_t y = 0; y < r.black_rows; ++y) EXPECT_EQ(Shown(box, 100, y), 0) << y;
+        for (int32_t y : {r.first_row, r.first_row + 1, 100, 101})
+            EXPECT_NEAR(Shown(box, 100, y), Grey_Of(Field_Luma(r.shown_frame, 0, r.lower)), 8) << y;
+    }
+}
+
 TEST_F(Older_drawing, Frames_draw_plain_turned_mirrored_and_as_overlays) {
     const older_test::Frames clip = Encode_Pictures(3, Quadrant_Luma);
     const std::string file = Raw_DV("quadrants.dv", clip);

@@ -186,6 +186,85 @@ TEST_F(Older_kinds, Frames_of_a_multi_stream_file_lie_interleaved_by_stream) {
     EXPECT_EQ(store.stream_from_pos(4), 0);
 }
 
+// A read finds its frame by arithmetic alone: a stream number past the file's streams reads the frame that
+// lies there, and a frame number below 1 lies before the first frame. In the built program a failed read
+// ends silently; elsewhere its error reaches the caller.
+TEST_F(Older_kinds, A_frame_read_goes_where_its_numbers_point_and_fails_before_the_first_frame) {
+    const std::vector<Frames> recorded = Recorded_Frames(2, 2);
+    Make_KDR_File(Path("two.kd2"), recorded);
+    cls_VideoFile_handler store;
+    EXPECT_EQ(Error_Of([&] { store.Read_Frame(1, 1); }), 52);
+    ASSERT_TRUE(store.Open_File(Path("two.kd2"), 0));
+    // Stream 3 of frame 1 is where stream 1 of frame 2 lies.
+    store.Read_Frame(1, 3);
+    ASSERT_TRUE(store.Frame_available());
+    EXPECT_EQ(std::memcmp(store.Frame_address(), recorded[1][0].data(), dv::Frame_Size), 0);
+    EXPECT_EQ(store.Frame_in_store(), 1);
+    EXPECT_EQ(store.Last_Drawn_Stream(), 3);
+    EXPECT_EQ(store.Capture_mill_time(), Recorded_Time(2));
+    store.Read_Frame(2, 2);
+    EXPECT_EQ(store.Last_Drawn_Stream(), 2);
+    for (int32_t before_first : {0, -1}) {
+        SCOPED_TRACE(before_first);
+        EXPECT_EQ(Error_Of([&] { store.Read_Frame(before_first, 1); }), 63);
+        EXPECT_FALSE(store.Frame_available());
+        store.Read_Frame(2, 1);
+        Module_Vantorel::Is_Compiled = true;
+        store.Read_Frame(before_first, 1);
+        EXPECT_FALSE(store.Frame_available());
+        Module_Vantorel::Is_Compiled = false;
+    }
+    store.Close_File();
+    Module_Vantorel::Is_Compiled = true;
+    store.Read_Frame(1, 1);
+    Module_Vantorel::Is_Compiled = false;
+    EXPECT_TRUE(reports.empty());
+}
+
+// Only kd1 and kd2 frames give their extra data to a frame read: an sdv frame's stays unread.
+TEST_F(Older_kinds, A_frame_read_takes_the_extra_data_of_kd_frames_only) {
+    const std::vector<Frames> recorded = Recorded_Frames(2, 1);
+    Make_KDR_File(Path("heat.kd2"), recorded);
+    Make_SDV_File(Path("heat.sdv"), recorded);
+    for (const auto& [name, time] : {std::pair{"heat.kd2", Recorded_Time(2)}, std::pair{"heat.sdv", 0}}) {
+        SCOPED_TRACE(name);
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(store.Open_File(Path(name), 0));
+        store.Read_Frame(2, 1);
+        ASSERT_TRUE(store.Frame_available());
+        EXPECT_EQ(store.Capture_mill_time(), time);
+    }
+}
+
+// An index entry of length 0 (a frame the recorder dropped) ends the read: the frame held stays.
+TEST_F(Older_kinds, An_avi_frame_whose_chunk_is_empty_leaves_the_frame_held) {
+    const Frames clip = dv_test::Encode_Frames(3);
+    dv_test::Mux(Path("clip.avi"), "avi", clip);
+    std::vector<uint8_t> avi = File_Bytes(Path("clip.avi"));
+    const size_t idx1 = Find(avi, "idx1");
+    ASSERT_LT(idx1, avi.size());
+    size_t entry = idx1 + 8;
+    for (int32_t video = 0; entry < avi.size(); entry += 16)
+        if (std::string(avi.begin() + static_cast<std::ptrdiff_t>(entry), avi.begin() + static_cast<std::ptrdiff_t>(entry + 4)) == "00dc" &&
+            ++video == 2)
+            break;
+    ASSERT_LT(entry, avi.size());
+    Put32(avi, entry + 12, 0);
+    Write_Bytes(Path("dropped.avi"), avi);
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(older_test::Open_Older(store, Path("dropped.avi")));
+    store.Read_Frame(1, 1);
+    ASSERT_TRUE(store.Frame_available());
+    store.Read_Frame(2, 1);
+    EXPECT_EQ(store.Frame_in_store(), 1);
+    EXPECT_FLOAT_EQ(store.Player_Time(), 0);
+    EXPECT_EQ(std::memcmp(store.Frame_address(), clip[0].data(), dv::Frame_Size), 0);
+    store.Read_Frame(3, 1);
+    ASSERT_TRUE(store.Frame_available());
+    EXPECT_EQ(store.Frame_in_store(), 3);
+    EXPECT_EQ(std::memcmp(store.Frame_address(), clip[2].data(), dv::Frame_Size), 0);
+}
+
 TEST_F(Older_kinds, Appended_frames_are_counted_in_the_header_and_a_comment_is_written_into_its_frame) {
     std::vector<Frames> recorded = Recorded_Frames(3, 1);
     Make_KDR_File(Path("heat.kd2"), {recorded[0], recorded[1]});
@@ -402,6 +481,14 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
             EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("File: " + Path(r.name) + " Open error!", 0), 0u);
         }
     }
+    // A header text that does not parse leaves an empty document, which has no stream count to give.
+    Test_dialogs::Instance().Reset();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    cls_VideoFile_handler store;
+    EXPECT_FALSE(store.Open_File(Path("bad_text.kd2"), 0));
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+              std::vector<std::string>{"File: " + Path("bad_text.kd2") +
+                                       " Open error! \r\n91 Object variable or With block variable not set"});
     // Besides the boxes, the header read reports the text length it refused; the open then finds no
     // header record to go on from.
     ASSERT_EQ(reports.size(), 1u);

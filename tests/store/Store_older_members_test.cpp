@@ -600,6 +600,20 @@ TEST_F(Older_members, An_avi_file_reads_its_frames_index_headers_and_frame_rate)
     store.Close_AVIFunctions();
 }
 
+// The frame rate lives in an AVI file's main header: a file of another kind keeps its first bytes.
+TEST_F(Older_members, Force_Framerate_refuses_a_file_that_does_not_begin_with_AVI_headers) {
+    Make_KDR_File(Path("heat.kd2"), Recorded(1));
+    Write_Bytes(Path("clip.dv"), dv_test::Encode_Frames(1)[0]);
+    for (const char* name : {"heat.kd2", "clip.dv"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> before = File_Bytes(Path(name));
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(store.Open_File(Path(name), 0));
+        EXPECT_EQ(Error_Of([&] { store.Force_Framerate(25); }), vb::Err_Invalid_Call);
+        EXPECT_EQ(File_Bytes(Path(name)), before);
+    }
+}
+
 TEST_F(Older_members, An_avi_file_keeps_channel_names_and_a_text_stream_written_only_within_their_chunks) {
     const Frames clip = dv_test::Encode_Frames(2);
     Make_AVI_With_Text(Path("text.avi"), clip, 20);

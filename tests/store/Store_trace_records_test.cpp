@@ -9,11 +9,11 @@ namespace {
 class Trace_records : public Older_kind_test {
 protected:
     // A kd2 file of `count` frames of one stream.
-    std::string Kd2(int32_t count) {
+    std::string Kd2(int32_t count, const std::string& name = "trace.kd2") {
         const older_test::Frames clip = dv_test::Encode_Frames(count);
         std::vector<older_test::Frames> frames;
         for (const auto& f : clip) frames.push_back({f});
-        const std::string path = Path("trace.kd2");
+        const std::string path = Path(name);
         older_test::Make_KDR_File(path, frames);
         return path;
     }
@@ -98,6 +98,45 @@ TEST_F(Trace_records, A_point_of_the_field_shown_is_written_into_its_frame_and_r
     }
 }
 
+// An AVI frame's chunk holds its header before the DV frame: the point lands in the frame's own record,
+// where the reading finds it, and nowhere else in the chunk.
+TEST_F(Trace_records, A_point_in_an_avi_frame_is_written_where_its_record_is_read) {
+    const older_test::Frames clip = dv_test::Encode_Frames(2);
+    const std::string path = Path("trace.avi");
+    dv_test::Mux(path, "avi", clip);
+    const std::vector<uint8_t> before = File_Bytes(path);
+    // Frame 2's data: after the second video chunk's header of the movie list.
+    const size_t first = older_test::Find(before, "00dc", older_test::Find(before, "movi"));
+    const size_t data = older_test::Find(before, "00dc", first + 8) + 8;
+    ASSERT_LE(data + clip[1].size(), before.size());
+    ASSERT_TRUE(std::equal(clip[1].begin(), clip[1].end(), before.begin() + static_cast<std::ptrdiff_t>(data)));
+    {
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(older_test::Open_Older(store, path));
+        Test_surface box(72, 58);
+        store.Draw_RGB_Field(4, box);
+        ASSERT_TRUE(store.Frame_available());
+        store.Update_Trace_Data(3, 100, 200);
+        store.Close_File();
+    }
+    const std::vector<uint8_t> after = File_Bytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    const size_t record = data + dv::Trace_Record_Offset;
+    EXPECT_EQ(std::string(after.begin() + static_cast<std::ptrdiff_t>(record), after.begin() + static_cast<std::ptrdiff_t>(record + 4)),
+              "KDTD");
+    for (size_t at = 0; at < after.size(); ++at) {
+        if (at < record || at >= record + dv::Trace_Record_Length) {
+            ASSERT_EQ(after[at], before[at]) << at;
+        }
+    }
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(older_test::Open_Older(store, path));
+    store.Read_Frame(2, 1);
+    store.Read_Trace_Data();
+    EXPECT_EQ(store.Trace_Read_Record().Int16(18), 100);
+    EXPECT_EQ(store.Trace_Read_Record().Int16(58), 200);
+}
+
 // Outside the built program a frame written back is checked for the DV header's first bytes.
 TEST_F(Trace_records, A_frame_written_back_without_the_DV_header_bytes_is_noted) {
     const std::string kd2 = Kd2(2);
@@ -145,6 +184,28 @@ TEST_F(Trace_records, Edits_that_the_file_would_not_keep_are_refused) {
         EXPECT_EQ(Error_Of([&] { store.Clear_Trace_Data(); }), vb::Err_Invalid_Call);
         store.Close_File();
         EXPECT_EQ(File_Bytes(Path("clip.dv")), before);
+    }
+    {
+        // The field shown stays, but its frame's read failed: a point taken then would reach no file.
+        SCOPED_TRACE("a frame that could not be read");
+        const std::string cut = Kd2(3, "cut.kd2");
+        std::vector<uint8_t> bytes = File_Bytes(cut);
+        bytes.resize(bytes.size() - 50000);
+        older_test::Write_Bytes(cut, bytes);
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(store.Open_File(cut, 0));
+        store.Draw_RGB_Field(4, box);
+        store.Update_Trace_Data(1, 7, 8);
+        store.Read_Frame(3, 1);
+        ASSERT_FALSE(store.Frame_available());
+        EXPECT_EQ(Error_Of([&] { store.Update_Trace_Data(1, 5, 5); }), vb::Err_Invalid_Call);
+        EXPECT_EQ(store.Trace_X(1), 7);
+        EXPECT_EQ(store.Trace_Y(1), 8);
+        store.Close_File();
+        const std::vector<uint8_t> after = File_Bytes(cut);
+        EXPECT_EQ(In_File(cut, 2).Int16(10), 7);
+        EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(dv::KDR_Data_Offset + 2 * dv::Frame_Size), after.end(),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(dv::KDR_Data_Offset + 2 * dv::Frame_Size)));
     }
     {
         SCOPED_TRACE("a field number that is no field of a frame leaves the record as it was");

@@ -272,8 +272,8 @@ TEST_F(Store_test, the_read_cache_outlives_a_close_and_the_next_opening_empties_
 }
 
 TEST_F(Store_test, opening_another_heat_over_an_open_segment_completes_that_segment_first) {
-    // Reopening without a close would leave the first heat's appended frames uncounted in its header and
-    // count them in the second heat's.
+    // Reopening without a close would leave the first heat's segment uncounted in its header, with none
+    // of its JPEG sizes, and count its frames in the second heat's.
     const std::string a = Path("a.kd3"), b = Path("b.kd3");
     cls_VideoFile_handler store;
     Make_Heat_File(store, a, 32, 16, 8000);
@@ -281,21 +281,60 @@ TEST_F(Store_test, opening_another_heat_over_an_open_segment_completes_that_segm
     store.File_name(a);
     store.Open_RGB_File();
     store.Position_at_End();
+    int32_t smallest = INT32_MAX, largest = 0;
     for (int32_t n = 1; n <= 3; ++n) {
         std::vector<uint8_t> jpeg = Band_JPEG(32, 16, n);
-        store.Append_Compressed_RGB_Frame(Local_Of(n), Tick_Of(n), 40, 80, static_cast<int32_t>(jpeg.size()), jpeg.data(), n);
+        const auto size = static_cast<int32_t>(jpeg.size());
+        smallest = std::min(smallest, size);
+        largest = std::max(largest, size);
+        store.Append_Compressed_RGB_Frame(Local_Of(n), Tick_Of(n), 40, 80, size, jpeg.data(), n);
     }
     store.File_name(b);
     store.Open_RGB_File();
     store.Close_File();
 
-    for (const auto& [path, frames] : {std::pair{a, 3}, std::pair{b, 0}}) {
+    struct Row {
+        std::string path;
+        int32_t frames, segments, smallest, largest;
+    } rows[] = {{a, 3, 1, smallest, largest}, {b, 0, 0, 99999999, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
         cls_VideoFile_handler reader;
-        reader.File_name(path);
+        reader.File_name(r.path);
         reader.Open_RGB_File();
-        EXPECT_EQ(reader.KD3_Num_Frames(), frames) << path;
+        EXPECT_EQ(reader.KD3_Num_Frames(), r.frames);
+        EXPECT_EQ(reader.Segments_Num(), r.segments);
+        EXPECT_EQ(reader.Smallest_JPG(), r.smallest);
+        EXPECT_EQ(reader.Largest_JPG(), r.largest);
         reader.Close_File();
     }
+}
+
+TEST_F(Store_test, frames_appended_right_after_the_opening_follow_the_records_already_there) {
+    // A heat of one record: the opening reads no record, and an append must still not land on the header
+    // or on that record.
+    const std::string path = Path("one.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, 32, 16, 8000);
+    Append_Segment(store, path, 1, 1, 32, 16);
+    const std::vector<uint8_t> before = File_Bytes(path);
+    store.File_name(path);
+    store.Open_RGB_File();
+    std::vector<uint8_t> jpeg = Band_JPEG(32, 16, 2);
+    store.Append_Compressed_RGB_Frame(Local_Of(2), Tick_Of(2), 40, 80, static_cast<int32_t>(jpeg.size()), jpeg.data(), 2);
+    store.Close_File();
+    const std::vector<uint8_t> after = File_Bytes(path);
+    ASSERT_EQ(after.size(), 2 * (before.size() - 32016) + 32016);
+    EXPECT_TRUE(std::equal(before.begin() + 32016, before.end(), after.begin() + 32016));
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    ASSERT_EQ(reader.KD3_Num_Frames(), 2);
+    for (int32_t n = 1; n <= 2; ++n) {
+        reader.Read_RGB_sample(n, false);
+        EXPECT_EQ(reader.KD3_Capture_mill(), Tick_Of(n)) << n;
+    }
+    reader.Close_File();
 }
 
 TEST_F(Store_test, the_count_of_reduced_quality_frames_stops_at_the_largest_the_header_holds) {
