@@ -151,6 +151,31 @@ void Binary_file::Sync() {
     if (::fsync(fd_) != 0) Raise_Errno(errno, path_);
 }
 
+int Binary_file::Lock(int64_t offset, int64_t length, bool exclusive) {
+    if (fd_ < 0) return EBADF;
+    if (Fault fault = Ask(Operation::lock, path_, offset, length); fault.error) return fault.error;
+    // A lock of the open file description, not of the process: two openings in one program hold each other
+    // off too, and closing another descriptor of the file gives nothing back.
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = length;
+    while (::fcntl(fd_, F_OFD_SETLKW, &range) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+void Binary_file::Unlock(int64_t offset, int64_t length) {
+    if (fd_ < 0) return;
+    struct flock range {};
+    range.l_type = F_UNLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = length;
+    ::fcntl(fd_, F_OFD_SETLK, &range);
+}
+
 bool Binary_file::Has_Read_Only_Attribute(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;

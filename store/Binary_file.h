@@ -43,6 +43,14 @@ public:
     void Sync();
     // Whether the path still names the open file: false once it was deleted, moved away or replaced.
     bool Path_Names_Open_File() const;
+    // Holds bytes `offset` to `offset` + `length` of the file against every other opening that asks for
+    // them, in this program or another, on this computer or, where the file system passes locks on, another
+    // one: an advisory lock of this opening, given back by Unlock or when the file is closed or the
+    // program ends in any way. An exclusive hold needs a file open for writing. Waits while another holds
+    // them. Returns 0, or the errno that refused the lock (ENOLCK or EOPNOTSUPP where the file system keeps
+    // no locks).
+    int Lock(int64_t offset, int64_t length, bool exclusive);
+    void Unlock(int64_t offset, int64_t length);
 
     // Whether the file carries no write permission for anybody (the read-only attribute).
     static bool Has_Read_Only_Attribute(const std::string& path);
@@ -51,10 +59,10 @@ public:
     // Makes the creation or removal of files in the folder that holds `path` durable.
     static void Sync_Folder_Of(const std::string& path);
 
-    // The disk as a test wants it to fail. Before each system call that reads or changes a file the
-    // hook is asked; `bytes` caps what a read or write may move this call (a short one; -1: no cap), and
+    // The disk as a test wants it to fail. Before each system call that reads or changes a file or takes
+    // a lock the hook is asked; `bytes` caps what a read or write may move this call (a short one; -1: no cap), and
     // `error`, when not 0, fails the call with that errno after those bytes are moved.
-    enum class Operation { open_for_writing, write, truncate, sync, remove, read };
+    enum class Operation { open_for_writing, write, truncate, sync, remove, read, lock };
     struct Fault {
         int64_t bytes = -1;
         int error = 0;

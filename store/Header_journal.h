@@ -4,7 +4,8 @@
 // parses and every frame unreachable. Before the rewrite the record it replaces is kept in
 // "<heat>-journal" beside the heat (where that name would be too long for the folder: the heat name's
 // start, "~" and a hash of the whole heat name, then "-journal") and made durable; after the rewrite is
-// durable the journal is removed. A heat found with a whole journal beside it had a rewrite cut short:
+// durable the journal is removed. Every rewrite and opening holds the header record's lock meanwhile, so a
+// heat found, under that lock, with a whole journal beside it had a rewrite cut short whose program is gone:
 // its header is the journal's, when the journal is the heat's own: it names the heat it was kept for. A
 // journal cut short itself was never followed by a rewrite and is ignored.
 // The journal is the magic "KDRJ", the 32016 bytes of the record, a 64-bit FNV-1a check (little-endian)

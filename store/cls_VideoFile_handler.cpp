@@ -56,6 +56,42 @@ void Report_Or_Rethrow(std::exception_ptr failure, const std::string& location) 
     }
 }
 
+// The header record's lock, held through every step that reads or rewrites the record: a rewrite from
+// the check that the file still holds the record this store read to the journal's removal, and an
+// opening's recovery and reading. So no other program's step comes between, and a journal found while
+// the lock is held was left by a rewrite whose program is gone. Where the file system keeps no locks the
+// step goes on without it, logged and told once for the folder.
+class Header_hold {
+public:
+    Header_hold(Binary_file& file, bool exclusive, const std::string& path) : file_(file) {
+        const int error = file.Lock(0, kd3::Header_Length, exclusive);
+        held_ = error == 0;
+        if (!held_) Unguarded(error, path);
+    }
+    ~Header_hold() {
+        if (held_) file_.Unlock(0, kd3::Header_Length);
+    }
+    Header_hold(const Header_hold&) = delete;
+    Header_hold& operator=(const Header_hold&) = delete;
+
+private:
+    // Nothing is held yet: the message may wait for the operator.
+    static void Unguarded(int error, const std::string& path) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (!Failure_notices::First(folder + "/*-lock", error)) return;
+        Module_Vantorel::Write_Event_Log("The header cannot be locked (" + std::string(std::strerror(error)) +
+                                         "); it is read and written without the lock: " + path);
+        ui::MsgBox("The folder " + folder + " keeps no file locks (" + std::strerror(error) +
+                       "), so two programs that store results in one heat there at the same moment are not kept "
+                       "apart: one may undo a result of the other. Store the results of a heat there from one "
+                       "program at a time. Results are still saved.",
+                   ui::vbExclamation);
+    }
+
+    Binary_file& file_;
+    bool held_ = false;
+};
+
 // A frame of `width` x `height` turned clockwise into a bottom-up 24-bit picture: the whole frame (mode
 // 0), or its field of that deinterlacing mode.
 void Turn_Frame(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height, int16_t mode) {
@@ -190,24 +226,95 @@ void cls_VideoFile_handler::Create_KD3_header() {
 }
 
 void cls_VideoFile_handler::Write_KD3_header() {
-    if (!File_open()) return;
+    if (const Header_refusal refusal = Store_Header(false); !refusal.reason.empty()) Refuse(refusal.number, refusal.reason);
+}
+
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(bool segment_end) {
+    if (!File_open()) return {};
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     // A document that did not come from this file's header must never replace it.
     if (!header_readable_)
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
+    Header_refusal refusal;
+    try {
+        Header_hold hold(file_, true, m_File_Name);
+        refusal = Store_Held_Header(segment_end);
+    } catch (...) {
+        Tell_Header_Notice();
+        throw;
+    }
+    Tell_Header_Notice();
+    return refusal;
+}
+
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(bool segment_end) {
+    // A file deleted or moved while open would take the header where nobody finds it again.
+    if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
+    if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
+        return {vb::Err_Permission_Denied, refusal};
+    if (std::string changed = Changed_Refusal(); !changed.empty()) {
+        if (!segment_end) return {vb::Err_Permission_Denied, changed};
+        Take_Segment_Onto_Stored_Header();
+    }
     std::string text = vb::Utf8_To_Ansi(Header().XML_string());
     if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header record is left as it is");
     if (text.size() > static_cast<size_t>(kd3::XML_Capacity))
         Refuse(vb::Err_Invalid_Call, "The header text has " + std::to_string(text.size()) +
                                          " characters, the header record holds " + std::to_string(kd3::XML_Capacity) +
                                          "; the header record is left as it is");
-    // A file deleted or moved while open would take the header where nobody finds it again.
-    if (const std::string refusal = Moved_Refusal(); !refusal.empty()) Refuse(vb::Err_File_Not_Found, refusal);
-    if (const std::string refusal = Header_Write_Refusal(); !refusal.empty()) Refuse(vb::Err_Permission_Denied, refusal);
     kd3::Header_Bytes bytes;
     kd3::Put_File_Header(bytes, text);
     Rewrite_Header_Record(bytes);
     Heat_writers::Header_Written(this, m_File_Name);
+    return {};
+}
+
+void cls_VideoFile_handler::Take_Segment_Onto_Stored_Header() {
+    // The last whole record: a journal's where a rewrite was cut short, else the file's.
+    std::optional<kd3::Header_Bytes> stored = Journalled_Record();
+    if (kd3::Header_Bytes bytes; !stored && file_.Read_At(0, bytes) == kd3::Header_Length) stored = bytes;
+    std::string text;
+    if (stored) {
+        const kd3::KD3_File_Header record = kd3::Get_File_Header(*stored);
+        if (record.XML_Length > 0)
+            text = vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(record.XML_Text.data()), record.XML_Text.size()});
+    }
+    if (text.empty() || xml::Document().Load_Xml(text).Error_Code != 0) {
+        Module_Vantorel::Write_Event_Log("Another program changed the header during the segment and it does not parse; "
+                                         "the recording's own header is written: " + m_File_Name);
+        return;
+    }
+    Cls_XML_header& h = Header();
+    const std::string own = h.XML_string();
+    const int32_t frames = h.Frames_no(), segments = h.Segments_no(), sample = h.RGB_Sample_Size();
+    const int32_t largest = h.RGB_Compressed_max_Size(), smallest = h.RGB_Compressed_min_Size();
+    const int16_t reduced = h.JPG_Reduced_Qual_num();
+    const std::string fps = h.RGB_fps(), last_capture = h.Last_Capture_time();
+    try {
+        h.XML_string(text);
+        h.Frames_no(frames);
+        h.Segments_no(segments);
+        h.RGB_Sample_Size(sample);
+        h.RGB_Compressed_max_Size(largest);
+        h.RGB_Compressed_min_Size(smallest);
+        h.JPG_Reduced_Qual_num(reduced);
+        h.RGB_fps(fps);
+        h.Last_Capture_time(last_capture);
+    } catch (const VbError& e) {
+        h.XML_string(own);
+        Module_Vantorel::Write_Event_Log("Another program changed the header during the segment and it lacks what the "
+                                         "recording keeps (" + e.Description() + "); the recording's own header is "
+                                         "written: " + m_File_Name);
+        return;
+    }
+    Module_Vantorel::Write_Event_Log("Another program changed the header during the segment; the segment's counts are "
+                                     "written onto the header it stored: " + m_File_Name);
+}
+
+void cls_VideoFile_handler::Tell_Header_Notice() {
+    if (header_notice_.empty()) return;
+    const std::string told = std::exchange(header_notice_, {});
+    ui::MsgBox(told, ui::vbExclamation);
 }
 
 std::string cls_VideoFile_handler::Moved_Refusal() const {
@@ -217,7 +324,7 @@ std::string cls_VideoFile_handler::Moved_Refusal() const {
 
 void cls_VideoFile_handler::Header_Was_Read() {
     Heat_writers::Header_Read(this, m_File_Name);
-    if (kd3::Header_Bytes seen; file_.Read_At(0, seen) == kd3::Header_Length) header_seen_ = seen;
+    header_seen_ = std::exchange(opened_record_, std::nullopt);
 }
 
 std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused) const {
@@ -293,11 +400,11 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
                                           ? std::string("No room for the header journal")
                                           : "The header journal cannot be made (" + refusal.Description() + ")") +
                                      "; the header is rewritten without it: " + m_File_Name);
+    // Told once the header's lock is given back.
     if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
-        ui::MsgBox("No new file can be made in the folder " + folder +
-                       ", so a header rewrite there is not protected: a power loss while results are saved could "
-                       "damage the heat's header. Results are still saved.",
-                   ui::vbExclamation);
+        header_notice_ = "No new file can be made in the folder " + folder +
+                         ", so a header rewrite there is not protected: a power loss while results are saved could "
+                         "damage the heat's header. Results are still saved.";
 }
 
 void cls_VideoFile_handler::Read_KD3_Headers() {
@@ -305,6 +412,7 @@ void cls_VideoFile_handler::Read_KD3_Headers() {
         mTrace::Trace("*Read_KD3_Headers start");
         kd3::Header_Bytes bytes;
         if (journal_record_) bytes = *journal_record_;
+        else if (opened_record_) bytes = *opened_record_;
         else if (file_.Read_At(0, bytes) < kd3::Header_Length) {
             header_readable_ = false;
             Refuse(62, "Input past end of file: " + m_File_Name + " is shorter than its header record");
@@ -321,7 +429,8 @@ void cls_VideoFile_handler::Read_KD3_Headers() {
 }
 
 bool cls_VideoFile_handler::Write_XML_Header() {
-    return vb::Trap(Module_Vantorel::Is_Compiled, Location("Write_XML_header"), [&] {
+    bool refused = false;
+    const bool done = vb::Trap(Module_Vantorel::Is_Compiled, Location("Write_XML_header"), [&] {
         if (!Has_XML_header()) {
             mTrace::Trace("*Has_XML_header = False");
             return;
@@ -332,8 +441,14 @@ bool cls_VideoFile_handler::Write_XML_Header() {
         if (m_file_suffix != "kd3") return Write_Older_XML_Header();
         // A closed file is opened here and stays open until Close_File.
         if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
-        Write_KD3_header();
+        // A heat another program or window wrote since is no fault of this one: told plainly, as at the
+        // entry of a result, and the header keeps what the other stored.
+        if (const Header_refusal refusal = Store_Header(false); !refusal.reason.empty()) {
+            refused = true;
+            ui::MsgBox(refusal.reason, ui::vbOKOnly);
+        }
     });
+    return done && !refused;
 }
 
 std::string cls_VideoFile_handler::Get_DOM_string() { return Header().XML_string(); }
@@ -549,13 +664,11 @@ void cls_VideoFile_handler::Open_RGB_File() {
 }
 
 std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
-    if (!journal_record_ && length < kd3::Header_Length) return "it is shorter than a header record";
+    if (!journal_record_ && (length < kd3::Header_Length || !opened_record_)) return "it is shorter than a header record";
     if (!journal_record_) {
         // A record without text (its first sector torn away as it was written) is a damaged file, told in
         // the one message, not an error report before it.
-        kd3::Header_Bytes bytes;
-        file_.Read_At(0, bytes);
-        if (kd3::Get_File_Header(bytes).XML_Length <= 0) {
+        if (kd3::Get_File_Header(*opened_record_).XML_Length <= 0) {
             header_readable_ = false;
             return "its header record holds no header text";
         }
@@ -606,6 +719,7 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     // The read-only attribute, or a file that may be read but not written (a read-only mount, another
     // owner's file), opens for reading.
     header_seen_.reset();
+    opened_record_.reset();
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     if (!m_Read_only) {
         try {
@@ -616,18 +730,26 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
         }
     }
     if (m_Read_only) file_.Open(m_File_Name, Binary_file::Mode::read_only);
-    Recover_Header_Journal();
+    // The record is read once, in the same hold as the recovery: the copy the store takes and the record
+    // its writes compare with are one, never half of another program's rewrite.
+    std::string notice;
+    {
+        Header_hold hold(file_, !m_Read_only, m_File_Name);
+        notice = Recover_Header_Journal();
+        if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) opened_record_ = bytes;
+    }
+    if (!notice.empty()) ui::MsgBox(notice, ui::vbExclamation);
 }
 
-void cls_VideoFile_handler::Recover_Header_Journal() {
+std::string cls_VideoFile_handler::Recover_Header_Journal() {
     journal_record_.reset();
-    if (!Header_journal::Exists(m_File_Name)) return;
+    if (!Header_journal::Exists(m_File_Name)) return {};
     std::optional<Header_journal::Kept_Record> kept = Header_journal::Read(m_File_Name);
     if (!kept) {
         // Cut short itself: the rewrite it was to protect never began.
         Module_Vantorel::Write_Event_Log("Header journal incomplete, the header is as it was: " + m_File_Name);
         if (!m_Read_only) Header_journal::Remove(m_File_Name);
-        return;
+        return {};
     }
     if (const std::string foreign = Foreign_Journal(*kept); !foreign.empty()) return Set_Journal_Aside(foreign);
     const kd3::Header_Bytes& record = kept->record;
@@ -635,13 +757,14 @@ void cls_VideoFile_handler::Recover_Header_Journal() {
         journal_record_ = record;
         Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the file cannot be written, its header is "
                                          "read from the journal: " + m_File_Name);
-        return;
+        return {};
     }
     file_.Write_At(0, record);
     file_.Sync();
     Header_journal::Remove(m_File_Name);
     Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the header is restored from the journal: " +
                                      m_File_Name);
+    return {};
 }
 
 std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Record& kept) {
@@ -671,7 +794,7 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     return {};
 }
 
-void cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason) {
+std::string cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason) {
     std::string told = "The header journal beside " + m_File_Name + " is not this heat's (" + reason + ")";
     if (m_Read_only) {
         told += "; it is left as it is and not used.";
@@ -684,7 +807,7 @@ void cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason) {
     }
     told += " The heat keeps its own header.";
     Module_Vantorel::Write_Event_Log(told);
-    ui::MsgBox(told, ui::vbExclamation);
+    return told;
 }
 
 void cls_VideoFile_handler::Close_Unfinished_Open() {
@@ -1224,7 +1347,9 @@ void cls_VideoFile_handler::Header_Work_At_Close() {
     int32_t smallest = sizes_given_ ? given_smallest_ : seen_smallest_;
     if (largest > h.RGB_Compressed_max_Size()) h.RGB_Compressed_max_Size(largest);
     if (smallest < h.RGB_Compressed_min_Size()) h.RGB_Compressed_min_Size(smallest);
-    Write_KD3_header();
+    // The frames are on disk whatever another program stored meanwhile: the segment's values go onto
+    // the header as the file holds it.
+    if (const Header_refusal refusal = Store_Header(true); !refusal.reason.empty()) Refuse(refusal.number, refusal.reason);
 }
 
 void cls_VideoFile_handler::Close_File() {
@@ -1272,6 +1397,7 @@ void cls_VideoFile_handler::Reset_Open_State() {
     frame_count_ = field_count_ = 0;
     missing_frames_ = 0;
     journal_record_.reset();
+    opened_record_.reset();
     header_seen_.reset();
     mill_per_frame_ = 0;
     file_quality_ = 0;

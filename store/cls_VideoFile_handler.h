@@ -938,11 +938,27 @@ private:
     bool Create(bool only_new);
     // Empty when the header read whole; else what is wrong with it.
     std::string Read_Opened_Header(int64_t length);
+    // Opens the file, restores an interrupted header rewrite and reads the header record, holding the
+    // header's lock for both.
     void Open_Heat(Binary_file::Mode mode);
-    void Recover_Header_Journal();
+    // What the operator is to be told once the lock is given back; "" for nothing.
+    std::string Recover_Header_Journal();
     // Why a whole journal beside the heat is not the heat's own; "" when it is.
     std::string Foreign_Journal(const Header_journal::Kept_Record& kept);
-    void Set_Journal_Aside(const std::string& reason);
+    std::string Set_Journal_Aside(const std::string& reason);
+    // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
+    // wrote since this one read it. Nothing when it was written.
+    struct Header_refusal {
+        int32_t number = 0;
+        std::string reason;
+    };
+    // Rewrites the header record under its lock; raises on a document that cannot be written and on disk
+    // failures. At a segment's end a header another program wrote since takes the segment's own values.
+    Header_refusal Store_Header(bool segment_end);
+    Header_refusal Store_Held_Header(bool segment_end);
+    // The recording's counts, sizes and times put onto the header the file holds, which becomes this store's.
+    void Take_Segment_Onto_Stored_Header();
+    void Tell_Header_Notice();
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
     void Rewrite_Header_Record(const kd3::Header_Bytes& record);
@@ -950,6 +966,7 @@ private:
     std::optional<kd3::Header_Bytes> Journalled_Record();
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
+    std::string header_notice_;  // for the operator once the header's lock is given back
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.
     void Open_For_Buffered_Append();
     // An opening that failed half way leaves no file. The header document is left as the opening left it:
@@ -1007,6 +1024,8 @@ private:
     bool header_readable_ = true;  // false after a header record that does not parse
     // The record kept by an interrupted rewrite of a heat that cannot be written: read in place of the file's.
     std::optional<kd3::Header_Bytes> journal_record_;
+    // The header record as the opening read it, under the header's lock.
+    std::optional<kd3::Header_Bytes> opened_record_;
     // The header record as the file held it when this store last read or wrote it; nothing while the
     // opening has not read it yet. Each result rewrites the whole record from this store's copy, so a
     // record another program wrote since must not be overwritten.

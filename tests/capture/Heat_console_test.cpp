@@ -16,6 +16,8 @@
 #include <cmath>
 #include <ctime>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST_F(Heat_console, Three_heats_recorded_side_by_side_read_back_in_the_review_store) {
     Form_capture_multi_file& console = Running_Console();
@@ -101,6 +103,55 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
         EXPECT_LE(store.KD3_JPEG_Size(), store.Header().RGB_Image_Size());
     }
     store.Close_File();
+}
+
+// Another program (a review on a second computer) stores a result while a segment records: the segment's
+// end keeps that result and counts every frame, and the operator is told nothing.
+TEST_F(Heat_console, A_segment_ends_whole_when_another_program_stored_a_result_meanwhile) {
+    int path_pipe[2], done[2];
+    ASSERT_EQ(pipe(path_pipe), 0);
+    ASSERT_EQ(pipe(done), 0);
+    // The other program starts before the camera does and is given the heat's name once it records.
+    const pid_t other = fork();
+    if (other == 0) {
+        char name[4096] = {};
+        const ssize_t length = read(path_pipe[0], name, sizeof name - 1);
+        cls_VideoFile_handler review;
+        review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
+        review.Open_RGB_File();
+        review.Heat_result(1, 2, 61230);
+        const char byte = review.Write_XML_Header() ? 1 : 0;
+        _exit(write(done[1], &byte, 1) == 1 && byte == 1 ? 0 : 1);
+    }
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "9");
+    const std::string path = console.File_path(0);
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_EQ(write(path_pipe[1], path.data(), path.size()), static_cast<ssize_t>(path.size()));
+    char byte = 0;
+    ASSERT_EQ(read(done[0], &byte, 1), 1);
+    const int32_t stored_at = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= stored_at + 3; }));
+    console.Handle_Capture_End();
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {path_pipe[0], path_pipe[1], done[0], done[1]}) close(fd);
+
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    EXPECT_TRUE(review_notices_.empty());
+    EXPECT_TRUE(console.Label_paused->isHidden());
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_GE(r.frames, stored_at + 3);
+    EXPECT_EQ(r.file_size, uint64_t(kd3::Header_Length) + uint64_t(r.frames) * uint64_t(58 + r.buffer));
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_time(1, 2), 61230);
+    EXPECT_EQ(reader.Start_local_Mill_Time(1), r.start_local);
 }
 
 TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {

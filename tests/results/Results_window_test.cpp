@@ -255,7 +255,7 @@ TEST_F(Results_window, A_correction_the_file_would_not_take_changes_nothing_show
         const std::string row0 = Text(r.Lbl_result_time(0));
         const std::vector<std::string> boxes = Boxes(r.Lbl_hms_corrected);
         const size_t prompts_before = Prompts().size();
-        Is_Compiled = true;  // a refused write is reported, as in the built program
+        Is_Compiled = true;  // the traps armed, as in the built program
         if (refusal == Refusal::Read_only) Review().Replay_File.Read_only(true);
         if (refusal == Refusal::Rewritten_before_the_press) Rewrite_Elsewhere();
         const auto bytes = [this] {
@@ -268,7 +268,10 @@ TEST_F(Results_window, A_correction_the_file_would_not_take_changes_nothing_show
             Test_dialogs::Instance().Answer(ui::vbOK);
         }
         Press(&r.Cmd_time(0));
-        if (refusal == Refusal::Rewritten_while_held) Rewrite_Elsewhere();
+        if (refusal == Refusal::Rewritten_while_held) {
+            Rewrite_Elsewhere();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+        }
         Release(&r.Cmd_time(0));
         if (refusal != Refusal::Rewritten_while_held) {
             // Told plainly at the press and at the reset, before anything changes; the file is not touched.
@@ -283,8 +286,11 @@ TEST_F(Results_window, A_correction_the_file_would_not_take_changes_nothing_show
             EXPECT_EQ(bytes(), before);
             EXPECT_TRUE(reports.empty()) << reports.front();
         } else {
-            // Refused at the release: reported, and what is shown goes back to what the file holds.
-            EXPECT_EQ(reports.size(), 1u);
+            // Refused at the release: told plainly, never as a fault of the program, and what is shown goes
+            // back to what the file holds.
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            ASSERT_EQ(Prompts().size(), prompts_before + 1);
+            EXPECT_NE(Prompts().back().find("Open it again"), std::string::npos) << Prompts().back();
         }
         EXPECT_EQ(Heat_Correction_Mill, 1000);
         EXPECT_EQ(Review().Replay_File.Heat_Start_Correction(1), 1000);

@@ -1,6 +1,7 @@
 // The heat result model without windows: the sort, the lookups, and results given through the real store
 // and read back from the reopened file.
 #include "Heat_fixture.h"
+#include "Other_program.h"
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "platform/vb/Error_trap.h"
@@ -477,6 +478,55 @@ TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is
     store.Close_File();
     EXPECT_EQ(Reopened_Places(path), Order({1, 2, 3}));
     EXPECT_TRUE(reports.empty());
+}
+
+// Another program stores a result while this one asks its question (or just before Clear all): the
+// write that follows is refused with the one plain message, never as a fault of the program with its
+// "Exit program", and the other program's result stays in the heat.
+TEST_F(Heat_results_store, A_write_another_program_came_before_is_refused_plainly_inside_the_trap) {
+    struct Case {
+        const char* name;
+        // Writes, the other program storing on its way; each answer it asks for is given.
+        std::function<Attach_Outcome(cls_VideoFile_handler&, const std::function<void()>&)> write;
+    } cases[] = {
+        {"a result over another after Override existing result?",
+         [](cls_VideoFile_handler& store, const std::function<void()>& other_stores) {
+             Test_dialogs::Instance().Answer_After(ui::vbOK, other_stores);
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the refusal
+             return Attach_Result(store, 3, 0, false, 62000, 200, 40);
+         }},
+        {"Clear all",
+         [](cls_VideoFile_handler& store, const std::function<void()>& other_stores) {
+             other_stores();
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the refusal
+             return Clear_All_Results(store) ? Attach_Outcome::Stored : Attach_Outcome::Not_Written;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Heat("plain.kd3");
+        const std::string refusal = "Another program changed the heat " + path +
+                                    " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+        cls_VideoFile_handler store;
+        Open(store, path);
+        Load_All_Heats_Array_from_File(store, 1);
+        ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 300, 30), Attach_Outcome::Stored);
+        const auto other_stores = [&] { ASSERT_TRUE(Other_Program_Stores(path, 1, 61000, 100)); };
+        Is_Compiled = true;
+        EXPECT_EQ(c.write(store, other_stores), Attach_Outcome::Not_Written);
+        Is_Compiled = false;
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        EXPECT_EQ(told.empty() ? std::string() : told.back(), refusal);
+        Test_dialogs::Instance().Reset();
+        store.Close_File();
+        cls_VideoFile_handler again;
+        Open(again, path);
+        EXPECT_EQ(again.Heat_time(1, 1), 61000);
+        EXPECT_EQ(again.Heat_time(1, 3), 63000);
+        again.Close_File();
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(Heat_results_store, Clear_all_writes_zeros_and_reads_back_no_result) {

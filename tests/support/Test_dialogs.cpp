@@ -20,6 +20,9 @@ Test_dialogs& Test_dialogs::Instance() {
 }
 
 void Test_dialogs::Answer(int32_t button) { answers_.push_back({Kind::message, button, std::nullopt}); }
+void Test_dialogs::Answer_After(int32_t button, std::function<void()> meanwhile) {
+    answers_.push_back({Kind::message, button, std::nullopt, std::move(meanwhile)});
+}
 void Test_dialogs::Answer_Input(std::string text) { answers_.push_back({Kind::input, 0, std::move(text)}); }
 void Test_dialogs::Cancel_Input() { answers_.push_back({Kind::input, 0, std::nullopt}); }
 void Test_dialogs::Answer_File(std::optional<std::string> path) { answers_.push_back({Kind::open_file, 0, std::move(path)}); }
@@ -60,6 +63,7 @@ std::optional<Test_dialogs::Scripted> Test_dialogs::Next(Kind kind, const std::s
 int32_t Test_dialogs::Message_Box(const std::string& prompt, int32_t buttons, const std::string& title) {
     shown_.push_back({Kind::message, prompt, title, buttons});
     auto next = Next(Kind::message, prompt);
+    if (next && next->meanwhile) next->meanwhile();
     return next ? next->button : ui::vbCancel;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialog_service.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
 
     // The answer of the next dialog, in the order the test expects them.
     void Answer(int32_t button);
+    // The next message box is answered after `meanwhile` ran while it was open: what another program did
+    // while the operator read the question.
+    void Answer_After(int32_t button, std::function<void()> meanwhile);
     void Answer_Input(std::string text);
     // The next input box is cancelled.
     void Cancel_Input();
@@ -49,6 +53,7 @@ private:
         Kind kind;
         int32_t button = 0;
         std::optional<std::string> text;
+        std::function<void()> meanwhile = {};
     };
     std::optional<Scripted> Next(Kind kind, const std::string& prompt);
 
