@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -191,12 +192,16 @@ TEST_F(Startup, A_custom_crop_without_width_or_height_is_refused) {
     }
     ui::Destroy_All_Forms();
 
+    // Section names are compared without regard to case: both keys go in the one section.
     for (const char* empty : {"0*500", "500*0"}) {
         SCOPED_TRACE(empty);
-        Write_Ini_File(std::string("[Settings]\ncropsizeindex=5\n[settings]\ncustomcrop=") + empty + "\n");
+        Write_Ini_File(std::string("[Settings]\ncropsizeindex=5\ncustomcrop=") + empty + "\n");
         Form_Vantorel_Full_Startup& saved = Window();
         EXPECT_EQ(saved.Option_crop(5).text(), "440*1080");
         EXPECT_TRUE(saved.Option_crop(5).isChecked());
+        // Chosen again by the operator, the custom option still gives the camera a picture.
+        saved.Option_crop(2).click();
+        saved.Option_crop(5).click();
         EXPECT_EQ(Crop_Width, 440);
         EXPECT_EQ(Crop_Height, 1080);
         ASSERT_TRUE(Form_capture_multi_file::Instance().Has_Capture_Device());
@@ -607,6 +612,33 @@ TEST_F(Startup, The_start_up_window_offers_no_close) {
     EXPECT_FALSE(close.isAccepted());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(ui::Is_Loaded("Form_Vantorel_Full_Startup"));
+}
+
+// A window that a handler unloads while the exit waits, and that is gone before the exit reaches it.
+class Unloaded_in_a_wait : public ui::Form {
+public:
+    Unloaded_in_a_wait() : ui::Form("Unloaded_in_a_wait") {}
+};
+class Unloading_another_later : public ui::Form {
+public:
+    Unloading_another_later() : ui::Form("Unloading_another_later") {}
+
+protected:
+    void Form_Unload(int16_t&) override {
+        QTimer::singleShot(0, [] {
+            if (ui::Is_Loaded("Unloaded_in_a_wait")) ui::Instance_Of<Unloaded_in_a_wait>().Unload();
+        });
+    }
+};
+
+TEST_F(Startup, Exit_passes_over_a_window_that_a_handler_unloaded_while_it_waited) {
+    Write_Ini_File("[Settings]\ncropsizeindex=2\n");
+    Window();
+    ui::Instance_Of<Unloading_another_later>();
+    ui::Instance_Of<Unloaded_in_a_wait>();
+    Frm_kanot_2::Instance().item_exit.Click();
+    EXPECT_TRUE(Is_Exiting);
+    EXPECT_TRUE(ui::Loaded_Forms().empty());
 }
 
 TEST_F(Startup, Stops_full_screen_and_about_box) {
