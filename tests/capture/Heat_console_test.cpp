@@ -225,6 +225,7 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_o
         SCOPED_TRACE(rows[n].name);
         const auto slot = static_cast<int16_t>(n);
         Test_dialogs::Instance().Reset();
+        reports.clear();
         console.Text_Heat_ID[n]->setText(QString::number(20 + slot));
         console.Command_newFile_Click(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
