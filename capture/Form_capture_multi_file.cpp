@@ -890,15 +890,9 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             ui::MsgBox("Heat already started! (m2)", ui::vbOKOnly);
             return;
         }
-        m_Start_Tick[i] = start.tick;
-        m_Start_Local[i] = start_local;
-        slot.state = Slot_state::Started;
-        Set_Active_heat(s);
-        Paint_State(static_cast<int>(i));
         store.Start_local_mill(1, start_local);
         store.Start_HDMI_events(1, start.events);
         store.Start_PC_mill(1, start.tick);
-        recorder_->Started(s);
         // A file made before a format was chosen takes the camera's now, while it holds no frame: its rate
         // and the texts of its source.
         const float rate = obj_Capture_HDMI_->Camera_fps();
@@ -914,12 +908,24 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             store.Set_JPG_Maxsize(obj_Capture_HDMI_->JPG_Compression_Threshold());
         store.RGB_Comp_Threshold(std::to_string(obj_Capture_HDMI_->JPG_Compression_Threshold()));
         store.RGB_Max_Seen_size(std::to_string(obj_Capture_HDMI_->Max_Seen_Compressed_Size()));
-        Label_start_time[i]->setText(
-            QString::fromStdString(Non_dependant::Display_Mill_Time(store.Start_local_Mill_Time(1), false)));
-        store.Write_KD3_header();
-        if (!segment_here) store.Close_File();
+        // A result another program stored since the opening stays: the start goes onto the header as the
+        // file holds it. A start the file cannot take leaves the slot as it was.
+        const std::string refusal = store.Write_Start_Header();
         const int32_t buffer = store.RGB_Compressed_buffer_Size();
+        const std::string start_time = Non_dependant::Display_Mill_Time(store.Start_local_Mill_Time(1), false);
+        if (refusal.empty()) recorder_->Started(s);
+        if (!segment_here) store.Close_File();
         lock.unlock();
+        if (!refusal.empty()) {
+            ui::MsgBox(refusal, ui::vbOKOnly);
+            return;
+        }
+        m_Start_Tick[i] = start.tick;
+        m_Start_Local[i] = start_local;
+        slot.state = Slot_state::Started;
+        Set_Active_heat(s);
+        Paint_State(static_cast<int>(i));
+        Label_start_time[i]->setText(QString::fromStdString(start_time));
         Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s),
                                  slot.path + "," + "started," + std::to_string(start_local) + "," +
                                      Text_Heat_ID[i]->text().toStdString() + "," + std::to_string(buffer),

@@ -226,10 +226,13 @@ void cls_VideoFile_handler::Create_KD3_header() {
 }
 
 void cls_VideoFile_handler::Write_KD3_header() {
-    if (const Header_refusal refusal = Store_Header(false); !refusal.reason.empty()) Refuse(refusal.number, refusal.reason);
+    if (const Header_refusal refusal = Store_Header(Own_values::none); !refusal.reason.empty())
+        Refuse(refusal.number, refusal.reason);
 }
 
-cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(bool segment_end) {
+std::string cls_VideoFile_handler::Write_Start_Header() { return Store_Header(Own_values::start).reason; }
+
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own) {
     if (!File_open()) return {};
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     // A document that did not come from this file's header must never replace it.
@@ -238,7 +241,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(bool s
     Header_refusal refusal;
     try {
         Header_hold hold(file_, true, m_File_Name);
-        refusal = Store_Held_Header(segment_end);
+        refusal = Store_Held_Header(own);
     } catch (...) {
         Tell_Header_Notice();
         throw;
@@ -247,14 +250,21 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(bool s
     return refusal;
 }
 
-cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(bool segment_end) {
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own) {
     // A file deleted or moved while open would take the header where nobody finds it again.
     if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
         return {vb::Err_Permission_Denied, refusal};
-    if (std::string changed = Changed_Refusal(); !changed.empty()) {
-        if (!segment_end) return {vb::Err_Permission_Denied, changed};
-        Take_Segment_Onto_Stored_Header();
+    if (std::string changed = Changed_Refusal(own == Own_values::start ? "the start is not recorded"
+                                                                       : "nothing is stored in it");
+        !changed.empty()) {
+        if (own == Own_values::none) return {vb::Err_Permission_Denied, changed};
+        // The segment's frames are on disk whatever the header holds: without a header to take them, the
+        // recording's own is written. A start is recorded only onto the header the file holds.
+        if (!Take_Own_Onto_Stored_Header(own)) {
+            if (own == Own_values::start) return {vb::Err_Permission_Denied, changed};
+            Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
+        }
     }
     std::string text = vb::Utf8_To_Ansi(Header().XML_string());
     if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header record is left as it is");
@@ -269,7 +279,9 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(b
     return {};
 }
 
-void cls_VideoFile_handler::Take_Segment_Onto_Stored_Header() {
+bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
+    const std::string changed = std::string("Another program changed the header ") +
+                                (own == Own_values::start ? "since it was read for the start" : "during the segment");
     // The last whole record: a journal's where a rewrite was cut short, else the file's.
     std::optional<kd3::Header_Bytes> stored = Journalled_Record();
     if (kd3::Header_Bytes bytes; !stored && file_.Read_At(0, bytes) == kd3::Header_Length) stored = bytes;
@@ -280,35 +292,50 @@ void cls_VideoFile_handler::Take_Segment_Onto_Stored_Header() {
             text = vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(record.XML_Text.data()), record.XML_Text.size()});
     }
     if (text.empty() || xml::Document().Load_Xml(text).Error_Code != 0) {
-        Module_Vantorel::Write_Event_Log("Another program changed the header during the segment and it does not parse; "
-                                         "the recording's own header is written: " + m_File_Name);
-        return;
+        Module_Vantorel::Write_Event_Log(changed + " and it does not parse: " + m_File_Name);
+        return false;
     }
     Cls_XML_header& h = Header();
-    const std::string own = h.XML_string();
-    const int32_t frames = h.Frames_no(), segments = h.Segments_no(), sample = h.RGB_Sample_Size();
-    const int32_t largest = h.RGB_Compressed_max_Size(), smallest = h.RGB_Compressed_min_Size();
-    const int16_t reduced = h.JPG_Reduced_Qual_num();
-    const std::string fps = h.RGB_fps(), last_capture = h.Last_Capture_time();
+    Cls_XML_header mine;
+    mine.XML_string(h.XML_string());
     try {
         h.XML_string(text);
-        h.Frames_no(frames);
-        h.Segments_no(segments);
-        h.RGB_Sample_Size(sample);
-        h.RGB_Compressed_max_Size(largest);
-        h.RGB_Compressed_min_Size(smallest);
-        h.JPG_Reduced_Qual_num(reduced);
-        h.RGB_fps(fps);
-        h.Last_Capture_time(last_capture);
+        // The recording's counts, all absolute: a count the other program recounted at its opening is not
+        // counted twice, and a segment open at a start counts on from its own.
+        h.Frames_no(mine.Frames_no());
+        h.Segments_no(mine.Segments_no());
+        h.RGB_Sample_Size(mine.RGB_Sample_Size());
+        h.RGB_Compressed_max_Size(mine.RGB_Compressed_max_Size());
+        h.RGB_Compressed_min_Size(mine.RGB_Compressed_min_Size());
+        h.JPG_Reduced_Qual_num(mine.JPG_Reduced_Qual_num());
+        h.RGB_fps(mine.RGB_fps());
+        h.Last_Capture_time(mine.Last_Capture_time());
+        if (own == Own_values::start) {
+            if (h.Start_local_mill(1) > 0 || h.Start_PC_mill(1) > 0) {
+                h.XML_string(mine.XML_string());
+                Module_Vantorel::Write_Event_Log(changed + " and it holds a start already: " + m_File_Name);
+                return false;
+            }
+            h.Start_local_mill(1, mine.Start_local_mill(1));
+            h.Start_HDMI_events(1, mine.Start_HDMI_events(1));
+            h.Start_PC_mill(1, mine.Start_PC_mill(1));
+            h.RGB_Compressed_buffer_Size(mine.RGB_Compressed_buffer_Size());
+            h.RGB_Comp_Threshold(mine.RGB_Comp_Threshold());
+            h.RGB_Max_Seen_size(mine.RGB_Max_Seen_size());
+            h.RGB_interlaced(mine.RGB_interlaced());
+            h.capture_property(mine.capture_property());
+            h.actual_sample(mine.actual_sample());
+            h.Comp_CaptureInfo(mine.Comp_CaptureInfo());
+        }
     } catch (const VbError& e) {
-        h.XML_string(own);
-        Module_Vantorel::Write_Event_Log("Another program changed the header during the segment and it lacks what the "
-                                         "recording keeps (" + e.Description() + "); the recording's own header is "
-                                         "written: " + m_File_Name);
-        return;
+        h.XML_string(mine.XML_string());
+        Module_Vantorel::Write_Event_Log(changed + " and it lacks what this program keeps (" + e.Description() + "): " +
+                                         m_File_Name);
+        return false;
     }
-    Module_Vantorel::Write_Event_Log("Another program changed the header during the segment; the segment's counts are "
-                                     "written onto the header it stored: " + m_File_Name);
+    Module_Vantorel::Write_Event_Log(changed + (own == Own_values::start ? "; the start is" : "; the segment's counts are") +
+                                     " written onto the header it stored: " + m_File_Name);
+    return true;
 }
 
 void cls_VideoFile_handler::Tell_Header_Notice() {
@@ -443,7 +470,7 @@ bool cls_VideoFile_handler::Write_XML_Header() {
         if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
         // A heat another program or window wrote since is no fault of this one: told plainly, as at the
         // entry of a result, and the header keeps what the other stored.
-        if (const Header_refusal refusal = Store_Header(false); !refusal.reason.empty()) {
+        if (const Header_refusal refusal = Store_Header(Own_values::none); !refusal.reason.empty()) {
             refused = true;
             ui::MsgBox(refusal.reason, ui::vbOKOnly);
         }
@@ -1349,7 +1376,8 @@ void cls_VideoFile_handler::Header_Work_At_Close() {
     if (smallest < h.RGB_Compressed_min_Size()) h.RGB_Compressed_min_Size(smallest);
     // The frames are on disk whatever another program stored meanwhile: the segment's values go onto
     // the header as the file holds it.
-    if (const Header_refusal refusal = Store_Header(true); !refusal.reason.empty()) Refuse(refusal.number, refusal.reason);
+    if (const Header_refusal refusal = Store_Header(Own_values::segment); !refusal.reason.empty())
+        Refuse(refusal.number, refusal.reason);
 }
 
 void cls_VideoFile_handler::Close_File() {

@@ -102,6 +102,10 @@ public:
     // The header record rewritten from the document, the append position untouched. Raises when the
     // file is read-only, when the document holds no header, or when its text does not fit the record.
     void Write_KD3_header();
+    // Write_KD3_header at a heat's start: where another program wrote the header since it was read here,
+    // the start's values go onto the header as the file holds it. Answers why the start could not be
+    // written, for the operator, or "" when it was; raises as Write_KD3_header on disk failures.
+    std::string Write_Start_Header();
     // Loads the header record of the open file into the document.
     void Read_KD3_Headers();
     // Stamps the document and writes it into the file (opening a closed kd3 file, which stays open).
@@ -954,11 +958,14 @@ private:
         std::string reason;
     };
     // Rewrites the header record under its lock; raises on a document that cannot be written and on disk
-    // failures. At a segment's end a header another program wrote since takes the segment's own values.
-    Header_refusal Store_Header(bool segment_end);
-    Header_refusal Store_Held_Header(bool segment_end);
-    // The recording's counts, sizes and times put onto the header the file holds, which becomes this store's.
-    void Take_Segment_Onto_Stored_Header();
+    // failures. At a segment's end and at a start a header another program wrote since takes this store's
+    // own values of the step: the recording's counts, sizes and times, and the start's values.
+    enum class Own_values { none, segment, start };
+    Header_refusal Store_Header(Own_values own);
+    Header_refusal Store_Held_Header(Own_values own);
+    // The step's own values put onto the header the file holds, which becomes this store's; false, with the
+    // store's header as it was, where that header does not parse, lacks one of them, or holds a start already.
+    bool Take_Own_Onto_Stored_Header(Own_values own);
     void Tell_Header_Notice();
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;

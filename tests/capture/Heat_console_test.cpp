@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <csignal>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +153,131 @@ TEST_F(Heat_console, A_segment_ends_whole_when_another_program_stored_a_result_m
     reader.Open_RGB_File();
     EXPECT_EQ(reader.Heat_time(1, 2), 61230);
     EXPECT_EQ(reader.Start_local_Mill_Time(1), r.start_local);
+}
+
+// Another program stores in the heat between the start's opening of it and the start's write: a result it
+// stored stays and the start is recorded with it; a start it recorded is kept, and this one is refused in
+// one plain message, the slot not started.
+TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_opened_the_heat) {
+    struct Row {
+        std::string name;
+        bool other_starts;  // the other program records a start of its own, else a result
+    };
+    const std::vector<Row> rows{{"a result", false}, {"a start", true}};
+    struct Other {
+        int path[2], done[2];
+        pid_t pid;
+    };
+    // The other programs start before the camera does and are given the heat's name when it is their turn.
+    std::vector<Other> others(rows.size());
+    for (size_t n = 0; n < rows.size(); ++n) {
+        Other& other = others[n];
+        ASSERT_EQ(pipe(other.path), 0);
+        ASSERT_EQ(pipe(other.done), 0);
+        other.pid = fork();
+        if (other.pid == 0) {
+            char name[4096] = {};
+            const ssize_t length = read(other.path[0], name, sizeof name - 1);
+            bool stored = false;
+            try {
+                cls_VideoFile_handler review;
+                review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
+                review.Open_RGB_File();
+                if (rows[n].other_starts) {
+                    review.Start_local_mill(1, 1234);
+                    review.Write_KD3_header();
+                    stored = true;
+                } else {
+                    review.Heat_result(1, 2, 61230);
+                    stored = review.Write_XML_Header();
+                }
+                review.Close_File();
+            } catch (...) {
+            }
+            const char byte = stored ? 1 : 0;
+            _exit(write(other.done[1], &byte, 1) == 1 && stored ? 0 : 1);
+        }
+    }
+    // A row that stops early leaves no other program waiting for its turn.
+    struct End_others {
+        std::vector<Other>& others;
+        ~End_others() {
+            for (Other& other : others)
+                if (other.pid > 0) {
+                    kill(other.pid, SIGKILL);
+                    waitpid(other.pid, nullptr, 0);
+                }
+        }
+    } end_others{others};
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
+    struct Untrapped_after {
+        ~Untrapped_after() {
+            Is_Compiled = false;
+            vb::Set_Error_Reporter(nullptr);
+            Binary_file::Set_Fault_Hook(nullptr);
+        }
+    } untrapped_after;
+    Is_Compiled = true;
+    Form_capture_multi_file& console = Running_Console();
+    for (size_t n = 0; n < rows.size(); ++n) {
+        SCOPED_TRACE(rows[n].name);
+        const auto slot = static_cast<int16_t>(n);
+        Test_dialogs::Instance().Reset();
+        reports.clear();
+        console.Text_Heat_ID[n]->setText(QString::number(20 + slot));
+        console.Command_newFile_Click(slot);
+        ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
+        const std::string path = console.File_path(slot);
+        // The start takes the header's lock once to open the heat and once to write it: the other program
+        // stores in between.
+        int locks = 0;
+        Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+            if (op == Binary_file::Operation::lock && file == path && ++locks == 2) {
+                char byte = 0;
+                if (write(others[n].path[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()) ||
+                    read(others[n].done[0], &byte, 1) != 1)
+                    ADD_FAILURE() << "the other program did not answer";
+            }
+            return Binary_file::Fault{};
+        });
+        if (rows[n].other_starts) Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Start_Event(slot);
+        Binary_file::Set_Fault_Hook(nullptr);
+        int status = 0;
+        waitpid(std::exchange(others[n].pid, 0), &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(locks, 2);
+
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        const std::string active = Non_dependant::Read_Ini("active_heats", "Heat" + std::to_string(slot), Ini_file_path, "none");
+        if (rows[n].other_starts) {
+            const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].rfind("Another program changed the heat " + path, 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find("the start is not recorded"), std::string::npos) << shown[0];
+            EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
+            EXPECT_EQ(reader.Start_local_Mill_Time(1), 1234);
+            EXPECT_EQ(reader.Start_PC_Mill_time(1), 0);
+            EXPECT_EQ(active, "none");
+        } else {
+            EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+            EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Started);
+            EXPECT_EQ(reader.Heat_time(1, 2), 61230);
+            EXPECT_GT(reader.Start_local_Mill_Time(1), 0);
+            EXPECT_NE(reader.Start_PC_Mill_time(1), 0);
+            EXPECT_GT(reader.Start_HDMI_events(1), 0);
+            EXPECT_GT(reader.RGB_Compressed_buffer_Size(), 0);
+            EXPECT_EQ(active, path + ",started," + std::to_string(reader.Start_local_Mill_Time(1)) + "," +
+                                  std::to_string(20 + slot) + "," + std::to_string(reader.RGB_Compressed_buffer_Size()));
+        }
+        reader.Close_File();
+        for (int fd : {others[n].path[0], others[n].path[1], others[n].done[0], others[n].done[1]}) close(fd);
+    }
 }
 
 TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
