@@ -495,7 +495,6 @@ void Form_capture_multi_file::Terminate_obj_Capture_HDMI() {
     vb::Trap(Is_Compiled, "Terminate_obj_Capture_HDMI of Form Form_capture_multi_file", [this] {
         Module_dependant::Trace_String("*Terminate_obj_Capture_HDMI, begin");
         if (!obj_Capture_HDMI_) return;
-        Handle_Capture_End();
         Stop_Capture();
         obj_Capture_HDMI_->UnAdvise();
         obj_Capture_HDMI_.reset();

@@ -23,9 +23,9 @@ class Picture_box;
 
 class Frm_fullscreen : public ui::Form {
 public:
-    // Lane counts the set-up offers: two up to all sixteen marks.
+    // Lane counts the set-up offers.
     static constexpr int16_t Min_Lanes = 2;
-    static constexpr int16_t Max_Lanes = 16;
+    static constexpr int16_t Max_Lanes = 15;
 
     static Frm_fullscreen& Instance() { return ui::Instance_Of<Frm_fullscreen>(); }
     Frm_fullscreen();

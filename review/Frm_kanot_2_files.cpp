@@ -113,16 +113,17 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
 }
 
 // The top, left and height that "Use this size/position" stored; the width stays. A text that does not
-// hold three numbers moves nothing.
+// hold three numbers raises its error into the opening's trap.
 void Frm_kanot_2::Restore_Size_Position() {
     const std::string stored = Non_dependant::Read_Ini("settings", "lastformpos", Ini_file_path, "N/A");
     if (stored == "N/A") return;
     const std::vector<std::string> values = vb::Split(stored, ",");
-    if (values.size() < 3) return;
-    for (size_t i = 0; i < 3; ++i)
-        if (!vb::Is_Numeric(vb::Trim(values[i]))) return;
-    auto twips = [&](size_t i) { return static_cast<int32_t>(vb::Int(vb::CDbl(vb::Trim(values[i])))); };
-    Move(twips(1), twips(0), Width(), twips(2));
+    auto twips = [&](size_t i) {
+        if (i >= values.size()) vb::Raise(vb::Err_Subscript);
+        return vb::CLng(vb::Int(vb::CDbl(values[i])));
+    };
+    const int32_t top = twips(0), left = twips(1), height = twips(2);
+    Move(left, top, Width(), height);
 }
 
 void Frm_kanot_2::Open_multi_file(const std::string& Filename) {

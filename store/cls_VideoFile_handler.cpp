@@ -1361,8 +1361,6 @@ std::string cls_VideoFile_handler::KD3_Properties() {
 // ---- closing ----
 
 void cls_VideoFile_handler::Header_Work_At_Close() {
-    // The records reach the disk before a header that counts them does.
-    file_.Sync();
     Cls_XML_header& h = Header();
     h.Frames_no(vb::To_Int32(int64_t{h.Frames_no()} + m_RGB_frames_appended));
     if (measured_record_length_ > 0) h.RGB_Sample_Size(vb::To_Int32(measured_record_length_));

@@ -672,7 +672,8 @@ public:
     bool Has_Model() const { return older_ && older_->model; }
     // kd1, kd2: the header record and the header text of the open file into the header document.
     void Get_KDR_header();
-    // The header text that follows the header record read last, into the header document.
+    // The header text at the current file position, of the length the header record read last names,
+    // into the header document.
     void Get_KD3_header();
     // The header record read or written last; nullptr before any.
     const dv::KDR_File_Header* KDR_header_addr() const { return older_ ? &older_->KDR_Header : nullptr; }
@@ -916,8 +917,8 @@ private:
     bool Open_KDR_File();
     // Get_KDR_header without its trap: opening tells a damaged header in its own one message.
     void Read_KDR_header();
-    // kd1, kd2: the header text after the record into the header document.
-    void Read_KDR_text();
+    // kd1, kd2: the header text of the length the header record names, from `at`, into the header document.
+    void Read_KDR_text(int64_t at);
     bool Open_AVI_File();
     void Open_Older(Binary_file::Mode mode);
     void Read_Older_Frame(int32_t frame, int16_t stream);

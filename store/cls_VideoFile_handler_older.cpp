@@ -163,13 +163,10 @@ void cls_VideoFile_handler::Open_SDV_File() {
     if (file_.Read_At(0, sdv_header_.Bytes()) < dv::DV_File_Header_Length)
         Refuse(62, m_File_Name + " is shorter than its DV file header record");
     const dv::DV_File_Header& h = sdv_header_;
-    if (h.Streams() < 1 || h.Streams() > dv::Max_Streams)
-        Refuse(vb::Err_Subscript, "The DV file header of " + m_File_Name + " names " + std::to_string(h.Streams()) +
-                                      " streams; a file holds 1 to 5");
     if (h.Data_Offset() < dv::DV_File_Header_Length || h.Data_Offset() > length)
         Refuse(vb::Err_Subscript, "The DV file header of " + m_File_Name + " puts its frames at " +
                                       std::to_string(h.Data_Offset()) + ", outside the file");
-    o.streams = static_cast<int16_t>(h.Streams());
+    o.streams = vb::To_Int16(h.Streams());
     o.data_offset = h.Data_Offset();
     o.model = h.Has_Model();
     const int64_t span = int64_t{o.streams} * dv::Frame_Size;
@@ -207,9 +204,6 @@ bool cls_VideoFile_handler::Open_KDR_File() {
         Close_File();
         return false;
     }
-    if (streams < 0 || streams > dv::Max_Streams)
-        Refuse(vb::Err_Subscript, "The header of " + m_File_Name + " names " + std::to_string(streams) +
-                                      " streams; a file holds 1 to 5");
     o.streams = streams;
     o.data_offset = o.KDR_Header.data_offset;
     Read_Stream_Info();
@@ -240,23 +234,22 @@ void cls_VideoFile_handler::Read_KDR_header() {
         Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " names " + std::to_string(h.XML_Length) +
                                       " bytes of header text; the file holds " + std::to_string(room));
     older_->KDR_Header = h;
-    Read_KDR_text();
+    Read_KDR_text(dv::KDR_XML_Offset);
 }
 
 void cls_VideoFile_handler::Get_KD3_header() {
     vb::Trap(Module_Vantorel::Is_Compiled, "Get_KD3_header of Class Module cls_VideoFile_handler", [&] {
         // With no header record read the text length is 0: an empty text is read.
         if (!older_) older_ = std::make_unique<Older_kind_state>();
-        Read_KDR_text();
+        Read_KDR_text(file_.Position());
     });
 }
 
-void cls_VideoFile_handler::Read_KDR_text() {
-    // Read where the text lies, right after the header record, not where the last read ended (after the
-    // open, past the text); its length is the record's, never more than the file holds.
-    const int64_t room = std::max<int64_t>(file_.Size() - dv::KDR_XML_Offset, 0);
+void cls_VideoFile_handler::Read_KDR_text(int64_t at) {
+    // The record's length, never more than the file holds from there.
+    const int64_t room = std::max<int64_t>(file_.Size() - at, 0);
     std::vector<uint8_t> text(static_cast<size_t>(std::clamp<int64_t>(older_->KDR_Header.XML_Length, 0, room)));
-    file_.Read_At(dv::KDR_XML_Offset, text);
+    file_.Read_At(at, text);
     header_readable_ = Header().XML_string(Non_dependant::Byte_Array_To_String(text));
 }
 
@@ -387,15 +380,12 @@ void cls_VideoFile_handler::Write_comment(const std::string& text) {
 void cls_VideoFile_handler::Rewrite_DV_Extra_data() {
     if (!older_ || !File_open()) return;
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
-    const Older_kind_state& o = *older_;
-    // Only into a frame that was read whole, at the place its own record was found.
-    if (o.frame_position < 1 || !frame_available_) Refuse(vb::Err_Invalid_Call, "No frame of " + m_File_Name + " is held");
-    file_.Write_At(o.frame_position - 1 + m_DV_extra_pos, dv_extra_data_.bytes);
+    file_.Write_At(older_->frame_position - 1 + m_DV_extra_pos, dv_extra_data_.bytes);
     copy_held_ = false;  // the memory copy no longer matches the file
 }
 
 void cls_VideoFile_handler::Rewrite_DV_frame() {
-    if (!older_ || !File_open() || !frame_available_) return;
+    if (!older_ || !File_open()) return;
     const Older_kind_state& o = *older_;
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     copy_held_ = false;

@@ -684,9 +684,12 @@ TEST_F(Heat_console, A_new_file_the_disk_takes_no_header_of_is_told_plainly_and_
             return op == Op::write && path.find("Heat4") != std::string::npos ? Fault{0, c.error} : Fault{};
         });
         console.Text_Heat_ID[0]->setText("4");
+        Last_Captured_File = folder_ + "/recorded before.kd3";
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Command_newFile_Click(0);
         Binary_file::Set_Fault_Hook(nullptr);
+        // View last still opens the heat recorded before.
+        EXPECT_EQ(Last_Captured_File, folder_ + "/recorded before.kd3");
         EXPECT_TRUE(reports.empty()) << reports.front();
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
         ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);

@@ -178,8 +178,8 @@ TEST_F(Live_preview, SavingWritesTheIniStrings) {
 
     p.UpDown_Lanes->setValue(16);
     Release(p.UpDown_Lanes);
-    EXPECT_EQ(p.Course().lane_count, 16);
-    EXPECT_EQ(Canoe("Lane_num"), "16");
+    EXPECT_EQ(p.Course().lane_count, 15);
+    EXPECT_EQ(Canoe("Lane_num"), "15");
 }
 
 // A stored lane count the control cannot show becomes 2; one it can show stays. The load writes the count
@@ -190,7 +190,8 @@ TEST_F(Live_preview, OutOfRangeLaneCountBecomesTwoAndIsWrittenBack) {
         int16_t shown;
         const char* written;
     };
-    for (const Case& c : {Case{"16", 16, "16"}, Case{"1", 2, "2"}, Case{"40", 2, "2"}, Case{"07", 7, "7"}}) {
+    for (const Case& c : {Case{"16", 2, "2"}, Case{"15", 15, "15"}, Case{"1", 2, "2"}, Case{"40", 2, "2"},
+                          Case{"07", 7, "7"}}) {
         SCOPED_TRACE(c.stored);
         std::string lanes;
         for (int i = 0; i < 16; ++i) lanes += "00300030";

@@ -129,26 +129,42 @@ TEST_F(Review_members, Caption_names_the_open_file_and_closing_empties_the_heat)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// A stored text that is not three numbers (an ini edited by hand) is an error the opening's trap reports,
+// after the heat is open.
 TEST_F(Review_members, Use_this_size_position_is_restored_when_a_file_opens) {
     Frm_kanot_2& w = Window();
     const std::string path = Heat("size.kd3");
     struct Case {
         const char* stored;
         bool moves;
-    } cases[] = {{"150,345,8400", true}, {"N/A", false}, {"150,x,8400", false}, {"150,345", false}};
+        const char* report;
+    } cases[] = {{"150,345,8400", true, ""},
+                 {"N/A", false, ""},
+                 {"150,x,8400", false, "Handle_Open_File of Form frm_kanot_2: 13 "},
+                 {"150,345", false, "Handle_Open_File of Form frm_kanot_2: 9 "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         w.Move(0, 0);
         Non_dependant::Write_Ini("settings", "lastformpos", c.stored, ini);
         w.item_use_size.Set_Checked(true);
+        reports.clear();
+        Is_Compiled = true;
         w.Handle_Open_File(path);
+        Is_Compiled = false;
         ASSERT_TRUE(w.Replay_File.File_open());
         EXPECT_EQ(w.Top(), c.moves ? 150 : 0);
         EXPECT_EQ(w.Left(), c.moves ? 345 : 0);
         if (c.moves) {
             EXPECT_EQ(w.Height(), 8400);
         }
+        if (*c.report) {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].rfind(c.report, 0), 0u) << reports[0];
+        } else {
+            EXPECT_TRUE(reports.empty()) << reports.front();
+        }
     }
+    reports.clear();
     // Unchecked, the stored position is not used.
     Non_dependant::Write_Ini("settings", "lastformpos", "150,345,8400", ini);
     w.item_use_size.Set_Checked(false);

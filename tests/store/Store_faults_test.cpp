@@ -279,6 +279,48 @@ TEST_F(Store_test, the_cache_knows_whether_its_record_was_decoded) {
     EXPECT_TRUE(Near(Pixel_At(reader.Frame_Image(), 4, 3), Band_Colour(0, 2)));
 }
 
+// A long heat's records lie past 2 GiB (here a sparse file: the records between are holes). The last
+// record is read and the next one appended where they lie, not refused for their position.
+TEST_F(Store_test, records_past_two_gigabytes_are_read_and_appended_where_they_lie) {
+    const int32_t W = 64, H = 64;
+    const std::string path = Path("long.kd3");
+    cls_VideoFile_handler store;
+    Make_Heat_File(store, path, W, H, 8000);
+    Append_Segment(store, path, 1, 2, W, H);
+    const std::vector<uint8_t> bytes = File_Bytes(path);
+    const int64_t length = kd3::Record_Length(8000);
+    const std::vector<uint8_t> second(bytes.begin() + kd3::First_Record + length, bytes.end());
+    ASSERT_EQ(static_cast<int64_t>(second.size()), length);
+    const auto last = static_cast<int32_t>((int64_t{INT32_MAX} - kd3::First_Record) / length + 2);
+    ASSERT_GT(kd3::Record_Offset(last, length), int64_t{INT32_MAX});
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(kd3::Record_Offset(last, length));
+        file.write(reinterpret_cast<const char*>(second.data()), static_cast<std::streamsize>(second.size()));
+    }
+    store.File_name(path);
+    store.Open_RGB_File();
+    ASSERT_EQ(store.Num_Frames(), last);
+    store.Read_RGB_sample(last, true);
+    EXPECT_TRUE(store.Frame_available());
+    EXPECT_EQ(store.KD3_Capture_mill(), Tick_Of(2));
+    EXPECT_TRUE(Near(Pixel_At(store.Frame_Image(), 4, 3), Band_Colour(0, 2)));
+    store.Position_at_End();
+    const std::vector<uint8_t> jpeg = Band_JPEG(W, H, 3);
+    store.Append_Compressed_RGB_Frame(Local_Of(3), Tick_Of(3), 40, 80, static_cast<int32_t>(jpeg.size()), jpeg.data(), 3);
+    store.Close_File();
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(path)), kd3::Record_Offset(last + 2, length));
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    ASSERT_EQ(reader.Num_Frames(), last + 1);
+    reader.Read_RGB_sample(last + 1, true);
+    EXPECT_TRUE(reader.Frame_available());
+    EXPECT_EQ(reader.KD3_Capture_mill(), Tick_Of(3));
+    EXPECT_TRUE(Near(Pixel_At(reader.Frame_Image(), 4, 3), Band_Colour(0, 3)));
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(Store_test, a_frame_of_a_file_with_its_record_length_is_read_in_one_read) {
     const int32_t W = 64, H = 64;
     std::string path = Path("heat.kd3");

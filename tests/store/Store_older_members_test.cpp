@@ -159,12 +159,25 @@ TEST_F(Older_members, The_kd2_header_record_and_text_are_read_again_and_their_co
     EXPECT_EQ(store.KDR_header_addr()->XML_Length, static_cast<int32_t>(Get32(bytes, 12)));
     EXPECT_EQ(std::string(store.XML_Header_addr()), store.XML_Header_string());
 
-    // Read where the text lies, after the header record: from where the open left off (the text's end)
-    // it would read the padding, and the header would be lost.
+    // Get_KD3_header reads the text where the file position stands: after Get_KDR_header, right behind the
+    // header text, where this file holds another text of the same length.
     const std::string heat = store.Header().Heat_ID(1);
-    store.Header().Heat_ID(1, "changed in memory");
-    store.Get_KD3_header();
+    const int32_t length = store.KDR_header_addr()->XML_Length;
+    std::string other = store.XML_Header_string();
+    other.replace(other.find(heat), heat.size(), std::string(heat.size(), 'Z'));
+    ASSERT_EQ(other.size(), static_cast<size_t>(length));
+    ASSERT_LE(dv::KDR_XML_Offset + 2 * length, dv::KDR_End_Mark_Offset);
+    store.Close_File();
+    {
+        std::fstream file(Path("heat.kd2"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(dv::KDR_XML_Offset + length);
+        file.write(other.data(), length);
+    }
+    ASSERT_TRUE(store.Open_File(Path("heat.kd2"), 0));
+    store.Get_KDR_header();
     EXPECT_EQ(store.Header().Heat_ID(1), heat);
+    store.Get_KD3_header();
+    EXPECT_EQ(store.Header().Heat_ID(1), std::string(heat.size(), 'Z'));
 }
 
 TEST_F(Older_members, Kd2_frames_come_from_the_memory_copy_when_one_was_made) {
