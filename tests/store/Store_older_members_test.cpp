@@ -161,7 +161,11 @@ TEST_F(Older_members, The_kd2_header_record_and_text_are_read_again_and_their_co
 
     // Get_KD3_header reads the text where the file position stands: after Get_KDR_header, right behind the
     // header text, where this file holds another text of the same length.
+    store.Header().Heat_ID(1, "K1 Final");
+    store.Write_XML_Header();
+    store.Get_KDR_header();
     const std::string heat = store.Header().Heat_ID(1);
+    ASSERT_EQ(heat, "K1 Final");
     const int32_t length = store.KDR_header_addr()->XML_Length;
     std::string other = store.XML_Header_string();
     other.replace(other.find(heat), heat.size(), std::string(heat.size(), 'Z'));
