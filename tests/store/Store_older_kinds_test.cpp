@@ -458,6 +458,18 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
     Put32(streams, 28, 40000);
     Write_Bytes(Path("streams.sdv"), streams);
     Write_Bytes(Path("zeros.dv"), std::vector<uint8_t>(5000, 0));
+    // kd1 and kd2 header texts whose frame count the frame area cannot hold (the last frame of "cut.kd1",
+    // two streams a frame number, ends 1000 bytes short: it still begins in the file).
+    Make_KDR_File(Path("many.kd2"), recorded);
+    Make_KDR_File(Path("negative.kd2"), recorded);
+    Make_KDR_File(Path("cut.kd1"), Recorded_Frames(3, 2));
+    for (const auto& [name, claimed] : {std::pair{"many.kd2", 1000}, std::pair{"negative.kd2", -4}, std::pair{"cut.kd1", 7}}) {
+        cls_VideoFile_handler writer;
+        ASSERT_TRUE(writer.Open_File(Path(name), 0));
+        writer.Header().Frames_no(claimed);
+        writer.Write_XML_Header();
+    }
+    std::filesystem::resize_file(Path("cut.kd1"), std::filesystem::file_size(Path("cut.kd1")) - 1000);
 
     Module_Vantorel::Is_Compiled = true;
     struct Row {
@@ -466,7 +478,8 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
         int32_t frames;
     } rows[] = {
         {"long_text.kd2", false, 0}, {"bad_text.kd2", false, 0}, {"far_frames.kd2", false, 0}, {"many.sdv", true, 2},
-        {"streams.sdv", false, 0},   {"zeros.dv", false, 0},
+        {"streams.sdv", false, 0},   {"zeros.dv", false, 0},       {"many.kd2", true, 2},         {"negative.kd2", true, 0},
+        {"cut.kd1", true, 3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -476,6 +489,7 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
         EXPECT_EQ(store.Open_File(Path(r.name), 0), r.opens);
         EXPECT_EQ(store.File_open(), r.opens);
         EXPECT_EQ(store.Num_Frames(), r.frames);
+        if (r.opens) EXPECT_EQ(store.Num_fields(), 2 * r.frames);
         if (!r.opens) {
             ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
             EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("File: " + Path(r.name) + " Open error!", 0), 0u);
