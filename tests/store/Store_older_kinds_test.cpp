@@ -685,6 +685,49 @@ TEST_F(Older_kinds, An_avi_file_takes_a_header_chunk_and_a_DV_header_chunk_and_r
     EXPECT_TRUE(store.Frame_available());
 }
 
+// The header chunk is looked for in files whose suffix is written "avi" or "AVI"; a file named ".Avi"
+// opens as an AVI file all the same but has no header.
+TEST_F(Older_kinds, Only_a_suffix_written_avi_or_AVI_has_its_header_chunk_looked_for) {
+    dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
+    {
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(older_test::Open_Older(store, Path("clip.avi")));
+        store.Read_Headers();
+        store.Append_XML_header();
+        store.Close_File();
+    }
+    for (const auto& [name, has] : {std::pair{"clip.avi", true}, std::pair{"clip.AVI", true}, std::pair{"clip.Avi", false}}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) != "clip.avi") std::filesystem::copy_file(Path("clip.avi"), Path(name));
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path(name)));
+        EXPECT_EQ(store.Num_Frames(), 2);
+        EXPECT_EQ(store.Has_XML_header(), has);
+    }
+}
+
+// The header chunk goes where the RIFF size says the RIFF data ends, also when that lies beyond the
+// file's end; the RIFF size then takes in the whole file.
+TEST_F(Older_kinds, The_header_chunk_is_appended_where_the_riff_data_ends) {
+    dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
+    std::vector<uint8_t> bytes = File_Bytes(Path("clip.avi"));
+    const size_t riff_end = bytes.size() + 1000;
+    Put32(bytes, 4, static_cast<uint32_t>(riff_end - 8));
+    Write_Bytes(Path("long_riff.avi"), bytes);
+    {
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(older_test::Open_Older(store, Path("long_riff.avi")));
+        store.Read_Headers();
+        store.Append_XML_header();
+        store.Close_File();
+    }
+    bytes = File_Bytes(Path("long_riff.avi"));
+    ASSERT_EQ(bytes.size(), riff_end + 8 + 30000);
+    EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(riff_end), bytes.begin() + static_cast<std::ptrdiff_t>(riff_end) + 4), "KDXM");
+    EXPECT_EQ(Get32(bytes, riff_end + 4), 30000u);
+    EXPECT_EQ(Get32(bytes, 4), bytes.size() - 8);
+}
+
 TEST_F(Older_kinds, The_extra_data_marker_found_beyond_15000_is_copied_from_the_next_read_on) {
     std::vector<Frames> recorded = Recorded_Frames(3, 1);
     for (int32_t k = 0; k < 3; ++k) {
