@@ -650,6 +650,33 @@ TEST_F(Older_kinds, Frames_written_at_the_write_position_never_land_in_the_heade
     EXPECT_EQ(std::string(bytes.begin() + dv::KDR_End_Mark_Offset, bytes.begin() + dv::KDR_Data_Offset), "hdrend");
 }
 
+// A kd1 file cut inside its header area (its end mark and frames gone) takes appended frames where its
+// header record puts the frames, not at its end inside the header area.
+TEST_F(Older_kinds, Frames_appended_to_a_file_cut_inside_its_header_area_go_where_its_frames_begin) {
+    const std::vector<Frames> recorded = Recorded_Frames(3, 1);
+    const std::string path = Path("cut.kd1");
+    Make_KDR_File(path, {recorded[0]});
+    std::filesystem::resize_file(path, 60000);
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        for (int32_t k = 1; k <= 2; ++k) store.Append_DV_frame(recorded[static_cast<size_t>(k)][0].data());
+        EXPECT_EQ(store.DV_frames_appended(), 2);
+        store.Close_File();
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(dv::KDR_Data_Offset) + 2 * 144000u);
+    cls_VideoFile_handler reader;
+    ASSERT_TRUE(reader.Open_File(path, 0));
+    ASSERT_EQ(reader.Num_Frames(), 2);
+    for (int32_t k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        reader.Read_Frame(k, 1);
+        ASSERT_TRUE(reader.Frame_available());
+        EXPECT_EQ(reader.Capture_mill_time(), Recorded_Time(k + 1));
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(Older_kinds, An_avi_file_takes_a_header_chunk_and_a_DV_header_chunk_and_reads_them_back) {
     dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
     {
