@@ -359,7 +359,16 @@ TEST_F(Older_kinds, A_damaged_frame_reads_as_unavailable_and_never_as_the_frame_
     dv.resize(dv.size() - 50000);                                                               // frame 3 cut short
     Write_Bytes(Path("broken.dv"), dv);
 
-    for (const char* name : {"broken.avi", "broken.dv"}) {
+    // A kd2 file damaged the same way: frame 3 ends before its extra data, where frame 2's still lies in
+    // the buffer the read fills.
+    Make_KDR_File(Path("broken.kd2"), Recorded_Frames(3, 1));
+    std::vector<uint8_t> kd2 = File_Bytes(Path("broken.kd2"));
+    const size_t frames_at = Get32(kd2, 4);
+    std::fill_n(kd2.begin() + static_cast<std::ptrdiff_t>(frames_at + dv::Frame_Size), 1000, uint8_t{0});
+    kd2.resize(frames_at + 2 * dv::Frame_Size + 10000);
+    Write_Bytes(Path("broken.kd2"), kd2);
+
+    for (const char* name : {"broken.avi", "broken.dv", "broken.kd2"}) {
         SCOPED_TRACE(name);
         cls_VideoFile_handler store;
         ASSERT_TRUE(older_test::Open_Older(store, Path(name)));
@@ -371,6 +380,7 @@ TEST_F(Older_kinds, A_damaged_frame_reads_as_unavailable_and_never_as_the_frame_
             store.Draw_RGB_Field(field, box);
             EXPECT_FALSE(store.Frame_available());
             EXPECT_EQ(store.KD3_Capture_mill(), 0);
+            EXPECT_EQ(store.Capture_mill_time(), 0);
             // The grey of the unavailable picture, not frame 1's lower field.
             EXPECT_TRUE(Near(Pixel_At(store.Frame_Image(), 5, 5), {0x80, 0x80, 0x80}, 0));
         }
