@@ -85,7 +85,7 @@ bool cls_VideoFile_handler::Open_Older_File(const std::string& suffix) {
 }
 
 void cls_VideoFile_handler::Refuse_Unless_KDR() const {
-    // Another kind's header (a kd3 file's above all) is never read or overwritten as a kd1 or kd2 layout.
+    // Another kind's header (a kd3 file's above all) is never overwritten with a kd1 or kd2 layout.
     if (m_file_suffix != "kd1" && m_file_suffix != "kd2")
         Refuse(vb::Err_Invalid_Call, "The kd1 and kd2 header record belongs to kd1 and kd2 files only, not to " + m_File_Name);
 }
@@ -224,8 +224,6 @@ void cls_VideoFile_handler::Get_KDR_header() {
 }
 
 void cls_VideoFile_handler::Read_KDR_header() {
-    Refuse_Unless_KDR();
-    if (!older_) older_ = std::make_unique<Older_kind_state>();
     std::array<uint8_t, dv::KDR_Header_Length> record{};
     if (file_.Read_At(0, record) < dv::KDR_Header_Length) Refuse(62, m_File_Name + " is shorter than its header record");
     const dv::KDR_File_Header h = dv::Get_KDR_File_Header(record);
@@ -233,6 +231,7 @@ void cls_VideoFile_handler::Read_KDR_header() {
     if (h.XML_Length < 0 || h.XML_Length > room)
         Refuse(vb::Err_Subscript, "The header record of " + m_File_Name + " names " + std::to_string(h.XML_Length) +
                                       " bytes of header text; the file holds " + std::to_string(room));
+    if (!older_) older_ = std::make_unique<Older_kind_state>();
     older_->KDR_Header = h;
     Read_KDR_text(dv::KDR_XML_Offset);
 }

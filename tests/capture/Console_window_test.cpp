@@ -149,7 +149,13 @@ TEST_F(Heat_console, The_console_comes_back_where_it_was_left_and_has_no_close_c
         EXPECT_EQ(c.Left(), 1500);
         EXPECT_EQ(c.Top(), 900);
         EXPECT_TRUE(Draw_Goalline);
-        EXPECT_FALSE(c.windowFlags() & Qt::WindowCloseButtonHint);
+        // The window manager is told the frame's buttons one by one, Close not among them: without the
+        // customize hint it would draw them all, Close too.
+        const Qt::WindowFlags flags = c.windowFlags();
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        for (Qt::WindowType kept : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint})
+            EXPECT_TRUE(flags.testFlag(kept)) << kept;
         EXPECT_EQ(c.menu_debug->menuAction()->isVisible(), development);
         EXPECT_EQ(c.Shape_circle->isVisible(), development);
         c.Move(3000, 1200);

@@ -25,7 +25,11 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -385,6 +389,44 @@ TEST_F(Heat_console, A_control_box_port_that_is_not_there_is_told_once_and_the_s
               std::string::npos);
     ASSERT_NE(console.obj_phidget(), nullptr);
     EXPECT_TRUE(console.obj_phidget()->Simulated());
+}
+
+// A control box port that goes away is told the first time only: the adapter comes back and is taken
+// again, and goes away again without another box. A pseudo-terminal stands in for the adapter, a link
+// to it for the port's name; closing its other end pulls the adapter.
+TEST_F(Heat_console, A_control_box_port_that_goes_away_twice_is_told_once) {
+    const std::string port = Test_folder() + "/ttyBOX";
+    const auto plug_in = [&] {
+        const int adapter = posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(adapter, 0);
+        EXPECT_EQ(grantpt(adapter), 0);
+        EXPECT_EQ(unlockpt(adapter), 0);
+        std::filesystem::remove(port);
+        std::filesystem::create_symlink(ptsname(adapter), port);
+        return adapter;
+    };
+    int adapter = plug_in();
+    Non_dependant::Write_Ini("controlbox", "serial_port", port, Ini_file_path);
+    Form_capture_multi_file& console = Form_capture_multi_file::Instance();
+    ASSERT_NE(console.obj_phidget(), nullptr);
+    ASSERT_FALSE(console.obj_phidget()->Simulated());
+    ASSERT_TRUE(console.obj_phidget()->Attached());
+
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    close(adapter);
+    ASSERT_TRUE(Wait_For([&] { return !Test_dialogs::Instance().Shown_Prompts().empty(); }));
+    EXPECT_FALSE(console.obj_phidget()->Attached());
+    const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
+    EXPECT_EQ(told.rfind("The control box on serial port " + port + " went away: ", 0), 0u) << told;
+
+    adapter = plug_in();
+    ASSERT_TRUE(Wait_For([&] { return console.obj_phidget()->Attached(); }));
+    close(adapter);
+    ASSERT_TRUE(Wait_For([&] { return !console.obj_phidget()->Attached(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    const std::string log = Event_log();
+    EXPECT_EQ(log.find("went away"), log.rfind("went away")) << log;
 }
 
 // "Test Control Box" shows each switch where it stands: on up, off down.

@@ -87,6 +87,12 @@ TEST(cDIBSection, A_failed_create_leaves_it_empty_with_the_size_asked_for) {
         EXPECT_EQ(e.Number(), 6);
     }
     EXPECT_EQ(dib.hDC(), nullptr);
+    // It keeps a size above 0 both ways and still has no memory: fills do nothing.
+    EXPECT_EQ(dib.Width(), 70000);
+    dib.Fill_with_RGB(0xFF0000);
+    dib.RandomiseBits(true);
+    dib.RandomiseBits(false);
+    EXPECT_EQ(dib.DIBSectionBitsPtr(), nullptr);
 
     ASSERT_TRUE(dib.Create(5, 4));
     dib.ClearUp();
@@ -94,6 +100,10 @@ TEST(cDIBSection, A_failed_create_leaves_it_empty_with_the_size_asked_for) {
     EXPECT_EQ(dib.DIBSectionBitsPtr(), nullptr);
     EXPECT_EQ(dib.Width(), 5);
     EXPECT_EQ(dib.Height(), 4);
+    dib.Fill_with_RGB(0x00FF00);
+    dib.RandomiseBits(true);
+    dib.RandomiseBits(false);
+    EXPECT_EQ(dib.DIBSectionBitsPtr(), nullptr);
 }
 
 TEST(cDIBSection, The_DrawDib_handle_survives_create_and_closes_on_request) {

@@ -1,4 +1,5 @@
 #include "Test_dialogs.h"
+#include "Test_limits.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Command_button.h"
 #include "results/Form_properties.h"
@@ -21,6 +22,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <gtest/gtest.h>
@@ -68,6 +71,27 @@ TEST(Form_properties, OK_unloads_and_Print_prints_name_and_report) {
     }
     f.Command_OK_Click();
     EXPECT_FALSE(ui::Is_Loaded("Form_properties"));
+}
+
+// A properties printout the disk does not take is told as a failure naming the file and why, never as saved.
+TEST(Form_properties, A_printout_that_cannot_be_saved_is_told_as_a_failure) {
+    if (printer::Printer_Installed()) GTEST_SKIP() << "a printer is installed here";
+    Module_Vantorel::AppData_Folder = Test_folder() + "/data/vantorel";
+    std::filesystem::create_directories(Module_Vantorel::AppData_Folder);
+    Form_properties& f = Form_properties::Instance();
+    f.Label_filename->setText("/heats/heat 1.kd3");
+    f.Text_properties->setPlainText("Frames: 12\nFields: 24");
+    f.Show();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    With_File_Size_Limit(64, [&] { f.Command_Print_Click(); });
+    const std::vector<std::string> prompts = Test_dialogs::Instance().Shown_Prompts();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].rfind("The printout could not be saved as " + Module_Vantorel::AppData_Folder + "/", 0), 0u);
+    EXPECT_NE(prompts[0].find(std::strerror(EFBIG)), std::string::npos);
+    for (const auto& e : std::filesystem::directory_iterator(Module_Vantorel::AppData_Folder))
+        EXPECT_NE(e.path().extension(), ".pdf") << e.path();
+    EXPECT_FALSE(Frm_progress::Instance().Visible());
+    f.Command_OK_Click();
 }
 
 TEST(modCloseBtn, Close_removed_greyed_and_restored) {

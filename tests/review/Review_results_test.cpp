@@ -3,7 +3,9 @@
 #include "Heat_fixture.h"
 #include "Review_fixture.h"
 #include "Test_dialogs.h"
+#include "imaging/cDIBSection.h"
 #include "platform/gdi/Gdi_draw.h"
+#include "platform/gdi/Gdi_objects.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_text.h"
@@ -28,7 +30,9 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <filesystem>
@@ -744,7 +748,45 @@ TEST_F(Review_results, An_event_name_stands_whole_beside_the_printer_frame) {
     }
 }
 
-// The place stamped in the lower right corner stays whole on a wide picture and on a narrow one.
+// The box around the white pixels of a rectangle of a picture (right and bottom: the last inked column
+// and row); empty when there are none.
+struct Ink {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+Ink Ink_Box(gdi::Device_context* dc, const gdi::Rect& area) {
+    Ink ink{area.right, area.bottom, area.left - 1, area.top - 1};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (gdi::GetPixel(dc, x, y) == 0xFFFFFFu) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+// The ink of a number written whole in white Arial, 200 pixels high, on a black picture large enough for it.
+Ink Whole_Number_Ink(const std::string& number) {
+    cDIBSection picture;
+    EXPECT_TRUE(picture.Create(800, 400));
+    picture.Fill_with_RGB(0);
+    gdi::Device_context* dc = picture.hDC();
+    gdi::Font* font = gdi::CreateFontA(-200, 0, 0, 0, 400, false, false, false, 1, 0, 0, 2, 0, "Arial");
+    gdi::Gdi_object* previous = gdi::SelectObject(dc, font);
+    gdi::SetTextColor(dc, 0xFFFFFF);
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+    gdi::DrawTextA(dc, number, {0, 0, 800, 400}, gdi::DT_CENTER | gdi::DT_TOP | gdi::DT_SINGLELINE);
+    gdi::SelectObject(dc, previous);
+    gdi::DeleteObject(font);
+    return Ink_Box(dc, {0, 0, 800, 400});
+}
+
+// The place stamped in the lower right corner stays inside it and shows whole, on a wide picture and on a
+// narrow one.
 TEST_F(Review_results, The_place_stamp_stays_inside_wide_and_narrow_pictures) {
     const struct {
         int width, height;
@@ -768,6 +810,16 @@ TEST_F(Review_results, The_place_stamp_stays_inside_wide_and_narrow_pictures) {
         EXPECT_GT(inside, 50);
         EXPECT_EQ(below, 0);
         EXPECT_EQ(beside, 0);
+        // The whole number shows: no stroke is cut at the corner's lower edge (digits leave the font's
+        // descent blank below them), and its ink has the proportions of the number drawn whole.
+        const Ink ink = Ink_Box(dc, {static_cast<int>(std::lround(0.8 * p.width)), static_cast<int>(std::lround(0.8 * p.height)),
+                                     static_cast<int>(std::lround(0.97 * p.width)), static_cast<int>(std::lround(0.95 * p.height))});
+        ASSERT_GT(ink.width(), 0);
+        EXPECT_LT(ink.bottom, static_cast<int>(std::lround(0.95 * p.height)) - 1);
+        const Ink whole = Whole_Number_Ink(p.place);
+        const double proportion = static_cast<double>(ink.width()) / ink.height();
+        const double whole_proportion = static_cast<double>(whole.width()) / whole.height();
+        EXPECT_NEAR(proportion, whole_proportion, 0.1 * whole_proportion);
     }
 }
 

@@ -75,6 +75,32 @@ TEST_F(Older_drawing, Fields_of_DV_frames_draw_the_right_way_up_in_their_order) 
     }
 }
 
+// An NTSC dv file opened on the object that held a PAL kd2 file decodes at its own 720 x 480: each field
+// shows its own grey from the top of the picture to the bottom, never rows of the other field.
+TEST_F(Older_drawing, An_ntsc_dv_file_after_a_pal_file_shows_each_field_whole_at_its_own_size) {
+    const older_test::Frames pal =
+        Encode_Pictures(1, [](int32_t k, int32_t, int32_t y) { return Field_Luma(k, y, y % 2 == 1); });
+    std::vector<uint8_t> ntsc;
+    for (const auto& frame : dv_test::Encode_Frames(2, true)) ntsc.insert(ntsc.end(), frame.begin(), frame.end());
+    older_test::Write_Bytes(Path("ntsc.dv"), ntsc);
+    cls_VideoFile_handler store;
+    ASSERT_TRUE(store.Open_File(Kd2("pal.kd2", pal), 0));
+    Test_surface pal_box(720, 576);
+    store.Draw_field_3(1, pal_box, 0, 1, 0);
+    ASSERT_TRUE(store.Open_File(Path("ntsc.dv"), 0));
+    ASSERT_EQ(store.Height(), 480);
+    EXPECT_EQ(store.DV_Decode_Width(), 720);
+    EXPECT_EQ(store.DV_Decode_Height(), 480);
+    // DV shows its lower field first.
+    for (const auto& [field, luma] : {std::pair{1, dv_test::Lower_Luma(0)}, std::pair{2, dv_test::Upper_Luma(0)},
+                                      std::pair{3, dv_test::Lower_Luma(1)}}) {
+        SCOPED_TRACE(field);
+        Test_surface box(720, 480);
+        store.Draw_field_3(field, box, 0, 1, 0);
+        for (int32_t y = 20; y < 470; y += 15) EXPECT_NEAR(Shown(box, 360, y), Grey_Of(luma), 8) << y;
+    }
+}
+
 // Line copies begin at row 1 for a frame's first field and at row 2 for its second: the rows above keep
 // what the field picture held, black in a fresh store. A field number beyond 16 bits finds its frame too
 // (the last, where the file ends before).

@@ -359,7 +359,16 @@ TEST_F(Older_kinds, A_damaged_frame_reads_as_unavailable_and_never_as_the_frame_
     dv.resize(dv.size() - 50000);                                                               // frame 3 cut short
     Write_Bytes(Path("broken.dv"), dv);
 
-    for (const char* name : {"broken.avi", "broken.dv"}) {
+    // A kd2 file damaged the same way: frame 3 ends before its extra data, where frame 2's still lies in
+    // the buffer the read fills.
+    Make_KDR_File(Path("broken.kd2"), Recorded_Frames(3, 1));
+    std::vector<uint8_t> kd2 = File_Bytes(Path("broken.kd2"));
+    const size_t frames_at = Get32(kd2, 4);
+    std::fill_n(kd2.begin() + static_cast<std::ptrdiff_t>(frames_at + dv::Frame_Size), 1000, uint8_t{0});
+    kd2.resize(frames_at + 2 * dv::Frame_Size + 10000);
+    Write_Bytes(Path("broken.kd2"), kd2);
+
+    for (const char* name : {"broken.avi", "broken.dv", "broken.kd2"}) {
         SCOPED_TRACE(name);
         cls_VideoFile_handler store;
         ASSERT_TRUE(older_test::Open_Older(store, Path(name)));
@@ -371,6 +380,7 @@ TEST_F(Older_kinds, A_damaged_frame_reads_as_unavailable_and_never_as_the_frame_
             store.Draw_RGB_Field(field, box);
             EXPECT_FALSE(store.Frame_available());
             EXPECT_EQ(store.KD3_Capture_mill(), 0);
+            EXPECT_EQ(store.Capture_mill_time(), 0);
             // The grey of the unavailable picture, not frame 1's lower field.
             EXPECT_TRUE(Near(Pixel_At(store.Frame_Image(), 5, 5), {0x80, 0x80, 0x80}, 0));
         }
@@ -458,6 +468,18 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
     Put32(streams, 28, 40000);
     Write_Bytes(Path("streams.sdv"), streams);
     Write_Bytes(Path("zeros.dv"), std::vector<uint8_t>(5000, 0));
+    // kd1 and kd2 header texts whose frame count the frame area cannot hold (the last frame of "cut.kd1",
+    // two streams a frame number, ends 1000 bytes short: it still begins in the file).
+    Make_KDR_File(Path("many.kd2"), recorded);
+    Make_KDR_File(Path("negative.kd2"), recorded);
+    Make_KDR_File(Path("cut.kd1"), Recorded_Frames(3, 2));
+    for (const auto& [name, claimed] : {std::pair{"many.kd2", 1000}, std::pair{"negative.kd2", -4}, std::pair{"cut.kd1", 7}}) {
+        cls_VideoFile_handler writer;
+        ASSERT_TRUE(writer.Open_File(Path(name), 0));
+        writer.Header().Frames_no(claimed);
+        writer.Write_XML_Header();
+    }
+    std::filesystem::resize_file(Path("cut.kd1"), std::filesystem::file_size(Path("cut.kd1")) - 1000);
 
     Module_Vantorel::Is_Compiled = true;
     struct Row {
@@ -466,7 +488,8 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
         int32_t frames;
     } rows[] = {
         {"long_text.kd2", false, 0}, {"bad_text.kd2", false, 0}, {"far_frames.kd2", false, 0}, {"many.sdv", true, 2},
-        {"streams.sdv", false, 0},   {"zeros.dv", false, 0},
+        {"streams.sdv", false, 0},   {"zeros.dv", false, 0},       {"many.kd2", true, 2},         {"negative.kd2", true, 0},
+        {"cut.kd1", true, 3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -476,6 +499,7 @@ TEST_F(Older_kinds, Headers_that_claim_more_than_the_file_holds_are_refused_or_c
         EXPECT_EQ(store.Open_File(Path(r.name), 0), r.opens);
         EXPECT_EQ(store.File_open(), r.opens);
         EXPECT_EQ(store.Num_Frames(), r.frames);
+        if (r.opens) EXPECT_EQ(store.Num_fields(), 2 * r.frames);
         if (!r.opens) {
             ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
             EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("File: " + Path(r.name) + " Open error!", 0), 0u);
@@ -636,6 +660,33 @@ TEST_F(Older_kinds, Frames_written_at_the_write_position_never_land_in_the_heade
     EXPECT_EQ(std::string(bytes.begin() + dv::KDR_End_Mark_Offset, bytes.begin() + dv::KDR_Data_Offset), "hdrend");
 }
 
+// A kd1 file cut inside its header area (its end mark and frames gone) takes appended frames where its
+// header record puts the frames, not at its end inside the header area.
+TEST_F(Older_kinds, Frames_appended_to_a_file_cut_inside_its_header_area_go_where_its_frames_begin) {
+    const std::vector<Frames> recorded = Recorded_Frames(3, 1);
+    const std::string path = Path("cut.kd1");
+    Make_KDR_File(path, {recorded[0]});
+    std::filesystem::resize_file(path, 60000);
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        for (int32_t k = 1; k <= 2; ++k) store.Append_DV_frame(recorded[static_cast<size_t>(k)][0].data());
+        EXPECT_EQ(store.DV_frames_appended(), 2);
+        store.Close_File();
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(dv::KDR_Data_Offset) + 2 * 144000u);
+    cls_VideoFile_handler reader;
+    ASSERT_TRUE(reader.Open_File(path, 0));
+    ASSERT_EQ(reader.Num_Frames(), 2);
+    for (int32_t k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        reader.Read_Frame(k, 1);
+        ASSERT_TRUE(reader.Frame_available());
+        EXPECT_EQ(reader.Capture_mill_time(), Recorded_Time(k + 1));
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(Older_kinds, An_avi_file_takes_a_header_chunk_and_a_DV_header_chunk_and_reads_them_back) {
     dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
     {
@@ -669,6 +720,49 @@ TEST_F(Older_kinds, An_avi_file_takes_a_header_chunk_and_a_DV_header_chunk_and_r
     EXPECT_EQ(store.Num_Frames(), 2);
     store.Read_Frame(2, 1);
     EXPECT_TRUE(store.Frame_available());
+}
+
+// The header chunk is looked for in files whose suffix is written "avi" or "AVI"; a file named ".Avi"
+// opens as an AVI file all the same but has no header.
+TEST_F(Older_kinds, Only_a_suffix_written_avi_or_AVI_has_its_header_chunk_looked_for) {
+    dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
+    {
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(older_test::Open_Older(store, Path("clip.avi")));
+        store.Read_Headers();
+        store.Append_XML_header();
+        store.Close_File();
+    }
+    for (const auto& [name, has] : {std::pair{"clip.avi", true}, std::pair{"clip.AVI", true}, std::pair{"clip.Avi", false}}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) != "clip.avi") std::filesystem::copy_file(Path("clip.avi"), Path(name));
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(Store_file_seam::Open_AVI(store, Path(name)));
+        EXPECT_EQ(store.Num_Frames(), 2);
+        EXPECT_EQ(store.Has_XML_header(), has);
+    }
+}
+
+// The header chunk goes where the RIFF size says the RIFF data ends, also when that lies beyond the
+// file's end; the RIFF size then takes in the whole file.
+TEST_F(Older_kinds, The_header_chunk_is_appended_where_the_riff_data_ends) {
+    dv_test::Mux(Path("clip.avi"), "avi", dv_test::Encode_Frames(2));
+    std::vector<uint8_t> bytes = File_Bytes(Path("clip.avi"));
+    const size_t riff_end = bytes.size() + 1000;
+    Put32(bytes, 4, static_cast<uint32_t>(riff_end - 8));
+    Write_Bytes(Path("long_riff.avi"), bytes);
+    {
+        cls_VideoFile_handler store;
+        ASSERT_TRUE(older_test::Open_Older(store, Path("long_riff.avi")));
+        store.Read_Headers();
+        store.Append_XML_header();
+        store.Close_File();
+    }
+    bytes = File_Bytes(Path("long_riff.avi"));
+    ASSERT_EQ(bytes.size(), riff_end + 8 + 30000);
+    EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(riff_end), bytes.begin() + static_cast<std::ptrdiff_t>(riff_end) + 4), "KDXM");
+    EXPECT_EQ(Get32(bytes, riff_end + 4), 30000u);
+    EXPECT_EQ(Get32(bytes, 4), bytes.size() - 8);
 }
 
 TEST_F(Older_kinds, The_extra_data_marker_found_beyond_15000_is_copied_from_the_next_read_on) {

@@ -469,8 +469,10 @@ TEST_F(Older_members, A_kd3_store_stays_on_its_own_path_when_older_kind_members_
         int32_t error;
     } rows[] = {
         {"find_DV_offset", [&](cls_VideoFile_handler& s) { s.find_DV_offset(Path("heat.kd3")); }, 0},
-        // The kd1/kd2 layout is refused on a kd3 file.
-        {"Get_KDR_header", [](cls_VideoFile_handler& s) { s.Get_KDR_header(); }, vb::Err_Invalid_Call},
+        // Read as a kd1/kd2 record, the kd3 record names its first text bytes as a text length the file
+        // does not hold.
+        {"Get_KDR_header", [](cls_VideoFile_handler& s) { s.Get_KDR_header(); }, vb::Err_Subscript},
+        // The kd1/kd2 layout is never written into a kd3 file.
         {"Write_KDR_header", [](cls_VideoFile_handler& s) { s.Write_KDR_header(); }, vb::Err_Invalid_Call},
         {"Add_Header_padding", [](cls_VideoFile_handler& s) { s.Add_Header_padding(); }, vb::Err_Invalid_Call},
         // The AVI chunks and RIFF header are written into AVI files only.

@@ -1,5 +1,6 @@
 // A heat written in capture segments, closed, reopened and read back frame by frame.
 #include "Store_test_support.h"
+#include "store/Kd3_format.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ Counts Counts_Of(const std::string& path) {
              h.RGB_Compressed_max_Size()};
     reader.Close_File();
     return c;
+}
+
+// The frame count of the header record as it lies on disk, before any opening recounts the records.
+int32_t Frames_On_Disk(const std::string& path) {
+    std::vector<uint8_t> bytes = File_Bytes(path);
+    kd3::Header_Bytes record{};
+    if (bytes.size() < record.size()) return -1;
+    std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
+    Cls_XML_header h;
+    if (!h.XML_string(kd3::Get_File_Header(record).XML_Text)) return -1;
+    return h.Frames_no();
 }
 
 }  // namespace
@@ -163,6 +175,30 @@ TEST_F(Store_test, a_record_length_measured_in_one_heat_is_not_written_into_the_
         EXPECT_EQ(c.frames, r.frames);
         EXPECT_EQ(c.sample_size, r.buffer + 58);
     }
+}
+
+// A file whose name ends in ".KD3" is closed without header work (its suffix is not "kd3"); the records
+// appended to it belong to it alone and are never counted into the header of the next heat the store closes.
+TEST_F(Store_test, records_appended_to_a_file_closed_without_header_work_are_not_counted_into_the_next_heat) {
+    const int32_t W = 32, H = 16, N = 4000;
+    std::vector<uint8_t> jpeg = Band_JPEG(W, H, 0);
+    const auto size = static_cast<int32_t>(jpeg.size());
+    cls_VideoFile_handler store;
+    const std::string upper = Path("upper.KD3"), next = Path("next.kd3");
+    Make_Heat_File(store, upper, W, H, N);
+    Make_Heat_File(store, next, W, H, N);
+    for (const auto& [path, frames] : {std::pair{upper, 3}, std::pair{next, 1}}) {
+        SCOPED_TRACE(path);
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Position_at_End();
+        for (int32_t n = 0; n < frames; ++n) store.Append_Compressed_RGB_Frame(n, n, 40, 80, size, jpeg.data(), n);
+        store.JPG_Sizes(size, size);
+        store.Close_File();
+    }
+    EXPECT_EQ(Frames_On_Disk(next), 1);
+    EXPECT_EQ(Counts_Of(next).frames, 1);
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Store_test, a_close_without_a_file_does_nothing_and_a_new_object_holds_none) {
