@@ -15,7 +15,8 @@
 // - a record that is missing or cut short reads as "frame unavailable" with no time;
 // - frames written before a crash are counted again when the file is opened; frames the header counts
 //   but the file does not hold are not offered, and how many are missing is logged;
-// - a header rewrite is journalled beside the heat: one cut short is rolled back at the next opening;
+// - a header rewrite is journalled beside the heat: one cut short that tore the header is rolled back at
+//   the next opening, and a journal is never put back over a whole header;
 // - a file that can be read but not written opens for reading;
 // - the record length is the file's own (its first record's) where the header's disagrees with the file;
 // - no size read from a file is allocated beyond what a picture of the header's frame size can need;
