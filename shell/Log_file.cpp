@@ -25,7 +25,7 @@ void Log_file::Write_Line(const std::string& text) {
 void Log_file::Tell_Failure(const std::string& folder, const std::string& file_name, const VbError& error) {
     // A read-only or full folder fails every line: one box per log says so.
     if (Failure_notices::First(folder + "/" + file_name, error.Number()))
-        ui::MsgBox("Log error" + error.Description() + " " + std::to_string(error.Number()));
+        Failure_notices::Tell("Log error" + error.Description() + " " + std::to_string(error.Number()), ui::vbOKOnly);
 }
 
 void Log_file::Succeeded(const std::string& folder, const std::string& file_name) {

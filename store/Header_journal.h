@@ -5,9 +5,11 @@
 // "<heat>-journal" beside the heat (where that name would be too long for the folder: the heat name's
 // start, "~" and a hash of the whole heat name, then "-journal") and made durable; after the rewrite is
 // durable the journal is removed. Every rewrite and opening holds the header record's lock meanwhile, so a
-// heat found, under that lock, with a whole journal beside it had a rewrite cut short whose program is gone:
-// its header is the journal's, when the journal is the heat's own: it names the heat it was kept for. A
-// journal cut short itself was never followed by a rewrite and is ignored.
+// heat found, under that lock, with a whole journal beside it had a rewrite cut short whose program is gone.
+// Where its record is torn, its header is the journal's, when the journal is the heat's own: it names the
+// heat it was kept for. A whole record is newer than the journal's (the rewrite ended, or a later one did,
+// and the journal could not be removed) and stays. A journal cut short itself was never followed by a
+// rewrite and is ignored.
 // The journal is the magic "KDRJ", the 32016 bytes of the record, a 64-bit FNV-1a check (little-endian)
 // of the record and the name that follows, and the heat's file name (without its folder).
 #include "Kd3_format.h"

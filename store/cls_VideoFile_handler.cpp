@@ -60,7 +60,8 @@ void Report_Or_Rethrow(std::exception_ptr failure, const std::string& location) 
 // the check that the file still holds the record this store read to the journal's removal, and an
 // opening's recovery and reading. So no other program's step comes between, and a journal found while
 // the lock is held was left by a rewrite whose program is gone. Where the file system keeps no locks the
-// step goes on without it, logged and told once for the folder.
+// step goes on without it, logged and told once for the folder. Other programs wait for the step: what
+// it has to tell the operator is shown once the lock is given back.
 class Header_hold {
 public:
     Header_hold(Binary_file& file, bool exclusive, const std::string& path) : file_(file) {
@@ -74,23 +75,39 @@ public:
     Header_hold(const Header_hold&) = delete;
     Header_hold& operator=(const Header_hold&) = delete;
 
+    // Whether other programs are kept out: only then is a journal known to be a program's that is gone.
+    bool Held() const { return held_; }
+
 private:
-    // Nothing is held yet: the message may wait for the operator.
     static void Unguarded(int error, const std::string& path) {
         const std::string folder = std::filesystem::path(path).parent_path().string();
         if (!Failure_notices::First(folder + "/*-lock", error)) return;
         Module_Vantorel::Write_Event_Log("The header cannot be locked (" + std::string(std::strerror(error)) +
                                          "); it is read and written without the lock: " + path);
-        ui::MsgBox("The folder " + folder + " keeps no file locks (" + std::strerror(error) +
-                       "), so two programs that store results in one heat there at the same moment are not kept "
-                       "apart: one may undo a result of the other. Store the results of a heat there from one "
-                       "program at a time. Results are still saved.",
-                   ui::vbExclamation);
+        Failure_notices::Tell(
+            "The folder " + folder + " keeps no file locks (" + std::strerror(error) +
+                "), so two programs that store results in one heat there at the same moment are not kept apart: "
+                "the result one of them stores may be lost. Store the results of a heat there from one program at "
+                "a time; opening it in another program meanwhile undoes nothing.",
+            ui::vbExclamation);
     }
 
+    // Destroyed after the destructor's body has given the lock back.
+    Failure_notices::Held_step step_;
     Binary_file& file_;
     bool held_ = false;
 };
+
+// The header text of a record, as the reader takes it, where the record is whole: it has text and the
+// text parses. "" for a record torn by a rewrite cut short, or one with no text.
+std::string Whole_Header_Text(const kd3::Header_Bytes& record) {
+    const kd3::KD3_File_Header header = kd3::Get_File_Header(record);
+    if (header.XML_Length <= 0) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(header.XML_Text.data());
+    std::string text = vb::Ansi_To_Utf8({bytes, header.XML_Text.size()});
+    if (text.empty() || xml::Document().Load_Xml(text).Error_Code != 0) return {};
+    return text;
+}
 
 // A frame of `width` x `height` turned clockwise into a bottom-up 24-bit picture: the whole frame (mode
 // 0), or its field of that deinterlacing mode.
@@ -238,16 +255,8 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
     // A document that did not come from this file's header must never replace it.
     if (!header_readable_)
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
-    Header_refusal refusal;
-    try {
-        Header_hold hold(file_, true, m_File_Name);
-        refusal = Store_Held_Header(own);
-    } catch (...) {
-        Tell_Header_Notice();
-        throw;
-    }
-    Tell_Header_Notice();
-    return refusal;
+    Header_hold hold(file_, true, m_File_Name);
+    return Store_Held_Header(own);
 }
 
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own) {
@@ -282,16 +291,11 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
 bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
     const std::string changed = std::string("Another program changed the header ") +
                                 (own == Own_values::start ? "since it was read for the start" : "during the segment");
-    // The last whole record: a journal's where a rewrite was cut short, else the file's.
-    std::optional<kd3::Header_Bytes> stored = Journalled_Record();
-    if (kd3::Header_Bytes bytes; !stored && file_.Read_At(0, bytes) == kd3::Header_Length) stored = bytes;
+    // The last whole record: the file's, else (a rewrite cut short tore it) the one the heat's journal keeps.
     std::string text;
-    if (stored) {
-        const kd3::KD3_File_Header record = kd3::Get_File_Header(*stored);
-        if (record.XML_Length > 0)
-            text = vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(record.XML_Text.data()), record.XML_Text.size()});
-    }
-    if (text.empty() || xml::Document().Load_Xml(text).Error_Code != 0) {
+    if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) text = Whole_Header_Text(bytes);
+    if (std::optional<kd3::Header_Bytes> kept; text.empty() && (kept = Journalled_Record())) text = Whole_Header_Text(*kept);
+    if (text.empty()) {
         Module_Vantorel::Write_Event_Log(changed + " and it does not parse: " + m_File_Name);
         return false;
     }
@@ -338,12 +342,6 @@ bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
     return true;
 }
 
-void cls_VideoFile_handler::Tell_Header_Notice() {
-    if (header_notice_.empty()) return;
-    const std::string told = std::exchange(header_notice_, {});
-    ui::MsgBox(told, ui::vbExclamation);
-}
-
 std::string cls_VideoFile_handler::Moved_Refusal() const {
     if (!File_open() || file_.Path_Names_Open_File()) return {};
     return "The capture file " + m_File_Name + " was deleted or moved while it was open; nothing is stored in it";
@@ -370,16 +368,20 @@ std::string cls_VideoFile_handler::Header_Write_Refusal() const {
 }
 
 void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& record) {
-    // A file shorter than its header record (a new heat) has no header to lose yet. A journal already
-    // there was left by a rewrite of this opening that failed: it holds the last whole record, which the
-    // file may no longer hold, so it stays until a whole record is durable, and a failure goes back to it.
+    // A file shorter than its header record (a new heat) has no header to lose yet. The last whole record,
+    // which the journal keeps and a failure goes back to, is the file's where it is whole. A journal beside
+    // a whole record is spent (its rewrite ended, or one after it did): it is written over, never used.
+    // Only beside a torn record (a rewrite of this opening that failed, or of a program that is gone) is the
+    // journal's the last whole record: it stays until a whole record is durable.
     kd3::Header_Bytes old;
     const bool has_header = file_.Read_At(0, old) == kd3::Header_Length;
-    std::optional<kd3::Header_Bytes> whole = Journalled_Record();
-    if (has_header && old == record && !whole) {
+    const bool journal_there = Header_journal::Exists(m_File_Name);
+    if (has_header && old == record && !journal_there) {
         header_seen_ = record;
         return;
     }
+    std::optional<kd3::Header_Bytes> whole;
+    if (journal_there && !(has_header && !Whole_Header_Text(old).empty())) whole = Journalled_Record();
     if (has_header && !whole) {
         try {
             Header_journal::Keep(m_File_Name, old);
@@ -412,7 +414,26 @@ void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& recor
         throw;
     }
     header_seen_ = record;
-    if (whole) Header_journal::Remove(m_File_Name);
+    if (Header_journal::Exists(m_File_Name)) Drop_Journal();
+}
+
+void cls_VideoFile_handler::Drop_Journal() {
+    const std::string journal = Header_journal::Path_Of(m_File_Name);
+    try {
+        Header_journal::Remove(m_File_Name);
+        Failure_notices::Succeeded(journal);
+    } catch (const VbError& e) {
+        // The heat's record is whole: a journal left beside it is never put back over it, so the step's
+        // outcome stands. Another account's journal in a shared folder is one that cannot be removed.
+        Module_Vantorel::Write_Event_Log("The header journal cannot be removed (" + e.Description() +
+                                         "); the header is whole and the journal is not used again: " + m_File_Name);
+        if (Failure_notices::First(journal, e.Number()))
+            Failure_notices::Tell("The header journal " + journal + " cannot be removed (" + e.Description() +
+                                      "). The heat " + m_File_Name +
+                                      " keeps its header as it is now; the journal is not used again and may be "
+                                      "deleted.",
+                                  ui::vbExclamation);
+    }
 }
 
 std::optional<kd3::Header_Bytes> cls_VideoFile_handler::Journalled_Record() {
@@ -427,11 +448,11 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
                                           ? std::string("No room for the header journal")
                                           : "The header journal cannot be made (" + refusal.Description() + ")") +
                                      "; the header is rewritten without it: " + m_File_Name);
-    // Told once the header's lock is given back.
     if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
-        header_notice_ = "No new file can be made in the folder " + folder +
-                         ", so a header rewrite there is not protected: a power loss while results are saved could "
-                         "damage the heat's header. Results are still saved.";
+        Failure_notices::Tell("No new file can be made in the folder " + folder +
+                                  ", so a header rewrite there is not protected: a power loss while results are saved "
+                                  "could damage the heat's header. Results are still saved.",
+                              ui::vbExclamation);
 }
 
 void cls_VideoFile_handler::Read_KD3_Headers() {
@@ -759,39 +780,58 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     if (m_Read_only) file_.Open(m_File_Name, Binary_file::Mode::read_only);
     // The record is read once, in the same hold as the recovery: the copy the store takes and the record
     // its writes compare with are one, never half of another program's rewrite.
-    std::string notice;
-    {
-        Header_hold hold(file_, !m_Read_only, m_File_Name);
-        notice = Recover_Header_Journal();
-        if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) opened_record_ = bytes;
-    }
-    if (!notice.empty()) ui::MsgBox(notice, ui::vbExclamation);
+    Header_hold hold(file_, !m_Read_only, m_File_Name);
+    Recover_Header_Journal(hold.Held());
+    if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) opened_record_ = bytes;
 }
 
-std::string cls_VideoFile_handler::Recover_Header_Journal() {
+void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
     journal_record_.reset();
-    if (!Header_journal::Exists(m_File_Name)) return {};
+    if (!Header_journal::Exists(m_File_Name)) return;
+    // Only under the lock is the journal's program known to be gone; without it (a folder that keeps no
+    // locks) the journal may be another program's, in the middle of its rewrite, and nothing is done to
+    // the heat or the journal on its strength.
+    const bool acts = held && !m_Read_only;
     std::optional<Header_journal::Kept_Record> kept = Header_journal::Read(m_File_Name);
     if (!kept) {
+        if (!acts) return;
         // Cut short itself: the rewrite it was to protect never began.
         Module_Vantorel::Write_Event_Log("Header journal incomplete, the header is as it was: " + m_File_Name);
-        if (!m_Read_only) Header_journal::Remove(m_File_Name);
-        return {};
+        Drop_Journal();
+        return;
     }
-    if (const std::string foreign = Foreign_Journal(*kept); !foreign.empty()) return Set_Journal_Aside(foreign);
+    if (const std::string foreign = Foreign_Journal(*kept); !foreign.empty()) return Set_Journal_Aside(foreign, acts);
     const kd3::Header_Bytes& record = kept->record;
-    if (m_Read_only) {
+    // A whole record other than the journal's is the one its rewrite wrote, or a later one: either way
+    // newer than the journal's, which is never put back over it. Only a torn record is the journal's to mend.
+    kd3::Header_Bytes now;
+    const bool whole = file_.Read_At(0, now) == kd3::Header_Length && !Whole_Header_Text(now).empty();
+    if (whole && now != record) {
+        if (acts) {
+            Module_Vantorel::Write_Event_Log("A header rewrite ended without removing its journal; the header is "
+                                             "whole and kept: " + m_File_Name);
+            Drop_Journal();
+        } else {
+            Module_Vantorel::Write_Event_Log("A header journal is beside the heat and another program may be "
+                                             "rewriting the header; the header is read as the file holds it: " +
+                                             m_File_Name);
+        }
+        return;
+    }
+    if (!acts) {
+        // A torn record is read from the journal; the heat is left as it is.
+        if (whole) return;
         journal_record_ = record;
-        Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the file cannot be written, its header is "
-                                         "read from the journal: " + m_File_Name);
-        return {};
+        Module_Vantorel::Write_Event_Log(std::string("Header rewrite was interrupted; ") +
+                                         (m_Read_only ? "the file cannot be written" : "the heat cannot be locked") +
+                                         ", its header is read from the journal: " + m_File_Name);
+        return;
     }
     file_.Write_At(0, record);
     file_.Sync();
-    Header_journal::Remove(m_File_Name);
     Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the header is restored from the journal: " +
                                      m_File_Name);
-    return {};
+    Drop_Journal();
 }
 
 std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Record& kept) {
@@ -799,10 +839,8 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     const std::string name = std::filesystem::path(m_File_Name).filename().string();
     if (kept.heat_name != name)
         return kept.heat_name.empty() ? "it names no heat" : "it was kept for " + kept.heat_name;
-    const kd3::KD3_File_Header header = kd3::Get_File_Header(kept.record);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(header.XML_Text.data());
-    const std::string text = vb::Ansi_To_Utf8({bytes, header.XML_Text.size()});
-    if (header.XML_Length <= 0 || xml::Document().Load_Xml(text).Error_Code != 0) return "it holds no header that parses";
+    const std::string text = Whole_Header_Text(kept.record);
+    if (text.empty()) return "it holds no header that parses";
     try {
         Cls_XML_header h;
         h.XML_string(text);
@@ -821,9 +859,9 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     return {};
 }
 
-std::string cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason) {
+void cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason, bool acts) {
     std::string told = "The header journal beside " + m_File_Name + " is not this heat's (" + reason + ")";
-    if (m_Read_only) {
+    if (!acts) {
         told += "; it is left as it is and not used.";
     } else {
         try {
@@ -834,7 +872,7 @@ std::string cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason) 
     }
     told += " The heat keeps its own header.";
     Module_Vantorel::Write_Event_Log(told);
-    return told;
+    Failure_notices::Tell(told, ui::vbExclamation);
 }
 
 void cls_VideoFile_handler::Close_Unfinished_Open() {

@@ -15,7 +15,8 @@
 // - a record that is missing or cut short reads as "frame unavailable" with no time;
 // - frames written before a crash are counted again when the file is opened; frames the header counts
 //   but the file does not hold are not offered, and how many are missing is logged;
-// - a header rewrite is journalled beside the heat: one cut short is rolled back at the next opening;
+// - a header rewrite is journalled beside the heat: one cut short that tore the header is rolled back at
+//   the next opening, and a journal is never put back over a whole header;
 // - a file that can be read but not written opens for reading;
 // - the record length is the file's own (its first record's) where the header's disagrees with the file;
 // - no size read from a file is allocated beyond what a picture of the header's frame size can need;
@@ -947,11 +948,17 @@ private:
     // Opens the file, restores an interrupted header rewrite and reads the header record, holding the
     // header's lock for both.
     void Open_Heat(Binary_file::Mode mode);
-    // What the operator is to be told once the lock is given back; "" for nothing.
-    std::string Recover_Header_Journal();
+    // A whole record is never written over: the journal's is restored, under the lock (`held`), only over
+    // a torn one or its own. Without the lock, or for a heat that cannot be written, the heat and the
+    // journal are left as they are and a torn record is read from the journal.
+    void Recover_Header_Journal(bool held);
     // Why a whole journal beside the heat is not the heat's own; "" when it is.
     std::string Foreign_Journal(const Header_journal::Kept_Record& kept);
-    std::string Set_Journal_Aside(const std::string& reason);
+    // Renamed out of the way where the opening `acts` on journals (see Recover_Header_Journal); told.
+    void Set_Journal_Aside(const std::string& reason, bool acts);
+    // Removes the journal beside a whole record; one that cannot be removed is logged and told once, and
+    // the step that wrote the record stands.
+    void Drop_Journal();
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
     // wrote since this one read it. Nothing when it was written.
     struct Header_refusal {
@@ -967,7 +974,6 @@ private:
     // The step's own values put onto the header the file holds, which becomes this store's; false, with the
     // store's header as it was, where that header does not parse, lacks one of them, or holds a start already.
     bool Take_Own_Onto_Stored_Header(Own_values own);
-    void Tell_Header_Notice();
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
     void Rewrite_Header_Record(const kd3::Header_Bytes& record);
@@ -975,7 +981,6 @@ private:
     std::optional<kd3::Header_Bytes> Journalled_Record();
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
-    std::string header_notice_;  // for the operator once the header's lock is given back
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.
     void Open_For_Buffered_Append();
     // An opening that failed half way leaves no file. The header document is left as the opening left it:
@@ -1031,7 +1036,8 @@ private:
     std::string video_codec_ = "0";
     std::unique_ptr<Cls_XML_header> header_;
     bool header_readable_ = true;  // false after a header record that does not parse
-    // The record kept by an interrupted rewrite of a heat that cannot be written: read in place of the file's.
+    // The record kept by an interrupted rewrite of a heat that cannot be written or locked: read in place of
+    // the file's torn one.
     std::optional<kd3::Header_Bytes> journal_record_;
     // The header record as the opening read it, under the header's lock.
     std::optional<kd3::Header_Bytes> opened_record_;

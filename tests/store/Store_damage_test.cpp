@@ -691,7 +691,6 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
     } cases[] = {
         {"the journal's record cannot be written back", keep_journal, Op::write, path, vb::Err_Path_File_Access},
         {"the journal's record cannot be made durable", keep_journal, Op::sync, path, vb::Err_Path_File_Access},
-        {"the journal cannot be removed", keep_journal, Op::remove, journal, vb::Err_Path_File_Access},
         {"the JPEG quality is beyond a 16-bit number",
          [&] { Edit_Header([](Cls_XML_header& h) { h.RGB_JPEG_Quality("99999"); }); }, Op::write, "",
          vb::Err_Overflow, true},

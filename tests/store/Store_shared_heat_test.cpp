@@ -3,6 +3,7 @@
 // out until it is done, a journal is restored only when its program is gone, and a segment's end keeps
 // what another program stored meanwhile.
 #include "Store_test_support.h"
+#include "platform/xml/Xml_document.h"
 #include "store/Header_journal.h"
 
 #include <cerrno>
@@ -61,6 +62,17 @@ bool Lock_Waited_For(const std::string& path) {
     return false;
 }
 
+// Whether some process holds a lock of the file at `path`.
+bool Lock_Held(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") == std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+}
+
 // Returns once `child` waits for a lock of `path` or has ended; true when it waits.
 bool Waits_For_Lock(pid_t child, const std::string& path) {
     for (;;) {
@@ -106,12 +118,16 @@ protected:
         return child;
     }
     // A program that stores `comment` in the heat and is held where `hold` says, inside its rewrite, until
-    // `go` (or is killed there); it exits 0 when the store was acknowledged.
-    pid_t Held_Writer(const std::string& comment, Op hold, const Signal_pipe& inside, const Signal_pipe& go) {
-        return Program([&, comment, hold] {
+    // `go` (or is killed there); it exits 0 when the store was acknowledged. `lock_error` refuses its locks
+    // of the heat, as a file system that keeps none does.
+    pid_t Held_Writer(const std::string& comment, Op hold, const Signal_pipe& inside, const Signal_pipe& go,
+                      int lock_error = 0) {
+        return Program([&, comment, hold, lock_error] {
             const std::string journal = Header_journal::Path_Of(path);
             bool held = false;
+            if (lock_error) Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
             Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+                if (op == Op::lock && file == path) return Fault{0, lock_error};
                 const bool at_hold = hold == Op::write ? op == Op::write && file == path && offset == 0
                                                        : op == hold && file == journal;
                 if (at_hold && !held && Header_journal::Exists(path)) {
@@ -129,6 +145,44 @@ protected:
             return held ? 0 : 1;
         });
     }
+    // Where a program storing `comment` is killed inside its rewrite; its journal stays beside the heat.
+    enum class Cut { before_the_write, inside_the_write, after_the_write };
+    void Kill_Writer(const std::string& comment, Cut cut, int lock_error = 0) {
+        pid_t writer = 0;
+        if (cut == Cut::inside_the_write) {
+            writer = Program([&, comment, lock_error] {
+                int calls = 0;
+                if (lock_error) Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+                    if (op == Op::lock && file == path) return Fault{0, lock_error};
+                    // The record's first 4096 bytes reach the file, then the program is killed.
+                    if (op == Op::write && file == path && (offset == 0 || calls > 0)) {
+                        if (++calls == 2) raise(SIGKILL);
+                        return Fault{4096, 0};
+                    }
+                    return Fault{};
+                });
+                cls_VideoFile_handler writer;
+                writer.File_name(path);
+                writer.Open_RGB_File();
+                writer.Header().File_comment1(comment + std::string(6000, 'r'));  // the tear falls inside it
+                writer.Write_KD3_header();
+                return 0;
+            });
+        } else {
+            Signal_pipe inside, go;
+            writer = Held_Writer(comment, cut == Cut::before_the_write ? Op::write : Op::remove, inside, go, lock_error);
+            ASSERT_TRUE(inside.Take());
+            kill(writer, SIGKILL);
+        }
+        EXPECT_EQ(Exit_Code(writer), 128 + SIGKILL);
+        children.clear();
+        ASSERT_TRUE(Header_journal::Exists(path));
+        if (cut != Cut::inside_the_write) return;
+        const std::vector<uint8_t> torn = File_Bytes(path);
+        const std::string text(torn.begin() + 12, torn.begin() + kd3::Header_Length - 4);
+        ASSERT_NE(xml::Document().Load_Xml(text.c_str()).Error_Code, 0);  // torn: the text does not parse
+    }
     std::string Stored_Comment() {
         cls_VideoFile_handler reader;
         reader.File_name(path);
@@ -143,17 +197,18 @@ protected:
 
 // A program that only opens the heat while another is inside its rewrite waits for it: the journal is
 // that program's, not one of a rewrite cut short. Only when that program is gone (killed inside its
-// rewrite) is the journal restored, and the heat is whole either way.
+// rewrite) is the journal dealt with: a record its rewrite wrote whole stays, and the heat is whole
+// either way.
 TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone) {
     struct Case {
         const char* name;
         Op hold;
         bool killed;
-        bool writer_stores;
+        bool writer_stores;  // the heat holds the writer's record
     } cases[] = {
         {"held between the header's write and the journal's removal", Op::remove, false, true},
         {"held before the header's write", Op::write, false, true},
-        {"killed between the header's write and the journal's removal", Op::remove, true, false},
+        {"killed between the header's write and the journal's removal", Op::remove, true, true},
         {"killed before the header's write", Op::write, true, false},
     };
     const std::string before = Stored_Comment();
@@ -314,7 +369,10 @@ TEST_F(Shared_heat, a_file_system_without_locks_stores_every_result_and_says_so_
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("The folder " + Test_folder() + " keeps no file locks (" + std::strerror(error) + ")", 0), 0u)
             << told[0];
-        EXPECT_NE(told[0].find("Results are still saved."), std::string::npos);
+        EXPECT_NE(told[0].find("the result one of them stores may be lost. Store the results of a heat there from "
+                               "one program at a time; opening it in another program meanwhile undoes nothing."),
+                  std::string::npos)
+            << told[0];
         Test_dialogs::Instance().Reset();
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_EQ(Stored_Comment(), "two");
@@ -323,4 +381,213 @@ TEST_F(Shared_heat, a_file_system_without_locks_stores_every_result_and_says_so_
                   std::string::npos);
     }
     EXPECT_TRUE(reports.empty());
+}
+
+// Where the file system keeps no locks an opening cannot know whether the program whose journal it finds
+// is gone: it writes nothing on the journal's strength and undoes nothing another program stores, and a
+// header torn by a program that is gone is read from the journal; the heat's next store deals with it.
+TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothing) {
+    const auto no_lock = [&](Op op, const std::string& file, int64_t, int64_t) {
+        return op == Op::lock && file == path ? Fault{0, ENOLCK} : Fault{};
+    };
+    // Another program opens the heat: 0 when it read the heat whole with `comment`.
+    const auto open_elsewhere = [&](const std::string& comment) {
+        const pid_t opener = Program([&] {
+            Binary_file::Set_Fault_Hook(no_lock);
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+            cls_VideoFile_handler review;
+            review.File_name(path);
+            review.Open_RGB_File();
+            const bool whole = review.File_open() && review.Num_Frames() == 10;
+            return whole && review.Header().File_comment1() == comment ? 0 : 1;
+        });
+        const int code = Exit_Code(opener);
+        children.pop_back();
+        return code;
+    };
+    {
+        SCOPED_TRACE("a program between its header's write and its journal's removal");
+        Signal_pipe inside, go;
+        const pid_t writer = Held_Writer("stored while another opens", Op::remove, inside, go, ENOLCK);
+        ASSERT_TRUE(inside.Take());
+        const std::vector<uint8_t> written = File_Bytes(path);
+        for (int opening = 0; opening < 3; ++opening) EXPECT_EQ(open_elsewhere("stored while another opens"), 0);
+        EXPECT_EQ(File_Bytes(path), written);
+        EXPECT_TRUE(Header_journal::Exists(path));
+        go.Give();
+        EXPECT_EQ(Exit_Code(writer), 0);
+        children.clear();
+        EXPECT_EQ(Stored_Comment(), "stored while another opens");
+        EXPECT_FALSE(Header_journal::Exists(path));
+    }
+    {
+        SCOPED_TRACE("a program killed inside its header's write");
+        const std::string before = Stored_Comment();
+        Kill_Writer("never stored", Cut::inside_the_write, ENOLCK);
+        const std::vector<uint8_t> torn = File_Bytes(path);
+        EXPECT_EQ(open_elsewhere(before), 0);
+        EXPECT_EQ(File_Bytes(path), torn);
+        EXPECT_TRUE(Header_journal::Exists(path));
+        // The next store, still without the lock, goes onto the journal's header and ends the journal.
+        const pid_t store = Program([&] {
+            Binary_file::Set_Fault_Hook(no_lock);
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+            cls_VideoFile_handler review;
+            review.File_name(path);
+            review.Open_RGB_File();
+            review.Header().File_comment1("stored after the torn write");
+            return review.Write_XML_Header() ? 0 : 1;
+        });
+        EXPECT_EQ(Exit_Code(store), 0);
+        children.clear();
+        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_EQ(Stored_Comment(), "stored after the torn write");
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// A journal its finder cannot remove (another account's, in a shared folder with the sticky bit) is never
+// put back over a newer header: the opening and every store go on, the operator is told once, plainly,
+// which journal stays and why, each result acknowledged is stored, and the next opening that may remove
+// the journal finds the newer header and removes it.
+TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_newer_header) {
+    struct Case {
+        const char* name;
+        Cut cut;
+        bool open_before;    // the heat was open here before the other program was killed
+        bool reads_writers;  // the opening here reads the killed program's record, written whole
+    } cases[] = {
+        {"killed inside its header's write", Cut::inside_the_write, false, false},
+        {"killed between its header's write and its journal's removal", Cut::after_the_write, false, true},
+        {"killed before its header's write, the heat open here already", Cut::before_the_write, true, false},
+    };
+    const std::string journal = Header_journal::Path_Of(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Stored_Comment(), writers = std::string("the killed program's, ") + c.name,
+                          mine = std::string("stored here, ") + c.name;
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        if (c.open_before) store.Open_RGB_File();
+        Kill_Writer(writers, c.cut);
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == Op::remove && file == journal ? Fault{0, EPERM} : Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the journal stays
+        if (!c.open_before) {
+            store.Open_RGB_File();
+            ASSERT_TRUE(store.File_open());
+            EXPECT_EQ(store.Num_Frames(), 10);
+            EXPECT_EQ(store.Header().File_comment1(), c.reads_writers ? writers : before);
+        }
+        for (const std::string& comment : {mine, mine + ", again"}) {
+            store.Header().File_comment1(comment);
+            EXPECT_TRUE(store.Write_XML_Header()) << comment;
+        }
+        store.Close_File();
+        Binary_file::Set_Fault_Hook(nullptr);
+        EXPECT_TRUE(reports.empty());
+        ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
+                  "The header journal " + journal + " cannot be removed (Permission denied: " + journal +
+                      " (Operation not permitted)). The heat " + path +
+                      " keeps its header as it is now; the journal is not used again and may be deleted.");
+        EXPECT_NE(Log_Text().find("The header journal cannot be removed ("), std::string::npos);
+        Test_dialogs::Instance().Reset();
+        EXPECT_TRUE(Header_journal::Exists(path));
+        // An opening that may remove it: the newer header stays, and so does every frame.
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        EXPECT_EQ(reader.Header().File_comment1(), mine + ", again");
+        EXPECT_EQ(reader.Num_Frames(), 10);
+        reader.Close_File();
+        EXPECT_FALSE(Header_journal::Exists(path));
+    }
+}
+
+// Nothing waits for the operator while the heat's header is locked: a box told inside a locked step (the
+// event log cannot be written; a rewrite is not protected) comes once the lock is given back, so no other
+// program's opening or store waits for an answer.
+TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
+    Module_Vantorel::Is_Compiled = true;
+    std::vector<std::string> shown_locked;
+    const auto expect_boxes = [&](int boxes) {
+        for (int n = 0; n < boxes; ++n)
+            Test_dialogs::Instance().Answer_After(ui::vbOK, [&] {
+                if (Lock_Held(path)) shown_locked.push_back(Test_dialogs::Instance().Shown_Prompts().back());
+            });
+    };
+    // From here the event log cannot be written: its folder is gone.
+    const auto log_fails = [&](const std::string& road) {
+        Module_Vantorel::AppData_Folder = Test_folder() + "/" + road + "/gone";
+    };
+    const std::string log_folder = Module_Vantorel::AppData_Folder;
+    {
+        SCOPED_TRACE("a rewrite without room for its journal");
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == Op::write && file == Header_journal::Path_Of(path) ? Fault{0, ENOSPC} : Fault{};
+        });
+        cls_VideoFile_handler review;
+        review.File_name(path);
+        review.Open_RGB_File();
+        log_fails("rewrite");
+        expect_boxes(2);  // the log, the rewrite without its journal
+        review.Header().File_comment1("without a journal");
+        EXPECT_TRUE(review.Write_XML_Header());
+        review.Close_File();
+        Binary_file::Set_Fault_Hook(nullptr);
+    }
+    {
+        SCOPED_TRACE("an opening that restores a journal");
+        Module_Vantorel::AppData_Folder = log_folder;
+        const std::vector<uint8_t> bytes = File_Bytes(path);
+        kd3::Header_Bytes record;
+        std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
+        Header_journal::Keep(path, record);
+        log_fails("opening");
+        expect_boxes(1);
+        cls_VideoFile_handler review;
+        review.File_name(path);
+        review.Open_RGB_File();
+        EXPECT_TRUE(review.File_open());
+        EXPECT_FALSE(Header_journal::Exists(path));
+    }
+    {
+        SCOPED_TRACE("a segment's end onto the header another program stored");
+        Module_Vantorel::AppData_Folder = log_folder;
+        Signal_pipe other_go;
+        const pid_t other = Program([&] {
+            if (!other_go.Take()) return 97;
+            cls_VideoFile_handler review;
+            review.File_name(path);
+            review.Open_RGB_File();
+            review.Header().File_comment1("from the other program");
+            return review.Write_XML_Header() ? 0 : 1;
+        });
+        cls_VideoFile_handler recorder;
+        recorder.File_name(path);
+        recorder.Open_RGB_File();
+        recorder.Position_at_End();
+        std::vector<uint8_t> jpeg = Band_JPEG(W, H, 11, 61);
+        recorder.Append_Compressed_RGB_Frame(Local_Of(11), Tick_Of(11), 40, 85, static_cast<int32_t>(jpeg.size()),
+                                             jpeg.data(), 511);
+        other_go.Give();
+        ASSERT_EQ(Exit_Code(other), 0);
+        children.clear();
+        log_fails("segment");
+        expect_boxes(1);
+        recorder.Close_File();
+        Module_Vantorel::AppData_Folder = log_folder;
+        EXPECT_EQ(Stored_Comment(), "from the other program");
+    }
+    const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+    ASSERT_EQ(shown.size(), 4u);
+    for (const std::string& prompt : shown) EXPECT_EQ(prompt.rfind("Log errorPath not found", 0) == 0 ||
+                                                          prompt.rfind("No new file can be made", 0) == 0,
+                                                      true)
+                                                << prompt;
+    for (const std::string& prompt : shown_locked) ADD_FAILURE() << "shown while the header was locked: " << prompt;
+    EXPECT_TRUE(reports.empty());
+    Module_Vantorel::Is_Compiled = false;
 }
