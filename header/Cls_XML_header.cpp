@@ -185,9 +185,23 @@ std::string Cls_XML_header::Text_Of(const std::string& xpath) const { return Ele
 
 void Cls_XML_header::Set(const std::string& xpath, const std::string& text) { Element(xpath).Set_Text(text); }
 
-int16_t Cls_XML_header::Int16_Of(const std::string& xpath) const { return vb::CInt(Text_Of(xpath)); }
+int16_t Cls_XML_header::Int16_Of(const std::string& xpath) const {
+    const std::string text = Text_Of(xpath);
+    try {
+        return vb::CInt(text);
+    } catch (const VbError& e) {
+        throw Value_error(e, text);
+    }
+}
 
-int32_t Cls_XML_header::Int32_Of(const std::string& xpath) const { return vb::CLng(Text_Of(xpath)); }
+int32_t Cls_XML_header::Int32_Of(const std::string& xpath) const {
+    const std::string text = Text_Of(xpath);
+    try {
+        return vb::CLng(text);
+    } catch (const VbError& e) {
+        throw Value_error(e, text);
+    }
+}
 
 bool Cls_XML_header::Tf_Of(const std::string& xpath) const { return XML_string_to_Bool(Text_Of(xpath)); }
 

@@ -5,10 +5,12 @@
 // Every element accessor finds its element by XPath on each call. A Get is `Name(args)`, a Let is
 // `Name(args, value)`. A missing element raises 91, a text that is no number 13, a number out of
 // the member's range 6, unless the member says it has a default.
+#include "platform/vb/VbError.h"
 #include "platform/xml/Xml_document.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class Cls_XML_header {
 public:
@@ -16,6 +18,17 @@ public:
     ~Cls_XML_header();  // traces "Cls_XML_header_Terminate"
     Cls_XML_header(const Cls_XML_header&) = delete;
     Cls_XML_header& operator=(const Cls_XML_header&) = delete;
+
+    // The 13 or 6 of a number Get, with the text that is no number in the member's range: a damaged file
+    // is told to the operator with it.
+    class Value_error : public VbError {
+    public:
+        Value_error(const VbError& error, std::string text) : VbError(error), text_(std::move(text)) {}
+        const std::string& Text() const { return text_; }
+
+    private:
+        std::string text_;
+    };
 
     // Section switches for the next Create_Header.
     void Golfing(bool value) { golfing_ = value; }

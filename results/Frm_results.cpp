@@ -387,8 +387,8 @@ void Frm_results::Update_File_With_Time_Correction() {
     }
 }
 
-bool Frm_results::Change_Refused() {
-    return Module_Vantorel::Tell_Header_Refused(Review::Replay_File(), Read_Only_Message);
+bool Frm_results::Change_Refused(std::string_view refused) {
+    return Module_Vantorel::Tell_Header_Refused(Review::Replay_File(), Read_Only_Message, refused);
 }
 
 void Frm_results::Deselect_Correction_Items() {
@@ -486,9 +486,11 @@ void Frm_results::item_clear_all_results_Click() {
             QApplication::beep();
             return;
         }
-        if (Change_Refused()) return;
+        if (Change_Refused("nothing is cleared")) return;
+        // Asked again after the question: another program may have stored meanwhile.
         if (ui::MsgBox("This will clear all stored results for this heat, are you sure?",
-                       ui::vbOKCancel + ui::vbDefaultButton2, "Clear results") == ui::vbOK)
+                       ui::vbOKCancel + ui::vbDefaultButton2, "Clear results") == ui::vbOK &&
+            !Change_Refused("nothing is cleared"))
             Review::Clear_All_Results();
         Review::Draw_Graphics(true, false);
     });

@@ -11,6 +11,7 @@
 #include <QMenu>  // Menu_item::Menu needs the whole class
 
 #include <memory>
+#include <string_view>
 
 class Export_panel;
 class QGroupBox;
@@ -140,8 +141,9 @@ private:
 
     void Step_Correction(int32_t step);
     // The heat's file would not take a change (read-only, being recorded, or rewritten by another window
-    // since it was opened here): says so plainly, before anything changes.
-    bool Change_Refused();
+    // or program since it was opened here): says so plainly, and that `refused` is not done, before
+    // anything changes.
+    bool Change_Refused(std::string_view refused = "nothing is stored in it");
     void Show_Parts(ui::Control_array<QLabel>& boxes, int32_t mill);
     bool Place_Has_Time(int16_t Index) const;
 

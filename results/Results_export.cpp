@@ -2,6 +2,7 @@
 
 #include "Class_Vantorel_result_XML.h"
 #include "Module_Vantorel_export.h"
+#include "header/Cls_XML_header.h"
 #include "review/Module_Vantorel_results.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
@@ -86,6 +87,27 @@ bool Tell_Changed_Heat(const cls_VideoFile_handler& file) {
     const std::string refusal = file.Changed_Refusal("nothing is exported");
     if (refusal.empty()) return false;
     ui::MsgBox(refusal, ui::vbOKOnly);
+    return true;
+}
+
+// The header's times the export writes, read before anything is written: one no capture writes (a
+// damaged file) is no fault of the program, and is told plainly with what it holds; true when so.
+bool Tell_Unwritable_Time(cls_VideoFile_handler& file) {
+    const std::string heat = "The heat " + file.File_name();
+    const std::string last = file.Last_Capture_time();
+    std::string told;
+    try {
+        static_cast<void>(vb::CLng(last));
+        static_cast<void>(file.Start_local_Mill_Time(1));
+    } catch (const Cls_XML_header::Value_error& e) {
+        told = heat + " holds a value no capture writes, its start \"" + e.Text() + "\": an export cannot write it";
+    } catch (const VbError&) {
+        told = last.empty() ? heat + " was never captured: it has no last capture time to write"
+                            : heat + " holds a value no capture writes, its last capture time \"" + last +
+                                  "\": an export cannot write it";
+    }
+    if (told.empty()) return false;
+    ui::MsgBox(told + "; nothing is exported.", ui::vbOKOnly);
     return true;
 }
 
@@ -195,11 +217,13 @@ bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const
             ui::MsgBox("Can't find export folder!");
             return;
         }
+        // Rows that show nothing may be missing what another program stored: that is said first.
+        if (heat.File && Tell_Changed_Heat(*heat.File)) return;
         if (rows.empty() || rows.front().Place.empty() || !heat.File) {
             ui::MsgBox("Nothing to export!");
             return;
         }
-        if (Tell_Changed_Heat(*heat.File)) return;
+        if (Tell_Unwritable_Time(*heat.File)) return;
         const std::string name = Csv_File_Name(heat_label, alternative);
         alternative.clear();
         Last_Export_File = Export_Folder + "/" + name;
@@ -228,7 +252,7 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
             ui::MsgBox("Nothing to export!");
             return;
         }
-        if (Tell_Changed_Heat(*heat.File)) return;
+        if (Tell_Changed_Heat(*heat.File) || Tell_Unwritable_Time(*heat.File)) return;
         Last_Export_File = Export_Folder + "/" + Xml_File_Name(heat.File->File_name());
         const std::string path = Last_Export_File;
         const Heat_header h = Read_Header(*heat.File, heat_label, heat.Start_time_caption, true);

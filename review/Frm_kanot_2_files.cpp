@@ -2,10 +2,12 @@
 // the rotation flag.
 #include "Frm_kanot_2.h"
 
+#include "Heat_header_damage.h"
 #include "Module_Vantorel_course.h"
 #include "Module_Vantorel_overlay.h"
 #include "Module_Vantorel_results.h"
 #include "Store_course.h"
+#include "header/Cls_XML_header.h"
 #include "platform/fs/File_system.h"
 #include "platform/ui/Command_button.h"
 #include "platform/ui/Dialog_service.h"
@@ -75,10 +77,16 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
             return;
         }
         if (!File_open()) return;
+        // What the header holds that no capture writes is left out, and told once the heat shows.
+        const Heat_header_damage damage(Replay_File);
         Run_Mode = 10;
-        if (Replay_File.Lane_count() > 0) Draw_Lane_Count = Replay_File.Lane_count();
-        Store_course course(Replay_File);
-        Load_Lanes_from_File(course);
+        if (damage.Without_Lane_Marks()) {
+            Lane_Collection.clear();
+        } else {
+            if (Replay_File.Lane_count() > 0) Draw_Lane_Count = Replay_File.Lane_count();
+            Store_course course(Replay_File);
+            Load_Lanes_from_File(course);
+        }
         Read_Extra_line();
         Delta_Reference_Time = 0;
         Set_Focus();
@@ -109,6 +117,7 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
         Form_Resize();
         // The docking has shown the results window; the keys stay here.
         Set_Focus();
+        if (const std::string told = damage.Message(); !told.empty()) ui::MsgBox(told, ui::vbExclamation);
     });
 }
 
@@ -140,8 +149,19 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
             ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
+        // A start or a correction no capture writes would count every time shown from it: the heat is refused.
+        if (const Heat_header_damage damage(Replay_File); damage.Refused()) {
+            Replay_File.Close_File();
+            ui::MsgBox(damage.Message(), ui::vbExclamation);
+            return;
+        }
         Store_course course(Replay_File);
-        Load_File_Goalline(course);
+        // A goal line no capture writes is left out; the opening tells it with the heat's other such values.
+        try {
+            Load_File_Goalline(course);
+        } catch (const Cls_XML_header::Value_error&) {
+            File_Goalline = {};
+        }
         Video_Width = Replay_File.Width();
         Video_Height = Replay_File.Height();
         if (Replay_File.RGB_Rotated()) {

@@ -142,8 +142,8 @@ bool Clear_All_Results(cls_VideoFile_handler& file) {
     return !file.File_open() || Update_File_from_Array(file);
 }
 
-bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only) {
-    const std::string refusal = file.Read_only() ? read_only : file.Header_Write_Refusal();
+bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only, std::string_view refused) {
+    const std::string refusal = file.Read_only() ? read_only : file.Header_Write_Refusal(refused);
     if (refusal.empty()) return false;
     ui::MsgBox(refusal, ui::vbOKOnly);
     return true;

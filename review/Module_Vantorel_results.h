@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class cls_VideoFile_handler;
 
@@ -67,8 +68,9 @@ bool Clear_All_Results(cls_VideoFile_handler& file);
 
 // Whether the heat's header may not be changed now, said plainly before anything changes: `read_only`
 // for a read-only file, or why the heat cannot be written now (being recorded, or rewritten by another
-// window since it was opened here).
-bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only);
+// window or program since it was opened here; `refused` says what is not done then).
+bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only,
+                         std::string_view refused = "nothing is stored in it");
 
 // What giving a lane a result came to.
 enum class Attach_Outcome {

@@ -34,6 +34,12 @@ Held& Entry(const void* store, const File_key& file) {
     return entry;
 }
 
+// Whether `store` took its copy of `file`'s header before another store's rewrite; under the guard.
+bool Copy_Out_Of_Date(const void* store, const File_key& file) {
+    const auto own = held.find(store);
+    return own != held.end() && own->second.file == file && own->second.seen != generation[file];
+}
+
 void Drop_Unheld_Generations() {
     for (auto at = generation.begin(); at != generation.end();) {
         bool still_held = false;
@@ -83,8 +89,14 @@ std::string Heat_writers::Refusal(const void* store, const std::string& path) {
         if (other != store && entry.file == file && entry.recording)
             return "The heat " + path + " is being recorded: its header is written by the recording alone until the "
                    "segment ends. Open the heat again then to change it.";
-    if (own != held.end() && own->second.file == file && own->second.seen != generation[file])
+    if (Copy_Out_Of_Date(store, file))
         return "The heat " + path + " was written by another window since it was opened here. Open it again to "
                "change it.";
     return {};
+}
+
+bool Heat_writers::Written_Since_Read(const void* store, const std::string& path) {
+    File_key file;
+    std::lock_guard lock(guard);
+    return Key_Of(path, file) && Copy_Out_Of_Date(store, file);
 }

@@ -19,4 +19,6 @@ public:
     static void Forget(const void* store);
     // Why `store` may not write the header of `path`; "" when it may.
     static std::string Refusal(const void* store, const std::string& path);
+    // Whether another store of this program wrote the header of `path` since `store` took its copy.
+    static bool Written_Since_Read(const void* store, const std::string& path);
 };

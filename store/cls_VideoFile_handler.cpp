@@ -270,8 +270,8 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         if (own == Own_values::none) return {vb::Err_Permission_Denied, changed};
         // The segment's frames are on disk whatever the header holds: without a header to take them, the
         // recording's own is written. A start is recorded only onto the header the file holds.
-        if (!Take_Own_Onto_Stored_Header(own)) {
-            if (own == Own_values::start) return {vb::Err_Permission_Denied, changed};
+        if (std::string refused = Take_Own_Onto_Stored_Header(own, changed); !refused.empty()) {
+            if (own == Own_values::start) return {vb::Err_Permission_Denied, refused};
             Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
         }
     }
@@ -288,7 +288,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     return {};
 }
 
-bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
+std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal) {
     const std::string changed = std::string("Another program changed the header ") +
                                 (own == Own_values::start ? "since it was read for the start" : "during the segment");
     // The last whole record: the file's, else (a rewrite cut short tore it) the one the heat's journal keeps.
@@ -297,7 +297,9 @@ bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
     if (std::optional<kd3::Header_Bytes> kept; text.empty() && (kept = Journalled_Record())) text = Whole_Header_Text(*kept);
     if (text.empty()) {
         Module_Vantorel::Write_Event_Log(changed + " and it does not parse: " + m_File_Name);
-        return false;
+        // Whoever wrote it, the heat's header is damaged: that is what the operator is told.
+        return "The header the heat " + m_File_Name + " holds cannot be read (it does not parse); " +
+               (own == Own_values::start ? "the start is not recorded." : "the segment's counts are not written onto it.");
     }
     Cls_XML_header& h = Header();
     Cls_XML_header mine;
@@ -318,7 +320,7 @@ bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
             if (h.Start_local_mill(1) > 0 || h.Start_PC_mill(1) > 0) {
                 h.XML_string(mine.XML_string());
                 Module_Vantorel::Write_Event_Log(changed + " and it holds a start already: " + m_File_Name);
-                return false;
+                return refusal;
             }
             h.Start_local_mill(1, mine.Start_local_mill(1));
             h.Start_HDMI_events(1, mine.Start_HDMI_events(1));
@@ -335,11 +337,11 @@ bool cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own) {
         h.XML_string(mine.XML_string());
         Module_Vantorel::Write_Event_Log(changed + " and it lacks what this program keeps (" + e.Description() + "): " +
                                          m_File_Name);
-        return false;
+        return refusal;
     }
     Module_Vantorel::Write_Event_Log(changed + (own == Own_values::start ? "; the start is" : "; the segment's counts are") +
                                      " written onto the header it stored: " + m_File_Name);
-    return true;
+    return {};
 }
 
 std::string cls_VideoFile_handler::Moved_Refusal() const {
@@ -354,17 +356,20 @@ void cls_VideoFile_handler::Header_Was_Read() {
 
 std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused) const {
     if (!File_open() || !header_seen_) return {};
+    const std::string then = " since it was opened here; " + std::string(refused) + ". Open the heat again to see what is stored.";
+    // Named as the header write names it: another window of this program rewrites the record too.
+    if (Heat_writers::Written_Since_Read(this, m_File_Name))
+        return "The heat " + m_File_Name + " was written by another window" + then;
     kd3::Header_Bytes now;
     if (file_.Read_At(0, now) == kd3::Header_Length && now == *header_seen_) return {};
-    return "Another program changed the heat " + m_File_Name + " since it was opened here; " + std::string(refused) +
-           ". Open the heat again to see what is stored.";
+    return "Another program changed the heat " + m_File_Name + then;
 }
 
-std::string cls_VideoFile_handler::Header_Write_Refusal() const {
+std::string cls_VideoFile_handler::Header_Write_Refusal(std::string_view refused) const {
     if (!File_open()) return {};
     if (std::string moved = Moved_Refusal(); !moved.empty()) return moved;
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty()) return refusal;
-    return Changed_Refusal();
+    return Changed_Refusal(refused);
 }
 
 void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& record) {

@@ -68,11 +68,12 @@ public:
     bool Has_XML_header();
     bool Read_only() const { return m_Read_only; }
     // Why the open heat's header may not be written now (the file was deleted or moved while open,
-    // another store records it, or it or another program wrote it since this one read it); "" when it may.
-    std::string Header_Write_Refusal() const;
+    // another store records it, or it or another program wrote it since this one read it; `refused` says
+    // what is not done then); "" when it may.
+    std::string Header_Write_Refusal(std::string_view refused = "nothing is stored in it") const;
     // Why nothing may be stored, nor read out as the heat's (`refused` says what is not done), because the
-    // file's header record is no longer the one this store read or wrote (another program wrote it); "" when
-    // it is.
+    // file's header record is no longer the one this store read or wrote (another window or another
+    // program wrote it); "" when it is.
     std::string Changed_Refusal(std::string_view refused = "nothing is stored in it") const;
     void Read_only(bool value) { m_Read_only = value; }
     bool NTSC() const { return older_ && older_->ntsc; }
@@ -971,9 +972,10 @@ private:
     enum class Own_values { none, segment, start };
     Header_refusal Store_Header(Own_values own);
     Header_refusal Store_Held_Header(Own_values own);
-    // The step's own values put onto the header the file holds, which becomes this store's; false, with the
-    // store's header as it was, where that header does not parse, lacks one of them, or holds a start already.
-    bool Take_Own_Onto_Stored_Header(Own_values own);
+    // The step's own values put onto the header the file holds, which becomes this store's: "" when they went
+    // on. Else the store's header stays as it was and the answer says why, for the operator: `refusal` where
+    // that header lacks one of them or holds a start already, or that it does not parse.
+    std::string Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal);
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
     void Rewrite_Header_Record(const kd3::Header_Bytes& record);

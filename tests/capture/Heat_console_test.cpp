@@ -335,6 +335,48 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     EXPECT_GT(Read(path).frames, written);
 }
 
+// A start whose heat's header no longer parses when the start writes it (damaged on disk since the start read
+// it): one plain message that says so, not that another program changed the heat; the slot stays not
+// started and nothing of the start is recorded.
+TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_not_recorded) {
+    Form_capture_multi_file& console = Running_Console();
+    console.Text_Heat_ID[0]->setText("5");
+    console.Command_newFile_Click(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
+    const std::string path = console.File_path(0);
+    kd3::Header_Bytes damaged;
+    kd3::Put_File_Header(damaged, "<vantorel><file_data>");
+    // The start takes the header's lock once to open the heat and once to write it: the damage comes between.
+    int locks = 0;
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+        if (op == Binary_file::Operation::lock && file == path && ++locks == 2) {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            f.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+        }
+        return Binary_file::Fault{};
+    });
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
+    Is_Compiled = true;
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Start_Event(0);
+    Is_Compiled = false;
+    vb::Set_Error_Reporter(nullptr);
+    Binary_file::Set_Fault_Hook(nullptr);
+    EXPECT_EQ(locks, 2);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+              std::vector<std::string>{"The header the heat " + path +
+                                       " holds cannot be read (it does not parse); the start is not recorded."});
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
+    EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, "none"), "none");
+    // The damaged header stays as it is: nothing was written over it.
+    kd3::Header_Bytes held{};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
+    EXPECT_EQ(held, damaged);
+}
+
 // The dialogs of the script, each checked on entry: the capture worker records on while it is open.
 class Recording_on_dialogs final : public ui::Dialog_service {
 public:

@@ -691,30 +691,52 @@ TEST_F(Printing, a_pdf_file_that_cannot_be_saved_is_told_as_a_failure) {
     EXPECT_TRUE(reports.empty());
 }
 
-// Two programs on one heat: the result sheet and the picture series of a heat another program stored a
-// result in since it was opened here would leave that result out; each is refused plainly, and opened
-// again the heat prints with it.
+// Two programs, or two windows of this one, on one heat: the result sheet and the picture series of a heat
+// the other stored a result in since it was opened here would leave that result out; each is refused
+// plainly, naming who wrote the heat as a result's refusal does, and opened again the heat prints with it.
 TEST_F(Printing, a_heat_another_program_stored_a_result_in_prints_only_when_opened_again) {
-    Open_Heat(3);
-    ASSERT_TRUE(Other_Program_Stores(path, 5, 65000, 40));
+    const std::string then = " since it was opened here; nothing is printed. Open the heat again to see what is stored.";
+    struct Row {
+        const char* who;
+        std::function<bool()> store;
+        std::string told;
+    } rows[] = {
+        {"another program", [&] { return Other_Program_Stores(path, 5, 65000, 40); },
+         "Another program changed the heat {path}" + then},
+        {"another window",
+         [&] {
+             cls_VideoFile_handler other;
+             other.File_name(path);
+             other.Open_RGB_File();
+             return Module_Vantorel::Attach_Result(other, 5, 0, false, 65000, 40, 10) ==
+                    Module_Vantorel::Attach_Outcome::Stored;
+         },
+         "The heat {path} was written by another window" + then},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.who);
+        Open_Heat(3);
+        row.told.replace(row.told.find("{path}"), 6, path);
+        ASSERT_TRUE(row.store());
 
-    const std::string title = Application_Title;
-    for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {
-        Test_dialogs::Instance().Answer(ui::vbOK);
-        (Review().*command)();
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
-                  std::vector<std::string>{"Another program changed the heat " + path +
-                                           " since it was opened here; nothing is printed. Open the heat again to "
-                                           "see what is stored."});
-        EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
-        EXPECT_FALSE(System_Printer().Printing());
-        Test_dialogs::Instance().Reset();
+        const std::string title = Application_Title;
+        for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            (Review().*command)();
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
+            EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
+            EXPECT_FALSE(System_Printer().Printing());
+            Test_dialogs::Instance().Reset();
+        }
+        EXPECT_EQ(Application_Title, title);
+
+        Review().Handle_Open_File(path);
+        Review().Handle_Print_results();
+        Expect_Sheet(Previewed(), 4);
+        Form_LCS_preview::Instance().Hide();
+        Review().item_close_Click();
+        std::filesystem::remove(path);
     }
-    EXPECT_EQ(Application_Title, title);
-
-    Review().Handle_Open_File(path);
-    Review().Handle_Print_results();
-    Expect_Sheet(Previewed(), 4);
     EXPECT_TRUE(reports.empty());
 }
 

@@ -234,11 +234,10 @@ TEST_F(Results_export_heat, An_empty_list_writes_a_heat_and_an_empty_result) {
     EXPECT_EQ(doc.Select_Single_Node("//lastfile").Text(), "True");
 }
 
-// The CSV file goes without a last capture time; the document's conversion fails, is reported, and
-// no document is written.
-// A heat never captured has no last capture time: each export ends with the conversion's error. An
-// earlier export of the heat stays as it was (not emptied), and no document is written.
-TEST_F(Results_export_heat, A_heat_never_captured_is_exported_by_neither_format) {
+// A header time the exports write that no capture gives (a damaged file), or none at all (a heat never
+// captured): each export says so in one plain message and writes nothing, never the program-fault report.
+// An earlier export of the heat stays as it was (not emptied).
+TEST_F(Results_export_heat, A_time_an_export_cannot_write_is_told_plainly_and_nothing_is_written) {
     const std::string xml_file = Export_Folder + "/VN_Result_Heat12.xml";
     const std::string csv_file = Export_Folder + "/VN_Result_Heat12.csv";
     std::vector<std::string> reports;
@@ -247,20 +246,50 @@ TEST_F(Results_export_heat, A_heat_never_captured_is_exported_by_neither_format)
     });
     ASSERT_TRUE(Export_CSV_file(Heat(), "12", shown, alternative));
     const std::string earlier = Read(csv_file);
-    for (const char* last : {"", "garbage"}) {
-        file.Header().Last_Capture_time(last);
-        reports.clear();
-        Is_Compiled = true;
-        EXPECT_FALSE(Export_CSV_file(Heat(), "12", shown, alternative)) << last;
-        Is_Compiled = false;
-        EXPECT_EQ(reports, std::vector<std::string>{"Export_CSV_file of Form frm_kanot_2: Type mismatch"}) << last;
-        EXPECT_EQ(Read(csv_file), earlier) << last;
-        reports.clear();
-        Is_Compiled = true;
-        EXPECT_FALSE(Export_New_XML_File(Heat(), "12", shown)) << last;
-        Is_Compiled = false;
-        EXPECT_EQ(reports, std::vector<std::string>{"Export_New_XML_File of Form Frm_results: Type mismatch"}) << last;
-        EXPECT_FALSE(stdfs::exists(xml_file)) << last;
+    const std::string sound = file.XML_Header_string();
+    const std::string unwritable = ": an export cannot write it; nothing is exported.";
+    struct Row {
+        const char* element;
+        const char* text;
+        std::string told;
+    } rows[] = {
+        {"last_capture_time", "abc",
+         "The heat " + path + " holds a value no capture writes, its last capture time \"abc\"" + unwritable},
+        {"last_capture_time", "99999999999",
+         "The heat " + path + " holds a value no capture writes, its last capture time \"99999999999\"" + unwritable},
+        {"last_capture_time", "",
+         "The heat " + path + " was never captured: it has no last capture time to write; nothing is exported."},
+        {"start_local_mill", "2147483648",
+         "The heat " + path + " holds a value no capture writes, its start \"2147483648\"" + unwritable},
+    };
+    struct Compiled {
+        Compiled() { Is_Compiled = true; }
+        ~Compiled() { Is_Compiled = false; }
+    } compiled;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.text);
+        // The header text as the heat's file holds it, the element's text replaced.
+        std::string text = sound;
+        const std::string open = "<" + std::string(row.element) + ">";
+        const size_t from = text.find(open) + open.size();
+        text.replace(from, text.find('<', from) - from, row.text);
+        file.XML_Header_string(text);
+        file.Write_KD3_header();
+        const std::pair<const char*, std::function<bool()>> formats[] = {
+            {"csv", [&] { return Export_CSV_file(Heat(), "12", shown, alternative); }},
+            {"xml", [&] { return Export_New_XML_File(Heat(), "12", shown); }},
+        };
+        for (const auto& [format, run] : formats) {
+            SCOPED_TRACE(format);
+            Test_dialogs::Instance().Reset();
+            reports.clear();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            EXPECT_FALSE(run());
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
+        }
+        EXPECT_EQ(Read(csv_file), earlier);
+        EXPECT_FALSE(stdfs::exists(xml_file));
     }
     vb::Set_Error_Reporter(nullptr);
 }
@@ -391,33 +420,55 @@ TEST_F(Results_export_heat, An_export_written_for_another_capture_file_is_replac
     }
 }
 
-// Two programs on one heat: a result the other program stored after this one read the heat is not in the
-// rows this one shows, so neither format exports them; opened again, the heat exports.
+// Two programs, or two windows of this one, on one heat: a result the other stored after this one read the
+// heat is not in the rows this one shows, so neither format exports them, whether or not it shows any; the
+// refusal names who wrote the heat, as a result's refusal does. Opened again, the heat exports.
 TEST_F(Results_export_heat, An_export_after_another_program_stored_a_result_is_refused_until_the_heat_is_opened_again) {
     file.Write_KD3_header();  // the values the exports read, there for the next opening
-    ASSERT_TRUE(Other_Program_Stores(path, 14, 415000, 100));
-
-    const std::vector<Result_Row> rows = Export_Rows(shown, 500);
-    const std::pair<const char*, std::function<bool()>> formats[] = {
-        {"csv", [&] { return Export_CSV_file(Heat(), "12", rows, alternative); }},
-        {"xml", [&] { return Export_New_XML_File(Heat(), "12", rows); }},
+    const std::string then = " since it was opened here; nothing is exported. Open the heat again to see what is stored.";
+    struct Row {
+        const char* who;
+        std::function<bool()> store;
+        std::string told;
+    } rows[] = {
+        {"another program", [&] { return Other_Program_Stores(path, 14, 415000, 100); },
+         "Another program changed the heat " + path + then},
+        {"another window",
+         [&] {
+             cls_VideoFile_handler other;
+             other.File_name(path);
+             other.Open_RGB_File();
+             return Attach_Result(other, 15, 0, false, 416000, 100, 10) == Attach_Outcome::Stored;
+         },
+         "The heat " + path + " was written by another window" + then},
     };
-    for (const auto& [format, run] : formats) {
-        SCOPED_TRACE(format);
-        Test_dialogs::Instance().Answer(ui::vbOK);
-        EXPECT_FALSE(run());
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
-                  std::vector<std::string>{"Another program changed the heat " + path +
-                                           " since it was opened here; nothing is exported. Open the heat again to "
-                                           "see what is stored."});
-        Test_dialogs::Instance().Reset();
-    }
-    EXPECT_EQ(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.who);
+        ASSERT_TRUE(row.store());
+        for (const std::vector<Result_Row>& rows_shown : {Export_Rows(shown, 500), std::vector<Result_Row>{}}) {
+            SCOPED_TRACE(rows_shown.size());
+            const std::pair<const char*, std::function<bool()>> formats[] = {
+                {"csv", [&] { return Export_CSV_file(Heat(), "12", rows_shown, alternative); }},
+                {"xml", [&] { return Export_New_XML_File(Heat(), "12", rows_shown); }},
+            };
+            for (const auto& [format, run] : formats) {
+                SCOPED_TRACE(format);
+                Test_dialogs::Instance().Answer(ui::vbOK);
+                EXPECT_FALSE(run());
+                EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
+                Test_dialogs::Instance().Reset();
+            }
+        }
+        EXPECT_EQ(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator());
 
-    file.Close_File();
-    file.Open_RGB_File();
+        file.Close_File();
+        file.Open_RGB_File();
+    }
     EXPECT_EQ(file.Heat_time(1, 14), 415000);
-    for (const auto& [format, run] : formats) EXPECT_TRUE(run()) << format;
+    EXPECT_EQ(file.Heat_time(1, 15), 416000);
+    const std::vector<Result_Row> rows_shown = Export_Rows(shown, 500);
+    EXPECT_TRUE(Export_CSV_file(Heat(), "12", rows_shown, alternative));
+    EXPECT_TRUE(Export_New_XML_File(Heat(), "12", rows_shown));
     EXPECT_EQ(std::distance(stdfs::directory_iterator(Export_Folder), stdfs::directory_iterator()), 2);
 }
 

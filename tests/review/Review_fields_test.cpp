@@ -932,3 +932,93 @@ TEST_F(Review_fields, A_heat_that_can_be_read_but_not_written_opens_read_only) {
     }
     EXPECT_EQ(File_Bytes(path), before);
 }
+
+// A header that parses but holds a value no capture writes (a damaged file): one plain message naming the
+// file and the value, never the program-fault report. The heat opens without that value, or, for the
+// start's correction that every time shown is counted from, is refused.
+TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_the_heat_in_one_plain_message) {
+    Frm_kanot_2& w = Window();
+    const std::string base = Heat("base.kd3");
+    {
+        cls_VideoFile_handler store;
+        store.File_name(base);
+        store.Open_RGB_File();
+        for (int16_t lane = 1; lane <= 3; ++lane) {
+            store.Heat_time(1, lane, 60000 + 1000 * lane);
+            store.Heat_Clicktime(1, lane, 5000 + lane);
+            store.Heat_Goalfield(1, lane, 10 * lane);
+        }
+        store.Write_KD3_header();
+        store.Close_File();
+    }
+    enum Outcome { Without_marks, Without_goal, Without_results_from_lane_2, Refused };
+    struct Row {
+        const char* element;
+        const char* anchor;  // the element is the first after it
+        const char* text;
+        std::string value;   // as the message names it
+        Outcome outcome;
+    } rows[] = {
+        {"num_lanes", "", "17", "its lane count \"17\"", Without_marks},
+        {"num_lanes", "", "1000", "its lane count \"1000\"", Without_marks},
+        {"num_lanes", "", "2147483647", "its lane count \"2147483647\"", Without_marks},
+        {"lane_x_2", "", "2147483648", "lane mark 2's x \"2147483648\"", Without_marks},
+        {"lane_x_2", "", "-2147483648", "lane mark 2's x \"-2147483648\"", Without_marks},
+        {"goal_x_1", "", "99999999", "its goal line \"99999999\"", Without_goal},
+        {"goal_y_2", "", "-99999999", "its goal line \"-99999999\"", Without_goal},
+        {"heat_correction_mill", "", "2147483648", "its start correction \"2147483648\"", Refused},
+        {"heat_correction_mill", "", "-2147483648", "its start correction \"-2147483648\"", Refused},
+        {"heat_time_mill", "<lane_record id=\"2\">", "99999999999", "lane 2's result record \"99999999999\"",
+         Without_results_from_lane_2},
+    };
+    const std::map<Outcome, std::string> outcomes = {
+        {Without_marks, "it is shown without its lane marks"},
+        {Without_goal, "it is shown without its goal line"},
+        {Without_results_from_lane_2, "that lane and those after it show no result, and the heat takes no new result"},
+        {Refused, "every time shown is counted from it, so the heat is not opened"},
+    };
+    struct Compiled {
+        Compiled() { Is_Compiled = true; }
+        ~Compiled() { Is_Compiled = false; }
+    } compiled;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.element) + " " + row.text);
+        const std::string path = heats + "/damaged" + std::to_string(n++) + ".kd3";
+        std::filesystem::copy_file(base, path);
+        {
+            cls_VideoFile_handler editor;
+            editor.File_name(path);
+            editor.Open_RGB_File();
+            std::string text = editor.XML_Header_string();
+            const std::string open = "<" + std::string(row.element) + ">";
+            const size_t at = text.find(open, text.find(row.anchor));
+            ASSERT_NE(at, std::string::npos);
+            const size_t from = at + open.size();
+            text.replace(from, text.find('<', from) - from, row.text);
+            editor.XML_Header_string(text);
+            editor.Write_KD3_header();
+            editor.Close_File();
+        }
+        Test_dialogs::Instance().Reset();
+        reports.clear();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        w.Handle_Open_File(path);
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_EQ(Prompts(), std::vector<std::string>{"The heat " + path + " holds a value no capture writes, " +
+                                                      row.value + ": " + outcomes.at(row.outcome) + "."});
+        EXPECT_EQ(w.Replay_File.File_open(), row.outcome != Refused);
+        if (row.outcome == Refused) {
+            EXPECT_EQ(w.Caption(), "Vantorel Video Replay ");
+            EXPECT_EQ(Text(w.Label_heatID), "");
+            continue;
+        }
+        // What was not left out is the heat's.
+        EXPECT_EQ(Lane_Collection.size(), row.outcome == Without_marks ? 0u : 3u);
+        EXPECT_EQ(File_Goalline.x1, row.outcome == Without_goal ? 0 : 200);
+        EXPECT_EQ(Lane_To_Place(1), 1);
+        EXPECT_EQ(Lane_To_Place(3), row.outcome == Without_results_from_lane_2 ? 0 : 3);
+        EXPECT_EQ(Text(w.Label_heatID), "K1 Final A");
+        w.item_close_Click();
+    }
+}

@@ -1,6 +1,7 @@
 // Results given in the review window by keys, presses on the picture and the "Result" menu, kept in the
 // heat's file and shown in the results window's rows.
 #include "Heat_fixture.h"
+#include "Other_program.h"
 #include "Review_fixture.h"
 #include "Test_dialogs.h"
 #include "imaging/cDIBSection.h"
@@ -539,20 +540,24 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
         return bytes;
     };
 
-    // Lane records that are not numbers: reported, no place shown, and no result written over them.
+    // Lane records that are not numbers: told plainly as the heat opens (a damaged file is no fault of the
+    // program), no place shown, and no result written over them.
     const std::vector<uint8_t> broken = Break_Record(0);  // lane 0's
     reports.clear();
     Is_Compiled = true;
+    Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
+    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 0's result record "
+                                "\"x99999999\": that lane and those after it show no result, and the heat takes no "
+                                "new result.");
     EXPECT_TRUE(w.Replay_File.File_open());
     EXPECT_EQ(Rows(), std::vector<Row>(12));
     EXPECT_EQ(w.Slider_play->value(), 1);
     Show_Field(51);
     Key(Qt::Key_3);
     Is_Compiled = false;
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].rfind("Load_All_Heats_Array_from_File of Form frm_kanot_2: 13", 0), 0u) << reports[0];
-    EXPECT_EQ(reports[1].rfind("Attach_Time of Form frm_kanot_2: 13", 0), 0u) << reports[1];
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Attach_Time of Form frm_kanot_2: 13", 0), 0u) << reports[0];
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);
 
@@ -561,10 +566,11 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     const std::vector<uint8_t> lane_3 = Break_Record(2);  // lanes 0, 1 and 3 have none
     reports.clear();
     Is_Compiled = true;
+    Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
     Is_Compiled = false;
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].rfind("Load_All_Heats_Array_from_File of Form frm_kanot_2: 13", 0), 0u) << reports[0];
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_NE(Prompts().back().find("lane 3's result record \"x99999999\""), std::string::npos) << Prompts().back();
     const std::vector<Row> shown = Rows();
     EXPECT_EQ(shown[0][0], "1");
     EXPECT_EQ(shown[0][1], "2");
@@ -837,6 +843,40 @@ TEST_F(Review_results, Clear_all_results_empties_rows_marks_and_header) {
     EXPECT_EQ(Header_Result(path, 1), 0);
     EXPECT_EQ(w.Replay_File.Heat_Clicktime(1, 2), 0);
     EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// "Clear all results" on a heat another program stored a result in since it was opened here, before the
+// question or while it is open: refused plainly, saying that nothing is cleared; the other's result stays.
+TEST_F(Review_results, Clear_all_refused_after_another_program_stored_says_nothing_is_cleared) {
+    Frm_kanot_2& w = Window();
+    for (bool during_question : {false, true}) {
+        SCOPED_TRACE(during_question);
+        const std::string path = Heat(during_question ? "during.kd3" : "before.kd3");
+        w.Handle_Open_File(path);
+        Show_Field(51);
+        Key(Qt::Key_1);
+        const std::vector<Row> rows = Rows();
+        const auto other_stores = [&] { ASSERT_TRUE(Other_Program_Stores(path, 2, 62000, 60)); };
+        if (during_question) {
+            Test_dialogs::Instance().Answer_After(ui::vbOK, other_stores);
+        } else {
+            other_stores();
+        }
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        reports.clear();
+        Is_Compiled = true;
+        Results().item_clear_all_results_Click();
+        Is_Compiled = false;
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_EQ(Prompts().back(), "Another program changed the heat " + path +
+                                        " since it was opened here; nothing is cleared. Open the heat again to see "
+                                        "what is stored.");
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(Header_Result(path, 1), w.Replay_File.Heat_time(1, 1));
+        EXPECT_EQ(Header_Result(path, 2), 62000);
+        w.Close_File();
+        Test_dialogs::Instance().Reset();
+    }
 }
 
 TEST_F(Review_results, The_results_window_starts_at_the_right_edge_and_placed_rows_show_the_frame_cursor) {

@@ -1,0 +1,34 @@
+#pragma once
+// The values of an open heat's header that the review cannot take, in a header that parses: a number
+// out of its range or no number, or a lane count no course has (a damaged file, or one edited by hand).
+// A damaged file is no fault of the program: the heat is refused, or shown without that value, in one
+// plain message that names the file and the value.
+#include <string>
+#include <vector>
+
+class cls_VideoFile_handler;
+
+class Heat_header_damage {
+public:
+    // Reads every value of the open heat's header that opening it for review takes.
+    explicit Heat_header_damage(cls_VideoFile_handler& file);
+
+    // The start or its correction: every time shown is counted from them.
+    bool Refused() const { return refused_; }
+    bool Without_Lane_Marks() const { return without_marks_; }
+    bool Without_Goal_Line() const { return without_goal_; }
+    // The lane whose result record cannot be read, when one cannot: the loader stops there.
+    bool Results_Cut() const { return results_cut_; }
+    // The message, one line for each value left out; "" when every value can be taken.
+    std::string Message() const;
+
+private:
+    void Add(const std::string& value, const std::string& outcome);
+
+    std::string path_;
+    bool refused_ = false;
+    bool without_marks_ = false;
+    bool without_goal_ = false;
+    bool results_cut_ = false;
+    std::vector<std::string> lines_;
+};
