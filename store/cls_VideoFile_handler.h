@@ -1046,8 +1046,8 @@ private:
     // The header record as the file held it when this store last read or wrote it; nothing while the
     // opening has not read it yet. Each result rewrites the whole record from this store's copy, so a
     // record another program wrote since must not be overwritten. Kept while the file is closed, since
-    // the copy stays this store's: it goes when the store reads or makes another header, or opens
-    // another file.
+    // the copy stays this store's: it goes when the store reads another header, makes a new file, or
+    // opens another file.
     std::optional<kd3::Header_Bytes> header_seen_;
     std::string header_seen_file_;  // the file header_seen_ is of
 
