@@ -737,6 +737,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         }
         std::string refusal;
         std::string refused_path;
+        std::string advice;  // what the operator can do about a refusal
         {
             auto lock = recorder_->Lock();
             cls_VideoFile_handler& store = recorder_->Store(s);
@@ -782,11 +783,20 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 store.Close_File();
             } catch (const VbError& e) {
                 // A disk that takes the name but not the header (full, or turned read-only): no heat is
-                // made, and the empty file it would leave on the stick goes.
+                // made, and the empty file it would leave on the stick goes; unless another program has
+                // stored in it meanwhile, which makes it that program's heat too.
                 refusal = e.Description();
+                const bool stored_by_another = !store.Changed_Refusal().empty();
                 store.Close_File();
                 std::error_code ignored;
-                std::filesystem::remove(path, ignored);
+                if (stored_by_another) {
+                    advice = "\r\n\r\nThe file keeps what the other program stored; press New file again for a new "
+                             "file of this heat.\r\n";
+                } else {
+                    std::filesystem::remove(path, ignored);
+                    advice = ".\r\n\r\nFree space on the disk of the capture folder (or make the folder writable "
+                             "again), then press New file again.\r\n";
+                }
             }
             if (refusal.empty()) {
                 Label_filename[i]->setText(QString::fromStdString(path));
@@ -799,10 +809,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         if (!refusal.empty()) {
             const std::string heat = Frame_capture[i]->title().toStdString();
             Write_Event_Log(" " + heat + ": no capture file could be made: " + refusal + " " + refused_path);
-            ui::MsgBox(heat + ": no capture file could be made: " + refusal +
-                           ".\r\n\r\nFree space on the disk of the capture folder (or make the folder writable "
-                           "again), then press New file again.\r\n" + refused_path,
-                       ui::vbExclamation);
+            ui::MsgBox(heat + ": no capture file could be made: " + refusal + advice + refused_path, ui::vbExclamation);
             return;
         }
         slot.state = Slot_state::Initiated;
@@ -1112,17 +1119,31 @@ void Form_capture_multi_file::Handle_Abort(int16_t s) {
         const int32_t answer = ui::MsgBox("Aborting heat " + Text_Heat_ID[i]->text().toStdString() + " , are you sure?",
                                           ui::vbOKCancel | ui::vbDefaultButton2, "Vantorel Aborting Heat");
         if (answer == ui::vbOK && slot.state == Slot_state::Started) {
-            Label_heat_time[i]->setText("Aborted");
-            Label_start_time[i]->setText("Aborted");
-            slot.state = Slot_state::Aborted;
-            m_Start_Tick[i] = 0;
-            auto lock = recorder_->Lock();
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            const bool segment_here = Store_At_Slot(store, s, false);
-            store.Clear_Multi_Start(1);
-            store.Write_XML_Header();
-            // The file stays open only for the segment that is appending to it.
-            if (!segment_here) store.Close_File();
+            // The start is cleared on the header as the file holds it, so a result another program stored
+            // meanwhile stays; the slot is aborted only once the file no longer holds the start.
+            std::string refusal;
+            {
+                auto lock = recorder_->Lock();
+                cls_VideoFile_handler& store = recorder_->Store(s);
+                const bool segment_here = Store_At_Slot(store, s, false);
+                try {
+                    refusal = store.Write_Abort_Header();
+                } catch (...) {
+                    if (!segment_here) store.Close_File();
+                    throw;
+                }
+                // The file stays open only for the segment that is appending to it.
+                if (!segment_here) store.Close_File();
+            }
+            if (refusal.empty()) {
+                Label_heat_time[i]->setText("Aborted");
+                Label_start_time[i]->setText("Aborted");
+                slot.state = Slot_state::Aborted;
+                m_Start_Tick[i] = 0;
+            } else {
+                ui::MsgBox(Frame_capture[i]->title().toStdString() + " is not aborted, it stays started. " + refusal,
+                           ui::vbOKOnly);
+            }
         }
         Paint_State(static_cast<int>(i));
     });

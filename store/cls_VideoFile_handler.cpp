@@ -200,6 +200,9 @@ bool cls_VideoFile_handler::Create(bool only_new) {
         return true;
     }
     Reset_Open_State();
+    // The file holds no header now: none read before is its.
+    header_seen_.reset();
+    header_seen_file_ = m_File_Name;
     m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
     m_Read_only = false;
     segment_counter_ = 0;
@@ -249,6 +252,26 @@ void cls_VideoFile_handler::Write_KD3_header() {
 
 std::string cls_VideoFile_handler::Write_Start_Header() { return Store_Header(Own_values::start).reason; }
 
+std::string cls_VideoFile_handler::Write_Abort_Header() {
+    Cls_XML_header& h = Header();
+    const std::string before = h.XML_string();
+    Header_refusal refusal;
+    try {
+        h.Start_local_mill(1, 0);
+        h.Start_PC_mill(1, 0);
+        h.Update_Time(Non_dependant::Now_Text());
+        h.Update_Program(Module_Vantorel::Program_Name);
+        if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
+        refusal = Store_Header(Own_values::abort);
+    } catch (...) {
+        h.XML_string(before);
+        throw;
+    }
+    // A start the file keeps stays in the copy too: a later write of it must not clear the start.
+    if (!refusal.reason.empty()) h.XML_string(before);
+    return refusal.reason;
+}
+
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own) {
     if (!File_open()) return {};
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
@@ -264,14 +287,17 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
         return {vb::Err_Permission_Denied, refusal};
-    if (std::string changed = Changed_Refusal(own == Own_values::start ? "the start is not recorded"
-                                                                       : "nothing is stored in it");
-        !changed.empty()) {
+    const std::string_view refused = own == Own_values::start   ? "the start is not recorded"
+                                     : own == Own_values::abort ? "the start is not cleared"
+                                                                : "nothing is stored in it";
+    std::string changed = Changed_Refusal(refused);
+    if (changed.empty()) changed = Unread_Refusal(refused);
+    if (!changed.empty()) {
         if (own == Own_values::none) return {vb::Err_Permission_Denied, changed};
         // The segment's frames are on disk whatever the header holds: without a header to take them, the
-        // recording's own is written. A start is recorded only onto the header the file holds.
-        if (std::string refused = Take_Own_Onto_Stored_Header(own, changed); !refused.empty()) {
-            if (own == Own_values::start) return {vb::Err_Permission_Denied, refused};
+        // recording's own is written. A start or an abort is recorded only onto the header the file holds.
+        if (std::string why = Take_Own_Onto_Stored_Header(own, changed); !why.empty()) {
+            if (own != Own_values::segment) return {vb::Err_Permission_Denied, why};
             Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
         }
     }
@@ -290,7 +316,9 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
 
 std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal) {
     const std::string changed = std::string("Another program changed the header ") +
-                                (own == Own_values::start ? "since it was read for the start" : "during the segment");
+                                (own == Own_values::start   ? "since it was read for the start"
+                                 : own == Own_values::abort ? "since it was last read or written here"
+                                                            : "during the segment");
     // The last whole record: the file's, else (a rewrite cut short tore it) the one the heat's journal keeps.
     std::string text;
     if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) text = Whole_Header_Text(bytes);
@@ -299,7 +327,9 @@ std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, c
         Module_Vantorel::Write_Event_Log(changed + " and it does not parse: " + m_File_Name);
         // Whoever wrote it, the heat's header is damaged: that is what the operator is told.
         return "The header the heat " + m_File_Name + " holds cannot be read (it does not parse); " +
-               (own == Own_values::start ? "the start is not recorded." : "the segment's counts are not written onto it.");
+               (own == Own_values::start   ? "the start is not recorded."
+                : own == Own_values::abort ? "the start is not cleared."
+                                           : "the segment's counts are not written onto it.");
     }
     Cls_XML_header& h = Header();
     Cls_XML_header mine;
@@ -332,6 +362,11 @@ std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, c
             h.capture_property(mine.capture_property());
             h.actual_sample(mine.actual_sample());
             h.Comp_CaptureInfo(mine.Comp_CaptureInfo());
+        } else if (own == Own_values::abort) {
+            h.Start_local_mill(1, 0);
+            h.Start_PC_mill(1, 0);
+            h.Update_Time(mine.Update_Time());
+            h.Update_Program(Module_Vantorel::Program_Name);
         }
     } catch (const VbError& e) {
         h.XML_string(mine.XML_string());
@@ -339,7 +374,10 @@ std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, c
                                          m_File_Name);
         return refusal;
     }
-    Module_Vantorel::Write_Event_Log(changed + (own == Own_values::start ? "; the start is" : "; the segment's counts are") +
+    Module_Vantorel::Write_Event_Log(changed +
+                                     (own == Own_values::start   ? "; the start is"
+                                      : own == Own_values::abort ? "; the abort is"
+                                                                 : "; the segment's counts are") +
                                      " written onto the header it stored: " + m_File_Name);
     return {};
 }
@@ -363,6 +401,14 @@ std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused) con
     kd3::Header_Bytes now;
     if (file_.Read_At(0, now) == kd3::Header_Length && now == *header_seen_) return {};
     return "Another program changed the heat " + m_File_Name + then;
+}
+
+std::string cls_VideoFile_handler::Unread_Refusal(std::string_view refused) const {
+    if (!File_open() || header_seen_) return {};
+    // A file shorter than its header record (a new heat) has no header to lose yet.
+    if (kd3::Header_Bytes now; file_.Read_At(0, now) < kd3::Header_Length) return {};
+    return "The header of the heat " + m_File_Name + " was not read here, so it is not written over; " +
+           std::string(refused) + ". Open the heat to change it.";
 }
 
 std::string cls_VideoFile_handler::Header_Write_Refusal(std::string_view refused) const {
@@ -717,6 +763,8 @@ void cls_VideoFile_handler::Open_RGB_File() {
 }
 
 std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
+    // The copy read here replaces the one the store held: it comes from the record the opening read.
+    header_seen_ = opened_record_;
     if (!journal_record_ && (length < kd3::Header_Length || !opened_record_)) return "it is shorter than a header record";
     if (!journal_record_) {
         // A record without text (its first sector torn away as it was written) is a damaged file, told in
@@ -771,7 +819,9 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
 void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     // The read-only attribute, or a file that may be read but not written (a read-only mount, another
     // owner's file), opens for reading.
-    header_seen_.reset();
+    // The copy of a closed heat's header is still checked against the record it came from.
+    if (header_seen_file_ != m_File_Name) header_seen_.reset();
+    header_seen_file_ = m_File_Name;
     opened_record_.reset();
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     if (!m_Read_only) {
@@ -1467,7 +1517,6 @@ void cls_VideoFile_handler::Reset_Open_State() {
     missing_frames_ = 0;
     journal_record_.reset();
     opened_record_.reset();
-    header_seen_.reset();
     mill_per_frame_ = 0;
     file_quality_ = 0;
     append_position_ = 0;

@@ -108,6 +108,11 @@ public:
     // the start's values go onto the header as the file holds it. Answers why the start could not be
     // written, for the operator, or "" when it was; raises as Write_KD3_header on disk failures.
     std::string Write_Start_Header();
+    // Heat 1's start cleared and the header written, opening a closed file: where another program wrote
+    // the header since this store last read or wrote it, the start is cleared on the header as the file
+    // holds it. Answers why it was not, for the operator, with the document as it was; "" when it was.
+    // Raises as Write_KD3_header on disk failures.
+    std::string Write_Abort_Header();
     // Loads the header record of the open file into the document.
     void Read_KD3_Headers();
     // Stamps the document and writes it into the file (opening a closed kd3 file, which stays open).
@@ -614,6 +619,9 @@ public:
 private:
     // Why nothing may be stored in the open file because its path no longer names it; "" when it does.
     std::string Moved_Refusal() const;
+    // Why the open file's header may not be written over from this store's copy: it holds a header record
+    // this store neither read nor wrote (`refused` says what is not done); "" when it holds none.
+    std::string Unread_Refusal(std::string_view refused) const;
     // The opening has read the header: this store's copy is the file's now.
     void Header_Was_Read();
     void Check_Whole_File_Bound(int64_t length) const;
@@ -968,8 +976,9 @@ private:
     };
     // Rewrites the header record under its lock; raises on a document that cannot be written and on disk
     // failures. At a segment's end and at a start a header another program wrote since takes this store's
-    // own values of the step: the recording's counts, sizes and times, and the start's values.
-    enum class Own_values { none, segment, start };
+    // own values of the step: the recording's counts, sizes and times, and the start's values (or, at an
+    // abort, its cleared start).
+    enum class Own_values { none, segment, start, abort };
     Header_refusal Store_Header(Own_values own);
     Header_refusal Store_Held_Header(Own_values own);
     // The step's own values put onto the header the file holds, which becomes this store's: "" when they went
@@ -1045,8 +1054,11 @@ private:
     std::optional<kd3::Header_Bytes> opened_record_;
     // The header record as the file held it when this store last read or wrote it; nothing while the
     // opening has not read it yet. Each result rewrites the whole record from this store's copy, so a
-    // record another program wrote since must not be overwritten.
+    // record another program wrote since must not be overwritten. Kept while the file is closed, since
+    // the copy stays this store's: it goes when the store reads another header, makes a new file, or
+    // opens another file.
     std::optional<kd3::Header_Bytes> header_seen_;
+    std::string header_seen_file_;  // the file header_seen_ is of
 
     // Writing.
     int32_t cropped_x_ = 0;

@@ -6,9 +6,14 @@
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/ui/Screen.h"
+#include "platform/vb/Error_trap.h"
 
 #include <QAction>
 #include <QGroupBox>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,4 +364,138 @@ TEST_F(Control_box, The_panel_comes_before_the_attached_flag_and_a_repeated_stat
     ASSERT_EQ(console.State(0), State::Started);
     console.obj_phidget_OnInputChange(2, true);
     EXPECT_NE(Notice(console).find("Heat A already started! (m1)"), std::string::npos) << Notice(console);
+}
+
+// Another program stores a result and a comment in a started heat, then the operator aborts it: the start
+// is cleared on the header as the file holds it, so what the other program stored stays, the question is
+// the only box, and the next Start is recorded; whether the slot's store was closed after a segment, or a
+// segment held by the box's capture switch was recording through the abort.
+TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
+    struct Row {
+        const char* name;
+        bool segment_held;
+        int16_t lane;
+        int32_t result;
+    };
+    const Row rows[] = {{"after a segment", false, 2, 61230}, {"during a segment held by the capture switch", true, 1, 45678}};
+    const std::string comment = "stored by the other program";
+    struct Other {
+        int path[2], done[2];
+        pid_t pid;
+    };
+    // The other programs start before the camera does and are given the heat's name when it is their turn.
+    std::vector<Other> others(std::size(rows));
+    for (size_t n = 0; n < others.size(); ++n) {
+        Other& other = others[n];
+        ASSERT_EQ(pipe(other.path), 0);
+        ASSERT_EQ(pipe(other.done), 0);
+        other.pid = fork();
+        if (other.pid == 0) {
+            char name[4096] = {};
+            const ssize_t length = read(other.path[0], name, sizeof name - 1);
+            bool stored = false;
+            try {
+                cls_VideoFile_handler review;
+                review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
+                review.Open_RGB_File();
+                review.Heat_result(1, rows[n].lane, rows[n].result);
+                review.Header().File_comment1(comment);
+                stored = review.Write_XML_Header();
+                review.Close_File();
+            } catch (...) {
+            }
+            const char byte = stored ? 1 : 0;
+            _exit(write(other.done[1], &byte, 1) == 1 && stored ? 0 : 1);
+        }
+    }
+    struct End_others {
+        std::vector<Other>& others;
+        ~End_others() {
+            for (Other& other : others) {
+                if (other.pid > 0) {
+                    kill(other.pid, SIGKILL);
+                    waitpid(other.pid, nullptr, 0);
+                }
+                for (int fd : {other.path[0], other.path[1], other.done[0], other.done[1]}) close(fd);
+            }
+        }
+    } end_others{others};
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
+    struct Untrapped_after {
+        ~Untrapped_after() {
+            Is_Compiled = false;
+            vb::Set_Error_Reporter(nullptr);
+        }
+    } untrapped_after;
+    Is_Compiled = true;
+    Form_capture_multi_file& console = Console_With_Box();
+    Simulated_board& board = Simulated_board::Instance();
+    board.Attach();
+    At(6000);
+    for (size_t n = 0; n < std::size(rows); ++n) {
+        const Row& row = rows[n];
+        SCOPED_TRACE(row.name);
+        const auto slot = static_cast<int16_t>(n);
+        Test_dialogs::Instance().Reset();
+        reports.clear();
+        if (slot > 0) {
+            console.Text_Heat_ID[n]->setText(QString::number(slot + 1));
+            console.Command_newFile_Click(slot);
+        }
+        console.Handle_Start_Event(slot);
+        ASSERT_EQ(console.State(slot), State::Started);
+        const std::string path = console.File_path(slot);
+        console.Set_Active_heat(slot);
+        board.Set_Input(5, true);
+        ASSERT_TRUE(console.Recorder().Segment_Open());
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+        if (!row.segment_held) board.Set_Input(5, false);
+        char byte = 0;
+        ASSERT_EQ(write(others[n].path[1], path.data(), path.size()), static_cast<ssize_t>(path.size()));
+        ASSERT_EQ(read(others[n].done[0], &byte, 1), 1);
+        int status = 0;
+        waitpid(std::exchange(others[n].pid, 0), &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Abort(slot);
+        EXPECT_EQ(console.State(slot), State::Aborted);
+        EXPECT_EQ(console.Label_start_time[n]->text(), "Aborted");
+        if (row.segment_held) {
+            const int32_t at_abort = console.Recorder().Frames_Written();
+            ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= at_abort + 3; }));
+            board.Set_Input(5, false);
+        }
+        ASSERT_FALSE(console.Recorder().Segment_Open());
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].rfind("Aborting heat ", 0), 0u) << shown[0];
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        const Read_back aborted = Read(path);
+        EXPECT_EQ(aborted.start_local, 0);
+        EXPECT_EQ(aborted.start_tick, 0);
+        EXPECT_EQ(aborted.segments, 1);
+        EXPECT_EQ(aborted.file_size, uint64_t(kd3::Header_Length) + uint64_t(aborted.frames) * uint64_t(58 + aborted.buffer));
+        {
+            cls_VideoFile_handler reader;
+            reader.File_name(path);
+            reader.Open_RGB_File();
+            EXPECT_EQ(reader.Heat_time(1, row.lane), row.result);
+            EXPECT_EQ(reader.Header().File_comment1(), comment);
+        }
+
+        // Started again into the same file, the result still there.
+        console.Handle_Start_Event(slot);
+        EXPECT_EQ(console.State(slot), State::Started);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        EXPECT_TRUE(Notice(console).empty()) << Notice(console);
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        EXPECT_GT(reader.Start_local_Mill_Time(1), 0);
+        EXPECT_EQ(reader.Heat_time(1, row.lane), row.result);
+        EXPECT_EQ(reader.Header().File_comment1(), comment);
+    }
 }

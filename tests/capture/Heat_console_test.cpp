@@ -751,6 +751,83 @@ TEST_F(Heat_console, A_new_file_the_disk_takes_no_header_of_is_told_plainly_and_
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
 }
 
+// Another program stores a result in a new heat's file while New file is still filling its header (the
+// file is closed between the fresh header and the rest): the rest is refused plainly, no slot takes the
+// heat, and the file stays with the other program's result.
+TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_result) {
+    int path_pipe[2], done[2];
+    ASSERT_EQ(pipe(path_pipe), 0);
+    ASSERT_EQ(pipe(done), 0);
+    // The other program starts before the camera does and is given the heat's name once it has a header.
+    const pid_t other = fork();
+    if (other == 0) {
+        char name[4096] = {};
+        const ssize_t length = read(path_pipe[0], name, sizeof name - 1);
+        bool stored = false;
+        try {
+            cls_VideoFile_handler review;
+            review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
+            review.Open_RGB_File();
+            review.Heat_result(1, 2, 61230);
+            stored = review.Write_XML_Header();
+            review.Close_File();
+        } catch (...) {
+        }
+        const char byte = stored ? 1 : 0;
+        _exit(write(done[1], &byte, 1) == 1 && stored ? 0 : 1);
+    }
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& l, const std::string&) {
+        reports.push_back(l + ": " + d);
+    });
+    struct Untrapped_after {
+        ~Untrapped_after() {
+            Is_Compiled = false;
+            vb::Set_Error_Reporter(nullptr);
+            Binary_file::Set_Fault_Hook(nullptr);
+        }
+    } untrapped_after;
+    Is_Compiled = true;
+    Form_capture_multi_file& console = Running_Console();
+    // New file takes the header's lock once for the fresh header, then again to open the closed file for
+    // the rest: the other program stores in between.
+    std::string path;
+    int locks = 0;
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+        if (op == Binary_file::Operation::lock && file.find("Heat6") != std::string::npos && ++locks == 2) {
+            path = file;
+            char byte = 0;
+            if (write(path_pipe[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()) ||
+                read(done[0], &byte, 1) != 1)
+                ADD_FAILURE() << "the other program did not answer";
+        }
+        return Binary_file::Fault{};
+    });
+    for (int n = 0; n < 3; ++n) Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Text_Heat_ID[0]->setText("6");
+    console.Command_newFile_Click(0);
+    Binary_file::Set_Fault_Hook(nullptr);
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {path_pipe[0], path_pipe[1], done[0], done[1]}) close(fd);
+
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+    ASSERT_EQ(shown.size(), 3u) << testing::PrintToString(shown);
+    for (size_t n = 0; n < 2; ++n)
+        EXPECT_EQ(shown[n].rfind("Another program changed the heat " + path, 0), 0u) << shown[n];
+    EXPECT_EQ(shown[2].rfind("Heat A: no capture file could be made: Another program changed the heat " + path, 0), 0u)
+        << shown[2];
+    EXPECT_NE(shown[2].find("The file keeps what the other program stored"), std::string::npos) << shown[2];
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Empty);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_time(1, 2), 61230);
+}
+
 // The developer and diagnostics items: what they report, and the JPEG statistics window they show and hide.
 TEST_F(Heat_console, Developer_items_report_and_show_the_statistics_window) {
     Form_capture_multi_file& console = Running_Console();

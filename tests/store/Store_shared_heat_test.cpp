@@ -591,3 +591,95 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     EXPECT_TRUE(reports.empty());
     Module_Vantorel::Is_Compiled = false;
 }
+
+// A store closed since it read or wrote the heat's header still writes only onto that record: after
+// another program stored a result, a write of its copy is refused plainly, an abort clears the start on
+// the header as the file holds it, and a store that never read the header does not write over it. With
+// no other program each is written.
+TEST_F(Shared_heat, a_closed_stores_write_keeps_what_another_program_stored) {
+    struct Case {
+        const char* name;
+        bool other_stores;
+        bool read_here;  // the writing store opened the heat and stored its start, then closed it
+        std::function<std::string(cls_VideoFile_handler&)> write;  // what the write itself answers
+        const char* told;  // the start of the one box shown; "" for none
+        bool aborted;
+        bool mine_stored;  // the writer's own event name is in the heat
+    };
+    const auto let = [](cls_VideoFile_handler& s) {
+        s.Event_name("mine");
+        return std::string();
+    };
+    const auto clear_start = [](cls_VideoFile_handler& s) {
+        s.Clear_Multi_Start(1);
+        return std::string();
+    };
+    const auto abort = [](cls_VideoFile_handler& s) { return s.Write_Abort_Header(); };
+    const std::string changed = "Another program changed the heat " + path + " since it was opened here";
+    const std::string unread = "The header of the heat " + path + " was not read here";
+    const Case cases[] = {
+        {"a Let through the facade", true, true, let, changed.c_str(), false, false},
+        {"Clear_Multi_Start", true, true, clear_start, changed.c_str(), false, false},
+        {"an abort", true, true, abort, "", true, false},
+        {"a store that never read the heat", true, false, let, unread.c_str(), false, false},
+        {"a Let through the facade, no other program", false, true, let, "", false, true},
+        {"an abort, no other program", false, true, abort, "", true, false},
+    };
+    int32_t stored = 61230;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string comment = std::string("stored by the other program: ") + c.name;
+        // The heat's start, as the console's Start stores it, and its copy kept.
+        cls_VideoFile_handler starter;
+        starter.File_name(path);
+        starter.Open_RGB_File();
+        starter.Header().Event_name("before");
+        starter.Start_local_mill(1, 36000000);
+        starter.Start_PC_mill(1, 1000000);
+        starter.Write_KD3_header();
+        starter.Close_File();
+        cls_VideoFile_handler fresh;
+        cls_VideoFile_handler& writer = c.read_here ? starter : fresh;
+        if (!c.read_here) {
+            writer.File_name(path);
+            writer.XML_Header_string(starter.XML_Header_string());
+        }
+        ++stored;
+        if (c.other_stores) {
+            const pid_t other = Program([&] {
+                cls_VideoFile_handler review;
+                review.File_name(path);
+                review.Open_RGB_File();
+                review.Heat_result(1, 2, stored);
+                review.Header().File_comment1(comment);
+                return review.Write_XML_Header() ? 0 : 1;
+            });
+            ASSERT_EQ(Exit_Code(other), 0);
+            children.clear();
+        }
+        if (*c.told) Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_EQ(c.write(writer), "");
+        writer.Close_File();
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        if (*c.told) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].rfind(c.told, 0), 0u) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty()) << told.front();
+        }
+        Test_dialogs::Instance().Reset();
+
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        if (c.other_stores) {
+            EXPECT_EQ(reader.Heat_time(1, 2), stored);
+            EXPECT_EQ(reader.Header().File_comment1(), comment);
+        }
+        EXPECT_EQ(reader.Event_name(), c.mine_stored ? "mine" : "before");
+        EXPECT_EQ(reader.Start_local_Mill_Time(1), c.aborted ? 0 : 36000000);
+        EXPECT_EQ(reader.Start_PC_Mill_time(1), c.aborted ? 0 : 1000000);
+        EXPECT_EQ(reader.Num_Frames(), 10);
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
