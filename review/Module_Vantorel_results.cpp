@@ -93,7 +93,7 @@ void Lane_Active_Heat_Array_Sort() {
     }
 }
 
-bool Update_File_from_Array(cls_VideoFile_handler& file) {
+bool Update_File_from_Array(cls_VideoFile_handler& file, std::string_view refused) {
     const auto records = Lane_all_Heats_Array;
     const std::string header = file.XML_Header_string();
     // What the file did not take is taken back from memory too, so that the next change of another lane
@@ -117,7 +117,7 @@ bool Update_File_from_Array(cls_VideoFile_handler& file) {
                 file.Heat_Clicktime(Heat, lane, r.Click_time);
                 file.Heat_Goalfield(Heat, lane, r.Goal_field);
             }
-            written = file.Write_XML_Header();
+            written = file.Write_XML_Header(refused);
         } catch (...) {
             restore();
             throw;
@@ -139,7 +139,7 @@ void Clear_Lane_Results() {
 
 bool Clear_All_Results(cls_VideoFile_handler& file) {
     Clear_Lane_Results();
-    return !file.File_open() || Update_File_from_Array(file);
+    return !file.File_open() || Update_File_from_Array(file, "nothing is cleared");
 }
 
 bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only, std::string_view refused) {

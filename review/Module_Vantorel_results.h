@@ -57,8 +57,8 @@ void Lane_Active_Heat_Array_Sort();
 // Writes the records into the header and the header into the file, all or nothing: when the file does
 // not take it, the header document is as it was before and the records are read back from it, and the
 // answer is false. Lane 16's record is left out while neither memory nor the header holds anything for
-// it, so a header that never had one does not get one.
-bool Update_File_from_Array(cls_VideoFile_handler& file);
+// it, so a header that never had one does not get one. A refusal says that `refused`.
+bool Update_File_from_Array(cls_VideoFile_handler& file, std::string_view refused = "nothing is stored in it");
 
 // The lane marks' times and the records in memory only.
 void Clear_Lane_Results();

@@ -272,24 +272,24 @@ std::string cls_VideoFile_handler::Write_Abort_Header() {
     return refusal.reason;
 }
 
-cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own) {
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own, std::string_view refused) {
     if (!File_open()) return {};
     if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
     // A document that did not come from this file's header must never replace it.
     if (!header_readable_)
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
     Header_hold hold(file_, true, m_File_Name);
-    return Store_Held_Header(own);
+    return Store_Held_Header(own, refused);
 }
 
-cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own) {
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own,
+                                                                               std::string_view refused) {
     // A file deleted or moved while open would take the header where nobody finds it again.
     if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
         return {vb::Err_Permission_Denied, refusal};
-    const std::string_view refused = own == Own_values::start   ? "the start is not recorded"
-                                     : own == Own_values::abort ? "the start is not cleared"
-                                                                : "nothing is stored in it";
+    if (own == Own_values::start) refused = "the start is not recorded";
+    if (own == Own_values::abort) refused = "the start is not cleared";
     std::string changed = Changed_Refusal(refused);
     if (changed.empty()) changed = Unread_Refusal(refused);
     if (!changed.empty()) {
@@ -500,8 +500,9 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
                                           : "The header journal cannot be made (" + refusal.Description() + ")") +
                                      "; the header is rewritten without it: " + m_File_Name);
     if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
-        Failure_notices::Tell("No new file can be made in the folder " + folder +
-                                  ", so a header rewrite there is not protected: a power loss while results are saved "
+        Failure_notices::Tell("The header journal cannot be made in the folder " + folder + " (" +
+                                  VbError::Standard_Text(refusal.Number()) +
+                                  "), so a header rewrite there is not protected: a power loss while results are saved "
                                   "could damage the heat's header. Results are still saved.",
                               ui::vbExclamation);
 }
@@ -527,7 +528,7 @@ void cls_VideoFile_handler::Read_KD3_Headers() {
     });
 }
 
-bool cls_VideoFile_handler::Write_XML_Header() {
+bool cls_VideoFile_handler::Write_XML_Header(std::string_view refused_change) {
     bool refused = false;
     const bool done = vb::Trap(Module_Vantorel::Is_Compiled, Location("Write_XML_header"), [&] {
         if (!Has_XML_header()) {
@@ -542,7 +543,7 @@ bool cls_VideoFile_handler::Write_XML_Header() {
         if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
         // A heat another program or window wrote since is no fault of this one: told plainly, as at the
         // entry of a result, and the header keeps what the other stored.
-        if (const Header_refusal refusal = Store_Header(Own_values::none); !refusal.reason.empty()) {
+        if (const Header_refusal refusal = Store_Header(Own_values::none, refused_change); !refusal.reason.empty()) {
             refused = true;
             ui::MsgBox(refusal.reason, ui::vbOKOnly);
         }

@@ -117,8 +117,8 @@ public:
     void Read_KD3_Headers();
     // Stamps the document and writes it into the file (opening a closed kd3 file, which stays open).
     // False when the write failed and the error was reported; a store without a header has nothing to
-    // write and answers true.
-    bool Write_XML_Header();
+    // write and answers true. A refusal says that `refused` (what the caller's change leaves undone).
+    bool Write_XML_Header(std::string_view refused = "nothing is stored in it");
     std::string Get_DOM_string();
     void Dump_XML_Header(const std::string& path);
     std::string XML_Header_string();
@@ -979,8 +979,8 @@ private:
     // own values of the step: the recording's counts, sizes and times, and the start's values (or, at an
     // abort, its cleared start).
     enum class Own_values { none, segment, start, abort };
-    Header_refusal Store_Header(Own_values own);
-    Header_refusal Store_Held_Header(Own_values own);
+    Header_refusal Store_Header(Own_values own, std::string_view refused = "nothing is stored in it");
+    Header_refusal Store_Held_Header(Own_values own, std::string_view refused);
     // The step's own values put onto the header the file holds, which becomes this store's: "" when they went
     // on. Else the store's header stays as it was and the answer says why, for the operator: `refusal` where
     // that header lacks one of them or holds a start already, or that it does not parse.

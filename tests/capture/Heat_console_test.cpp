@@ -447,7 +447,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
              });
          },
          [](Form_capture_multi_file& console) { console.Handle_Abort(2); },
-         {"Aborting heat 10 , are you sure?", "No new file can be made in the folder "},
+         {"Aborting heat 10 , are you sure?", "The header journal cannot be made in the folder "},
          Form_capture_multi_file::Slot_state::Aborted},
     };
     Form_capture_multi_file& console = Running_Console();

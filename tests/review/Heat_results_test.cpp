@@ -488,6 +488,7 @@ TEST_F(Heat_results_store, A_write_another_program_came_before_is_refused_plainl
         const char* name;
         // Writes, the other program storing on its way; each answer it asks for is given.
         std::function<Attach_Outcome(cls_VideoFile_handler&, const std::function<void()>&)> write;
+        const char* refused = "nothing is stored in it";
     } cases[] = {
         {"a result over another after Override existing result?",
          [](cls_VideoFile_handler& store, const std::function<void()>& other_stores) {
@@ -500,13 +501,14 @@ TEST_F(Heat_results_store, A_write_another_program_came_before_is_refused_plainl
              other_stores();
              Test_dialogs::Instance().Answer(ui::vbOK);  // the refusal
              return Clear_All_Results(store) ? Attach_Outcome::Stored : Attach_Outcome::Not_Written;
-         }},
+         },
+         "nothing is cleared"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Heat("plain.kd3");
         const std::string refusal = "Another program changed the heat " + path +
-                                    " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+                                    " since it was opened here; " + c.refused + ". Open the heat again to see what is stored.";
         cls_VideoFile_handler store;
         Open(store, path);
         Load_All_Heats_Array_from_File(store, 1);

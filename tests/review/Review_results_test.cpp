@@ -36,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -849,24 +850,36 @@ TEST_F(Review_results, Clear_all_results_empties_rows_marks_and_header) {
 // question or while it is open: refused plainly, saying that nothing is cleared; the other's result stays.
 TEST_F(Review_results, Clear_all_refused_after_another_program_stored_says_nothing_is_cleared) {
     Frm_kanot_2& w = Window();
-    for (bool during_question : {false, true}) {
-        SCOPED_TRACE(during_question);
-        const std::string path = Heat(during_question ? "during.kd3" : "before.kd3");
+    // The other program stores before the question, while it is open, or as the clearing write asks for
+    // the header's lock (after every check outside it).
+    enum class When { before, during_question, at_write };
+    for (When when : {When::before, When::during_question, When::at_write}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        const std::string path = Heat("clear" + std::to_string(static_cast<int>(when)) + ".kd3");
         w.Handle_Open_File(path);
         Show_Field(51);
         Key(Qt::Key_1);
         const std::vector<Row> rows = Rows();
         const auto other_stores = [&] { ASSERT_TRUE(Other_Program_Stores(path, 2, 62000, 60)); };
-        if (during_question) {
+        bool stored = false;
+        if (when == When::during_question) {
             Test_dialogs::Instance().Answer_After(ui::vbOK, other_stores);
         } else {
-            other_stores();
+            if (when == When::before) other_stores();
+            Test_dialogs::Instance().Answer(ui::vbOK);
         }
+        if (when == When::at_write)
+            Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+                if (op == Binary_file::Operation::lock && file == path && !std::exchange(stored, true)) other_stores();
+                return Binary_file::Fault{};
+            });
         Test_dialogs::Instance().Answer(ui::vbOK);
         reports.clear();
         Is_Compiled = true;
         Results().item_clear_all_results_Click();
         Is_Compiled = false;
+        Binary_file::Set_Fault_Hook(nullptr);
+        EXPECT_EQ(stored, when == When::at_write);
         EXPECT_TRUE(reports.empty()) << reports.front();
         EXPECT_EQ(Prompts().back(), "Another program changed the heat " + path +
                                         " since it was opened here; nothing is cleared. Open the heat again to see "

@@ -431,7 +431,7 @@ TEST_F(Store_damage, a_full_disk_in_a_segment_reports_once_cuts_the_half_record_
     Append_Segment(store, path, 11, 10, W, H);
     Binary_file::Set_Fault_Hook(nullptr);
     ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("No new file can be made in the folder ", 0), 0u);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("The header journal cannot be made in the folder " + Test_folder() + " (Disk full)", 0), 0u);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].number, vb::Err_Disk_Full);
     EXPECT_EQ(reports[0].location, "Append_Compressed_RGB_Frame of Class Module cls_VideoFile_handler");
@@ -746,15 +746,17 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
 
 // A folder where no file can be made (the journal's: no right to, or a full disk) still takes every
 // result: the header is rewritten in place without the journal, the log says so, and the operator is
-// told once, the same way whichever the reason.
+// told once, with the reason.
 TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_rewrite) {
     struct Case {
         const char* what;
         Op refused;
         int error;
         std::string logged;
-    } cases[] = {{"no right to make a file", Op::open_for_writing, EACCES, "The header journal cannot be made ("},
-                 {"a full disk", Op::write, ENOSPC, "No room for the header journal; "}};
+        const char* told;
+    } cases[] = {{"no right to make a file", Op::open_for_writing, EACCES, "The header journal cannot be made (",
+                  "Permission denied"},
+                 {"a full disk", Op::write, ENOSPC, "No room for the header journal; ", "Disk full"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(Test_folder() + "/Vantorel_eventlog.txt");
@@ -775,8 +777,8 @@ TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_
         }
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
-                  "No new file can be made in the folder " + Test_folder() +
-                      ", so a header rewrite there is not protected: a power loss while results are saved could damage "
+                  "The header journal cannot be made in the folder " + Test_folder() + " (" + c.told +
+                      "), so a header rewrite there is not protected: a power loss while results are saved could damage "
                       "the heat's header. Results are still saved.");
         EXPECT_NE(Log_Text().find(c.logged), std::string::npos) << Log_Text();
         EXPECT_NE(Log_Text().find("the header is rewritten without it: " + path), std::string::npos);

@@ -584,7 +584,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
     ASSERT_EQ(shown.size(), 4u);
     for (const std::string& prompt : shown) EXPECT_EQ(prompt.rfind("Log errorPath not found", 0) == 0 ||
-                                                          prompt.rfind("No new file can be made", 0) == 0,
+                                                          prompt.rfind("The header journal cannot be made in the folder ", 0) == 0,
                                                       true)
                                                 << prompt;
     for (const std::string& prompt : shown_locked) ADD_FAILURE() << "shown while the header was locked: " << prompt;
