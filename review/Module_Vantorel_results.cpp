@@ -164,8 +164,16 @@ Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t 
         return Attach_Outcome::Zero_Time;
     }
     // The records as the file holds them: a header whose records cannot be read takes no result, so
-    // that no other lane's result is overwritten with what memory holds.
-    Load_All_Heats_Array_from_File(file, Heat);
+    // that no other lane's result is overwritten with what memory holds. A damaged file is no fault of
+    // the program: told as the opening told it.
+    try {
+        Load_All_Heats_Array_from_File(file, Heat);
+    } catch (const Cls_XML_header::Value_error& e) {
+        ui::MsgBox("The heat " + file.File_name() + " holds a value no capture writes, a lane's result record \"" +
+                       e.Text() + "\": the heat takes no new result.",
+                   ui::vbOKOnly);
+        return Attach_Outcome::Read_Only;
+    }
     Lane_Heat_Result& record = Lane_all_Heats_Array[static_cast<size_t>(Lane)];
     if (record.Heat_result != 0 && record.Heat_result != No_Result &&
         ui::MsgBox("Override existing result?", ui::vbOKCancel) == ui::vbCancel)

@@ -420,7 +420,12 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
     EXPECT_EQ(Lane_To_Place(1), 1);
     EXPECT_EQ(Go_to_Goal_field(1), 100);
     EXPECT_EQ(Lane_Active_Heat_Array[2].Heat_result, No_Result);
-    EXPECT_EQ(Error_Of([&] { Attach_Result(store, 3, 0, false, 63000, 100, 30); }), 13);
+    // A result for it is refused plainly: a damaged file is no fault of the program.
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    EXPECT_EQ(Attach_Result(store, 3, 0, false, 63000, 100, 30), Attach_Outcome::Read_Only);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+              "The heat " + path + " holds a value no capture writes, a lane's result record \"x99999999\": the heat "
+              "takes no new result.");
     store.Close_File();
     EXPECT_EQ(File_Bytes(path), bytes);
 }

@@ -555,10 +555,13 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     EXPECT_EQ(Rows(), std::vector<Row>(12));
     EXPECT_EQ(w.Slider_play->value(), 1);
     Show_Field(51);
+    Test_dialogs::Instance().Answer(ui::vbOK);
     Key(Qt::Key_3);
     Is_Compiled = false;
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].rfind("Attach_Time of Form frm_kanot_2: 13", 0), 0u) << reports[0];
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, a lane's result record "
+                                "\"x99999999\": the heat takes no new result.");
+    EXPECT_EQ(Rows(), std::vector<Row>(12));
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);
 
