@@ -2,6 +2,8 @@
 // periods after the load and after an attach, arming and the remote contact, the start button, the
 // capture switch, the lamp and the validation panel.
 #include "Heat_console_fixture.h"
+#include "Trapped_reports.h"
+#include "Waiting_program.h"
 
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/sys/Sys_clock.h"
@@ -11,9 +13,7 @@
 #include <QAction>
 #include <QGroupBox>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -379,57 +379,20 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
     };
     const Row rows[] = {{"after a segment", false, 2, 61230}, {"during a segment held by the capture switch", true, 1, 45678}};
     const std::string comment = "stored by the other program";
-    struct Other {
-        int path[2], done[2];
-        pid_t pid;
-    };
     // The other programs start before the camera does and are given the heat's name when it is their turn.
-    std::vector<Other> others(std::size(rows));
-    for (size_t n = 0; n < others.size(); ++n) {
-        Other& other = others[n];
-        ASSERT_EQ(pipe(other.path), 0);
-        ASSERT_EQ(pipe(other.done), 0);
-        other.pid = fork();
-        if (other.pid == 0) {
-            char name[4096] = {};
-            const ssize_t length = read(other.path[0], name, sizeof name - 1);
-            bool stored = false;
-            try {
-                cls_VideoFile_handler review;
-                review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
-                review.Open_RGB_File();
-                review.Heat_result(1, rows[n].lane, rows[n].result);
-                review.Header().File_comment1(comment);
-                stored = review.Write_XML_Header();
-                review.Close_File();
-            } catch (...) {
-            }
-            const char byte = stored ? 1 : 0;
-            _exit(write(other.done[1], &byte, 1) == 1 && stored ? 0 : 1);
-        }
-    }
-    struct End_others {
-        std::vector<Other>& others;
-        ~End_others() {
-            for (Other& other : others) {
-                if (other.pid > 0) {
-                    kill(other.pid, SIGKILL);
-                    waitpid(other.pid, nullptr, 0);
-                }
-                for (int fd : {other.path[0], other.path[1], other.done[0], other.done[1]}) close(fd);
-            }
-        }
-    } end_others{others};
-    std::vector<std::string> reports;
-    vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
-                               const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
-    struct Untrapped_after {
-        ~Untrapped_after() {
-            Is_Compiled = false;
-            vb::Set_Error_Reporter(nullptr);
-        }
-    } untrapped_after;
-    Is_Compiled = true;
+    std::vector<std::unique_ptr<Waiting_program>> others;
+    for (const Row& row : rows)
+        others.push_back(std::make_unique<Waiting_program>([&row, &comment](const std::string& heat) {
+            cls_VideoFile_handler review;
+            review.File_name(heat);
+            review.Open_RGB_File();
+            review.Heat_result(1, row.lane, row.result);
+            review.Header().File_comment1(comment);
+            const bool stored = review.Write_XML_Header();
+            review.Close_File();
+            return stored;
+        }));
+    Trapped_reports reports;
     Form_capture_multi_file& console = Console_With_Box();
     Simulated_board& board = Simulated_board::Instance();
     board.Attach();
@@ -439,7 +402,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         SCOPED_TRACE(row.name);
         const auto slot = static_cast<int16_t>(n);
         Test_dialogs::Instance().Reset();
-        reports.clear();
+        reports.list.clear();
         if (slot > 0) {
             console.Text_Heat_ID[n]->setText(QString::number(slot + 1));
             console.Command_newFile_Click(slot);
@@ -452,12 +415,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         ASSERT_TRUE(console.Recorder().Segment_Open());
         ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
         if (!row.segment_held) board.Set_Input(5, false);
-        char byte = 0;
-        ASSERT_EQ(write(others[n].path[1], path.data(), path.size()), static_cast<ssize_t>(path.size()));
-        ASSERT_EQ(read(others[n].done[0], &byte, 1), 1);
-        int status = 0;
-        waitpid(std::exchange(others[n].pid, 0), &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(others[n]->Run_At(path));
 
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Abort(slot);
@@ -472,7 +430,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
         ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
         EXPECT_EQ(shown[0].rfind("Aborting heat ", 0), 0u) << shown[0];
-        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_TRUE(reports.list.empty()) << reports.list.front();
         const Read_back aborted = Read(path);
         EXPECT_EQ(aborted.start_local, 0);
         EXPECT_EQ(aborted.start_tick, 0);

@@ -2,6 +2,8 @@
 // each file back with the counts, times, segments and starts as captured. The refusals change nothing
 // and stop no other heat.
 #include "Heat_console_fixture.h"
+#include "Trapped_reports.h"
+#include "Waiting_program.h"
 #include "capture/Form_select_Video.h"
 #include "diagnostics/Form_Vantorel_HDMI_debug.h"
 #include "platform/sys/Sys_clock.h"
@@ -15,10 +17,8 @@
 
 #include <cmath>
 #include <ctime>
-#include <csignal>
+#include <memory>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 TEST_F(Heat_console, Three_heats_recorded_side_by_side_read_back_in_the_review_store) {
     Form_capture_multi_file& console = Running_Console();
@@ -109,37 +109,24 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
 // Another program (a review on a second computer) stores a result while a segment records: the segment's
 // end keeps that result and counts every frame, and the operator is told nothing.
 TEST_F(Heat_console, A_segment_ends_whole_when_another_program_stored_a_result_meanwhile) {
-    int path_pipe[2], done[2];
-    ASSERT_EQ(pipe(path_pipe), 0);
-    ASSERT_EQ(pipe(done), 0);
-    // The other program starts before the camera does and is given the heat's name once it records.
-    const pid_t other = fork();
-    if (other == 0) {
-        char name[4096] = {};
-        const ssize_t length = read(path_pipe[0], name, sizeof name - 1);
+    // The other program is given the heat's name once it records.
+    Waiting_program other([](const std::string& heat) {
         cls_VideoFile_handler review;
-        review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
+        review.File_name(heat);
         review.Open_RGB_File();
         review.Heat_result(1, 2, 61230);
-        const char byte = review.Write_XML_Header() ? 1 : 0;
-        _exit(write(done[1], &byte, 1) == 1 && byte == 1 ? 0 : 1);
-    }
+        return review.Write_XML_Header();
+    });
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "9");
     const std::string path = console.File_path(0);
     console.Set_Active_heat(0);
     console.Handle_Capture_Start(0);
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
-    ASSERT_EQ(write(path_pipe[1], path.data(), path.size()), static_cast<ssize_t>(path.size()));
-    char byte = 0;
-    ASSERT_EQ(read(done[0], &byte, 1), 1);
+    ASSERT_TRUE(other.Run_At(path));
     const int32_t stored_at = console.Recorder().Frames_Written();
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= stored_at + 3; }));
     console.Handle_Capture_End();
-    int status = 0;
-    waitpid(other, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {path_pipe[0], path_pipe[1], done[0], done[1]}) close(fd);
 
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(review_notices_.empty());
@@ -164,68 +151,31 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_o
         bool other_starts;  // the other program records a start of its own, else a result
     };
     const std::vector<Row> rows{{"a result", false}, {"a start", true}};
-    struct Other {
-        int path[2], done[2];
-        pid_t pid;
-    };
     // The other programs start before the camera does and are given the heat's name when it is their turn.
-    std::vector<Other> others(rows.size());
-    for (size_t n = 0; n < rows.size(); ++n) {
-        Other& other = others[n];
-        ASSERT_EQ(pipe(other.path), 0);
-        ASSERT_EQ(pipe(other.done), 0);
-        other.pid = fork();
-        if (other.pid == 0) {
-            char name[4096] = {};
-            const ssize_t length = read(other.path[0], name, sizeof name - 1);
-            bool stored = false;
-            try {
-                cls_VideoFile_handler review;
-                review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
-                review.Open_RGB_File();
-                if (rows[n].other_starts) {
-                    review.Start_local_mill(1, 1234);
-                    review.Write_KD3_header();
-                    stored = true;
-                } else {
-                    review.Heat_result(1, 2, 61230);
-                    stored = review.Write_XML_Header();
-                }
-                review.Close_File();
-            } catch (...) {
+    std::vector<std::unique_ptr<Waiting_program>> others;
+    for (const Row& row : rows)
+        others.push_back(std::make_unique<Waiting_program>([other_starts = row.other_starts](const std::string& heat) {
+            cls_VideoFile_handler review;
+            review.File_name(heat);
+            review.Open_RGB_File();
+            bool stored = true;
+            if (other_starts) {
+                review.Start_local_mill(1, 1234);
+                review.Write_KD3_header();
+            } else {
+                review.Heat_result(1, 2, 61230);
+                stored = review.Write_XML_Header();
             }
-            const char byte = stored ? 1 : 0;
-            _exit(write(other.done[1], &byte, 1) == 1 && stored ? 0 : 1);
-        }
-    }
-    // A row that stops early leaves no other program waiting for its turn.
-    struct End_others {
-        std::vector<Other>& others;
-        ~End_others() {
-            for (Other& other : others)
-                if (other.pid > 0) {
-                    kill(other.pid, SIGKILL);
-                    waitpid(other.pid, nullptr, 0);
-                }
-        }
-    } end_others{others};
-    std::vector<std::string> reports;
-    vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
-                               const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
-    struct Untrapped_after {
-        ~Untrapped_after() {
-            Is_Compiled = false;
-            vb::Set_Error_Reporter(nullptr);
-            Binary_file::Set_Fault_Hook(nullptr);
-        }
-    } untrapped_after;
-    Is_Compiled = true;
+            review.Close_File();
+            return stored;
+        }));
+    Trapped_reports reports;
     Form_capture_multi_file& console = Running_Console();
     for (size_t n = 0; n < rows.size(); ++n) {
         SCOPED_TRACE(rows[n].name);
         const auto slot = static_cast<int16_t>(n);
         Test_dialogs::Instance().Reset();
-        reports.clear();
+        reports.list.clear();
         console.Text_Heat_ID[n]->setText(QString::number(20 + slot));
         console.Command_newFile_Click(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
@@ -234,23 +184,16 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_o
         // stores in between.
         int locks = 0;
         Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
-            if (op == Binary_file::Operation::lock && file == path && ++locks == 2) {
-                char byte = 0;
-                if (write(others[n].path[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()) ||
-                    read(others[n].done[0], &byte, 1) != 1)
-                    ADD_FAILURE() << "the other program did not answer";
-            }
+            if (op == Binary_file::Operation::lock && file == path && ++locks == 2 && !others[n]->Run_At(path))
+                ADD_FAILURE() << "the other program did not store";
             return Binary_file::Fault{};
         });
         if (rows[n].other_starts) Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Start_Event(slot);
         Binary_file::Set_Fault_Hook(nullptr);
-        int status = 0;
-        waitpid(std::exchange(others[n].pid, 0), &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_EQ(locks, 2);
 
-        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_TRUE(reports.list.empty()) << reports.list.front();
         cls_VideoFile_handler reader;
         reader.File_name(path);
         reader.Open_RGB_File();
@@ -276,7 +219,6 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_o
                                   std::to_string(20 + slot) + "," + std::to_string(reader.RGB_Compressed_buffer_Size()));
         }
         reader.Close_File();
-        for (int fd : {others[n].path[0], others[n].path[1], others[n].done[0], others[n].done[1]}) close(fd);
     }
 }
 
@@ -755,39 +697,17 @@ TEST_F(Heat_console, A_new_file_the_disk_takes_no_header_of_is_told_plainly_and_
 // file is closed between the fresh header and the rest): the rest is refused plainly, no slot takes the
 // heat, and the file stays with the other program's result.
 TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_result) {
-    int path_pipe[2], done[2];
-    ASSERT_EQ(pipe(path_pipe), 0);
-    ASSERT_EQ(pipe(done), 0);
     // The other program starts before the camera does and is given the heat's name once it has a header.
-    const pid_t other = fork();
-    if (other == 0) {
-        char name[4096] = {};
-        const ssize_t length = read(path_pipe[0], name, sizeof name - 1);
-        bool stored = false;
-        try {
-            cls_VideoFile_handler review;
-            review.File_name(std::string(name, static_cast<size_t>(std::max<ssize_t>(length, 0))));
-            review.Open_RGB_File();
-            review.Heat_result(1, 2, 61230);
-            stored = review.Write_XML_Header();
-            review.Close_File();
-        } catch (...) {
-        }
-        const char byte = stored ? 1 : 0;
-        _exit(write(done[1], &byte, 1) == 1 && stored ? 0 : 1);
-    }
-    std::vector<std::string> reports;
-    vb::Set_Error_Reporter([&](const std::string& d, int32_t, int32_t, const std::string& l, const std::string&) {
-        reports.push_back(l + ": " + d);
+    Waiting_program other([](const std::string& heat) {
+        cls_VideoFile_handler review;
+        review.File_name(heat);
+        review.Open_RGB_File();
+        review.Heat_result(1, 2, 61230);
+        const bool stored = review.Write_XML_Header();
+        review.Close_File();
+        return stored;
     });
-    struct Untrapped_after {
-        ~Untrapped_after() {
-            Is_Compiled = false;
-            vb::Set_Error_Reporter(nullptr);
-            Binary_file::Set_Fault_Hook(nullptr);
-        }
-    } untrapped_after;
-    Is_Compiled = true;
+    Trapped_reports reports;
     Form_capture_multi_file& console = Running_Console();
     // New file takes the header's lock once for the fresh header, then again to open the closed file for
     // the rest: the other program stores in between.
@@ -796,10 +716,7 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
     Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
         if (op == Binary_file::Operation::lock && file.find("Heat6") != std::string::npos && ++locks == 2) {
             path = file;
-            char byte = 0;
-            if (write(path_pipe[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()) ||
-                read(done[0], &byte, 1) != 1)
-                ADD_FAILURE() << "the other program did not answer";
+            if (!other.Run_At(path)) ADD_FAILURE() << "the other program did not store";
         }
         return Binary_file::Fault{};
     });
@@ -807,12 +724,8 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
     console.Text_Heat_ID[0]->setText("6");
     console.Command_newFile_Click(0);
     Binary_file::Set_Fault_Hook(nullptr);
-    int status = 0;
-    waitpid(other, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {path_pipe[0], path_pipe[1], done[0], done[1]}) close(fd);
 
-    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(reports.list.empty()) << reports.list.front();
     const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
     ASSERT_EQ(shown.size(), 3u) << testing::PrintToString(shown);
     for (size_t n = 0; n < 2; ++n)

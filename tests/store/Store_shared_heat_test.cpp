@@ -51,27 +51,19 @@ int Exit_Code(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-// Whether some process waits for a lock of the file at `path`, as the system lists them.
-bool Lock_Waited_For(const std::string& path) {
+// Whether the system lists a lock of the file at `path` that some process waits for (`waited`), or holds.
+bool Lock_Listed(const std::string& path, bool waited) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     const std::string inode = ":" + std::to_string(st.st_ino) + " ";
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+        if ((line.find("->") != std::string::npos) == waited && line.find(inode) != std::string::npos) return true;
     return false;
 }
 
-// Whether some process holds a lock of the file at `path`.
-bool Lock_Held(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") == std::string::npos && line.find(inode) != std::string::npos) return true;
-    return false;
-}
+bool Lock_Waited_For(const std::string& path) { return Lock_Listed(path, true); }
+bool Lock_Held(const std::string& path) { return Lock_Listed(path, false); }
 
 // Returns once `child` waits for a lock of `path` or has ended; true when it waits.
 bool Waits_For_Lock(pid_t child, const std::string& path) {
