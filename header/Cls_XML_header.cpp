@@ -185,22 +185,24 @@ std::string Cls_XML_header::Text_Of(const std::string& xpath) const { return Ele
 
 void Cls_XML_header::Set(const std::string& xpath, const std::string& text) { Element(xpath).Set_Text(text); }
 
-int16_t Cls_XML_header::Int16_Of(const std::string& xpath) const {
-    const std::string text = Text_Of(xpath);
+namespace {
+// The text converted, or its 13 or 6 with the text it met.
+template <class Convert>
+auto Number_Of(const std::string& text, Convert convert) {
     try {
-        return vb::CInt(text);
+        return convert(text);
     } catch (const VbError& e) {
-        throw Value_error(e, text);
+        throw Cls_XML_header::Value_error(e, text);
     }
+}
+}  // namespace
+
+int16_t Cls_XML_header::Int16_Of(const std::string& xpath) const {
+    return Number_Of(Text_Of(xpath), [](const std::string& text) { return vb::CInt(text); });
 }
 
 int32_t Cls_XML_header::Int32_Of(const std::string& xpath) const {
-    const std::string text = Text_Of(xpath);
-    try {
-        return vb::CLng(text);
-    } catch (const VbError& e) {
-        throw Value_error(e, text);
-    }
+    return Number_Of(Text_Of(xpath), [](const std::string& text) { return vb::CLng(text); });
 }
 
 bool Cls_XML_header::Tf_Of(const std::string& xpath) const { return XML_string_to_Bool(Text_Of(xpath)); }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -382,14 +383,20 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
     const auto no_lock = [&](Op op, const std::string& file, int64_t, int64_t) {
         return op == Op::lock && file == path ? Fault{0, ENOLCK} : Fault{};
     };
-    // Another program opens the heat: 0 when it read the heat whole with `comment`.
-    const auto open_elsewhere = [&](const std::string& comment) {
-        const pid_t opener = Program([&] {
+    // Another program, where every lock is refused, opens the heat and then does `then` (its exit code).
+    const auto program_without_lock = [&](const std::function<int(cls_VideoFile_handler&)>& then) {
+        return Program([&] {
             Binary_file::Set_Fault_Hook(no_lock);
             Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
             cls_VideoFile_handler review;
             review.File_name(path);
             review.Open_RGB_File();
+            return then(review);
+        });
+    };
+    // Another program opens the heat: 0 when it read the heat whole with `comment`.
+    const auto open_elsewhere = [&](const std::string& comment) {
+        const pid_t opener = program_without_lock([&](cls_VideoFile_handler& review) {
             const bool whole = review.File_open() && review.Num_Frames() == 10;
             return whole && review.Header().File_comment1() == comment ? 0 : 1;
         });
@@ -421,12 +428,7 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
         EXPECT_EQ(File_Bytes(path), torn);
         EXPECT_TRUE(Header_journal::Exists(path));
         // The next store, still without the lock, goes onto the journal's header and ends the journal.
-        const pid_t store = Program([&] {
-            Binary_file::Set_Fault_Hook(no_lock);
-            Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
-            cls_VideoFile_handler review;
-            review.File_name(path);
-            review.Open_RGB_File();
+        const pid_t store = program_without_lock([](cls_VideoFile_handler& review) {
             review.Header().File_comment1("stored after the torn write");
             return review.Write_XML_Header() ? 0 : 1;
         });
