@@ -1,6 +1,7 @@
 // The capture file store on its hot paths: appending 440 x 1080 frames from memory, reading and
 // decoding random frames beside bare pread calls of the same records and bare TurboJPEG decoding of the
-// same streams, and opening a long file beside a short one (opening must not read the whole file).
+// same streams, opening a long file beside a short one (opening must not read the whole file), and a
+// result stored into a heat's header beside the same rollback journal done by hand.
 #include "imaging/cDIBSection.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -298,6 +300,98 @@ void Store_Open(benchmark::State& state) {
     }
 }
 BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The rollback journal of a header rewrite done by hand with bare system calls, on a copy of the heat: the old record written to a new journal file and made durable with its folder, the new record
+// written in place and made durable, the journal removed and the folder made durable.
+class Hand_journal {
+public:
+    explicit Hand_journal(const std::string& heat)
+        : heat_(::open(heat.c_str(), O_RDWR | O_CLOEXEC)), folder_(::open(Folder().c_str(), O_RDONLY | O_CLOEXEC)),
+          journal_(heat + "-hand-journal"), record_(kd3::Header_Length), old_(kd3::Header_Length + 28) {
+        if (heat_ < 0 || folder_ < 0 || ::pread(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length)
+            throw std::runtime_error("the heat cannot be opened by hand");
+    }
+    ~Hand_journal() {
+        ::close(heat_);
+        ::close(folder_);
+    }
+    void Store(int32_t value) {
+        std::copy(record_.begin(), record_.end(), old_.begin() + 4);
+        // A result's digit changes in place, as a result stored changes the record.
+        record_[200] = static_cast<uint8_t>('0' + value % 10);
+        const int journal = ::open(journal_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (journal < 0 || ::pwrite(journal, old_.data(), old_.size(), 0) != static_cast<ssize_t>(old_.size()) ||
+            ::fsync(journal) != 0 || ::close(journal) != 0 || ::fsync(folder_) != 0 ||
+            ::pwrite(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length || ::fsync(heat_) != 0 ||
+            ::unlink(journal_.c_str()) != 0 || ::fsync(folder_) != 0)
+            throw std::runtime_error("the hand journal failed");
+    }
+
+private:
+    int heat_, folder_;
+    std::string journal_;
+    std::vector<uint8_t> record_, old_;
+};
+
+// A result stored into a heat's header (the whole record rewritten under its lock, with its journal)
+// against the same journal done by hand, alternating in chunks of 4 on a disk folder, each going first in
+// every other chunk: the ratio of their times over all chunks, and the least and the median ratio of
+// single chunks. What the operator waits for after a lane key is the store's side.
+void Result_Store_Against_Hand_Journal(benchmark::State& state) {
+    constexpr int Chunk = 4;
+    const std::string path = Folder() + "/results.kd3";
+    const bool vantorel = Module_Vantorel::Vantorel_Mode;
+    Module_Vantorel::Vantorel_Mode = true;
+    {
+        cls_VideoFile_handler maker;
+        New_Heat(maker, path, 32, 16, 8000);
+    }
+    const std::string copy = Folder() + "/results-by-hand.kd3";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    Hand_journal hand(copy);
+    using Clock = std::chrono::steady_clock;
+    double store_total = 0, hand_total = 0;
+    std::vector<double> ratios;
+    int32_t value = 61230;
+    bool store_first = true;
+    for (auto _ : state) {
+        const auto store_chunk = [&] {
+            const Clock::time_point start = Clock::now();
+            for (int k = 0; k < Chunk; ++k) {
+                store.Heat_result(1, static_cast<int16_t>(k), ++value);
+                if (!store.Write_XML_Header()) throw std::runtime_error("the result was not stored");
+            }
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        const auto hand_chunk = [&] {
+            const Clock::time_point start = Clock::now();
+            for (int k = 0; k < Chunk; ++k) hand.Store(++value);
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double store_time = 0, hand_time = 0;
+        if (store_first) {
+            store_time = store_chunk();
+            hand_time = hand_chunk();
+        } else {
+            hand_time = hand_chunk();
+            store_time = store_chunk();
+        }
+        store_first = !store_first;
+        store_total += store_time;
+        hand_total += hand_time;
+        ratios.push_back(store_time / hand_time);
+    }
+    store.Close_File();
+    Module_Vantorel::Vantorel_Mode = vantorel;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = store_total / hand_total;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(Result_Store_Against_Hand_Journal)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -186,6 +186,11 @@ void Binary_file::Remove_File(const std::string& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) Raise_Errno(errno, path);
 }
 
+void Binary_file::Rename(const std::string& from, const std::string& to) {
+    if (Fault fault = Ask(Operation::rename, to, 0, 0); fault.error) Raise_Errno(fault.error, to);
+    if (::rename(from.c_str(), to.c_str()) != 0) Raise_Errno(errno, to);
+}
+
 void Binary_file::Sync_Folder_Of(const std::string& path) {
     const std::string folder = fs::Folder_Of(path);
     if (Fault fault = Ask(Operation::sync, folder, 0, 0); fault.error) Raise_Errno(fault.error, folder);

@@ -56,13 +56,16 @@ public:
     static bool Has_Read_Only_Attribute(const std::string& path);
     // Removes the file; a file that is not there is no error.
     static void Remove_File(const std::string& path);
+    // Renames `from` to `to`, over a file of that name (within one folder: at once, whole or not at all).
+    static void Rename(const std::string& from, const std::string& to);
     // Makes the creation or removal of files in the folder that holds `path` durable.
     static void Sync_Folder_Of(const std::string& path);
 
     // The disk as a test wants it to fail. Before each system call that reads or changes a file or takes
-    // a lock the hook is asked; `bytes` caps what a read or write may move this call (a short one; -1: no cap), and
-    // `error`, when not 0, fails the call with that errno after those bytes are moved.
-    enum class Operation { open_for_writing, write, truncate, sync, remove, read, lock };
+    // a lock the hook is asked (of a rename, with the name it renames to); `bytes` caps what a read or
+    // write may move this call (a short one; -1: no cap), and `error`, when not 0, fails the call with
+    // that errno after those bytes are moved.
+    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, read, lock };
     struct Fault {
         int64_t bytes = -1;
         int error = 0;

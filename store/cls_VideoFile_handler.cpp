@@ -25,10 +25,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,9 +90,10 @@ private:
                                          "); it is read and written without the lock: " + path);
         Failure_notices::Tell(
             "The folder " + folder + " keeps no file locks (" + std::strerror(error) +
-                "), so two programs that store results in one heat there at the same moment are not kept apart: "
-                "the result one of them stores may be lost. Store the results of a heat there from one program at "
-                "a time; opening it in another program meanwhile undoes nothing.",
+                "), so programs that write one heat there are not kept apart: a program recording the heat and "
+                "another storing its results, or two storing results, can undo what the other writes. Record and "
+                "store the results of a heat there from one program, or keep the heat folder on a disk that keeps "
+                "file locks. Opening a heat there in another program undoes nothing.",
             ui::vbExclamation);
     }
 
@@ -107,6 +112,25 @@ std::string Whole_Header_Text(const kd3::Header_Bytes& record) {
     std::string text = vb::Ansi_To_Utf8({bytes, header.XML_Text.size()});
     if (text.empty() || xml::Document().Load_Xml(text).Error_Code != 0) return {};
     return text;
+}
+
+// A journal beside the heat that cannot be removed: logged, and told once where `tell`. The heat's record is
+// whole and a journal older than its last rewrite is never put back over it, so the step's outcome stands.
+// Another account's journal in a shared folder is one that cannot be removed.
+void Not_Removed(const std::string& journal, const std::string& heat, const VbError& error, bool tell) {
+    Module_Vantorel::Write_Event_Log("The header journal " + journal + " cannot be removed (" + error.Description() +
+                                     "); the header is whole and the journal is not used again: " + heat);
+    if (tell && Failure_notices::First(journal, error.Number()))
+        Failure_notices::Tell("The header journal " + journal + " cannot be removed (" + error.Description() +
+                                  "). The heat " + heat +
+                                  " keeps its header as it is now; the journal is not used again and may be deleted.",
+                              ui::vbExclamation);
+}
+
+// " (another account's)" for a file another account owns, which this program may not be able to remove.
+std::string Owner_Note(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_uid != ::geteuid() ? " (another account's)" : "";
 }
 
 // A frame of `width` x `height` turned clockwise into a bottom-up 24-bit picture: the whole frame (mode
@@ -191,7 +215,7 @@ bool cls_VideoFile_handler::Create(bool only_new) {
         } else {
             file_.Open(m_File_Name, Binary_file::Mode::read_write_empty);
         }
-        Header_journal::Remove(m_File_Name);
+        Header_journal::Remove_All(m_File_Name);
     } catch (const VbError& e) {
         file_.Close();
         Module_Vantorel::Debug_Stop = true;
@@ -279,50 +303,67 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
     if (!header_readable_)
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
     Header_hold hold(file_, true, m_File_Name);
-    return Store_Held_Header(own, refused);
+    return Store_Held_Header(own, refused, hold.Held());
 }
 
-cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own,
-                                                                               std::string_view refused) {
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own, std::string_view refused,
+                                                                               bool held) {
     // A file deleted or moved while open would take the header where nobody finds it again.
     if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
         return {vb::Err_Permission_Denied, refusal};
     if (own == Own_values::start) refused = "the start is not recorded";
     if (own == Own_values::abort) refused = "the start is not cleared";
-    std::string changed = Changed_Refusal(refused);
-    if (changed.empty()) changed = Unread_Refusal(refused);
-    if (!changed.empty()) {
-        if (own == Own_values::none) return {vb::Err_Permission_Denied, changed};
-        // The segment's frames are on disk whatever the header holds: without a header to take them, the
-        // recording's own is written. A start or an abort is recorded only onto the header the file holds.
-        if (std::string why = Take_Own_Onto_Stored_Header(own, changed); !why.empty()) {
-            if (own != Own_values::segment) return {vb::Err_Permission_Denied, why};
-            Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
+    // Without the lock another program may store while the journal is made: the record is read again right
+    // before it is written over, and one that changed meanwhile is taken as at first, once more at most.
+    constexpr int Passes = 3;
+    for (int pass = 1;; ++pass) {
+        const std::optional<kd3::Header_Bytes> now = Stored_Record();
+        std::vector<Header_journal::Kept_Record> journals = Heat_Journals();
+        std::string changed = Changed_Refusal(refused, now);
+        if (changed.empty()) changed = Unread_Refusal(refused, now);
+        if (!changed.empty()) {
+            if (own == Own_values::none) return {vb::Err_Permission_Denied, changed};
+            // The segment's frames are on disk whatever the header holds: without a header to take them, the
+            // recording's own is written. A start or an abort is recorded only onto the header the file holds.
+            if (std::string why = Take_Own_Onto_Stored_Header(own, changed, Last_Whole_Record(now, journals).record);
+                !why.empty()) {
+                if (own != Own_values::segment) return {vb::Err_Permission_Denied, why};
+                Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
+            }
         }
+        std::string text = vb::Utf8_To_Ansi(Header().XML_string());
+        if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header record is left as it is");
+        if (text.size() > static_cast<size_t>(kd3::XML_Capacity))
+            Refuse(vb::Err_Invalid_Call, "The header text has " + std::to_string(text.size()) +
+                                             " characters, the header record holds " + std::to_string(kd3::XML_Capacity) +
+                                             "; the header record is left as it is");
+        kd3::Header_Bytes bytes;
+        kd3::Put_File_Header(bytes, text);
+        const Journal_plan plan = Journal_Rewrite(bytes, now, std::move(journals), refused);
+        if (!plan.refusal.reason.empty()) return plan.refusal;
+        if (plan.unchanged) {
+            header_seen_ = bytes;
+            break;
+        }
+        if (!held && pass < Passes && Stored_Record() != now) {
+            if (!plan.made.path.empty()) Drop_Journal(plan.made.path);
+            continue;
+        }
+        Write_Journalled(bytes, plan);
+        break;
     }
-    std::string text = vb::Utf8_To_Ansi(Header().XML_string());
-    if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header record is left as it is");
-    if (text.size() > static_cast<size_t>(kd3::XML_Capacity))
-        Refuse(vb::Err_Invalid_Call, "The header text has " + std::to_string(text.size()) +
-                                         " characters, the header record holds " + std::to_string(kd3::XML_Capacity) +
-                                         "; the header record is left as it is");
-    kd3::Header_Bytes bytes;
-    kd3::Put_File_Header(bytes, text);
-    Rewrite_Header_Record(bytes);
     Heat_writers::Header_Written(this, m_File_Name);
     return {};
 }
 
-std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal) {
+std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal,
+                                                              const std::optional<kd3::Header_Bytes>& stored) {
     const std::string changed = std::string("Another program changed the header ") +
                                 (own == Own_values::start   ? "since it was read for the start"
                                  : own == Own_values::abort ? "since it was last read or written here"
                                                             : "during the segment");
-    // The last whole record: the file's, else (a rewrite cut short tore it) the one the heat's journal keeps.
-    std::string text;
-    if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) text = Whole_Header_Text(bytes);
-    if (std::optional<kd3::Header_Bytes> kept; text.empty() && (kept = Journalled_Record())) text = Whole_Header_Text(*kept);
+    const std::string text = stored ? Whole_Header_Text(*stored) : std::string();
     if (text.empty()) {
         Module_Vantorel::Write_Event_Log(changed + " and it does not parse: " + m_File_Name);
         // Whoever wrote it, the heat's header is damaged: that is what the operator is told.
@@ -392,21 +433,32 @@ void cls_VideoFile_handler::Header_Was_Read() {
     header_seen_ = std::exchange(opened_record_, std::nullopt);
 }
 
+std::optional<kd3::Header_Bytes> cls_VideoFile_handler::Stored_Record() const {
+    kd3::Header_Bytes now;
+    if (file_.Read_At(0, now) < kd3::Header_Length) return std::nullopt;
+    return now;
+}
+
 std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused) const {
+    if (!File_open() || !header_seen_) return {};
+    return Changed_Refusal(refused, Stored_Record());
+}
+
+std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused,
+                                                   const std::optional<kd3::Header_Bytes>& now) const {
     if (!File_open() || !header_seen_) return {};
     const std::string then = " since it was opened here; " + std::string(refused) + ". Open the heat again to see what is stored.";
     // Named as the header write names it: another window of this program rewrites the record too.
     if (Heat_writers::Written_Since_Read(this, m_File_Name))
         return "The heat " + m_File_Name + " was written by another window" + then;
-    kd3::Header_Bytes now;
-    if (file_.Read_At(0, now) == kd3::Header_Length && now == *header_seen_) return {};
+    if (now == header_seen_) return {};
     return "Another program changed the heat " + m_File_Name + then;
 }
 
-std::string cls_VideoFile_handler::Unread_Refusal(std::string_view refused) const {
-    if (!File_open() || header_seen_) return {};
+std::string cls_VideoFile_handler::Unread_Refusal(std::string_view refused,
+                                                  const std::optional<kd3::Header_Bytes>& now) const {
     // A file shorter than its header record (a new heat) has no header to lose yet.
-    if (kd3::Header_Bytes now; file_.Read_At(0, now) < kd3::Header_Length) return {};
+    if (!File_open() || header_seen_ || !now) return {};
     return "The header of the heat " + m_File_Name + " was not read here, so it is not written over; " +
            std::string(refused) + ". Open the heat to change it.";
 }
@@ -418,79 +470,148 @@ std::string cls_VideoFile_handler::Header_Write_Refusal(std::string_view refused
     return Changed_Refusal(refused);
 }
 
-void cls_VideoFile_handler::Rewrite_Header_Record(const kd3::Header_Bytes& record) {
-    // A file shorter than its header record (a new heat) has no header to lose yet. The last whole record,
-    // which the journal keeps and a failure goes back to, is the file's where it is whole. A journal beside
-    // a whole record is spent (its rewrite ended, or one after it did): it is written over, never used.
-    // Only beside a torn record (a rewrite of this opening that failed, or of a program that is gone) is the
-    // journal's the last whole record: it stays until a whole record is durable.
-    kd3::Header_Bytes old;
-    const bool has_header = file_.Read_At(0, old) == kd3::Header_Length;
-    const bool journal_there = Header_journal::Exists(m_File_Name);
-    if (has_header && old == record && !journal_there) {
-        header_seen_ = record;
-        return;
+cls_VideoFile_handler::Whole_record cls_VideoFile_handler::Last_Whole_Record(
+    const std::optional<kd3::Header_Bytes>& now, const std::vector<Header_journal::Kept_Record>& journals) {
+    if (journals.empty() || !journals.back().writing) {
+        if (now && !Whole_Header_Text(*now).empty()) return {now, true};
+        if (journals.empty()) return {};
+    } else if (now && (*now == journals.back().record || Header_journal::Check_Of(*now) == *journals.back().writing)) {
+        return {now, true};
     }
-    std::optional<kd3::Header_Bytes> whole;
-    if (journal_there && !(has_header && !Whole_Header_Text(old).empty())) whole = Journalled_Record();
-    if (has_header && !whole) {
-        try {
-            Header_journal::Keep(m_File_Name, old);
-            whole = old;
-        } catch (const VbError& e) {
-            // An in-place rewrite needs no new room, nor the right to make a file; refusing it would leave the
-            // heat's counts and results behind.
-            if (e.Number() != vb::Err_Disk_Full && e.Number() != vb::Err_Permission_Denied) throw;
-            Unprotected_Rewrite(e);
+    // Torn by a rewrite cut short, however its text reads: the newest journal keeps the heat's record.
+    return {journals.back().record, false};
+}
+
+std::vector<Header_journal::Kept_Record> cls_VideoFile_handler::Heat_Journals() {
+    std::vector<Header_journal::Kept_Record> journals;
+    for (Header_journal::Found& found : Header_journal::Find(m_File_Name))
+        if (found.kept && Foreign_Journal(*found.kept).empty()) journals.push_back(std::move(*found.kept));
+    std::sort(journals.begin(), journals.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
+    return journals;
+}
+
+cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
+    const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
+    std::vector<Header_journal::Kept_Record> journals, std::string_view refused) {
+    Journal_plan plan;
+    plan.journals = std::move(journals);
+    if (now && *now == record && plan.journals.empty()) {
+        plan.unchanged = true;
+        return plan;
+    }
+    // A file shorter than its header record (a new heat), or one torn without a journal, has nothing whole
+    // to lose.
+    const Whole_record whole = Last_Whole_Record(now, plan.journals);
+    plan.whole = whole.record;
+    if (!plan.whole) return plan;
+    // Above every journal beside the heat, so this one is the newest whatever older ones stay; and not below
+    // the time, so one that no longer shows (its heat's own journal name removed by hand, or by an earlier
+    // build) is older than this one when it shows again.
+    const auto now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    const uint64_t sequence = std::max((plan.journals.empty() ? 0 : plan.journals.back().sequence) + 1,
+                                       static_cast<uint64_t>(std::max<int64_t>(now_ns.count(), 0)));
+    const uint64_t writing = Header_journal::Check_Of(record);
+    try {
+        plan.made.path = Header_journal::Keep(m_File_Name, sequence, *plan.whole, writing);
+        plan.made.sequence = sequence;
+        plan.made.record = *plan.whole;
+        plan.made.writing = writing;
+        return plan;
+    } catch (const VbError& e) {
+        // An in-place rewrite needs no new room, nor the right to make a file; refusing it would leave the
+        // heat's counts and results behind. But no journal may stay that a later opening would put back
+        // over what this rewrite writes.
+        if (e.Number() != vb::Err_Disk_Full && e.Number() != vb::Err_Permission_Denied) throw;
+        const std::string cause = " and no new header journal can be made beside it (" + VbError::Standard_Text(e.Number()) +
+                                  ")";
+        if (!whole.in_file) {
+            plan.refusal = {e.Number(), "The header of the heat " + m_File_Name +
+                                            " was left damaged by a write that failed" + cause + "; " +
+                                            std::string(refused) + ". Open the heat again."};
+            return plan;
         }
+        if (const std::optional<Journal_stays> stays = End_Journals(plan.journals, false)) {
+            Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
+                                             stays->journal + " cannot be removed; the header is not rewritten: " +
+                                             m_File_Name);
+            plan.refusal = {e.Number(), "The header journal " + stays->journal + Owner_Note(stays->journal) +
+                                            " cannot be removed (" + stays->why +
+                                            ")" + cause + ", so a power loss while the header is rewritten could put "
+                                            "that older header back; " + std::string(refused) + "."};
+            return plan;
+        }
+        plan.journals.clear();
+        Unprotected_Rewrite(e);
+    }
+    return plan;
+}
+
+void cls_VideoFile_handler::Write_Journalled(const kd3::Header_Bytes& record, const Journal_plan& plan) {
+    std::vector<Header_journal::Kept_Record> journals = plan.journals;
+    if (!plan.made.path.empty()) {
+        // The new journal took the place of one of the same name.
+        std::erase_if(journals, [&](const auto& journal) { return journal.path == plan.made.path; });
+        journals.push_back(plan.made);
     }
     try {
         file_.Write_At(0, record);
         file_.Sync();
     } catch (...) {
         // The whole record goes back at once where the disk lets it; otherwise the next opening restores it.
-        if (whole) {
+        if (plan.whole) {
             try {
-                file_.Write_At(0, *whole);
+                file_.Write_At(0, *plan.whole);
                 file_.Sync();
-                Header_journal::Remove(m_File_Name);
+                End_Journals(journals);
             } catch (...) {
             }
         }
         // Whatever this rewrite left is this program's own doing, not another's.
         try {
-            if (kd3::Header_Bytes left; file_.Read_At(0, left) == kd3::Header_Length) header_seen_ = left;
+            header_seen_ = Stored_Record();
         } catch (...) {
         }
         throw;
     }
     header_seen_ = record;
-    if (Header_journal::Exists(m_File_Name)) Drop_Journal();
+    End_Journals(journals);
 }
 
-void cls_VideoFile_handler::Drop_Journal() {
-    const std::string journal = Header_journal::Path_Of(m_File_Name);
-    try {
-        Header_journal::Remove(m_File_Name);
-        Failure_notices::Succeeded(journal);
-    } catch (const VbError& e) {
-        // The heat's record is whole: a journal left beside it is never put back over it, so the step's
-        // outcome stands. Another account's journal in a shared folder is one that cannot be removed.
-        Module_Vantorel::Write_Event_Log("The header journal cannot be removed (" + e.Description() +
-                                         "); the header is whole and the journal is not used again: " + m_File_Name);
-        if (Failure_notices::First(journal, e.Number()))
-            Failure_notices::Tell("The header journal " + journal + " cannot be removed (" + e.Description() +
-                                      "). The heat " + m_File_Name +
-                                      " keeps its header as it is now; the journal is not used again and may be "
-                                      "deleted.",
-                                  ui::vbExclamation);
+std::optional<cls_VideoFile_handler::Journal_stays> cls_VideoFile_handler::End_Journals(
+    const std::vector<Header_journal::Kept_Record>& journals, bool tell) {
+    if (journals.empty()) return std::nullopt;
+    const std::string own = Header_journal::Path_Of(m_File_Name);
+    std::optional<Journal_stays> stays;
+    for (size_t i = 0; i + 1 < journals.size(); ++i) {
+        if (journals[i].path == own) continue;
+        if (std::string why = Drop_Journal(journals[i].path, tell); !why.empty() && !stays) stays = {journals[i].path, why};
     }
+    // An older journal that stays keeps the newest beside it: the newest says the record is whole.
+    if (stays) return stays;
+    const std::string& newest = journals.back().path;
+    if (newest != own) {
+        try {
+            Header_journal::Move(newest, own);
+        } catch (const VbError& e) {
+            // The heat's own name holds an older journal another account keeps: both stay.
+            Not_Removed(own, m_File_Name, e, tell);
+            return Journal_stays{own, e.Description()};
+        }
+    }
+    if (std::string why = Drop_Journal(own, tell); !why.empty()) return Journal_stays{own, why};
+    return std::nullopt;
 }
 
-std::optional<kd3::Header_Bytes> cls_VideoFile_handler::Journalled_Record() {
-    std::optional<Header_journal::Kept_Record> kept = Header_journal::Read(m_File_Name);
-    if (!kept || !Foreign_Journal(*kept).empty()) return std::nullopt;
-    return kept->record;
+std::string cls_VideoFile_handler::Drop_Journal(const std::string& journal, bool tell) {
+    try {
+        Header_journal::Remove(journal);
+        Failure_notices::Succeeded(journal);
+        return {};
+    } catch (const VbError& e) {
+        Not_Removed(journal, m_File_Name, e, tell);
+        return e.Description();
+    }
 }
 
 void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
@@ -843,30 +964,37 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
 
 void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
     journal_record_.reset();
-    if (!Header_journal::Exists(m_File_Name)) return;
+    std::vector<Header_journal::Found> found = Header_journal::Find(m_File_Name);
+    if (found.empty()) return;
     // Only under the lock is the journal's program known to be gone; without it (a folder that keeps no
     // locks) the journal may be another program's, in the middle of its rewrite, and nothing is done to
     // the heat or the journal on its strength.
     const bool acts = held && !m_Read_only;
-    std::optional<Header_journal::Kept_Record> kept = Header_journal::Read(m_File_Name);
-    if (!kept) {
-        if (!acts) return;
-        // Cut short itself: the rewrite it was to protect never began.
-        Module_Vantorel::Write_Event_Log("Header journal incomplete, the header is as it was: " + m_File_Name);
-        Drop_Journal();
-        return;
+    std::vector<Header_journal::Kept_Record> journals;
+    for (Header_journal::Found& journal : found) {
+        if (!journal.kept) {
+            if (!acts) continue;
+            // Cut short itself (an earlier build wrote it in place): the rewrite it was to protect never began.
+            Module_Vantorel::Write_Event_Log("Header journal incomplete, the header is as it was: " + m_File_Name);
+            Drop_Journal(journal.path);
+        } else if (const std::string foreign = Foreign_Journal(*journal.kept); !foreign.empty()) {
+            Set_Journal_Aside(journal.path, foreign, acts);
+        } else {
+            journals.push_back(std::move(*journal.kept));
+        }
     }
-    if (const std::string foreign = Foreign_Journal(*kept); !foreign.empty()) return Set_Journal_Aside(foreign, acts);
-    const kd3::Header_Bytes& record = kept->record;
-    // A whole record other than the journal's is the one its rewrite wrote, or a later one: either way
-    // newer than the journal's, which is never put back over it. Only a torn record is the journal's to mend.
-    kd3::Header_Bytes now;
-    const bool whole = file_.Read_At(0, now) == kd3::Header_Length && !Whole_Header_Text(now).empty();
-    if (whole && now != record) {
+    if (journals.empty()) return;
+    std::sort(journals.begin(), journals.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
+    const Whole_record whole = Last_Whole_Record(Stored_Record(), journals);
+    if (whole.in_file) {
+        // The newest rewrite never changed the record, or reached the file whole: either way the record stays.
         if (acts) {
-            Module_Vantorel::Write_Event_Log("A header rewrite ended without removing its journal; the header is "
-                                             "whole and kept: " + m_File_Name);
-            Drop_Journal();
+            Module_Vantorel::Write_Event_Log(*whole.record == journals.back().record
+                                                 ? "A header rewrite was cut short before it changed the header; the "
+                                                   "header is as it was: " + m_File_Name
+                                                 : "A header rewrite ended without removing its journal; the header is "
+                                                   "whole and kept: " + m_File_Name);
+            End_Journals(journals);
         } else {
             Module_Vantorel::Write_Event_Log("A header journal is beside the heat and another program may be "
                                              "rewriting the header; the header is read as the file holds it: " +
@@ -876,18 +1004,17 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
     }
     if (!acts) {
         // A torn record is read from the journal; the heat is left as it is.
-        if (whole) return;
-        journal_record_ = record;
+        journal_record_ = whole.record;
         Module_Vantorel::Write_Event_Log(std::string("Header rewrite was interrupted; ") +
                                          (m_Read_only ? "the file cannot be written" : "the heat cannot be locked") +
                                          ", its header is read from the journal: " + m_File_Name);
         return;
     }
-    file_.Write_At(0, record);
+    file_.Write_At(0, *whole.record);
     file_.Sync();
     Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the header is restored from the journal: " +
                                      m_File_Name);
-    Drop_Journal();
+    End_Journals(journals);
 }
 
 std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Record& kept) {
@@ -915,13 +1042,13 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     return {};
 }
 
-void cls_VideoFile_handler::Set_Journal_Aside(const std::string& reason, bool acts) {
+void cls_VideoFile_handler::Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts) {
     std::string told = "The header journal beside " + m_File_Name + " is not this heat's (" + reason + ")";
     if (!acts) {
         told += "; it is left as it is and not used.";
     } else {
         try {
-            told += "; it is kept as " + Header_journal::Set_Aside(m_File_Name) + ".";
+            told += "; it is kept as " + Header_journal::Set_Aside(journal) + ".";
         } catch (const VbError& e) {
             told += "; it could not be moved (" + e.Description() + ") and is not used.";
         }

@@ -16,7 +16,8 @@
 // - frames written before a crash are counted again when the file is opened; frames the header counts
 //   but the file does not hold are not offered, and how many are missing is logged;
 // - a header rewrite is journalled beside the heat: one cut short that tore the header is rolled back at
-//   the next opening, and a journal is never put back over a whole header;
+//   the next opening, told from a whole header by what its journal says it was writing, and a journal
+//   older than the header's last rewrite is never put back;
 // - a file that can be read but not written opens for reading;
 // - the record length is the file's own (its first record's) where the header's disagrees with the file;
 // - no size read from a file is allocated beyond what a picture of the header's frame size can need;
@@ -619,9 +620,13 @@ public:
 private:
     // Why nothing may be stored in the open file because its path no longer names it; "" when it does.
     std::string Moved_Refusal() const;
+    // Changed_Refusal on the record `now` the file holds (nothing where it is shorter than a header record).
+    std::string Changed_Refusal(std::string_view refused, const std::optional<kd3::Header_Bytes>& now) const;
     // Why the open file's header may not be written over from this store's copy: it holds a header record
-    // this store neither read nor wrote (`refused` says what is not done); "" when it holds none.
-    std::string Unread_Refusal(std::string_view refused) const;
+    // (`now`) this store neither read nor wrote (`refused` says what is not done); "" when it holds none.
+    std::string Unread_Refusal(std::string_view refused, const std::optional<kd3::Header_Bytes>& now) const;
+    // The header record the open file holds; nothing where the file is shorter than one.
+    std::optional<kd3::Header_Bytes> Stored_Record() const;
     // The opening has read the header: this store's copy is the file's now.
     void Header_Was_Read();
     void Check_Whole_File_Bound(int64_t length) const;
@@ -957,19 +962,45 @@ private:
     // Opens the file, restores an interrupted header rewrite and reads the header record, holding the
     // header's lock for both.
     void Open_Heat(Binary_file::Mode mode);
-    // A whole record is never written over: the journal's is restored, under the lock (`held`), only over
-    // a torn one or its own. Without the lock, or for a heat that cannot be written, the heat and the
-    // journal are left as they are and a torn record is read from the journal.
+
+    // ---- the header journal ----
+    // A record is whole by what the newest journal of the heat says its rewrite was writing: the file's
+    // record is the journal's own, or the one its rewrite wrote; any other is torn, and the journal's is
+    // the heat's. Without a journal (or beside an earlier build's) a record is whole where it parses.
+    // Every step that asks (the opening's recovery, a rewrite's journal, the merge of the console's own
+    // values) asks Last_Whole_Record.
+    struct Whole_record {
+        std::optional<kd3::Header_Bytes> record;  // the heat's last whole record; nothing where none is
+        bool in_file = false;  // it is the file's record `now`
+    };
+    static Whole_record Last_Whole_Record(const std::optional<kd3::Header_Bytes>& now,
+                                          const std::vector<Header_journal::Kept_Record>& journals);
+    // The heat's own whole journals, oldest first. One that is not whole, or not the heat's, is left to
+    // the opening.
+    std::vector<Header_journal::Kept_Record> Heat_Journals();
+    // Restores an interrupted rewrite under the lock (`held`): a torn record from the newest journal, the
+    // journals then ended. Without the lock, or for a heat that cannot be written, the heat and its
+    // journals are left as they are and a torn record is read from the journal.
     void Recover_Header_Journal(bool held);
     // Why a whole journal beside the heat is not the heat's own; "" when it is.
     std::string Foreign_Journal(const Header_journal::Kept_Record& kept);
     // Renamed out of the way where the opening `acts` on journals (see Recover_Header_Journal); told.
-    void Set_Journal_Aside(const std::string& reason, bool acts);
-    // Removes the journal beside a whole record; one that cannot be removed is logged and told once, and
-    // the step that wrote the record stands.
-    void Drop_Journal();
+    void Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts);
+    // Once the file's record is whole by the newest of `journals` (oldest first): all but the newest and
+    // the heat's own name go, oldest first; where nothing else stays, the newest takes the heat's own name
+    // and goes too. A journal older than the newest that stays keeps the newest beside it, and a heat with
+    // journals keeps its own name. Answers the journal that stays where one cannot be removed, and why
+    // (logged, and told once where `tell`); nothing where none stays.
+    struct Journal_stays {
+        std::string journal;
+        std::string why;
+    };
+    std::optional<Journal_stays> End_Journals(const std::vector<Header_journal::Kept_Record>& journals, bool tell = true);
+    // Removes one journal: "" when it went, else why not, logged and told once where `tell`.
+    std::string Drop_Journal(const std::string& journal, bool tell = true);
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
-    // wrote since this one read it. Nothing when it was written.
+    // wrote since this one read it, 61 or 70 where no journal can be made while one stays that a power
+    // loss would put back over the write. Nothing when it was written.
     struct Header_refusal {
         int32_t number = 0;
         std::string reason;
@@ -980,16 +1011,28 @@ private:
     // abort, its cleared start).
     enum class Own_values { none, segment, start, abort };
     Header_refusal Store_Header(Own_values own, std::string_view refused = "nothing is stored in it");
-    Header_refusal Store_Held_Header(Own_values own, std::string_view refused);
-    // The step's own values put onto the header the file holds, which becomes this store's: "" when they went
-    // on. Else the store's header stays as it was and the answer says why, for the operator: `refusal` where
-    // that header lacks one of them or holds a start already, or that it does not parse.
-    std::string Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal);
+    Header_refusal Store_Held_Header(Own_values own, std::string_view refused, bool held);
+    // The step's own values put onto `stored`, the heat's last whole record, which becomes this store's:
+    // "" when they went on. Else the store's header stays as it was and the answer says why, for the
+    // operator: `refusal` where that header lacks one of them or holds a start already, or that there is
+    // no whole header.
+    std::string Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal,
+                                            const std::optional<kd3::Header_Bytes>& stored);
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
-    void Rewrite_Header_Record(const kd3::Header_Bytes& record);
-    // The record a journal of this heat keeps; nothing without one, or beside a journal that is not the heat's.
-    std::optional<kd3::Header_Bytes> Journalled_Record();
+    // A rewrite of the file's record `now` to `record`, its journal made.
+    struct Journal_plan {
+        std::vector<Header_journal::Kept_Record> journals;  // the heat's before the rewrite, oldest first
+        std::optional<kd3::Header_Bytes> whole;  // the last whole record, which a failed write puts back
+        Header_journal::Kept_Record made;  // the rewrite's own journal; no path where none could be made
+        Header_refusal refusal;  // why the rewrite may not go on
+        bool unchanged = false;  // the file holds `record` already and has no journal
+    };
+    Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
+                                 std::vector<Header_journal::Kept_Record> journals, std::string_view refused);
+    // Writes the record the plan journalled and ends the journals; a failed write puts the last whole
+    // record back where the disk lets it, and raises.
+    void Write_Journalled(const kd3::Header_Bytes& record, const Journal_plan& plan);
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.

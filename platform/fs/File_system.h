@@ -4,6 +4,7 @@
 // refused access 70, any other failure 75 (all as VbError).
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,13 +112,19 @@ inline constexpr size_t Name_Max = 255;
 std::string Fitting_Path(const std::string& path, std::string_view suffix);
 
 // 64-bit FNV-1a of `bytes`, continued from `hash`: the same on every run and machine, for names and
-// checks kept on disk.
+// short checks kept on disk.
 inline constexpr uint64_t Fnv_Basis = 0xcbf29ce484222325ull;
 template <class Bytes>
 uint64_t Fnv_1a(uint64_t hash, const Bytes& bytes) {
     for (auto byte : bytes) hash = (hash ^ static_cast<uint8_t>(byte)) * 0x100000001b3ull;
     return hash;
 }
+
+// A 64-bit check of `bytes` kept on disk, the same on every run and machine: eight bytes a step in four
+// lanes of multiply-rotate rounds, then mixed through, so a whole header record is checked in a few
+// microseconds at every result stored (FNV-1a takes a byte a step). Any change of the bytes, or of
+// their length, changes it but for a chance of one in 2^64.
+uint64_t Check_64(std::span<const uint8_t> bytes);
 
 // The running executable's full path; "" when the system does not tell.
 std::string Executable_Path();

@@ -383,7 +383,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
         {"an abort whose header rewrite has no journal", 2,
          [](Form_capture_multi_file& console) {
              New_Started_Heat(console, 2, "10");
-             const std::string journal = Header_journal::Path_Of(console.File_path(2));
+             const std::string journal = Header_journal::Temporary_Path_Of(console.File_path(2));
              Binary_file::Set_Fault_Hook([journal](Op op, const std::string& path, int64_t, int64_t) {
                  return op == Op::open_for_writing && path == journal ? Fault{0, EACCES} : Fault{};
              });

@@ -101,7 +101,10 @@ TEST_F(Store_damage, a_header_rewrite_cut_short_loses_no_frame) {
         EXPECT_FALSE(Header_journal::Exists(path));
         EXPECT_EQ(File_Bytes(path), before);  // the header as it was before the rewrite
         if (c.disk_stays_bad) {
-            EXPECT_NE(Log_Text().find("the header is restored from the journal: " + path), std::string::npos);
+            // What the failed write left was put back as far as the disk let it: the old record, whole.
+            EXPECT_NE(Log_Text().find("A header rewrite was cut short before it changed the header; the header is as "
+                                      "it was: " + path),
+                      std::string::npos);
         }
     }
     EXPECT_TRUE(reports.empty());
@@ -203,7 +206,7 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
     {
         kd3::Header_Bytes other;
         std::copy(record.begin(), record.end(), other.begin());
-        Header_journal::Keep(path, other);
+        Leave_Journal(path, other);
     }
     std::filesystem::resize_file(Header_journal::Path_Of(path), kd3::Header_Length / 2);
     Expect_Every_Frame(path, 10);
@@ -214,7 +217,7 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
     // A whole journal beside a file that a new heat replaces belongs to the old heat.
     kd3::Header_Bytes old;
     std::copy_n(before.begin(), kd3::Header_Length, old.begin());
-    Header_journal::Keep(path, old);
+    Leave_Journal(path, old);
     Make_Heat_File(store, path, W, H, N);
     EXPECT_FALSE(Header_journal::Exists(path));
     store.File_name(path);
@@ -247,7 +250,7 @@ TEST_F(Store_damage, a_heat_that_can_be_read_but_not_written_opens_for_reading) 
         std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
         kd3::Header_Bytes good;
         std::copy_n(before.begin(), kd3::Header_Length, good.begin());
-        Header_journal::Keep(path, good);
+        Leave_Journal(path, good);
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
@@ -572,7 +575,10 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
         review.Write_KD3_header();
         review.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
-        EXPECT_NE(std::find(opened.begin(), opened.end(), journal), opened.end());
+        // Made under this account's temporary name, itself one the folder takes, and renamed into place.
+        const std::string temporary = Header_journal::Temporary_Path_Of(heat);
+        EXPECT_LE(std::filesystem::path(temporary).filename().string().size(), 255u);
+        EXPECT_NE(std::find(opened.begin(), opened.end(), temporary), opened.end());
         EXPECT_FALSE(Header_journal::Exists(heat));
         EXPECT_EQ(Log_Text().find("The header journal cannot be made"), std::string::npos);
 
@@ -580,7 +586,7 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
         const std::vector<uint8_t> before = File_Bytes(heat);
         kd3::Header_Bytes good;
         std::copy_n(before.begin(), kd3::Header_Length, good.begin());
-        Header_journal::Keep(heat, good);
+        Leave_Journal(heat, good);
         std::vector<uint8_t> torn = before;
         std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
         {
@@ -594,8 +600,8 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
         EXPECT_NE(Log_Text().find("the header is restored from the journal: " + heat), std::string::npos);
 
         // Another heat's journal beside it is set aside under a name the folder takes.
-        Header_journal::Keep(heat, good);
-        const std::string aside = Header_journal::Set_Aside(heat);
+        Leave_Journal(heat, good);
+        const std::string aside = Header_journal::Set_Aside(journal);
         EXPECT_TRUE(std::filesystem::exists(aside));
         EXPECT_LE(std::filesystem::path(aside).filename().string().size(), 255u);
         EXPECT_FALSE(Header_journal::Exists(heat));
@@ -628,13 +634,13 @@ TEST_F(Store_damage, a_journal_that_is_not_the_heats_is_set_aside_and_the_heat_k
     } cases[] = {
         {"another heat's journal copied beside it",
          [&] {
-             Header_journal::Keep(other, record_of(other));
+             Leave_Journal(other, record_of(other));
              std::filesystem::rename(Header_journal::Path_Of(other), Header_journal::Path_Of(path));
          },
          "it was kept for other.kd3"},
-        {"a record that is no header", [&] { Header_journal::Keep(path, not_a_header); },
+        {"a record that is no header", [&] { Leave_Journal(path, not_a_header); },
          "it holds no header that parses"},
-        {"a header of other frame records", [&] { Header_journal::Keep(path, record_of(wide)); },
+        {"a header of other frame records", [&] { Leave_Journal(path, record_of(wide)); },
          "its header's frame records are not the heat's"},
     };
     const std::vector<uint8_t> before = File_Bytes(path);
@@ -676,10 +682,15 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
     Edit_Header([](Cls_XML_header& h) { h.Subject_name("OWN HEAT"); });
     const std::vector<uint8_t> whole = File_Bytes(path);
     const std::string journal = Header_journal::Path_Of(path);
+    // A rewrite cut short: the journal keeps the heat's record, the file holds a torn one.
     const auto keep_journal = [&] {
         kd3::Header_Bytes record;
         std::copy_n(whole.begin(), kd3::Header_Length, record.begin());
-        Header_journal::Keep(path, record);
+        Leave_Journal(path, record);
+        std::vector<uint8_t> torn = whole;
+        std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
     };
     struct Case {
         const char* what;
@@ -730,9 +741,11 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
             EXPECT_EQ(reader.Subject_name(), "OWN HEAT");
             continue;
         }
-        EXPECT_EQ(File_Bytes(path), before);
+        // Nothing of the other heat: the saves wrote nothing, and the opening one of them made with the disk
+        // well again put the journal's record back.
+        EXPECT_EQ(File_Bytes(path), journal_before.empty() ? before : whole);
         if (journal_before.empty()) continue;
-        // With the disk well again the journal is put back and the heat is whole, with its own header.
+        // The heat is whole, with its own header.
         cls_VideoFile_handler reader;
         reader.File_name(path);
         reader.Open_RGB_File();
@@ -762,7 +775,7 @@ TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_
         std::filesystem::remove(Test_folder() + "/Vantorel_eventlog.txt");
         Test_dialogs::Instance().Reset();
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == c.refused && file == Header_journal::Path_Of(path) ? Fault{0, c.error} : Fault{};
+            return op == c.refused && file == Header_journal::Temporary_Path_Of(path) ? Fault{0, c.error} : Fault{};
         });
         Test_dialogs::Instance().Answer(ui::vbOK);
         for (const std::string result : {"first result", "second result", "third result"}) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +189,74 @@ protected:
 
 }  // namespace
 
+// A power cut or a kill inside a header rewrite leaves the new record on the disk up to a page boundary and
+// the old one after it. Where the rewrite made the text longer or shorter, the two can meet inside
+// another lane's result and still parse, showing a result nobody stored: the journal tells such a record
+// from a whole one by what its rewrite was writing, so every acknowledged result reads back.
+TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_result) {
+    struct Edit {
+        const char* name;
+        int32_t before, after;  // lane 0's result, acknowledged and being stored
+    } edits[] = {{"the text made longer", 5, 55555}, {"the text made shorter", 55555, 5}};
+    const auto stored_lanes = [&](int32_t lane0, const std::string& comment) {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Heat_result(1, 0, lane0);
+        store.Heat_result(1, 1, 62010);
+        store.Heat_result(1, 2, 61230);
+        store.Header().File_comment1(comment);
+        EXPECT_TRUE(store.Write_XML_Header());
+    };
+    const auto record_text = [&] {
+        const std::vector<uint8_t> bytes = File_Bytes(path);
+        return std::string(bytes.begin(), bytes.begin() + kd3::Header_Length);
+    };
+    for (const Edit& e : edits) {
+        // Where lane 1's result lies in the record with a comment of one character.
+        stored_lanes(e.before, "c");
+        const auto digits = static_cast<int64_t>(record_text().find(">62010<") + 1);
+        for (int64_t cut = 4096; cut < kd3::Header_Length; cut += 4096) {
+            SCOPED_TRACE(std::string(e.name) + ", cut at byte " + std::to_string(cut));
+            // A comment that puts lane 1's result across the cut where it can: "62" before it, "010" after.
+            const int64_t padding = 1 + cut - 2 - digits;
+            stored_lanes(e.before, std::string(static_cast<size_t>(std::max<int64_t>(padding, 1)), 'c'));
+            if (padding >= 1) ASSERT_EQ(record_text().substr(static_cast<size_t>(cut) - 2, 5), "62010");
+            const pid_t writer = Program([&] {
+                int calls = 0;
+                // The record's first `cut` bytes reach the file, then the program is gone.
+                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+                    if (op == Op::write && file == path && (offset == 0 || calls > 0)) {
+                        if (++calls == 2) raise(SIGKILL);
+                        return Fault{cut, 0};
+                    }
+                    return Fault{};
+                });
+                cls_VideoFile_handler store;
+                store.File_name(path);
+                store.Open_RGB_File();
+                store.Heat_result(1, 0, e.after);
+                store.Write_XML_Header();
+                return 0;
+            });
+            ASSERT_EQ(Exit_Code(writer), 128 + SIGKILL);
+            children.clear();
+            cls_VideoFile_handler reader;
+            reader.File_name(path);
+            reader.Open_RGB_File();
+            ASSERT_TRUE(reader.File_open());
+            // Lane 0's new result was never acknowledged: the record the cut program wrote whole may hold it.
+            EXPECT_TRUE(reader.Heat_result(1, 0) == e.before || reader.Heat_result(1, 0) == e.after)
+                << reader.Heat_result(1, 0);
+            EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+            EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+            EXPECT_EQ(reader.Num_Frames(), 10);
+            EXPECT_FALSE(Header_journal::Exists(path));
+        }
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
 // A program that only opens the heat while another is inside its rewrite waits for it: the journal is
 // that program's, not one of a rewrite cut short. Only when that program is gone (killed inside its
 // rewrite) is the journal dealt with: a record its rewrite wrote whole stays, and the heat is whole
@@ -362,8 +431,9 @@ TEST_F(Shared_heat, a_file_system_without_locks_stores_every_result_and_says_so_
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].rfind("The folder " + Test_folder() + " keeps no file locks (" + std::strerror(error) + ")", 0), 0u)
             << told[0];
-        EXPECT_NE(told[0].find("the result one of them stores may be lost. Store the results of a heat there from "
-                               "one program at a time; opening it in another program meanwhile undoes nothing."),
+        EXPECT_NE(told[0].find("a program recording the heat and another storing its results, or two storing "
+                               "results, can undo what the other writes. Record and store the results of a heat there "
+                               "from one program, or keep the heat folder on a disk that keeps file locks."),
                   std::string::npos)
             << told[0];
         Test_dialogs::Instance().Reset();
@@ -486,7 +556,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
                   "The header journal " + journal + " cannot be removed (Permission denied: " + journal +
                       " (Operation not permitted)). The heat " + path +
                       " keeps its header as it is now; the journal is not used again and may be deleted.");
-        EXPECT_NE(Log_Text().find("The header journal cannot be removed ("), std::string::npos);
+        EXPECT_NE(Log_Text().find("The header journal " + journal + " cannot be removed ("), std::string::npos);
         Test_dialogs::Instance().Reset();
         EXPECT_TRUE(Header_journal::Exists(path));
         // An opening that may remove it: the newer header stays, and so does every frame.
@@ -520,7 +590,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     {
         SCOPED_TRACE("a rewrite without room for its journal");
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == Op::write && file == Header_journal::Path_Of(path) ? Fault{0, ENOSPC} : Fault{};
+            return op == Op::write && file == Header_journal::Temporary_Path_Of(path) ? Fault{0, ENOSPC} : Fault{};
         });
         cls_VideoFile_handler review;
         review.File_name(path);
@@ -538,7 +608,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
         const std::vector<uint8_t> bytes = File_Bytes(path);
         kd3::Header_Bytes record;
         std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
-        Header_journal::Keep(path, record);
+        Leave_Journal(path, record);
         log_fails("opening");
         expect_boxes(1);
         cls_VideoFile_handler review;
@@ -674,6 +744,283 @@ TEST_F(Shared_heat, a_closed_stores_write_keeps_what_another_program_stored) {
         EXPECT_EQ(reader.Start_local_Mill_Time(1), c.aborted ? 0 : 36000000);
         EXPECT_EQ(reader.Start_PC_Mill_time(1), c.aborted ? 0 : 1000000);
         EXPECT_EQ(reader.Num_Frames(), 10);
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A shared heat folder (world-writable, with the sticky bit: only a file's owner may replace or remove
+// it) used by two accounts, each a real process under its own user id. The first is killed after its
+// record write, before its journal went: that journal, another account's to the second, can be neither
+// written over nor removed there. The second stores two results under a journal of its own, which stays
+// as the newest, and is then cut inside its next record write: every acknowledged result reads back.
+// Where the second can make no journal at all (a full disk), a result is refused plainly, naming the
+// journal that stays, rather than stored where a power loss could undo it.
+TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_results) {
+    if (geteuid() != 0) GTEST_SKIP() << "two user ids need the tests to run as root";
+    std::string root = (std::filesystem::temp_directory_path() / "vantorel-accounts-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    struct Remove_root {
+        std::string path;
+        ~Remove_root() { std::filesystem::remove_all(path); }
+    } remove_root{root};
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    const std::string folder = root + "/heats", heat = folder + "/shared.kd3";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    std::filesystem::copy_file(path, heat);
+    ASSERT_EQ(chmod(heat.c_str(), 0666), 0);
+    const std::string journal = Header_journal::Path_Of(heat);
+    constexpr uid_t First = 1001, Second = 1002;
+    // `body` as the program of the account `uid`, its event log in a folder of its own.
+    const auto account = [&](uid_t uid, const std::function<int()>& body) {
+        return Program([&, uid, body] {
+            const std::string log = root + "/log-" + std::to_string(uid);
+            std::filesystem::create_directory(log);
+            if (chown(log.c_str(), uid, uid) != 0 || setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
+                return 96;
+            umask(022);
+            Module_Vantorel::AppData_Folder = log;
+            return body();
+        });
+    };
+    const auto store_result = [](cls_VideoFile_handler& store, int16_t lane, int32_t value) {
+        store.Heat_result(1, lane, value);
+        return store.Write_XML_Header();
+    };
+
+    Signal_pipe inside, go;
+    const pid_t first = account(First, [&] {
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        if (!store_result(store, 1, 62010)) return 1;
+        // The next record reaches the disk; the program is killed before its journal goes.
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            if (op == Op::remove && file == journal) {
+                inside.Give();
+                if (!go.Take()) _exit(97);
+            }
+            return Fault{};
+        });
+        store_result(store, 2, 61230);
+        return 2;
+    });
+    ASSERT_TRUE(inside.Take());
+    kill(first, SIGKILL);
+    ASSERT_EQ(Exit_Code(first), 128 + SIGKILL);
+    struct stat st {};
+    ASSERT_EQ(stat(journal.c_str(), &st), 0);
+    ASSERT_EQ(st.st_uid, First);
+
+    const pid_t second = account(Second, [&] {
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the other account's journal stays
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        if (store.Heat_result(1, 1) != 62010 || store.Heat_result(1, 2) != 61230) return 1;
+        if (!store_result(store, 3, 60000) || !store_result(store, 4, 59000)) return 2;
+        if (Test_dialogs::Instance().Shown_Prompts().size() != 1) return 3;
+        // No journal can be made: the result is refused, naming the journal that would stay.
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == Op::write && file == Header_journal::Temporary_Path_Of(heat) ? Fault{0, ENOSPC} : Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (store_result(store, 5, 58000)) return 4;
+        const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+        if (told.rfind("The header journal " + journal + " (another account's) cannot be removed (", 0) != 0 ||
+            told.find("no new header journal can be made beside it (Disk full)") == std::string::npos ||
+            !told.ends_with("; nothing is stored in it."))
+            return 5;
+        store.Heat_result(1, 5, 0);
+        // The next store is cut inside its record write.
+        int calls = 0;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (op == Op::write && file == heat && (offset == 0 || calls > 0)) {
+                if (++calls == 2) raise(SIGKILL);
+                return Fault{4096, 0};
+            }
+            return Fault{};
+        });
+        store_result(store, 6, 57000);
+        return 6;
+    });
+    EXPECT_EQ(Exit_Code(second), 128 + SIGKILL);
+    children.clear();
+    EXPECT_TRUE(std::filesystem::exists(heat + "-journal-" + std::to_string(Second)));
+
+    cls_VideoFile_handler reader;
+    reader.File_name(heat);
+    reader.Open_RGB_File();
+    ASSERT_TRUE(reader.File_open());
+    EXPECT_EQ(reader.Num_Frames(), 10);
+    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+    EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+    EXPECT_EQ(reader.Heat_result(1, 3), 60000);
+    EXPECT_EQ(reader.Heat_result(1, 4), 59000);
+    EXPECT_EQ(reader.Heat_result(1, 5), 0);
+    reader.Close_File();
+    EXPECT_TRUE(Header_journal::Find(heat).empty());
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// Where the file system keeps no locks, the capture console's own writes (a segment's end, a start) read
+// the stored record again right before they write it: a result another program stores while the
+// console's journal is being made stays.
+TEST_F(Shared_heat, without_locks_a_consoles_write_keeps_a_result_stored_while_its_journal_is_made) {
+    struct Case {
+        const char* name;
+        bool start;
+    } cases[] = {{"a segment's end", false}, {"a start", true}};
+    const auto no_lock = [&](Op op, const std::string& file) { return op == Op::lock && file == path; };
+    int32_t stored = 61230;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++stored;
+        Signal_pipe inside, go;
+        const pid_t console = Program([&] {
+            bool held = false;
+            Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+                if (no_lock(op, file)) return Fault{0, ENOLCK};
+                if (op == Op::write && file == Header_journal::Temporary_Path_Of(path) && !held) {
+                    held = true;
+                    inside.Give();
+                    if (!go.Take()) _exit(97);
+                }
+                return Fault{};
+            });
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+            cls_VideoFile_handler recorder;
+            recorder.File_name(path);
+            recorder.Open_RGB_File();
+            if (c.start) {
+                recorder.Start_local_mill(1, 36000000);
+                recorder.Start_PC_mill(1, 1000000);
+                return recorder.Write_Start_Header().empty() ? 0 : 1;
+            }
+            recorder.Position_at_End();
+            std::vector<uint8_t> jpeg = Band_JPEG(W, H, 11, 61);
+            recorder.Append_Compressed_RGB_Frame(Local_Of(11), Tick_Of(11), 40, 85, static_cast<int32_t>(jpeg.size()),
+                                                 jpeg.data(), 511);
+            recorder.Close_File();
+            return 0;
+        });
+        ASSERT_TRUE(inside.Take());
+        const pid_t other = Program([&] {
+            Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+                return no_lock(op, file) ? Fault{0, ENOLCK} : Fault{};
+            });
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+            cls_VideoFile_handler review;
+            review.File_name(path);
+            review.Open_RGB_File();
+            review.Heat_result(1, 2, stored);
+            return review.Write_XML_Header() ? 0 : 1;
+        });
+        EXPECT_EQ(Exit_Code(other), 0);
+        go.Give();
+        EXPECT_EQ(Exit_Code(console), 0);
+        children.clear();
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        EXPECT_EQ(reader.Heat_result(1, 2), stored);
+        if (c.start) {
+            EXPECT_EQ(reader.Start_local_Mill_Time(1), 36000000);
+        } else {
+            EXPECT_EQ(reader.Num_Frames(), 11);
+        }
+        EXPECT_FALSE(Header_journal::Exists(path));
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A spent journal that cannot be removed or replaced here (another account's, in a shared folder with the
+// sticky bit) is never the header a rewrite goes back to: each rewrite makes a journal of its own over the
+// record it replaces, and the newest journal says which record is whole. So two results stored beside
+// such a journal survive a rewrite torn by an I/O error that cannot put the record back, and a segment's
+// end writes its counts onto the header as the file holds it, with what another program stored during
+// the segment, not onto the spent journal's.
+TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goes_back_to) {
+    const std::string journal = Header_journal::Path_Of(path);
+    const auto others_journal = [journal](Op op, const std::string& file) {
+        return (op == Op::remove || op == Op::rename) && file == journal;
+    };
+    {
+        SCOPED_TRACE("two results, then a rewrite torn by an I/O error");
+        Kill_Writer("the killed program's", Cut::after_the_write);
+        bool tear = false;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (others_journal(op, file)) return Fault{0, EPERM};
+            if (tear && op == Op::write && file == path && offset == 0) return Fault{4096, EIO};
+            return Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays, told once
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Heat_result(1, 1, 62010);
+        EXPECT_TRUE(store.Write_XML_Header());
+        store.Heat_result(1, 2, 61230);
+        EXPECT_TRUE(store.Write_XML_Header());
+        tear = true;
+        store.Heat_result(1, 3, 60000);
+        EXPECT_NE(Error_Of([&] { store.Write_KD3_header(); }), 0);
+        store.Close_File();
+        Binary_file::Set_Fault_Hook(nullptr);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        Test_dialogs::Instance().Reset();
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        ASSERT_TRUE(reader.File_open());
+        EXPECT_EQ(reader.Num_Frames(), 10);
+        EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+        EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+        EXPECT_EQ(reader.Heat_result(1, 3), 0);
+        EXPECT_EQ(reader.Header().File_comment1(), "the killed program's");
+    }
+    {
+        SCOPED_TRACE("a segment's end onto what another program stored during the segment");
+        Kill_Writer("killed again", Cut::after_the_write);
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            return others_journal(op, file) ? Fault{0, EPERM} : Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays, told once
+        Signal_pipe other_go;
+        const pid_t other = Program([&] {
+            if (!other_go.Take()) return 97;
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays, told to that program too
+            cls_VideoFile_handler review;
+            review.File_name(path);
+            review.Open_RGB_File();
+            review.Heat_result(1, 4, 59000);
+            return review.Write_XML_Header() ? 0 : 1;
+        });
+        cls_VideoFile_handler recorder;
+        recorder.File_name(path);
+        recorder.Open_RGB_File();
+        recorder.Position_at_End();
+        const auto append = [&](int32_t n) {
+            std::vector<uint8_t> jpeg = Band_JPEG(W, H, n, 50 + n);
+            recorder.Append_Compressed_RGB_Frame(Local_Of(n), Tick_Of(n), 40, 85, static_cast<int32_t>(jpeg.size()),
+                                                 jpeg.data(), 500 + n);
+        };
+        append(11);
+        other_go.Give();
+        ASSERT_EQ(Exit_Code(other), 0);
+        children.clear();
+        append(12);
+        recorder.Close_File();
+        Binary_file::Set_Fault_Hook(nullptr);
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        EXPECT_EQ(reader.Heat_result(1, 4), 59000);
+        EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+        EXPECT_EQ(reader.Num_Frames(), 12);
+        EXPECT_EQ(reader.Header().File_comment1(), "killed again");
+        reader.Close_File();
+        EXPECT_FALSE(Header_journal::Exists(path));
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }

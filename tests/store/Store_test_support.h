@@ -86,6 +86,12 @@ inline void Make_Heat_File(cls_VideoFile_handler& store, const std::string& path
     store.Close_File();
 }
 
+// The journal a rewrite of the heat's `record` leaves when it is cut short before its new record reached
+// the file: the check of what it was writing names a record nobody wrote.
+inline void Leave_Journal(const std::string& heat, const kd3::Header_Bytes& record) {
+    Header_journal::Keep(heat, 1, record, 0);
+}
+
 // Tick, local time and delta of frame n of a heat.
 inline int32_t Tick_Of(int32_t n) { return 1000000 + 40 * n; }
 inline int32_t Local_Of(int32_t n) { return 36000000 + 40 * n; }
