@@ -191,13 +191,14 @@ protected:
 
 // A power cut or a kill inside a header rewrite leaves the new record on the disk up to a page boundary and
 // the old one after it. Where the rewrite made the text longer or shorter, the two can meet inside
-// another lane's result and still parse, showing a result nobody stored: the journal tells such a record
-// from a whole one by what its rewrite was writing, so every acknowledged result reads back.
+// another lane's result and still parse, showing a result nobody stored (62010 as 6010 or 620010): the
+// journal tells such a record from a whole one by what its rewrite was writing, so every acknowledged
+// result reads back.
 TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_result) {
     struct Edit {
         const char* name;
         int32_t before, after;  // lane 0's result, acknowledged and being stored
-    } edits[] = {{"the text made longer", 5, 55555}, {"the text made shorter", 55555, 5}};
+    } edits[] = {{"the text made longer", 5, 55}, {"the text made shorter", 55, 5}};
     const auto stored_lanes = [&](int32_t lane0, const std::string& comment) {
         cls_VideoFile_handler store;
         store.File_name(path);
