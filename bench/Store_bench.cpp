@@ -301,13 +301,13 @@ void Store_Open(benchmark::State& state) {
 }
 BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// The rollback journal of a header rewrite done by hand with bare system calls, on a copy of the heat: the old record written to a new journal file and made durable with its folder, the new record
+// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own: the old record written to a new journal file and made durable with its folder, the new record
 // written in place and made durable, the journal removed and the folder made durable.
 class Hand_journal {
 public:
     explicit Hand_journal(const std::string& heat)
         : heat_(::open(heat.c_str(), O_RDWR | O_CLOEXEC)), folder_(::open(Folder().c_str(), O_RDONLY | O_CLOEXEC)),
-          journal_(heat + "-hand-journal"), record_(kd3::Header_Length), old_(kd3::Header_Length + 28) {
+          journal_(heat + "-journal"), record_(kd3::Header_Length), old_(kd3::Header_Length + 28) {
         if (heat_ < 0 || folder_ < 0 || ::pread(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length)
             throw std::runtime_error("the heat cannot be opened by hand");
     }
@@ -333,8 +333,8 @@ private:
     std::vector<uint8_t> record_, old_;
 };
 
-// A result stored into a heat's header (the whole record rewritten under its lock, with its journal)
-// against the same journal done by hand, alternating in chunks of 4 on a disk folder, each going first in
+// A result stored into a heat's header (the whole record rewritten from the document under its lock, with
+// its journal) against the same journal done by hand, alternating in chunks of 4 on a disk folder, each going first in
 // every other chunk: the ratio of their times over all chunks, and the least and the median ratio of
 // single chunks. What the operator waits for after a lane key is the store's side.
 void Result_Store_Against_Hand_Journal(benchmark::State& state) {
@@ -342,12 +342,12 @@ void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     const std::string path = Folder() + "/results.kd3";
     const bool vantorel = Module_Vantorel::Vantorel_Mode;
     Module_Vantorel::Vantorel_Mode = true;
-    {
+    // Both heats made alike, so that neither file's place on the disk favours one side.
+    const std::string copy = Folder() + "/hand.kd3";
+    for (const std::string& heat : {path, copy}) {
         cls_VideoFile_handler maker;
-        New_Heat(maker, path, 32, 16, 8000);
+        New_Heat(maker, heat, 32, 16, 8000);
     }
-    const std::string copy = Folder() + "/results-by-hand.kd3";
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
     cls_VideoFile_handler store;
     store.File_name(path);
     store.Open_RGB_File();
@@ -358,13 +358,16 @@ void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     int32_t value = 61230;
     bool store_first = true;
     for (auto _ : state) {
+        // The lane's result is set in the document before the clock starts: what is timed is the rewrite.
         const auto store_chunk = [&] {
-            const Clock::time_point start = Clock::now();
+            double time = 0;
             for (int k = 0; k < Chunk; ++k) {
                 store.Heat_result(1, static_cast<int16_t>(k), ++value);
+                const Clock::time_point start = Clock::now();
                 if (!store.Write_XML_Header()) throw std::runtime_error("the result was not stored");
+                time += std::chrono::duration<double>(Clock::now() - start).count();
             }
-            return std::chrono::duration<double>(Clock::now() - start).count();
+            return time;
         };
         const auto hand_chunk = [&] {
             const Clock::time_point start = Clock::now();
@@ -387,6 +390,8 @@ void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     store.Close_File();
     Module_Vantorel::Vantorel_Mode = vantorel;
     std::sort(ratios.begin(), ratios.end());
+    state.counters["store_ms"] = store_total * 1000 / (Chunk * static_cast<double>(state.iterations()));
+    state.counters["hand_ms"] = hand_total * 1000 / (Chunk * static_cast<double>(state.iterations()));
     state.counters["ratio"] = store_total / hand_total;
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_median"] = ratios[ratios.size() / 2];

@@ -119,7 +119,8 @@ std::vector<Found> Find(const std::string& heat) {
     return found;
 }
 
-std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_Bytes& record, uint64_t writing) {
+std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_Bytes& record, uint64_t writing,
+                 bool first) {
     const std::string name = Name_Of(heat);
     std::vector<uint8_t> bytes(Name_Offset + name.size() + Check_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
@@ -129,8 +130,27 @@ std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_B
     std::copy(name.begin(), name.end(), bytes.begin() + Name_Offset);
     const size_t check_at = bytes.size() - Check_Length;
     Put_64(bytes.data() + check_at, fs::Check_64(std::span(bytes.data(), check_at)));
-    const std::string temporary = Temporary_Path_Of(heat);
     std::string path = Path_Of(heat);
+    if (first) {
+        // Made in place: cut short there, it is the heat's only journal, not whole, and dropped.
+        Binary_file journal;
+        bool made = false;
+        try {
+            made = journal.Create_New(path);
+            if (made) {
+                journal.Write_At(0, bytes);
+                journal.Sync();
+                journal.Close();
+                Binary_file::Sync_Folder_Of(path);
+                return path;
+            }
+        } catch (...) {
+            journal.Close();
+            if (made) ::unlink(path.c_str());
+            throw;
+        }
+    }
+    const std::string temporary = Temporary_Path_Of(heat);
     try {
         Binary_file journal;
         journal.Open(temporary, Binary_file::Mode::read_write_empty);
@@ -167,9 +187,9 @@ void Move(const std::string& from, const std::string& to) {
     Binary_file::Sync_Folder_Of(to);
 }
 
-void Remove(const std::string& path) {
+void Remove(const std::string& path, bool durable) {
     Binary_file::Remove_File(path);
-    Binary_file::Sync_Folder_Of(path);
+    if (durable) Binary_file::Sync_Folder_Of(path);
 }
 
 bool Exists(const std::string& heat) {

@@ -11,9 +11,10 @@
 // A journal is "<heat>-journal" (where that name would be too long for the folder: the heat name's start,
 // "~" and a hash of the whole heat name, then "-journal"). Where that name holds another account's
 // journal that this program may neither replace nor remove (a shared folder with the sticky bit), the
-// journal is this account's own, "<heat>-journal-<user id>". A journal is made under a temporary name of
-// the program, "<heat>-journal-<user id>-<process id>.new", and renamed into place whole, so a journal cut
-// short never takes the place of one (it stays as that temporary file, never read). Only the newest journal (the highest sequence) speaks for the record; the heat's
+// journal is this account's own, "<heat>-journal-<user id>". Beside another journal a journal is made
+// under a temporary name of the program, "<heat>-journal-<user id>-<process id>.new", and renamed into place
+// whole, so a journal cut short never takes the place of one (it stays as that temporary file, never
+// read); a heat's first journal is made in place. Only the newest journal (the highest sequence) speaks for the record; the heat's
 // own name is the last to go, so a heat without "<heat>-journal" has no journal at all.
 //
 // The journal is the magic "KDJ2", the sequence and the check of the record being written (64 bits each,
@@ -57,8 +58,11 @@ std::vector<Found> Find(const std::string& heat);
 
 // Makes a journal of `record` and the check of the record about to be written, durable (file and
 // folder), under the heat's name or, where that is another account's, this account's own; returns where.
-// Raises when it cannot be made; nothing of it is left then.
-std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_Bytes& record, uint64_t writing);
+// `first`: the heat has no journal, so the journal is made in place under the heat's name (cut short
+// there, it is the heat's only one, not whole); where that name is taken after all, it is made as any
+// other. Raises when it cannot be made; nothing of it is left then.
+std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_Bytes& record, uint64_t writing,
+                 bool first);
 
 // Removes every journal of the heat, the heat's own last. Raises at the first that cannot be removed.
 void Remove_All(const std::string& heat);
@@ -66,8 +70,8 @@ void Remove_All(const std::string& heat);
 // Renames the journal at `from` to `to`, over what is there, durably. Raises when it cannot.
 void Move(const std::string& from, const std::string& to);
 
-// Removes the journal at `path`, durably. Raises when it cannot be removed.
-void Remove(const std::string& path);
+// Removes the journal at `path`, durably where asked. Raises when it cannot be removed.
+void Remove(const std::string& path, bool durable = true);
 
 // Whether the heat has a journal.
 bool Exists(const std::string& heat);

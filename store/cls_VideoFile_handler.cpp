@@ -499,9 +499,9 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
         plan.unchanged = true;
         return plan;
     }
-    // A file shorter than its header record (a new heat), or one torn without a journal, has nothing whole
-    // to lose.
-    const Whole_record whole = Last_Whole_Record(now, plan.journals);
+    // Without a journal the file's record is what a failed write goes back to, whatever it holds: nothing
+    // better is kept. A file shorter than its header record (a new heat) has nothing to lose.
+    const Whole_record whole = plan.journals.empty() ? Whole_record{now, true} : Last_Whole_Record(now, plan.journals);
     plan.whole = whole.record;
     if (!plan.whole) return plan;
     // Above every journal beside the heat, so this one is the newest whatever older ones stay; and not below
@@ -513,7 +513,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
                                        static_cast<uint64_t>(std::max<int64_t>(now_ns.count(), 0)));
     const uint64_t writing = Header_journal::Check_Of(record);
     try {
-        plan.made.path = Header_journal::Keep(m_File_Name, sequence, *plan.whole, writing);
+        plan.made.path = Header_journal::Keep(m_File_Name, sequence, *plan.whole, writing, plan.journals.empty());
         plan.made.sequence = sequence;
         plan.made.record = *plan.whole;
         plan.made.writing = writing;
@@ -542,6 +542,8 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
             return plan;
         }
         plan.journals.clear();
+        // A spent journal whose removal has not reached the disk would come back over this record.
+        Binary_file::Sync_Folder_Of(m_File_Name);
         Unprotected_Rewrite(e);
     }
     return plan;
@@ -599,13 +601,13 @@ std::optional<cls_VideoFile_handler::Journal_stays> cls_VideoFile_handler::End_J
             return Journal_stays{own, e.Description()};
         }
     }
-    if (std::string why = Drop_Journal(own, tell); !why.empty()) return Journal_stays{own, why};
+    if (std::string why = Drop_Journal(own, tell, false); !why.empty()) return Journal_stays{own, why};
     return std::nullopt;
 }
 
-std::string cls_VideoFile_handler::Drop_Journal(const std::string& journal, bool tell) {
+std::string cls_VideoFile_handler::Drop_Journal(const std::string& journal, bool tell, bool durable) {
     try {
-        Header_journal::Remove(journal);
+        Header_journal::Remove(journal, durable);
         Failure_notices::Succeeded(journal);
         return {};
     } catch (const VbError& e) {

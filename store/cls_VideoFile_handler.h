@@ -989,15 +989,17 @@ private:
     // Once the file's record is whole by the newest of `journals` (oldest first): all but the newest and
     // the heat's own name go, oldest first; where nothing else stays, the newest takes the heat's own name
     // and goes too. A journal older than the newest that stays keeps the newest beside it, and a heat with
-    // journals keeps its own name. Answers the journal that stays where one cannot be removed, and why
+    // journals keeps its own name. The last removal need not reach the disk: a journal that comes back
+    // after a power cut is one whose record or whose rewrite's record the file holds, and is told spent. Answers the journal that stays where one cannot be removed, and why
     // (logged, and told once where `tell`); nothing where none stays.
     struct Journal_stays {
         std::string journal;
         std::string why;
     };
     std::optional<Journal_stays> End_Journals(const std::vector<Header_journal::Kept_Record>& journals, bool tell = true);
-    // Removes one journal: "" when it went, else why not, logged and told once where `tell`.
-    std::string Drop_Journal(const std::string& journal, bool tell = true);
+    // Removes one journal (durably where asked): "" when it went, else why not, logged and told once where
+    // `tell`.
+    std::string Drop_Journal(const std::string& journal, bool tell = true, bool durable = true);
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
     // wrote since this one read it, 61 or 70 where no journal can be made while one stays that a power
     // loss would put back over the write. Nothing when it was written.

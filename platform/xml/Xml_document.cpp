@@ -142,7 +142,15 @@ size_t Append_Non_Ascii(std::string& out, std::string_view s, size_t i) {
 
 // Character data as XML text; `attribute` escapes for a quoted attribute value instead.
 void Append_Escaped(std::string& out, std::string_view s, bool attribute) {
+    const char quote = attribute ? '"' : '>';
     for (size_t i = 0; i < s.size();) {
+        // A run that needs no escape goes across at once.
+        size_t run = i;
+        while (run < s.size() && static_cast<unsigned char>(s[run]) >= 0x20 && static_cast<unsigned char>(s[run]) < 0x80 &&
+               s[run] != '&' && s[run] != '<' && s[run] != quote)
+            ++run;
+        out.append(s.substr(i, run - i));
+        if ((i = run) == s.size()) break;
         char c = s[i];
         auto b = static_cast<unsigned char>(c);
         if (b >= 0x80) {

@@ -2,6 +2,7 @@
 // each file back with the counts, times, segments and starts as captured. The refusals change nothing
 // and stop no other heat.
 #include "Heat_console_fixture.h"
+#include "Journal_files.h"
 #include "Trapped_reports.h"
 #include "Waiting_program.h"
 #include "capture/Form_select_Video.h"
@@ -9,7 +10,6 @@
 #include "platform/sys/Sys_clock.h"
 #include "platform/vb/Error_trap.h"
 #include "store/Binary_file.h"
-#include "store/Header_journal.h"
 
 #include <QAction>
 #include <QMenu>
@@ -383,9 +383,8 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
         {"an abort whose header rewrite has no journal", 2,
          [](Form_capture_multi_file& console) {
              New_Started_Heat(console, 2, "10");
-             const std::string journal = Header_journal::Temporary_Path_Of(console.File_path(2));
-             Binary_file::Set_Fault_Hook([journal](Op op, const std::string& path, int64_t, int64_t) {
-                 return op == Op::open_for_writing && path == journal ? Fault{0, EACCES} : Fault{};
+             Binary_file::Set_Fault_Hook([heat = console.File_path(2)](Op op, const std::string& path, int64_t, int64_t) {
+                 return op == Op::open_for_writing && Journal_Being_Made(path, heat) ? Fault{0, EACCES} : Fault{};
              });
          },
          [](Form_capture_multi_file& console) { console.Handle_Abort(2); },

@@ -1,5 +1,6 @@
 // Heats that survive damage and disk faults: torn header rewrites, heats that cannot be written,
 // damaged size fields, sizes from the file beyond any picture, a full disk, long heats, ticks at the wrap.
+#include "Journal_files.h"
 #include "Store_test_support.h"
 #include "Test_limits.h"
 #include "store/Header_journal.h"
@@ -12,6 +13,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -575,10 +577,10 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
         review.Write_KD3_header();
         review.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
-        // Made under this account's temporary name, itself one the folder takes, and renamed into place.
-        const std::string temporary = Header_journal::Temporary_Path_Of(heat);
-        EXPECT_LE(std::filesystem::path(temporary).filename().string().size(), 255u);
-        EXPECT_NE(std::find(opened.begin(), opened.end(), temporary), opened.end());
+        // The heat's first journal is made in place; beside another one it is made under the program's
+        // temporary name, one the folder takes too.
+        EXPECT_NE(std::find(opened.begin(), opened.end(), journal), opened.end());
+        EXPECT_LE(std::filesystem::path(Header_journal::Temporary_Path_Of(heat)).filename().string().size(), 255u);
         EXPECT_FALSE(Header_journal::Exists(heat));
         EXPECT_EQ(Log_Text().find("The header journal cannot be made"), std::string::npos);
 
@@ -774,8 +776,14 @@ TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_
         SCOPED_TRACE(c.what);
         std::filesystem::remove(Test_folder() + "/Vantorel_eventlog.txt");
         Test_dialogs::Instance().Reset();
-        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == c.refused && file == Header_journal::Temporary_Path_Of(path) ? Fault{0, c.error} : Fault{};
+        // The last journal's removal need not have reached the disk: a rewrite without a journal makes it
+        // durable first, or a power cut would bring that journal back over the new record.
+        bool folder_synced = false;
+        std::vector<bool> synced_before_write;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (op == Op::sync && file == Test_folder()) folder_synced = true;
+            if (op == Op::write && file == path && offset == 0) synced_before_write.push_back(std::exchange(folder_synced, false));
+            return op == c.refused && Journal_Being_Made(file, path) ? Fault{0, c.error} : Fault{};
         });
         Test_dialogs::Instance().Answer(ui::vbOK);
         for (const std::string result : {"first result", "second result", "third result"}) {
@@ -796,6 +804,7 @@ TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_
         EXPECT_NE(Log_Text().find(c.logged), std::string::npos) << Log_Text();
         EXPECT_NE(Log_Text().find("the header is rewritten without it: " + path), std::string::npos);
         Binary_file::Set_Fault_Hook(nullptr);
+        EXPECT_EQ(synced_before_write, std::vector<bool>(3, true));
         Expect_Every_Frame(path, 10);
     }
 }

@@ -2,6 +2,8 @@
 // process: a program held inside its header rewrite keeps every other program's opening and rewrite
 // out until it is done, a journal is restored only when its program is gone, and a segment's end keeps
 // what another program stored meanwhile.
+#include "Journal_files.h"
+#include "Ordinary_user.h"
 #include "Store_test_support.h"
 #include "platform/xml/Xml_document.h"
 #include "store/Header_journal.h"
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -591,7 +592,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     {
         SCOPED_TRACE("a rewrite without room for its journal");
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == Op::write && file == Header_journal::Temporary_Path_Of(path) ? Fault{0, ENOSPC} : Fault{};
+            return op == Op::write && Journal_Being_Made(file, path) ? Fault{0, ENOSPC} : Fault{};
         });
         cls_VideoFile_handler review;
         review.File_name(path);
@@ -777,8 +778,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         return Program([&, uid, body] {
             const std::string log = root + "/log-" + std::to_string(uid);
             std::filesystem::create_directory(log);
-            if (chown(log.c_str(), uid, uid) != 0 || setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
-                return 96;
+            if (chown(log.c_str(), uid, uid) != 0 || !Become_User(uid)) return 96;
             umask(022);
             Module_Vantorel::AppData_Folder = log;
             return body();
@@ -823,7 +823,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         if (Test_dialogs::Instance().Shown_Prompts().size() != 1) return 3;
         // No journal can be made: the result is refused, naming the journal that would stay.
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == Op::write && file == Header_journal::Temporary_Path_Of(heat) ? Fault{0, ENOSPC} : Fault{};
+            return op == Op::write && Journal_Being_Made(file, heat) ? Fault{0, ENOSPC} : Fault{};
         });
         Test_dialogs::Instance().Answer(ui::vbOK);
         if (store_result(store, 5, 58000)) return 4;
@@ -882,7 +882,7 @@ TEST_F(Shared_heat, without_locks_a_consoles_write_keeps_a_result_stored_while_i
             bool held = false;
             Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
                 if (no_lock(op, file)) return Fault{0, ENOLCK};
-                if (op == Op::write && file == Header_journal::Temporary_Path_Of(path) && !held) {
+                if (op == Op::write && Journal_Being_Made(file, path) && !held) {
                     held = true;
                     inside.Give();
                     if (!go.Take()) _exit(97);

@@ -89,7 +89,7 @@ inline void Make_Heat_File(cls_VideoFile_handler& store, const std::string& path
 // The journal a rewrite of the heat's `record` leaves when it is cut short before its new record reached
 // the file: the check of what it was writing names a record nobody wrote.
 inline void Leave_Journal(const std::string& heat, const kd3::Header_Bytes& record) {
-    Header_journal::Keep(heat, 1, record, 0);
+    Header_journal::Keep(heat, 1, record, 0, false);
 }
 
 // Tick, local time and delta of frame n of a heat.
