@@ -4,6 +4,7 @@
 #include "Store_test_support.h"
 #include "Test_limits.h"
 #include "store/Header_journal.h"
+#include "platform/fs/File_system.h"
 #include "platform/vb/Vb_convert.h"
 #include "store/Kd3_format.h"
 
@@ -199,6 +200,46 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
     EXPECT_FALSE(Header_journal::Exists(path));
     EXPECT_NE(Log_Text().find("Header rewrite was interrupted; the header is restored from the journal: " + path),
               std::string::npos);
+}
+
+// A journal an earlier build left ("KDRJ", the record, an FNV-1a check of it and of the heat's name, the
+// name) says nothing of what its rewrite was writing: beside a record that does not parse it is put back,
+// beside one that parses the record stays.
+TEST_F(Store_damage, a_journal_an_earlier_build_left_is_read) {
+    const std::vector<uint8_t> whole = File_Bytes(path);
+    kd3::Header_Bytes record;
+    std::copy_n(whole.begin(), kd3::Header_Length, record.begin());
+    const std::string name = "heat.kd3";
+    std::vector<uint8_t> journal{'K', 'D', 'R', 'J'};
+    journal.insert(journal.end(), record.begin(), record.end());
+    const uint64_t check = fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, record), name);
+    for (int i = 0; i < 8; ++i) journal.push_back(static_cast<uint8_t>(check >> (8 * i)));
+    journal.insert(journal.end(), name.begin(), name.end());
+    struct Case {
+        const char* what;
+        size_t torn_from;  // the file's record is zero from here on; 0: the file holds another whole record
+        bool restored;
+    } cases[] = {{"beside a torn record", 200, true}, {"beside a whole record", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+        }
+        if (!c.torn_from) Edit_Header([](Cls_XML_header& h) { h.File_comment1("stored after the journal"); });
+        std::vector<uint8_t> now = File_Bytes(path);
+        if (c.torn_from) std::fill(now.begin() + static_cast<ptrdiff_t>(c.torn_from), now.begin() + 20000, uint8_t{0});
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(now.data()), static_cast<std::streamsize>(now.size()));
+            std::ofstream kept(Header_journal::Path_Of(path), std::ios::binary | std::ios::trunc);
+            kept.write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
+        }
+        Expect_Every_Frame(path, 10);
+        EXPECT_EQ(File_Bytes(path), c.restored ? whole : now);
+        EXPECT_FALSE(Header_journal::Exists(path));
+    }
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_journal) {
