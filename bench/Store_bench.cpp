@@ -177,35 +177,27 @@ void Bare_Pread(benchmark::State& state) {
 }
 BENCHMARK(Bare_Pread)->Unit(benchmark::kMicrosecond);
 
-// Store_Read_Decode/0 against Bare_Pread in one run, alternating in chunks of the same 32 records, so
-// that both meet the same machine load, each going first in every other chunk (the second finds the
-// records in the processor's cache): the ratio of their times over all chunks, and the least and the
-// median ratio of single chunks.
-void Store_Read_Against_Pread(benchmark::State& state) {
-    constexpr size_t Chunk = 32;
-    const std::string path = Read_File();
-    cls_VideoFile_handler store;
-    store.File_name(path);
-    store.Open_RGB_File();
-    Bare_Reader bare(path);
-    std::vector<int32_t> order = Random_Frames();
-    using Clock = std::chrono::steady_clock;
-    double store_total = 0, bare_total = 0;
+// Seconds `chunk` takes.
+template <class Chunk>
+double Seconds_Of(Chunk&& chunk) {
+    const auto start = std::chrono::steady_clock::now();
+    chunk();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The store's side and the bare side, one chunk each per iteration in turns, each going first in every
+// other chunk (the second may find what the first read in the processor's cache), so that both meet the
+// same machine load. Each side answers the seconds its chunk took. Sets the ratio of their times over all
+// chunks, and the least and the median ratio of single chunks; answers the seconds of each side in all.
+struct Side_totals {
+    double store = 0, bare = 0;
+};
+template <class Store_Chunk, class Bare_Chunk>
+Side_totals Alternate(benchmark::State& state, Store_Chunk&& store_chunk, Bare_Chunk&& bare_chunk) {
+    Side_totals totals;
     std::vector<double> ratios;
-    size_t i = 0;
     bool store_first = true;
     for (auto _ : state) {
-        const size_t from = i;
-        const auto store_chunk = [&] {
-            const Clock::time_point start = Clock::now();
-            for (size_t k = 0; k < Chunk; ++k) store.Read_RGB_sample(order[(from + k) % order.size()], false);
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        const auto bare_chunk = [&] {
-            const Clock::time_point start = Clock::now();
-            for (size_t k = 0; k < Chunk; ++k) bare.Read(order[(from + k) % order.size()]);
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
         double store_time = 0, bare_time = 0;
         if (store_first) {
             store_time = store_chunk();
@@ -215,16 +207,40 @@ void Store_Read_Against_Pread(benchmark::State& state) {
             store_time = store_chunk();
         }
         store_first = !store_first;
-        i += Chunk;
-        store_total += store_time;
-        bare_total += bare_time;
+        totals.store += store_time;
+        totals.bare += bare_time;
         ratios.push_back(store_time / bare_time);
     }
-    store.Close_File();
     std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = store_total / bare_total;
+    state.counters["ratio"] = totals.store / totals.bare;
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    return totals;
+}
+
+// Store_Read_Decode/0 against Bare_Pread in one run, alternating in chunks of the same 32 records.
+void Store_Read_Against_Pread(benchmark::State& state) {
+    constexpr size_t Chunk = 32;
+    const std::string path = Read_File();
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    Bare_Reader bare(path);
+    std::vector<int32_t> order = Random_Frames();
+    size_t store_from = 0, bare_from = 0;
+    Alternate(
+        state,
+        [&] {
+            return Seconds_Of([&] {
+                for (size_t k = 0; k < Chunk; ++k) store.Read_RGB_sample(order[store_from++ % order.size()], false);
+            });
+        },
+        [&] {
+            return Seconds_Of([&] {
+                for (size_t k = 0; k < Chunk; ++k) bare.Read(order[bare_from++ % order.size()]);
+            });
+        });
+    store.Close_File();
 }
 BENCHMARK(Store_Read_Against_Pread)->Unit(benchmark::kMicrosecond);
 
@@ -301,8 +317,9 @@ void Store_Open(benchmark::State& state) {
 }
 BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own: the old record written to a new journal file and made durable with its folder, the new record
-// written in place and made durable, the journal removed and the folder made durable.
+// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own: the
+// old record written to a new journal file and made durable with its folder, the new record written in
+// place and made durable, the journal removed and the folder made durable.
 class Hand_journal {
 public:
     explicit Hand_journal(const std::string& heat)
@@ -334,67 +351,48 @@ private:
 };
 
 // A result stored into a heat's header (the whole record rewritten from the document under its lock, with
-// its journal) against the same journal done by hand, alternating in chunks of 4 on a disk folder, each going first in
-// every other chunk: the ratio of their times over all chunks, and the least and the median ratio of
-// single chunks. What the operator waits for after a lane key is the store's side.
+// its journal) against the same journal done by hand, alternating in chunks of 4 on a disk folder (the
+// temporary folder) as Alternate does, with each side's milliseconds per rewrite. What the operator waits
+// for after a lane key is the store's side.
 void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     constexpr int Chunk = 4;
     const std::string path = Folder() + "/results.kd3";
     const bool vantorel = Module_Vantorel::Vantorel_Mode;
     Module_Vantorel::Vantorel_Mode = true;
     // Both heats made alike, so that neither file's place on the disk favours one side.
-    const std::string copy = Folder() + "/hand.kd3";
-    for (const std::string& heat : {path, copy}) {
+    const std::string by_hand = Folder() + "/hand.kd3";
+    for (const std::string& heat : {path, by_hand}) {
         cls_VideoFile_handler maker;
         New_Heat(maker, heat, 32, 16, 8000);
     }
     cls_VideoFile_handler store;
     store.File_name(path);
     store.Open_RGB_File();
-    Hand_journal hand(copy);
-    using Clock = std::chrono::steady_clock;
-    double store_total = 0, hand_total = 0;
-    std::vector<double> ratios;
+    Hand_journal hand(by_hand);
     int32_t value = 61230;
-    bool store_first = true;
-    for (auto _ : state) {
-        // The lane's result is set in the document before the clock starts: what is timed is the rewrite.
-        const auto store_chunk = [&] {
-            double time = 0;
+    const Side_totals totals = Alternate(
+        state,
+        [&] {
+            // The lane's result is set in the document before the clock starts: what is timed is the rewrite.
+            double seconds = 0;
             for (int k = 0; k < Chunk; ++k) {
                 store.Heat_result(1, static_cast<int16_t>(k), ++value);
-                const Clock::time_point start = Clock::now();
-                if (!store.Write_XML_Header()) throw std::runtime_error("the result was not stored");
-                time += std::chrono::duration<double>(Clock::now() - start).count();
+                seconds += Seconds_Of([&] {
+                    if (!store.Write_XML_Header()) throw std::runtime_error("the result was not stored");
+                });
             }
-            return time;
-        };
-        const auto hand_chunk = [&] {
-            const Clock::time_point start = Clock::now();
-            for (int k = 0; k < Chunk; ++k) hand.Store(++value);
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        double store_time = 0, hand_time = 0;
-        if (store_first) {
-            store_time = store_chunk();
-            hand_time = hand_chunk();
-        } else {
-            hand_time = hand_chunk();
-            store_time = store_chunk();
-        }
-        store_first = !store_first;
-        store_total += store_time;
-        hand_total += hand_time;
-        ratios.push_back(store_time / hand_time);
-    }
+            return seconds;
+        },
+        [&] {
+            return Seconds_Of([&] {
+                for (int k = 0; k < Chunk; ++k) hand.Store(++value);
+            });
+        });
     store.Close_File();
     Module_Vantorel::Vantorel_Mode = vantorel;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["store_ms"] = store_total * 1000 / (Chunk * static_cast<double>(state.iterations()));
-    state.counters["hand_ms"] = hand_total * 1000 / (Chunk * static_cast<double>(state.iterations()));
-    state.counters["ratio"] = store_total / hand_total;
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    const double rewrites = Chunk * static_cast<double>(state.iterations());
+    state.counters["store_ms"] = totals.store * 1000 / rewrites;
+    state.counters["hand_ms"] = totals.bare * 1000 / rewrites;
 }
 BENCHMARK(Result_Store_Against_Hand_Journal)->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -168,14 +168,7 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
     pid_t child = fork();
     if (child == 0) {
         // The first 4096 bytes of the record reach the file, then the process is killed.
-        int calls = 0;
-        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-            if (op == Op::write && file == path && (offset == 0 || calls > 0)) {
-                if (++calls == 2) raise(SIGKILL);
-                return Fault{4096, 0};
-            }
-            return Fault{};
-        });
+        Binary_file::Set_Fault_Hook(Cut_Header_Write(path, 4096));
         cls_VideoFile_handler review;
         review.File_name(path);
         review.Open_RGB_File();

@@ -146,17 +146,11 @@ protected:
         pid_t writer = 0;
         if (cut == Cut::inside_the_write) {
             writer = Program([&, comment, lock_error] {
-                int calls = 0;
                 if (lock_error) Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
-                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-                    if (op == Op::lock && file == path) return Fault{0, lock_error};
-                    // The record's first 4096 bytes reach the file, then the program is killed.
-                    if (op == Op::write && file == path && (offset == 0 || calls > 0)) {
-                        if (++calls == 2) raise(SIGKILL);
-                        return Fault{4096, 0};
-                    }
-                    return Fault{};
-                });
+                // The record's first 4096 bytes reach the file, then the program is killed.
+                Binary_file::Set_Fault_Hook(Cut_Header_Write(path, 4096, [&](Op op, const std::string& file, int64_t, int64_t) {
+                    return op == Op::lock && file == path ? Fault{0, lock_error} : Fault{};
+                }));
                 cls_VideoFile_handler writer;
                 writer.File_name(path);
                 writer.Open_RGB_File();
@@ -223,17 +217,11 @@ TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_r
             // A comment that puts lane 1's result across the cut where it can: "62" before it, "010" after.
             const int64_t padding = 1 + cut - 2 - digits;
             stored_lanes(e.before, std::string(static_cast<size_t>(std::max<int64_t>(padding, 1)), 'c'));
-            if (padding >= 1) ASSERT_EQ(record_text().substr(static_cast<size_t>(cut) - 2, 5), "62010");
+            if (padding >= 1) {
+                ASSERT_EQ(record_text().substr(static_cast<size_t>(cut) - 2, 5), "62010");
+            }
             const pid_t writer = Program([&] {
-                int calls = 0;
-                // The record's first `cut` bytes reach the file, then the program is gone.
-                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-                    if (op == Op::write && file == path && (offset == 0 || calls > 0)) {
-                        if (++calls == 2) raise(SIGKILL);
-                        return Fault{cut, 0};
-                    }
-                    return Fault{};
-                });
+                Binary_file::Set_Fault_Hook(Cut_Header_Write(path, cut));
                 cls_VideoFile_handler store;
                 store.File_name(path);
                 store.Open_RGB_File();
@@ -834,14 +822,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
             return 5;
         store.Heat_result(1, 5, 0);
         // The next store is cut inside its record write.
-        int calls = 0;
-        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-            if (op == Op::write && file == heat && (offset == 0 || calls > 0)) {
-                if (++calls == 2) raise(SIGKILL);
-                return Fault{4096, 0};
-            }
-            return Fault{};
-        });
+        Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, 4096));
         store_result(store, 6, 57000);
         return 6;
     });

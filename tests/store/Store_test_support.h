@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,20 @@ inline void Make_Heat_File(cls_VideoFile_handler& store, const std::string& path
     store.Set_JPG_Maxsize(buffer);
     store.Write_KD3_header();
     store.Close_File();
+}
+
+// A power cut inside a rewrite of the heat's header record: its first `bytes` reach the file, then the
+// program is gone (killed). `also` answers every other call the hook is asked.
+inline Binary_file::Fault_hook Cut_Header_Write(const std::string& heat, int64_t bytes,
+                                               Binary_file::Fault_hook also = nullptr) {
+    return [heat, bytes, also, calls = 0](Binary_file::Operation op, const std::string& file, int64_t offset,
+                                          int64_t size) mutable {
+        if (op == Binary_file::Operation::write && file == heat && (offset == 0 || calls > 0)) {
+            if (++calls == 2) raise(SIGKILL);
+            return Binary_file::Fault{bytes, 0};
+        }
+        return also ? also(op, file, offset, size) : Binary_file::Fault{};
+    };
 }
 
 // The journal a rewrite of the heat's `record` leaves when it is cut short before its new record reached
