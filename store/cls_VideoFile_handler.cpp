@@ -114,23 +114,26 @@ std::string Whole_Header_Text(const kd3::Header_Bytes& record) {
     return text;
 }
 
-// A journal beside the heat that cannot be removed: logged, and told once where `tell`. The heat's record is
-// whole and a journal older than its last rewrite is never put back over it, so the step's outcome stands.
-// Another account's journal in a shared folder is one that cannot be removed.
-void Not_Removed(const std::string& journal, const std::string& heat, const VbError& error, bool tell) {
-    Module_Vantorel::Write_Event_Log("The header journal " + journal + " cannot be removed (" + error.Description() +
-                                     "); the header is whole and the journal is not used again: " + heat);
-    if (tell && Failure_notices::First(journal, error.Number()))
-        Failure_notices::Tell("The header journal " + journal + " cannot be removed (" + error.Description() +
-                                  "). The heat " + heat +
-                                  " keeps its header as it is now; the journal is not used again and may be deleted.",
-                              ui::vbExclamation);
-}
-
 // " (another account's)" for a file another account owns, which this program may not be able to remove.
 std::string Owner_Note(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && st.st_uid != ::geteuid() ? " (another account's)" : "";
+}
+
+// A journal beside the heat that cannot be removed: logged, and told once where `tell`. The heat's record is
+// whole and a journal older than its last rewrite is never put back over it, so the step's outcome stands.
+// Another account's journal in a shared folder is one that cannot be removed. An older journal may go by
+// hand; the newest only together with the older one beside it (`older`), which it keeps from being put back.
+void Not_Removed(const std::string& journal, const std::string& heat, const VbError& error, bool tell,
+                 const std::string& older = {}) {
+    Module_Vantorel::Write_Event_Log("The header journal " + journal + " cannot be removed (" + error.Description() +
+                                     "); the header is whole and the journal is not used again: " + heat);
+    if (tell && Failure_notices::First(journal, error.Number()))
+        Failure_notices::Tell("The header journal " + journal + Owner_Note(journal) + " cannot be removed (" +
+                                  error.Description() + "). The heat " + heat + " keeps its header as it is now; " +
+                                  (older.empty() ? "the journal is not used again and may be deleted."
+                                                 : "the journal may be deleted together with " + older + ", never alone."),
+                              ui::vbExclamation);
 }
 
 // A frame of `width` x `height` turned clockwise into a bottom-up 24-bit picture: the whole frame (mode
@@ -596,9 +599,15 @@ std::optional<cls_VideoFile_handler::Journal_stays> cls_VideoFile_handler::End_J
         try {
             Header_journal::Move(newest, own);
         } catch (const VbError& e) {
-            // The heat's own name holds an older journal another account keeps: both stay.
-            Not_Removed(own, m_File_Name, e, tell);
-            return Journal_stays{own, e.Description()};
+            // Both stay: the heat's own name holds an older journal another account keeps, or the newest is
+            // another account's and cannot leave its name.
+            if (Owner_Note(newest).empty()) {
+                Not_Removed(own, m_File_Name, e, tell);
+                return Journal_stays{own, e.Description()};
+            }
+            const VbError stuck(e.Number(), VbError::Standard_Text(e.Number()) + ": " + newest, e.Source());
+            Not_Removed(newest, m_File_Name, stuck, tell, own);
+            return Journal_stays{newest, stuck.Description()};
         }
     }
     if (std::string why = Drop_Journal(own, tell, false); !why.empty()) return Journal_stays{own, why};

@@ -827,8 +827,25 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         return 6;
     });
     EXPECT_EQ(Exit_Code(second), 128 + SIGKILL);
-    children.clear();
     EXPECT_TRUE(std::filesystem::exists(heat + "-journal-" + std::to_string(Second)));
+    // The first account opens the heat again: the newest journal, the other account's, puts the last whole
+    // record back and stays with the first account's older one, which it keeps from being put back.
+    const pid_t again = account(First, [&] {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        if (store.Heat_result(1, 3) != 60000 || store.Heat_result(1, 4) != 59000) return 1;
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        const std::string newest = heat + "-journal-" + std::to_string(Second);
+        return told.size() == 1 && told[0].starts_with("The header journal " + newest + " (another account's) cannot be "
+                                                       "removed (Permission denied: " + newest + ")") &&
+                       told[0].ends_with("may be deleted together with " + journal + ", never alone.")
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(Exit_Code(again), 0);
+    children.clear();
 
     cls_VideoFile_handler reader;
     reader.File_name(heat);
