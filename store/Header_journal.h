@@ -11,17 +11,18 @@
 // A journal is "<heat>-journal" (where that name would be too long for the folder: the heat name's start,
 // "~" and a hash of the whole heat name, then "-journal"). Where that name holds another account's
 // journal that this program may neither replace nor remove (a shared folder with the sticky bit), the
-// journal is this account's own, "<heat>-journal-<user id>". Beside another journal a journal is made
-// under a temporary name of the program, "<heat>-journal-<user id>-<process id>.new", and renamed into place
-// whole, so a journal cut short never takes the place of one (it stays as that temporary file, never
-// read); a heat's first journal is made in place. Only the newest journal (the highest sequence) speaks for the record; the heat's
-// own name is the last to go, so a heat without "<heat>-journal" has no journal at all.
+// journal is this account's own, "<heat>-journal-<user id>". A heat's first journal is made in place;
+// beside another journal one is made under a temporary name of the program,
+// "<heat>-journal-<user id>-<process id>.new", and renamed into place whole, so a journal cut short never
+// takes the place of one (it stays as that temporary file, never read). Only the newest journal (the
+// highest sequence) speaks for the record; the heat's own name is the last to go, so a heat without
+// "<heat>-journal" has no journal at all.
 //
 // The journal is the magic "KDJ2", the sequence and the check of the record being written (64 bits each,
 // little-endian), the 32016 bytes of the record it keeps, the heat's file name (without its folder), and a
-// 64-bit check of all before it. A journal of an earlier build ("KDRJ", the
-// record, an FNV-1a check of it and the name, the name) is read too: it does not say what its rewrite
-// was writing, so beside it a record that parses is taken as whole.
+// 64-bit check of all before it. A journal of an earlier build ("KDRJ", the record, an FNV-1a check of it
+// and the name, the name) is read too: it does not say what its rewrite was writing, so beside it a record
+// that parses is taken as whole.
 #include "Kd3_format.h"
 
 #include <cstdint>

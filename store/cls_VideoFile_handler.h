@@ -990,8 +990,9 @@ private:
     // the heat's own name go, oldest first; where nothing else stays, the newest takes the heat's own name
     // and goes too. A journal older than the newest that stays keeps the newest beside it, and a heat with
     // journals keeps its own name. The last removal need not reach the disk: a journal that comes back
-    // after a power cut is one whose record or whose rewrite's record the file holds, and is told spent. Answers the journal that stays where one cannot be removed, and why
-    // (logged, and told once where `tell`); nothing where none stays.
+    // after a power cut is one whose record or whose rewrite's record the file holds, and is told spent.
+    // Answers the journal that stays where one cannot be removed, and why (logged, and told once where
+    // `tell`); nothing where none stays.
     struct Journal_stays {
         std::string journal;
         std::string why;
