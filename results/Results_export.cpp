@@ -3,6 +3,7 @@
 #include "Class_Vantorel_result_XML.h"
 #include "Module_Vantorel_export.h"
 #include "header/Cls_XML_header.h"
+#include "review/Heat_header_damage.h"
 #include "review/Module_Vantorel_results.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
@@ -108,6 +109,17 @@ bool Tell_Unwritable_Time(cls_VideoFile_handler& file) {
     }
     if (told.empty()) return false;
     ui::MsgBox(told + "; nothing is exported.", ui::vbOKOnly);
+    return true;
+}
+
+// A lane result record the heat cannot read (a damaged file) cuts the rows at that lane: an export would
+// leave that lane and every one after it out without a word. Told plainly; true when so.
+bool Tell_Unreadable_Results(cls_VideoFile_handler& file) {
+    const Heat_header_damage damage(file);
+    if (!damage.Results_Cut()) return false;
+    ui::MsgBox("The heat " + file.File_name() + " holds a value no capture writes, " + damage.Results_Value() +
+                   ": an export cannot write the results of that lane and those after it; nothing is exported.",
+               ui::vbOKOnly);
     return true;
 }
 
@@ -217,8 +229,9 @@ bool Export_CSV_file(const Open_Heat& heat, const std::string& heat_label, const
             ui::MsgBox("Can't find export folder!");
             return;
         }
-        // Rows that show nothing may be missing what another program stored: that is said first.
-        if (heat.File && Tell_Changed_Heat(*heat.File)) return;
+        // Rows that show nothing may be missing what another program stored, or a lane the heat cannot read:
+        // that is said first.
+        if (heat.File && (Tell_Changed_Heat(*heat.File) || Tell_Unreadable_Results(*heat.File))) return;
         if (rows.empty() || rows.front().Place.empty() || !heat.File) {
             ui::MsgBox("Nothing to export!");
             return;
@@ -252,7 +265,8 @@ bool Export_New_XML_File(const Open_Heat& heat, const std::string& heat_label, c
             ui::MsgBox("Nothing to export!");
             return;
         }
-        if (Tell_Changed_Heat(*heat.File) || Tell_Unwritable_Time(*heat.File)) return;
+        if (Tell_Changed_Heat(*heat.File) || Tell_Unreadable_Results(*heat.File) || Tell_Unwritable_Time(*heat.File))
+            return;
         Last_Export_File = Export_Folder + "/" + Xml_File_Name(heat.File->File_name());
         const std::string path = Last_Export_File;
         const Heat_header h = Read_Header(*heat.File, heat_label, heat.Start_time_caption, true);

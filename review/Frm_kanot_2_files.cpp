@@ -150,7 +150,8 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
             return;
         }
         // A start or a correction no capture writes would count every time shown from it: the heat is refused.
-        if (const Heat_header_damage damage(Replay_File); damage.Refused()) {
+        const Heat_header_damage damage(Replay_File);
+        if (damage.Refused()) {
             Replay_File.Close_File();
             ui::MsgBox(damage.Message(), ui::vbExclamation);
             return;
@@ -183,8 +184,8 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
         Update_Form_Caption();
         // The size as the file system gives it: a heat may pass 2 GiB.
         const double megabytes = static_cast<double>(Non_dependant::Get_File_Size(Filename)) / 1048576.0;
-        Lbl_filesize->setText(QString::fromStdString(std::to_string(Replay_File.Segments_Num()) + "/" +
-                                                     vb::CStr(vb::Round(megabytes, 1)) + " MB"));
+        const std::string segments = damage.Without_Segment_Count() ? "" : std::to_string(Replay_File.Segments_Num()) + "/";
+        Lbl_filesize->setText(QString::fromStdString(segments + vb::CStr(vb::Round(megabytes, 1)) + " MB"));
     });
 }
 

@@ -61,6 +61,7 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
     Cls_XML_header& h = file.Header();
     int32_t start = 0, correction = 0;
     std::optional<std::string> timing = Unreadable("its start", [&] { start = h.Start_local_mill(1); });
+    if (!timing) timing = Unreadable("its start tick", [&] { h.Start_PC_mill(1); });
     if (!timing) timing = Unreadable("its start correction", [&] { correction = h.Heat_Correction_mill(1); });
     if (!timing && !Correction_Fits(correction, start)) timing = Quoted("its start correction", correction);
     if (timing) {
@@ -78,6 +79,11 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
         Add(*course, "it is shown without its lane marks");
     }
 
+    if (auto bad = Unreadable("its segment count", [&] { h.Segments_no(); })) {
+        without_segments_ = true;
+        Add(*bad, "its file size is shown without it");
+    }
+
     int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (auto bad = Unreadable("its goal line", [&] { h.Get_Goalline(x1, y1, x2, y2); })) {
         without_goal_ = true;
@@ -92,6 +98,7 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
                 file.Heat_Goalfield(1, lane);
             })) {
             results_cut_ = true;
+            results_value_ = *bad;
             Add(*bad, "that lane and those after it show no result, and the heat takes no new result");
         }
     }

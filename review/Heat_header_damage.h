@@ -13,12 +13,15 @@ public:
     // Reads every value of the open heat's header that opening it for review takes.
     explicit Heat_header_damage(cls_VideoFile_handler& file);
 
-    // The start or its correction: every time shown is counted from them.
+    // The start, its tick or its correction: every time shown is counted from them.
     bool Refused() const { return refused_; }
     bool Without_Lane_Marks() const { return without_marks_; }
     bool Without_Goal_Line() const { return without_goal_; }
+    bool Without_Segment_Count() const { return without_segments_; }
     // The lane whose result record cannot be read, when one cannot: the loader stops there.
     bool Results_Cut() const { return results_cut_; }
+    // That record as the message names it: `lane 2's result record "x"`; "" when every record can be read.
+    const std::string& Results_Value() const { return results_value_; }
     // The message, one line for each value left out; "" when every value can be taken.
     std::string Message() const;
 
@@ -29,6 +32,8 @@ private:
     bool refused_ = false;
     bool without_marks_ = false;
     bool without_goal_ = false;
+    bool without_segments_ = false;
     bool results_cut_ = false;
+    std::string results_value_;
     std::vector<std::string> lines_;
 };

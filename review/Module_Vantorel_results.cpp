@@ -1,5 +1,6 @@
 #include "Module_Vantorel_results.h"
 
+#include "Heat_header_damage.h"
 #include "Module_Vantorel_course.h"
 #include "header/Cls_XML_header.h"
 #include "platform/ui/Dialog_service.h"
@@ -163,14 +164,16 @@ Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t 
                    ui::vbExclamation);
         return Attach_Outcome::Zero_Time;
     }
-    // The records as the file holds them: a header whose records cannot be read takes no result, so
-    // that no other lane's result is overwritten with what memory holds. A damaged file is no fault of
-    // the program: told as the opening told it.
+    // The records as the file holds them: a header whose records cannot be read (a value that is no
+    // number, a record it lacks) takes no result, so that no other lane's result is overwritten with what
+    // memory holds. A damaged file is no fault of the program: told as the opening told it.
     try {
         Load_All_Heats_Array_from_File(file, Heat);
-    } catch (const Cls_XML_header::Value_error& e) {
-        ui::MsgBox("The heat " + file.File_name() + " holds a value no capture writes, a lane's result record \"" +
-                       e.Text() + "\": the heat takes no new result.",
+    } catch (const VbError&) {
+        const Heat_header_damage damage(file);
+        if (!damage.Results_Cut()) throw;
+        ui::MsgBox("The heat " + file.File_name() + " holds a value no capture writes, " + damage.Results_Value() +
+                       ": the heat takes no new result.",
                    ui::vbOKOnly);
         return Attach_Outcome::Read_Only;
     }

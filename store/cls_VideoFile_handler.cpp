@@ -860,7 +860,7 @@ void cls_VideoFile_handler::Open_RGB_File() {
         // The document still holds the heat opened before: until this heat's header is read, nothing may
         // save it.
         header_readable_ = false;
-        std::string damage;
+        Opened_damage damage;
         try {
             Open_Heat(Binary_file::Mode::read_write);
             length = file_.Size();  // a restored header may have been all that changed, but the file is what counts
@@ -871,11 +871,16 @@ void cls_VideoFile_handler::Open_RGB_File() {
             Close_Unfinished_Open();
             throw;
         }
-        if (!damage.empty()) {
+        if (!damage.what.empty()) {
             // A damaged file is no fault of the program: it is closed with a message, not an error report.
             Close_Unfinished_Open();
-            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + m_File_Name + ": " + damage);
-            ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
+            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + m_File_Name + ": " + damage.Text());
+            if (damage.value)
+                ui::MsgBox("The heat " + m_File_Name + " holds a value no capture writes, " + damage.Text() +
+                               ": the heat is not opened.",
+                           ui::vbExclamation);
+            else
+                ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
         }
         Header_Was_Read();
@@ -895,29 +900,47 @@ void cls_VideoFile_handler::Open_RGB_File() {
     });
 }
 
-std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
+cls_VideoFile_handler::Opened_damage cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
     // The copy read here replaces the one the store held: it comes from the record the opening read.
     header_seen_ = opened_record_;
-    if (!journal_record_ && (length < kd3::Header_Length || !opened_record_)) return "it is shorter than a header record";
+    if (!journal_record_ && (length < kd3::Header_Length || !opened_record_)) return {"it is shorter than a header record"};
     if (!journal_record_) {
         // A record without text (its first sector torn away as it was written) is a damaged file, told in
         // the one message, not an error report before it.
         if (kd3::Get_File_Header(*opened_record_).XML_Length <= 0) {
             header_readable_ = false;
-            return "its header record holds no header text";
+            return {"its header record holds no header text"};
         }
     }
     Read_KD3_Headers();
-    if (!header_readable_) return "its header is not readable";
+    if (!header_readable_) return {"its header is not readable"};
     try {
         Cls_XML_header& h = Header();
-        width_ = h.RGB_X();
-        height_ = h.RGB_Y();
+        // Every value the frames are read by is one a capture writes: any other (no number, one beyond its
+        // width or its range) is a damaged file's, which refuses the heat with the value named.
+        std::string text;
+        const auto read = [&](auto&& get) {
+            try {
+                get();
+                return true;
+            } catch (const Cls_XML_header::Value_error& e) {
+                text = e.Text();
+                return false;
+            }
+        };
+        if (!read([&] { width_ = h.RGB_X(); })) return {"its frame width", text};
+        if (!read([&] { height_ = h.RGB_Y(); })) return {"its frame height", text};
         // Every bitmap and buffer below is sized from the frame size: one that no capture gives is refused
         // before anything is made at it.
         if (width_ <= 0 || height_ <= 0 || width_ > Max_Picture_Side || height_ > Max_Picture_Side)
-            return "its header gives a frame size of " + std::to_string(width_) + " x " + std::to_string(height_) +
-                   " pixels";
+            return {"its frame size", std::to_string(width_) + " x " + std::to_string(height_)};
+        if (!read([&] { static_cast<void>(h.RGB_Sample_Size()); })) return {"its frame record length", text};
+        if (!read([&] { static_cast<void>(h.RGB_Compressed_buffer_Size()); })) return {"its JPEG buffer length", text};
+        if (!read([&] { frame_count_ = h.Frames_no(); })) return {"its frame count", text};
+        if (frame_count_ < 0) return {"its frame count", std::to_string(frame_count_)};
+        const std::string quality = h.RGB_JPEG_Quality();
+        const double quality_value = vb::Val(quality);
+        if (quality_value < INT16_MIN || quality_value > INT16_MAX) return {"its JPEG quality", quality};
         if (field_image_.Width() != width_) {
             Settle_Shown();
             field_image_.Create(width_, height_);
@@ -929,9 +952,7 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
         codec_ = h.RGB_JPEG_Codec();
         rotated_ = h.RGB_Rotated();
         Choose_Record_Length(length);
-        frame_count_ = h.Frames_no();
-        if (frame_count_ < 0) return "its header counts " + std::to_string(frame_count_) + " frames";
-        file_quality_ = vb::To_Int16(static_cast<int64_t>(vb::Val(h.RGB_JPEG_Quality())));
+        file_quality_ = vb::To_Int16(static_cast<int64_t>(quality_value));
         Count_Whole_Records(length);
         if (interlaced_) {
             field_count_ = vb::To_Int32(2 * int64_t{frame_count_});
@@ -944,7 +965,7 @@ std::string cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
         }
     } catch (const VbError& e) {
         if (e.Number() != vb::Err_Object_Not_Set) throw;
-        return "its header lacks an element the frames need";
+        return {"its header lacks an element the frames need"};
     }
     return {};
 }

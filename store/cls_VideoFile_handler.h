@@ -957,8 +957,14 @@ private:
     }
     // Create_File, or with `only_new` Create_New_File.
     bool Create(bool only_new);
-    // Empty when the header read whole; else what is wrong with it.
-    std::string Read_Opened_Header(int64_t length);
+    // What is wrong with the header an opening read: nothing where `what` is empty. `value` is the text of a
+    // value no capture writes (a damaged or hand-edited file), told to the operator with the heat's name.
+    struct Opened_damage {
+        std::string what;
+        std::optional<std::string> value;
+        std::string Text() const { return value ? what + " \"" + *value + "\"" : what; }
+    };
+    Opened_damage Read_Opened_Header(int64_t length);
     // Opens the file, restores an interrupted header rewrite and reads the header record, holding the
     // header's lock for both.
     void Open_Heat(Binary_file::Mode mode);

@@ -66,7 +66,7 @@ int32_t cls_VideoFile_handler::Calculate_Compressed_Size(const std::vector<CVide
 void cls_VideoFile_handler::Open_For_Buffered_Append() {
     // The records keep the store's N, whatever the file's header gives.
     kd3::Record_Bytes kept = write_record_.bytes;
-    std::string damage;
+    Opened_damage damage;
     try {
         Open_Heat(Binary_file::Mode::read_write);
         m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
@@ -75,9 +75,9 @@ void cls_VideoFile_handler::Open_For_Buffered_Append() {
         Close_Unfinished_Open();
         throw;
     }
-    if (!damage.empty()) {
+    if (!damage.what.empty()) {
         Close_Unfinished_Open();
-        vb::Raise(vb::Err_Invalid_Call, "Not a valid vantOrel file: " + m_File_Name + ": " + damage, Source);
+        vb::Raise(vb::Err_Invalid_Call, "Not a valid vantOrel file: " + m_File_Name + ": " + damage.Text(), Source);
     }
     Header_Was_Read();
     Position_at_End();

@@ -32,7 +32,9 @@ TEST(Header_self_test, Leaves_a_header_only_file_with_the_event_name_and_stream_
     EXPECT_NE(text.find("<event_name>test_event</event_name>"), std::string::npos);
     EXPECT_NE(text.find("<b_stream_rotated>f</b_stream_rotated>"), std::string::npos);
     EXPECT_EQ(text.find("kanot"), std::string::npos) << "the application text was set on a closed file";
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>(3, "Not a valid vantOrel file!"));
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+              std::vector<std::string>(3, "The heat " + path + " holds a value no capture writes, its frame size "
+                                                                "\"0 x 0\": the heat is not opened."));
 }
 
 }  // namespace

@@ -294,6 +294,64 @@ TEST_F(Results_export_heat, A_time_an_export_cannot_write_is_told_plainly_and_no
     vb::Set_Error_Reporter(nullptr);
 }
 
+// A lane result record the heat cannot read cuts its results at that lane (the opening says so): an export
+// would leave out that lane and every sound one after it without a word. It says which and writes nothing,
+// before "Nothing to export!", since the rows may be empty for that very reason.
+TEST_F(Results_export_heat, A_lane_record_an_export_cannot_read_is_told_and_nothing_is_written) {
+    const std::string xml_file = Export_Folder + "/VN_Result_Heat12.xml";
+    const std::string csv_file = Export_Folder + "/VN_Result_Heat12.csv";
+    const std::string sound = file.XML_Header_string();
+    const std::string lane_2 = "<lane_record id=\"2\">";
+    const std::string cannot = ": an export cannot write the results of that lane and those after it; nothing is exported.";
+    struct Row {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::string told;
+        std::vector<Result_Row> rows;
+    } rows[] = {
+        {"lane 2's time \"x\"",
+         [&](std::string& text) {
+             const size_t time = text.find("<heat_time_mill>", text.find(lane_2)) + 16;
+             text.replace(time, text.find('<', time) - time, "x");
+         },
+         "The heat " + path + " holds a value no capture writes, lane 2's result record \"x\"" + cannot, shown},
+        {"lane 2's record missing",
+         [&](std::string& text) {
+             const size_t from = text.find(lane_2);
+             const std::string end = "</lane_record>";
+             text.erase(from, text.find(end, from) + end.size() - from);
+         },
+         "The heat " + path + " holds a value no capture writes, lane 2's result record, which it lacks" + cannot,
+         shown},
+        {"lane 0's time \"x\", no rows shown",
+         [&](std::string& text) {
+             const size_t time = text.find("<heat_time_mill>", text.find("<lane_record id=\"0\">")) + 16;
+             text.replace(time, text.find('<', time) - time, "x");
+         },
+         "The heat " + path + " holds a value no capture writes, lane 0's result record \"x\"" + cannot, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string text = sound;
+        row.damage(text);
+        file.XML_Header_string(text);
+        file.Write_KD3_header();
+        const std::pair<const char*, std::function<bool()>> formats[] = {
+            {"csv", [&] { return Export_CSV_file(Heat(), "12", row.rows, alternative); }},
+            {"xml", [&] { return Export_New_XML_File(Heat(), "12", row.rows); }},
+        };
+        for (const auto& [format, run] : formats) {
+            SCOPED_TRACE(format);
+            Test_dialogs::Instance().Reset();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            EXPECT_FALSE(run());
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
+        }
+        EXPECT_FALSE(stdfs::exists(csv_file));
+        EXPECT_FALSE(stdfs::exists(xml_file));
+    }
+}
+
 TEST_F(Results_export_heat, Refusals_write_nothing) {
     const std::string csv = Export_Folder + "/VN_Result_Heat12.csv";
     struct Case {

@@ -8,10 +8,12 @@
 #include "review/Module_Vantorel_course.h"
 #include "review/Module_Vantorel_results.h"
 #include "shell/Module_Vantorel.h"
+#include "store/Kd3_format.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/wait.h>
@@ -401,33 +403,62 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
         Module_Vantorel::AppData_Folder = data_folder;
     }
 
-    // A header whose lane record is not a number: the lanes before it are read, none after it, nothing is
-    // written, no other result lost.
-    std::vector<uint8_t> bytes = File_Bytes(path);
-    const std::string text(bytes.begin(), bytes.begin() + 32016);
-    // Once results were written, a lane without one holds the no-result code: lane 0's, then lane 2's.
-    const std::string record = "<heat_time_mill>999999999</heat_time_mill>";
-    size_t at = text.find(record);
-    at = text.find(record, at + 1);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + 16] = 'x';
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // A header whose lane 2 record is not a number, or lacks lane 2's record: the lanes before it are read,
+    // none after it, and a time, a disqualification or a did-not-start for any lane is refused plainly
+    // (a damaged file is no fault of the program); nothing is written, no other result lost.
+    const std::vector<uint8_t> whole = File_Bytes(path);
+    const std::string record_text(whole.begin(), whole.begin() + kd3::Header_Length);
+    const std::string text = record_text.substr(12, record_text.find('\0', 12) - 12);
+    const size_t lane_2 = text.find("<lane_record id=\"2\">");
+    ASSERT_NE(lane_2, std::string::npos);
+    struct Damage {
+        const char* what;
+        std::function<std::string(std::string)> edit;
+        std::string value;
+    } damages[] = {
+        // Once results were written, a lane without one holds the no-result code.
+        {"not a number",
+         [&](std::string header) {
+             header[header.find("<heat_time_mill>999999999</heat_time_mill>", lane_2) + 16] = 'x';
+             return header;
+         },
+         "lane 2's result record \"x99999999\""},
+        {"missing",
+         [&](std::string header) {
+             const std::string end = "</lane_record>";
+             header.erase(lane_2, header.find(end, lane_2) + end.size() - lane_2);
+             return header;
+         },
+         "lane 2's result record, which it lacks"},
+    };
+    const std::pair<const char*, int32_t> results[] = {{"a time", 0}, {"DSQ", Disqualified}, {"DNS", Did_Not_Start}};
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::vector<uint8_t> bytes = whole;
+        kd3::Header_Bytes record;
+        kd3::Put_File_Header(record, d.edit(text));
+        std::copy(record.begin(), record.end(), bytes.begin());
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        Open(store, path);
+        EXPECT_NE(Error_Of([&] { Load_All_Heats_Array_from_File(store, 1); }), 0);
+        EXPECT_EQ(Lane_To_Place(1), 1);
+        EXPECT_EQ(Go_to_Goal_field(1), 100);
+        EXPECT_EQ(Lane_Active_Heat_Array[2].Heat_result, No_Result);
+        for (const auto& [result, code] : results) {
+            SCOPED_TRACE(result);
+            reports.clear();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            EXPECT_EQ(Attach_Result(store, 3, code, false, 63000, 100, 30), Attach_Outcome::Read_Only);
+            EXPECT_TRUE(reports.empty());
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+                      "The heat " + path + " holds a value no capture writes, " + d.value + ": the heat takes no new result.");
+        }
+        store.Close_File();
+        EXPECT_EQ(File_Bytes(path), bytes);
     }
-    Open(store, path);
-    EXPECT_EQ(Error_Of([&] { Load_All_Heats_Array_from_File(store, 1); }), 13);
-    EXPECT_EQ(Lane_To_Place(1), 1);
-    EXPECT_EQ(Go_to_Goal_field(1), 100);
-    EXPECT_EQ(Lane_Active_Heat_Array[2].Heat_result, No_Result);
-    // A result for it is refused plainly: a damaged file is no fault of the program.
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    EXPECT_EQ(Attach_Result(store, 3, 0, false, 63000, 100, 30), Attach_Outcome::Read_Only);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
-              "The heat " + path + " holds a value no capture writes, a lane's result record \"x99999999\": the heat "
-              "takes no new result.");
-    store.Close_File();
-    EXPECT_EQ(File_Bytes(path), bytes);
 }
 
 // Two programs on one heat (a second account, a second computer on a shared folder): each result rewrites

@@ -897,7 +897,8 @@ TEST_F(Review_fields, A_refused_heat_clears_the_last_one_and_a_heat_cut_short_of
     for (QLabel* label : {w.Label_heatID, w.Label_start_time, w.Lbl_Frame_size, w.Lbl_filesize, w.Lbl_frameno,
                           w.lbl_elapsed_time, w.Label_mismatch})
         EXPECT_EQ(Text(label), "");
-    EXPECT_EQ(Prompts(), std::vector<std::string>{"Not a valid vantOrel file!"});
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"The heat " + huge + " holds a value no capture writes, its frame "
+                                                  "size \"440 x 30000\": the heat is not opened."});
 
     // Cut inside record 6: five frames offered.
     const std::string cut = heats + "/cut.kd3";
@@ -951,7 +952,7 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
         store.Write_KD3_header();
         store.Close_File();
     }
-    enum Outcome { Without_marks, Without_goal, Without_results_from_lane_2, Refused };
+    enum Outcome { Without_marks, Without_goal, Without_results_from_lane_2, Without_segment_count, Refused };
     struct Row {
         const char* element;
         const char* anchor;  // the element is the first after it
@@ -970,11 +971,17 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
         {"heat_correction_mill", "", "-2147483648", "its start correction \"-2147483648\"", Refused},
         {"heat_time_mill", "<lane_record id=\"2\">", "99999999999", "lane 2's result record \"99999999999\"",
          Without_results_from_lane_2},
+        {"start_pc_mill", "", "abc", "its start tick \"abc\"", Refused},
+        {"start_pc_mill", "", "99999999999", "its start tick \"99999999999\"", Refused},
+        {"num_segments", "", "abc", "its segment count \"abc\"", Without_segment_count},
+        {"num_segments", "", "", "its segment count \"\"", Without_segment_count},
+        {"num_segments", "", "99999999999", "its segment count \"99999999999\"", Without_segment_count},
     };
     const std::map<Outcome, std::string> outcomes = {
         {Without_marks, "it is shown without its lane marks"},
         {Without_goal, "it is shown without its goal line"},
         {Without_results_from_lane_2, "that lane and those after it show no result, and the heat takes no new result"},
+        {Without_segment_count, "its file size is shown without it"},
         {Refused, "every time shown is counted from it, so the heat is not opened"},
     };
     struct Compiled {
@@ -1019,6 +1026,11 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
         EXPECT_EQ(Lane_To_Place(1), 1);
         EXPECT_EQ(Lane_To_Place(3), row.outcome == Without_results_from_lane_2 ? 0 : 3);
         EXPECT_EQ(Text(w.Label_heatID), "K1 Final A");
+        EXPECT_EQ(Text(w.Lbl_filesize).find('/') == std::string::npos, row.outcome == Without_segment_count)
+            << Text(w.Lbl_filesize);
+        // A step through the fields reads nothing more the heat cannot give.
+        Show_Field(3);
+        EXPECT_TRUE(reports.empty()) << reports.front();
         w.item_close_Click();
     }
 }

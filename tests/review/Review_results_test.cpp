@@ -18,6 +18,7 @@
 #include "review/Module_Vantorel_results_windows.h"
 #include "shell/Module_Vantorel.h"
 #include "store/Binary_file.h"
+#include "store/Kd3_format.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -559,7 +560,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     Key(Qt::Key_3);
     Is_Compiled = false;
     EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, a lane's result record "
+    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 0's result record "
                                 "\"x99999999\": the heat takes no new result.");
     EXPECT_EQ(Rows(), std::vector<Row>(12));
     w.Close_File();
@@ -581,6 +582,41 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     EXPECT_EQ(std::vector<Row>(shown.begin() + 1, shown.end()), std::vector<Row>(11));
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), lane_3);
+
+    // A header that lacks lane 1's record: the opening says so, and a lane key or a disqualification from
+    // the lane's menu is refused in the same plain words, not with the fault report.
+    {
+        std::vector<uint8_t> bytes = before;
+        std::string header = text.substr(12, text.find('\0', 12) - 12);
+        const size_t record = header.find("<lane_record id=\"1\">");
+        const std::string end = "</lane_record>";
+        header.erase(record, header.find(end, record) + end.size() - record);
+        kd3::Header_Bytes header_record;
+        kd3::Put_File_Header(header_record, header);
+        std::copy(header_record.begin(), header_record.end(), bytes.begin());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        reports.clear();
+        Is_Compiled = true;
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        w.Handle_Open_File(path);
+        EXPECT_NE(Prompts().back().find("lane 1's result record, which it lacks"), std::string::npos) << Prompts().back();
+        Show_Field(51);
+        const std::string refused =
+            "The heat " + path + " holds a value no capture writes, lane 1's result record, which it lacks: the heat "
+            "takes no new result.";
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Key(Qt::Key_3);
+        EXPECT_EQ(Prompts().back(), refused);
+        Current_Lane = 3;
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        w.item_set_disq_Click();
+        EXPECT_EQ(Prompts().back(), refused);
+        Is_Compiled = false;
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        w.Close_File();
+        EXPECT_EQ(File_Bytes(path), bytes);
+    }
 }
 
 // The operator's keys go to the review window: after a heat opens (which shows the docked results

@@ -374,32 +374,55 @@ TEST_F(Store_damage, a_heat_cut_short_offers_only_its_whole_records_and_says_how
     }
 }
 
-// A header that parses but gives a frame size no capture gives, or a negative frame count, is a damaged
-// file like any other: one plain message, the reason in the event log, no error report, the file untouched.
-TEST_F(Store_damage, a_header_with_an_impossible_frame_size_or_count_is_refused_plainly) {
+// A header that parses but holds a value the frames are read by that no capture writes (no number, one
+// beyond its width, a frame size no capture gives, a negative frame count) is a damaged file: one plain
+// message naming the heat and the value, the same in the event log, no error report, the file untouched.
+TEST_F(Store_damage, a_header_value_no_capture_writes_refuses_the_heat_plainly) {
     struct Case {
-        int32_t width, height, frames;
-        std::string reason;
-    } cases[] = {{0, 16, 2, "its header gives a frame size of 0 x 16 pixels"},
-                 {32, -16, 2, "its header gives a frame size of 32 x -16 pixels"},
-                 {4097, 16, 2, "its header gives a frame size of 4097 x 16 pixels"},
-                 {32, 30000, 2, "its header gives a frame size of 32 x 30000 pixels"},
-                 {32, 16, -1, "its header counts -1 frames"}};
+        const char* element;
+        const char* text;
+        std::string value;  // as the message names it
+    } cases[] = {
+        {"RGB_X", "0", "its frame size \"0 x 16\""},
+        {"RGB_Y", "-16", "its frame size \"32 x -16\""},
+        {"RGB_X", "4097", "its frame size \"4097 x 16\""},
+        {"RGB_Y", "30000", "its frame size \"32 x 30000\""},
+        {"RGB_X", "abc", "its frame width \"abc\""},
+        {"RGB_X", "", "its frame width \"\""},
+        {"RGB_X", "40000", "its frame width \"40000\""},
+        {"RGB_Y", "abc", "its frame height \"abc\""},
+        {"RGB_Y", "70000", "its frame height \"70000\""},
+        {"num_frames", "-1", "its frame count \"-1\""},
+        {"num_frames", "abc", "its frame count \"abc\""},
+        {"num_frames", "", "its frame count \"\""},
+        {"num_frames", "99999999999", "its frame count \"99999999999\""},
+        {"RGB_compressed_buffer_size", "abc", "its JPEG buffer length \"abc\""},
+        {"RGB_compressed_buffer_size", "99999999999", "its JPEG buffer length \"99999999999\""},
+        {"RGB_JPEG_Quality", "99999", "its JPEG quality \"99999\""},
+        {"RGB_JPEG_Quality", "-40000", "its JPEG quality \"-40000\""},
+        {"RGB_sample_size", "e9", "its frame record length \"e9\""},
+        {"RGB_sample_size", "", "its frame record length \"\""},
+    };
+    const std::vector<uint8_t> sound = File_Bytes(path);
+    const std::string record(sound.begin(), sound.begin() + kd3::Header_Length);
+    const std::string text = record.substr(12, record.find('\0', 12) - 12);
     const std::string damaged = Path("damaged.kd3");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reason);
-        std::filesystem::copy_file(path, damaged, std::filesystem::copy_options::overwrite_existing);
+        SCOPED_TRACE(std::string(c.element) + " \"" + c.text + "\"");
+        std::string header = text;
+        const std::string open = "<" + std::string(c.element) + ">";
+        const size_t from = header.find(open);
+        ASSERT_NE(from, std::string::npos);
+        const size_t value = from + open.size();
+        header.replace(value, header.find('<', value) - value, c.text);
+        std::vector<uint8_t> bytes = sound;
+        kd3::Header_Bytes edited;
+        kd3::Put_File_Header(edited, header);
+        std::copy(edited.begin(), edited.end(), bytes.begin());
         {
-            cls_VideoFile_handler editor;
-            editor.File_name(damaged);
-            editor.Open_RGB_File();
-            editor.Header().RGB_X(static_cast<int16_t>(c.width));
-            editor.Header().RGB_Y(static_cast<int16_t>(c.height));
-            editor.Header().Frames_no(c.frames);
-            editor.Write_KD3_header();
-            editor.Close_File();
+            std::ofstream out(damaged, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
-        const std::vector<uint8_t> before = File_Bytes(damaged);
         Test_dialogs::Instance().Reset();
         reports.clear();
         Module_Vantorel::Is_Compiled = true;
@@ -409,11 +432,13 @@ TEST_F(Store_damage, a_header_with_an_impossible_frame_size_or_count_is_refused_
         reader.Open_RGB_File();
         Module_Vantorel::Is_Compiled = false;
         EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports[0].description);
-        ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Not a valid vantOrel file!"});
-        EXPECT_NE(Log_Text().find(damaged + ": " + c.reason), std::string::npos) << Log_Text();
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+                  std::vector<std::string>{"The heat " + damaged + " holds a value no capture writes, " + c.value +
+                                           ": the heat is not opened."});
+        EXPECT_NE(Log_Text().find(damaged + ": " + c.value), std::string::npos) << Log_Text();
         EXPECT_FALSE(reader.File_open());
         reader.Write_KD3_header();
-        EXPECT_EQ(File_Bytes(damaged), before);
+        EXPECT_EQ(File_Bytes(damaged), bytes);
     }
 }
 
@@ -738,9 +763,7 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
     } cases[] = {
         {"the journal's record cannot be written back", keep_journal, Op::write, path, vb::Err_Path_File_Access},
         {"the journal's record cannot be made durable", keep_journal, Op::sync, path, vb::Err_Path_File_Access},
-        {"the JPEG quality is beyond a 16-bit number",
-         [&] { Edit_Header([](Cls_XML_header& h) { h.RGB_JPEG_Quality("99999"); }); }, Op::write, "",
-         vb::Err_Overflow, true},
+        {"the first frame record cannot be read", [] {}, Op::read, path, vb::Err_Path_File_Access, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -753,8 +776,10 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
         const std::vector<uint8_t> before = File_Bytes(path), journal_before = File_Bytes(journal);
         cls_VideoFile_handler review;
         ASSERT_TRUE(review.Open_File(other, 0));
-        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == c.op && file == c.file ? Fault{0, EIO} : Fault{};
+        // A read fails only past the header record: the heat's own header is read first.
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            const bool failing = op == c.op && file == c.file && (op != Op::read || offset >= kd3::Header_Length);
+            return failing ? Fault{0, EIO} : Fault{};
         });
         EXPECT_FALSE(review.Open_File(path, 0));
         EXPECT_FALSE(review.File_open());
