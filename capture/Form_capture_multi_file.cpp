@@ -738,6 +738,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         std::string refusal;
         std::string refused_path;
         std::string advice;  // what the operator can do about a refusal
+        bool kept_for_another = false;  // another program stored in the new file before its course was written
         {
             auto lock = recorder_->Lock();
             cls_VideoFile_handler& store = recorder_->Store(s);
@@ -766,12 +767,15 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 store.Capture_Info(obj_Capture_HDMI_ ? obj_Capture_HDMI_->Current_FriendlyName() + " " +
                                                            obj_Capture_HDMI_->Current_PropertyString()
                                                      : std::string());
-                store.Event_name(Event_Name);
+                // The course goes into the document and is written once, below, where the first writing
+                // setter would have opened the file again: a store another program makes in between is met
+                // there alone and told once, as this console's own message.
+                store.Header().Event_name(Event_Name);
                 store.Show_goalline(course.show_goalline);
                 store.Set_Goal_Line(course.goal.x1, course.goal.y1, course.goal.x2, course.goal.y2);
                 store.Lanes_flipped(course.flip_lanes);
                 store.Num_Lanes(course.lane_count);
-                store.Lanes_locked(true);
+                store.Header().Lanes_locked(true);
                 store.Lanes_Visible(course.show_lanes);
                 store.File_comment1(bench_report);
                 for (int16_t lane = 1; lane <= course.lane_count && lane <= static_cast<int16_t>(course.lanes.size()); ++lane)
@@ -779,6 +783,11 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                                         course.lanes[static_cast<size_t>(lane - 1)].Y());
                 store.Heat_ID(1, heat_id);
                 store.Clear_Heats();
+                if (!store.Write_XML_Header("no capture file is made", false)) {
+                    const std::string changed = store.Changed_Refusal("no capture file is made");
+                    vb::Raise(vb::Err_Permission_Denied,
+                              changed.empty() ? "the header of " + path + " could not be written" : changed);
+                }
                 store.Write_KD3_header();
                 store.Close_File();
             } catch (const VbError& e) {
@@ -786,13 +795,10 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 // made, and the empty file it would leave on the stick goes; unless another program has
                 // stored in it meanwhile, which makes it that program's heat too.
                 refusal = e.Description();
-                const bool stored_by_another = !store.Changed_Refusal().empty();
+                kept_for_another = !store.Changed_Refusal().empty();
                 store.Close_File();
                 std::error_code ignored;
-                if (stored_by_another) {
-                    advice = "\r\n\r\nThe file keeps what the other program stored; press New file again for a new "
-                             "file of this heat.\r\n";
-                } else {
+                if (!kept_for_another) {
                     std::filesystem::remove(path, ignored);
                     advice = ".\r\n\r\nFree space on the disk of the capture folder (or make the folder writable "
                              "again), then press New file again.\r\n";
@@ -805,6 +811,14 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
             } else {
                 refused_path = path;
             }
+        }
+        if (kept_for_another) {
+            const std::string told = Frame_capture[i]->title().toStdString() + ": the new capture file " + refused_path +
+                                     " is kept as it is: another program stored a result in it before its course "
+                                     "was written. Press New file again for a new file of this heat.";
+            Write_Event_Log(" " + told);
+            ui::MsgBox(told, ui::vbExclamation);
+            return;
         }
         if (!refusal.empty()) {
             const std::string heat = Frame_capture[i]->title().toStdString();

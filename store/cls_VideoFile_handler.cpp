@@ -288,8 +288,16 @@ std::string cls_VideoFile_handler::Write_Abort_Header() {
         h.Start_PC_mill(1, 0);
         h.Update_Time(Non_dependant::Now_Text());
         h.Update_Program(Module_Vantorel::Program_Name);
-        if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
-        refusal = Store_Header(Own_values::abort);
+        // A heat whose file is gone is not made anew: there is no start to clear.
+        if (!File_open()) {
+            try {
+                Open_Heat(Binary_file::Mode::read_write);
+            } catch (const VbError& e) {
+                if (e.Number() != vb::Err_File_Not_Found) throw;
+                refusal = {e.Number(), "Can't find file " + m_File_Name + "!"};
+            }
+        }
+        if (refusal.reason.empty()) refusal = Store_Header(Own_values::abort);
     } catch (...) {
         h.XML_string(before);
         throw;
@@ -301,7 +309,13 @@ std::string cls_VideoFile_handler::Write_Abort_Header() {
 
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own, std::string_view refused) {
     if (!File_open()) return {};
-    if (m_Read_only) Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
+    if (m_Read_only) {
+        // The console's start and abort are told plainly, as a segment onto the heat is.
+        const std::string why = "The capture file " + m_File_Name + " is read-only";
+        if (own == Own_values::start) return {vb::Err_Permission_Denied, why + "; the start is not recorded."};
+        if (own == Own_values::abort) return {vb::Err_Permission_Denied, why + "; the start is not cleared."};
+        Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
+    }
     // A document that did not come from this file's header must never replace it.
     if (!header_readable_)
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
@@ -660,7 +674,7 @@ void cls_VideoFile_handler::Read_KD3_Headers() {
     });
 }
 
-bool cls_VideoFile_handler::Write_XML_Header(std::string_view refused_change) {
+bool cls_VideoFile_handler::Write_XML_Header(std::string_view refused_change, bool tell) {
     bool refused = false;
     const bool done = vb::Trap(Module_Vantorel::Is_Compiled, Location("Write_XML_header"), [&] {
         if (!Has_XML_header()) {
@@ -677,7 +691,7 @@ bool cls_VideoFile_handler::Write_XML_Header(std::string_view refused_change) {
         // entry of a result, and the header keeps what the other stored.
         if (const Header_refusal refusal = Store_Header(Own_values::none, refused_change); !refusal.reason.empty()) {
             refused = true;
-            ui::MsgBox(refusal.reason, ui::vbOKOnly);
+            if (tell) ui::MsgBox(refusal.reason, ui::vbOKOnly);
         }
     });
     return done && !refused;

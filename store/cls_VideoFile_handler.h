@@ -107,19 +107,22 @@ public:
     void Write_KD3_header();
     // Write_KD3_header at a heat's start: where another program wrote the header since it was read here,
     // the start's values go onto the header as the file holds it. Answers why the start could not be
-    // written, for the operator, or "" when it was; raises as Write_KD3_header on disk failures.
+    // written (a read-only file among the reasons), for the operator, or "" when it was; raises as
+    // Write_KD3_header on disk failures.
     std::string Write_Start_Header();
-    // Heat 1's start cleared and the header written, opening a closed file: where another program wrote
-    // the header since this store last read or wrote it, the start is cleared on the header as the file
-    // holds it. Answers why it was not, for the operator, with the document as it was; "" when it was.
-    // Raises as Write_KD3_header on disk failures.
+    // Heat 1's start cleared and the header written, opening a closed file (never making one that is gone):
+    // where another program wrote the header since this store last read or wrote it, the start is cleared
+    // on the header as the file holds it. Answers why it was not (the file gone or read-only among the
+    // reasons), for the operator, with the document as it was; "" when it was. Raises as Write_KD3_header
+    // on disk failures.
     std::string Write_Abort_Header();
     // Loads the header record of the open file into the document.
     void Read_KD3_Headers();
     // Stamps the document and writes it into the file (opening a closed kd3 file, which stays open).
     // False when the write failed and the error was reported; a store without a header has nothing to
-    // write and answers true. A refusal says that `refused` (what the caller's change leaves undone).
-    bool Write_XML_Header(std::string_view refused = "nothing is stored in it");
+    // write and answers true. A refusal says that `refused` (what the caller's change leaves undone), or,
+    // where the caller tells it in its own words (not `tell`), is only answered false.
+    bool Write_XML_Header(std::string_view refused = "nothing is stored in it", bool tell = true);
     std::string Get_DOM_string();
     void Dump_XML_Header(const std::string& path);
     std::string XML_Header_string();

@@ -12,6 +12,7 @@
 #include "store/Binary_file.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -317,6 +318,96 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
     kd3::Header_Bytes held{};
     std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
     EXPECT_EQ(held, damaged);
+}
+
+// A Start or an Abort the heat's file cannot take (read-only, gone, a header that no longer parses) is told
+// in one plain message, never the program-fault report: the slot stays as it was (not started, or started,
+// never "Aborted"), and no file is made where the heat's was.
+TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plainly_and_the_slot_stays) {
+    Form_capture_multi_file& console = Running_Console();
+    using State = Form_capture_multi_file::Slot_state;
+    const auto read_only = [](const std::string& path) {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    };
+    struct Case {
+        const char* what;
+        bool abort;
+        std::function<void(const std::string&)> damage;
+        std::function<std::string(const std::string& path, const std::string& heat)> told;
+        bool file_stays;
+    } cases[] = {
+        {"a start onto a read-only file", false, read_only,
+         [](const std::string& path, const std::string&) {
+             return "The capture file " + path + " is read-only; the start is not recorded.";
+         },
+         true},
+        {"an abort onto a read-only file", true, read_only,
+         [](const std::string& path, const std::string& heat) {
+             return heat + " is not aborted, it stays started. The capture file " + path +
+                    " is read-only; the start is not cleared.";
+         },
+         true},
+        {"an abort of a heat whose file is gone", true, [](const std::string& path) { std::filesystem::remove(path); },
+         [](const std::string& path, const std::string& heat) {
+             return heat + " is not aborted, it stays started. Can't find file " + path + "!";
+         },
+         false},
+        {"an abort onto a header that no longer parses", true,
+         [](const std::string& path) {
+             kd3::Header_Bytes damaged;
+             kd3::Put_File_Header(damaged, "<vantorel><file_data>");
+             std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+                 .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+         },
+         [](const std::string& path, const std::string& heat) {
+             return heat + " is not aborted, it stays started. The header the heat " + path +
+                    " holds cannot be read (it does not parse); the start is not cleared.";
+         },
+         true},
+    };
+    std::vector<std::string> reports;
+    vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
+                               const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
+    const int16_t slot = 0;
+    int heat_id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.Text_Heat_ID[static_cast<size_t>(slot)]->setText(QString::number(heat_id++));
+        console.Command_newFile_Click(slot);
+        ASSERT_EQ(console.State(slot), State::Initiated);
+        if (c.abort) {
+            console.Handle_Start_Event(slot);
+            ASSERT_EQ(console.State(slot), State::Started);
+        }
+        const std::string path = console.File_path(slot);
+        const std::string heat = console.Frame_capture[static_cast<size_t>(slot)]->title().toStdString();
+        const std::string start_caption = console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString();
+        c.damage(path);
+        Test_dialogs::Instance().Reset();
+        reports.clear();
+        Is_Compiled = true;
+        if (c.abort) {
+            Test_dialogs::Instance().Answer(ui::vbOK);  // "Aborting heat ..., are you sure?"
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            console.Handle_Abort(slot);
+        } else {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            console.Handle_Start_Event(slot);
+        }
+        Is_Compiled = false;
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), c.told(path, heat));
+        EXPECT_EQ(shown.size(), c.abort ? 2u : 1u);
+        EXPECT_EQ(console.State(slot), c.abort ? State::Started : State::Initiated);
+        EXPECT_EQ(console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString(), start_caption);
+        EXPECT_NE(console.Label_heat_time[static_cast<size_t>(slot)]->text(), "Aborted");
+        EXPECT_EQ(std::filesystem::exists(path), c.file_stays);
+        if (c.file_stays) std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        console.Command_Finish_Click(slot);
+    }
+    vb::Set_Error_Reporter(nullptr);
 }
 
 // The dialogs of the script, each checked on entry: the capture worker records on while it is open.
@@ -719,19 +810,22 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
         }
         return Binary_file::Fault{};
     });
-    for (int n = 0; n < 3; ++n) Test_dialogs::Instance().Answer(ui::vbOK);
+    Test_dialogs::Instance().Answer(ui::vbOK);
     console.Text_Heat_ID[0]->setText("6");
     console.Command_newFile_Click(0);
     Binary_file::Set_Fault_Hook(nullptr);
 
+    // One message, that the file was kept for what the other program stored (not the review window's advice
+    // to open the heat again), and the event log says the same.
     EXPECT_TRUE(reports.list.empty()) << reports.list.front();
-    const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
-    ASSERT_EQ(shown.size(), 3u) << testing::PrintToString(shown);
-    for (size_t n = 0; n < 2; ++n)
-        EXPECT_EQ(shown[n].rfind("Another program changed the heat " + path, 0), 0u) << shown[n];
-    EXPECT_EQ(shown[2].rfind("Heat A: no capture file could be made: Another program changed the heat " + path, 0), 0u)
-        << shown[2];
-    EXPECT_NE(shown[2].find("The file keeps what the other program stored"), std::string::npos) << shown[2];
+    const std::string told = "Heat A: the new capture file " + path + " is kept as it is: another program stored a "
+                             "result in it before its course was written. Press New file again for a new file of "
+                             "this heat.";
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+    std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(logged.find(told), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("no capture file could be made"), std::string::npos) << logged;
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Empty);
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     cls_VideoFile_handler reader;
