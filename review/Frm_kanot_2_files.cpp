@@ -121,8 +121,9 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
     });
 }
 
-// The top, left and height that "Use this size/position" stored; the width stays. A text that does not
-// hold three numbers raises its error into the opening's trap.
+// The top, left and height that "Use this size/position" stored, each taken as it is read; the width
+// stays. A text that does not hold three numbers raises its error into the opening's trap where it fails,
+// after the values before it were taken.
 void Frm_kanot_2::Restore_Size_Position() {
     const std::string stored = Non_dependant::Read_Ini("settings", "lastformpos", Ini_file_path, "N/A");
     if (stored == "N/A") return;
@@ -131,8 +132,9 @@ void Frm_kanot_2::Restore_Size_Position() {
         if (i >= values.size()) vb::Raise(vb::Err_Subscript);
         return vb::CLng(vb::Int(vb::CDbl(values[i])));
     };
-    const int32_t top = twips(0), left = twips(1), height = twips(2);
-    Move(left, top, Width(), height);
+    Move(Left(), twips(0));
+    Move(twips(1), Top());
+    Move(Left(), Top(), Width(), twips(2));
 }
 
 void Frm_kanot_2::Open_multi_file(const std::string& Filename) {

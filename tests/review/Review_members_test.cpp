@@ -130,21 +130,23 @@ TEST_F(Review_members, Caption_names_the_open_file_and_closing_empties_the_heat)
 }
 
 // A stored text that is not three numbers (an ini edited by hand) is an error the opening's trap reports,
-// after the heat is open.
+// after the heat is open; the values before the one that fails are taken, top first, then left.
 TEST_F(Review_members, Use_this_size_position_is_restored_when_a_file_opens) {
     Frm_kanot_2& w = Window();
     const std::string path = Heat("size.kd3");
     struct Case {
         const char* stored;
-        bool moves;
+        int32_t top, left;
+        bool height;  // the height is taken too
         const char* report;
-    } cases[] = {{"150,345,8400", true, ""},
-                 {"N/A", false, ""},
-                 {"150,x,8400", false, "Handle_Open_File of Form frm_kanot_2: 13 "},
-                 {"150,345", false, "Handle_Open_File of Form frm_kanot_2: 9 "}};
+    } cases[] = {{"150,345,8400", 150, 345, true, ""},
+                 {"N/A", 0, 0, false, ""},
+                 {"150,x,8400", 150, 0, false, "Handle_Open_File of Form frm_kanot_2: 13 "},
+                 {"150,345", 150, 345, false, "Handle_Open_File of Form frm_kanot_2: 9 "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         w.Move(0, 0);
+        const int32_t height = w.Height();
         Non_dependant::Write_Ini("settings", "lastformpos", c.stored, ini);
         w.item_use_size.Set_Checked(true);
         reports.clear();
@@ -152,10 +154,12 @@ TEST_F(Review_members, Use_this_size_position_is_restored_when_a_file_opens) {
         w.Handle_Open_File(path);
         Is_Compiled = false;
         ASSERT_TRUE(w.Replay_File.File_open());
-        EXPECT_EQ(w.Top(), c.moves ? 150 : 0);
-        EXPECT_EQ(w.Left(), c.moves ? 345 : 0);
-        if (c.moves) {
+        EXPECT_EQ(w.Top(), c.top);
+        EXPECT_EQ(w.Left(), c.left);
+        if (c.height) {
             EXPECT_EQ(w.Height(), 8400);
+        } else {
+            EXPECT_EQ(w.Height(), height);
         }
         if (*c.report) {
             ASSERT_EQ(reports.size(), 1u);
