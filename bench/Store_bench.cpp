@@ -350,8 +350,8 @@ private:
     std::vector<uint8_t> record_, old_;
 };
 
-// A result stored into a heat's header (the whole record rewritten from the document under its lock, with
-// its journal) against the same journal done by hand, alternating in chunks of 4 on a disk folder (the
+// A result stored into a heat's header (the lane's value set in the document, then the whole record rewritten
+// under its lock, with its journal) against the same journal done by hand, alternating in chunks of 4 on a disk folder (the
 // temporary folder) as Alternate does, with each side's milliseconds per rewrite. What the operator waits
 // for after a lane key is the store's side.
 void Result_Store_Against_Hand_Journal(benchmark::State& state) {
@@ -373,15 +373,12 @@ void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     const Side_totals totals = Alternate(
         state,
         [&] {
-            // The lane's result is set in the document before the clock starts: what is timed is the rewrite.
-            double seconds = 0;
-            for (int k = 0; k < Chunk; ++k) {
-                store.Heat_result(1, static_cast<int16_t>(k), ++value);
-                seconds += Seconds_Of([&] {
+            return Seconds_Of([&] {
+                for (int k = 0; k < Chunk; ++k) {
+                    store.Heat_result(1, static_cast<int16_t>(k), ++value);
                     if (!store.Write_XML_Header()) throw std::runtime_error("the result was not stored");
-                });
-            }
-            return seconds;
+                }
+            });
         },
         [&] {
             return Seconds_Of([&] {

@@ -116,6 +116,9 @@ std::vector<Found> Find(const std::string& heat) {
             continue;
         found.push_back({path, Read(path)});
     }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return (a.kept ? a.kept->sequence : 0) < (b.kept ? b.kept->sequence : 0);
+    });
     return found;
 }
 

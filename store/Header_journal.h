@@ -54,7 +54,8 @@ struct Found {
     std::string path;
     std::optional<Kept_Record> kept;  // nothing for a journal that is not whole
 };
-// Every journal beside the heat, whole or not; none without the heat's own journal.
+// Every journal beside the heat, whole or not, oldest first (one that is not whole counts as the oldest);
+// none without the heat's own journal.
 std::vector<Found> Find(const std::string& heat);
 
 // Makes a journal of `record` and the check of the record about to be written, durable (file and

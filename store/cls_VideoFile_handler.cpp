@@ -503,7 +503,6 @@ std::vector<Header_journal::Kept_Record> cls_VideoFile_handler::Heat_Journals() 
     std::vector<Header_journal::Kept_Record> journals;
     for (Header_journal::Found& found : Header_journal::Find(m_File_Name))
         if (found.kept && Foreign_Journal(*found.kept).empty()) journals.push_back(std::move(*found.kept));
-    std::sort(journals.begin(), journals.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
     return journals;
 }
 
@@ -1030,7 +1029,6 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
         }
     }
     if (journals.empty()) return;
-    std::sort(journals.begin(), journals.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
     const Whole_record whole = Last_Whole_Record(Stored_Record(), journals);
     if (whole.in_file) {
         // The newest rewrite never changed the record, or reached the file whole: either way the record stays.
