@@ -37,16 +37,6 @@ std::string Name_Of(const std::string& heat) { return std::filesystem::path(heat
 
 std::string User_Suffix() { return "-journal-" + std::to_string(::geteuid()); }
 
-uint64_t Get_64(const uint8_t* at) {
-    uint64_t value = 0;
-    for (size_t i = 0; i < 8; ++i) value |= uint64_t{at[i]} << (8 * i);
-    return value;
-}
-
-void Put_64(uint8_t* at, uint64_t value) {
-    for (size_t i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 std::optional<Kept_Record> Read(const std::string& path) {
     Binary_file journal;
     try {
@@ -61,9 +51,9 @@ std::optional<Kept_Record> Read(const std::string& path) {
     if (std::equal(Magic.begin(), Magic.end(), bytes.begin())) {
         if (got < Name_Offset + Check_Length || got > Longest) return std::nullopt;
         const size_t check_at = got - Check_Length;
-        if (Get_64(bytes.data() + check_at) != fs::Check_64(std::span(bytes.data(), check_at))) return std::nullopt;
-        kept.sequence = Get_64(bytes.data() + Sequence_Offset);
-        kept.writing = Get_64(bytes.data() + Writing_Offset);
+        if (fs::Get_LE64(bytes.data() + check_at) != fs::Check_64(std::span(bytes.data(), check_at))) return std::nullopt;
+        kept.sequence = fs::Get_LE64(bytes.data() + Sequence_Offset);
+        kept.writing = fs::Get_LE64(bytes.data() + Writing_Offset);
         std::copy_n(bytes.begin() + Record_Offset, kd3::Header_Length, kept.record.begin());
         kept.heat_name.assign(bytes.begin() + Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(check_at));
         return kept;
@@ -72,7 +62,7 @@ std::optional<Kept_Record> Read(const std::string& path) {
     if (got < Earlier_Name_Offset || got > Earlier_Name_Offset + fs::Name_Max) return std::nullopt;
     std::copy_n(bytes.begin() + 4, kd3::Header_Length, kept.record.begin());
     kept.heat_name.assign(bytes.begin() + Earlier_Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(got));
-    if (Get_64(bytes.data() + Earlier_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), kept.heat_name))
+    if (fs::Get_LE64(bytes.data() + Earlier_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), kept.heat_name))
         return std::nullopt;
     return kept;
 }
@@ -127,12 +117,12 @@ std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_B
     const std::string name = Name_Of(heat);
     std::vector<uint8_t> bytes(Name_Offset + name.size() + Check_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
-    Put_64(bytes.data() + Sequence_Offset, sequence);
-    Put_64(bytes.data() + Writing_Offset, writing);
+    fs::Put_LE64(bytes.data() + Sequence_Offset, sequence);
+    fs::Put_LE64(bytes.data() + Writing_Offset, writing);
     std::copy(record.begin(), record.end(), bytes.begin() + Record_Offset);
     std::copy(name.begin(), name.end(), bytes.begin() + Name_Offset);
     const size_t check_at = bytes.size() - Check_Length;
-    Put_64(bytes.data() + check_at, fs::Check_64(std::span(bytes.data(), check_at)));
+    fs::Put_LE64(bytes.data() + check_at, fs::Check_64(std::span(bytes.data(), check_at)));
     std::string path = Path_Of(heat);
     if (first) {
         // Made in place: cut short there, it is the heat's only journal, not whole, and dropped.

@@ -302,13 +302,18 @@ constexpr uint64_t Prime_1 = 0x9E3779B185EBCA87ull, Prime_2 = 0xC2B2AE3D27D4EB4F
 
 uint64_t Rotate_Left(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
 uint64_t Round(uint64_t lane, uint64_t input) { return Rotate_Left(lane + input * Prime_2, 31) * Prime_1; }
-uint64_t Little_Endian_64(const uint8_t* at) {
+
+}  // namespace
+
+uint64_t Get_LE64(const uint8_t* at) {
     uint64_t value = 0;
     for (int i = 0; i < 8; ++i) value |= uint64_t{at[i]} << (8 * i);
     return value;
 }
 
-}  // namespace
+void Put_LE64(uint8_t* at, uint64_t value) {
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
 
 uint64_t Check_64(std::span<const uint8_t> bytes) {
     const uint8_t* at = bytes.data();
@@ -317,12 +322,12 @@ uint64_t Check_64(std::span<const uint8_t> bytes) {
     if (left >= 32) {
         uint64_t lanes[4] = {Prime_1 + Prime_2, Prime_2, 0, 0 - Prime_1};
         for (; left >= 32; at += 32, left -= 32)
-            for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Little_Endian_64(at + 8 * i));
+            for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Get_LE64(at + 8 * i));
         check = Rotate_Left(lanes[0], 1) + Rotate_Left(lanes[1], 7) + Rotate_Left(lanes[2], 12) + Rotate_Left(lanes[3], 18);
         for (uint64_t lane : lanes) check = (check ^ Round(0, lane)) * Prime_1 + Prime_4;
     }
     check += bytes.size();
-    for (; left >= 8; at += 8, left -= 8) check = Rotate_Left(check ^ Round(0, Little_Endian_64(at)), 27) * Prime_1 + Prime_4;
+    for (; left >= 8; at += 8, left -= 8) check = Rotate_Left(check ^ Round(0, Get_LE64(at)), 27) * Prime_1 + Prime_4;
     for (; left > 0; ++at, --left) check = Rotate_Left(check ^ (*at * Prime_5), 11) * Prime_1;
     check ^= check >> 33;
     check *= Prime_2;

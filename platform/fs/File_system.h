@@ -126,6 +126,10 @@ uint64_t Fnv_1a(uint64_t hash, const Bytes& bytes) {
 // their length, changes it but for a chance of one in 2^64.
 uint64_t Check_64(std::span<const uint8_t> bytes);
 
+// A 64-bit number kept on disk little-endian, as every machine reads it.
+uint64_t Get_LE64(const uint8_t* at);
+void Put_LE64(uint8_t* at, uint64_t value);
+
 // The running executable's full path; "" when the system does not tell.
 std::string Executable_Path();
 
