@@ -964,7 +964,7 @@ private:
     // value no capture writes (a damaged or hand-edited file), told to the operator with the heat's name.
     struct Opened_damage {
         std::string what;
-        std::optional<std::string> value;
+        std::optional<std::string> value = std::nullopt;
         std::string Text() const { return value ? what + " \"" + *value + "\"" : what; }
     };
     Opened_damage Read_Opened_Header(int64_t length);
