@@ -332,7 +332,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     if (own == Own_values::start) refused = "the start is not recorded";
     if (own == Own_values::abort) refused = "the start is not cleared";
     // Without the lock another program may store while the journal is made: the record is read again right
-    // before it is written over, and one that changed meanwhile is taken as at first, once more at most.
+    // before it is written over, and one that changed meanwhile is taken as at first, twice more at most.
     constexpr int Passes = 3;
     for (int pass = 1;; ++pass) {
         const std::optional<kd3::Header_Bytes> now = Stored_Record();
