@@ -1,7 +1,8 @@
 // The capture file store on its hot paths: appending 440 x 1080 frames from memory, reading and
 // decoding random frames beside bare pread calls of the same records and bare TurboJPEG decoding of the
-// same streams, opening a long file beside a short one (opening must not read the whole file), and a
-// result stored into a heat's header beside the same rollback journal done by hand.
+// same streams, opening a long file beside a short one (opening must not read the whole file), opening a
+// heat in a full folder beside the same reads by hand, and a result stored into a heat's header beside the
+// same rollback journal done by hand.
 #include "imaging/cDIBSection.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -316,14 +318,64 @@ void Store_Open(benchmark::State& state) {
 }
 BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own: the
-// old record written to a new journal file and made durable with its folder, the new record written in
-// place and made durable, the journal removed and the folder made durable.
+// Opening a heat of 20 small frames (its header record read under its lock, its journals looked for, three
+// probe records read) in a folder that holds range(0) other files, against the same reads by hand (the file
+// opened, the header record and the same three records read, the file closed), alternating in chunks of 8.
+// The journals are looked for by listing the folder: what that costs in a full heat folder.
+void Store_Open_Beside_Files(benchmark::State& state) {
+    constexpr int Chunk = 8;
+    const auto others = state.range(0);
+    const std::string folder = Folder() + "/beside_" + std::to_string(others);
+    std::filesystem::create_directory(folder);
+    for (int64_t n = 0; n < others; ++n) std::ofstream(folder + "/Heat" + std::to_string(n) + " 2026-06-01 10.00.00.kd3");
+    const std::string path = folder + "/open.kd3";
+    std::vector<std::vector<uint8_t>> small;
+    for (uint32_t n = 1; n <= 4; ++n) small.push_back(Camera_JPEG(32, 16, n));
+    cls_VideoFile_handler store;
+    New_Heat(store, path, 32, 16, Buffer_For(small));
+    Append_All(store, path, small, 20);
+    store.File_name(path);
+    store.Open_RGB_File();
+    const int64_t record = store.RGB_video_adress(2) - store.RGB_video_adress(1);
+    const int64_t probes[] = {store.RGB_video_adress(1) - 1, store.RGB_video_adress(2) - 1, store.RGB_video_adress(20) - 1};
+    store.Close_File();
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(record, kd3::Header_Length)));
+    Alternate(
+        state,
+        [&] {
+            return Seconds_Of([&] {
+                for (int k = 0; k < Chunk; ++k) {
+                    store.Open_RGB_File();
+                    benchmark::DoNotOptimize(store.Num_Frames());
+                    store.Close_File();
+                }
+            });
+        },
+        [&] {
+            return Seconds_Of([&] {
+                for (int k = 0; k < Chunk; ++k) {
+                    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+                    if (fd < 0 || ::pread(fd, bytes.data(), kd3::Header_Length, 0) != kd3::Header_Length)
+                        throw std::runtime_error("the heat cannot be read by hand");
+                    for (int64_t at : probes)
+                        if (::pread(fd, bytes.data(), static_cast<size_t>(record), at) != record)
+                            throw std::runtime_error("a record cannot be read by hand");
+                    ::close(fd);
+                }
+            });
+        });
+}
+BENCHMARK(Store_Open_Beside_Files)->Arg(0)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own, as the
+// store does it: the old record written to a journal made exclusively under a new name and made durable
+// with its folder, the new record written in place and made durable, the journal removed (its removal
+// need not reach the disk: the record's stamp tells a journal that comes back spent).
 class Hand_journal {
 public:
     explicit Hand_journal(const std::string& heat)
         : heat_(::open(heat.c_str(), O_RDWR | O_CLOEXEC)), folder_(::open(Folder().c_str(), O_RDONLY | O_CLOEXEC)),
-          journal_(heat + "-journal"), record_(kd3::Header_Length), old_(kd3::Header_Length + 28) {
+          journal_(heat + "-journal-"), record_(kd3::Header_Length), old_(kd3::Header_Length + 60) {
         if (heat_ < 0 || folder_ < 0 || ::pread(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length)
             throw std::runtime_error("the heat cannot be opened by hand");
     }
@@ -332,14 +384,15 @@ public:
         ::close(folder_);
     }
     void Store(int32_t value) {
-        std::copy(record_.begin(), record_.end(), old_.begin() + 4);
+        std::copy(record_.begin(), record_.end(), old_.begin() + 36);
         // A result's digit changes in place, as a result stored changes the record.
         record_[200] = static_cast<uint8_t>('0' + value % 10);
-        const int journal = ::open(journal_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const std::string name = journal_ + std::to_string(value);
+        const int journal = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (journal < 0 || ::pwrite(journal, old_.data(), old_.size(), 0) != static_cast<ssize_t>(old_.size()) ||
             ::fsync(journal) != 0 || ::close(journal) != 0 || ::fsync(folder_) != 0 ||
             ::pwrite(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length || ::fsync(heat_) != 0 ||
-            ::unlink(journal_.c_str()) != 0 || ::fsync(folder_) != 0)
+            ::unlink(name.c_str()) != 0)
             throw std::runtime_error("the hand journal failed");
     }
 

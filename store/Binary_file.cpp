@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -60,19 +61,22 @@ void Binary_file::Open(const std::string& path, Mode mode) {
     case Mode::read_write_new: flags = O_RDWR | O_CREAT; break;
     case Mode::read_write_empty: flags = O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::read_only: flags = O_RDONLY; break;
+    case Mode::read_regular: flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY; break;
     }
-    Open_With(path, flags, mode != Mode::read_only);
+    Open_With(path, flags, mode != Mode::read_only && mode != Mode::read_regular);
 }
 
-bool Binary_file::Create_New(const std::string& path) { return Open_With(path, O_RDWR | O_CREAT | O_EXCL, true); }
+bool Binary_file::Create_New(const std::string& path, mode_t mode) {
+    return Open_With(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, mode);
+}
 
-bool Binary_file::Open_With(const std::string& path, int flags, bool writing) {
+bool Binary_file::Open_With(const std::string& path, int flags, bool writing, mode_t mode) {
     Close();
     if (writing) {
         std::signal(SIGXFSZ, SIG_IGN);
         if (Fault fault = Ask(Operation::open_for_writing, path, 0, 0); fault.error) Raise_Errno(fault.error, path);
     }
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST && (flags & O_EXCL)) return false;
     if (fd < 0) Raise_Errno(errno, path);
     fd_ = fd;
@@ -94,6 +98,21 @@ int64_t Binary_file::Size() const {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
     return st.st_size;
+}
+
+struct stat Binary_file::Status() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
+    return st;
+}
+
+int Binary_file::Change_Owner(uid_t owner, gid_t group) {
+    if (fd_ < 0) return EBADF;
+    return ::fchown(fd_, owner, group) == 0 ? 0 : errno;
+}
+
+void Binary_file::Change_Mode(mode_t mode) {
+    if (fd_ < 0 || ::fchmod(fd_, mode) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
 }
 
 bool Binary_file::Path_Names_Open_File() const {
@@ -189,6 +208,21 @@ void Binary_file::Remove_File(const std::string& path) {
 void Binary_file::Rename(const std::string& from, const std::string& to) {
     if (Fault fault = Ask(Operation::rename, to, 0, 0); fault.error) Raise_Errno(fault.error, to);
     if (::rename(from.c_str(), to.c_str()) != 0) Raise_Errno(errno, to);
+}
+
+bool Binary_file::Rename_New(const std::string& from, const std::string& to) {
+    if (Fault fault = Ask(Operation::rename, to, 0, 0); fault.error) Raise_Errno(fault.error, to);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    // A file system that cannot rename without replacing: a second name made where none is, then the first
+    // name removed.
+    if (errno != EINVAL && errno != ENOSYS) Raise_Errno(errno, to);
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        Raise_Errno(errno, to);
+    }
+    if (::unlink(from.c_str()) != 0) Raise_Errno(errno, from);
+    return true;
 }
 
 void Binary_file::Sync_Folder_Of(const std::string& path) {

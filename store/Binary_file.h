@@ -10,9 +10,12 @@
 #include <span>
 #include <string>
 
+#include <sys/stat.h>
+
 class Binary_file {
 public:
-    enum class Mode { read_write, read_write_new, read_write_empty, read_only };
+    // read_regular reads a file without following a symbolic link or waiting for a FIFO's writer.
+    enum class Mode { read_write, read_write_new, read_write_empty, read_only, read_regular };
 
     Binary_file() = default;
     ~Binary_file();
@@ -21,9 +24,10 @@ public:
 
     // read_write_new creates a missing file; read_write_empty also cuts an existing one to nothing.
     void Open(const std::string& path, Mode mode);
-    // Creates the file for reading and writing; false, with nothing opened, when the name is taken (an
-    // existing file is never opened or cut, however close the other creation came). Raises as Open does.
-    bool Create_New(const std::string& path);
+    // Creates the file for reading and writing with `mode` (less the process's umask); false, with nothing
+    // opened, when the name is taken, also by a symbolic link (an existing file is never opened, cut or
+    // reached through a link, however close the other creation came). Raises as Open does.
+    bool Create_New(const std::string& path, mode_t mode = 0666);
     void Close();
     bool Is_Open() const { return fd_ >= 0; }
     // The lowest number from 1 that no other open file holds; 0 while closed.
@@ -31,6 +35,12 @@ public:
     const std::string& Path() const { return path_; }
 
     int64_t Size() const;
+    // The open file's status (owner, mode, links, ...).
+    struct stat Status() const;
+    // Gives the open file to another owner or group (-1 keeps one): 0 or the errno that refused it.
+    int Change_Owner(uid_t owner, gid_t group);
+    // Sets the open file's permission bits as they are, whatever the umask.
+    void Change_Mode(mode_t mode);
     // The current position: where the last read or write ended (0 after opening), or where Seek put it.
     int64_t Position() const { return position_; }
     void Seek(int64_t offset) { position_ = offset; }
@@ -58,6 +68,8 @@ public:
     static void Remove_File(const std::string& path);
     // Renames `from` to `to`, over a file of that name (within one folder: at once, whole or not at all).
     static void Rename(const std::string& from, const std::string& to);
+    // Renames `from` to `to` where no file has that name; false, with nothing changed, where one has.
+    static bool Rename_New(const std::string& from, const std::string& to);
     // Makes the creation or removal of files in the folder that holds `path` durable.
     static void Sync_Folder_Of(const std::string& path);
 
@@ -75,7 +87,7 @@ public:
 
 private:
     // False only when O_EXCL finds the name taken.
-    bool Open_With(const std::string& path, int flags, bool writing);
+    bool Open_With(const std::string& path, int flags, bool writing, mode_t mode = 0666);
 
     int fd_ = -1;
     int16_t number_ = 0;

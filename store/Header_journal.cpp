@@ -6,178 +6,255 @@
 #include "platform/vb/VbError.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include <dirent.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Header_journal {
 
 namespace {
 
-constexpr std::string_view Magic = "KDJ2";
+constexpr std::string_view Magic = "KDJ3";
 constexpr size_t Sequence_Offset = 4;
 constexpr size_t Writing_Offset = 12;
-constexpr size_t Record_Offset = 20;
+constexpr size_t Heat_Offset = 20;
+constexpr size_t Rewrite_Offset = 28;
+constexpr size_t Record_Offset = 36;
 constexpr size_t Name_Offset = Record_Offset + kd3::Header_Length;
 constexpr size_t Check_Length = 8;
 
-// An earlier build's journal: the magic, the record, an FNV-1a check of it and of the name that follows.
-constexpr std::string_view Earlier_Magic = "KDRJ";
-constexpr size_t Earlier_Check_Offset = 4 + kd3::Header_Length;
-constexpr size_t Earlier_Name_Offset = Earlier_Check_Offset + Check_Length;
+// The journal of the build before: no heat or rewrite number.
+constexpr std::string_view Earlier_Magic = "KDJ2";
+constexpr size_t Earlier_Record_Offset = 20;
+constexpr size_t Earlier_Name_Offset = Earlier_Record_Offset + kd3::Header_Length;
+
+// The first build's journal: the magic, the record, an FNV-1a check of it and of the name that follows.
+constexpr std::string_view First_Magic = "KDRJ";
+constexpr size_t First_Check_Offset = 4 + kd3::Header_Length;
+constexpr size_t First_Name_Offset = First_Check_Offset + Check_Length;
 
 // A file name is at most 255 bytes; a journal naming a longer one is none of ours.
 constexpr size_t Longest = Name_Offset + fs::Name_Max + Check_Length;
 
-std::string Name_Of(const std::string& heat) { return std::filesystem::path(heat).filename().string(); }
+constexpr std::string_view Ending = "-journal";
+// The letters of a fresh name: 13 of them hold 64 random bits.
+constexpr std::string_view Letters = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t Tag_Length = 13;
+// The longest ending a journal name may have, and so the shortest start of the heat's name it keeps.
+constexpr size_t Longest_Tag = 32;
+constexpr size_t Shortest_Kept = fs::Name_Max - (Ending.size() + 1 + Longest_Tag) - 17 - 3;
 
-std::string User_Suffix() { return "-journal-" + std::to_string(::geteuid()); }
+std::string Name_Of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::optional<Kept_Record> Read(const std::string& path) {
-    Binary_file journal;
-    try {
-        journal.Open(path, Binary_file::Mode::read_only);
-    } catch (...) {
-        return std::nullopt;
+std::string Fresh_Tag() {
+    uint64_t bits = fs::Random_64();
+    std::string tag(Tag_Length, '0');
+    for (char& letter : tag) {
+        letter = Letters[bits % Letters.size()];
+        bits /= Letters.size();
     }
-    std::vector<uint8_t> bytes(Longest + 1);
-    const auto got = static_cast<size_t>(journal.Read_At(0, bytes));
+    return tag;
+}
+
+bool Trusted(const struct stat& journal, const struct stat& heat) {
+    if (!May_Write(journal.st_uid, heat)) return false;
+    // Nobody may change it who may not write the heat.
+    const bool all_write_heat = (heat.st_mode & S_IWOTH) != 0;
+    if ((journal.st_mode & S_IWOTH) && !all_write_heat) return false;
+    if ((journal.st_mode & S_IWGRP) && !all_write_heat && !(journal.st_gid == heat.st_gid && (heat.st_mode & S_IWGRP)))
+        return false;
+    return true;
+}
+
+std::string What_It_Is(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_nlink != 1) return "a file with " + std::to_string(st.st_nlink) + " names";
+    return {};
+}
+
+// A whole journal's content, or nothing for one cut short.
+std::optional<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got) {
     Kept_Record kept;
-    kept.path = path;
-    if (std::equal(Magic.begin(), Magic.end(), bytes.begin())) {
-        if (got < Name_Offset + Check_Length || got > Longest) return std::nullopt;
+    const auto starts = [&](std::string_view magic) { return got >= 4 && std::equal(magic.begin(), magic.end(), bytes.begin()); };
+    const auto checked = [&](size_t name_at) {
+        if (got < name_at + Check_Length || got > name_at + fs::Name_Max + Check_Length) return false;
         const size_t check_at = got - Check_Length;
-        if (fs::Get_LE64(bytes.data() + check_at) != fs::Check_64(std::span(bytes.data(), check_at))) return std::nullopt;
-        kept.sequence = fs::Get_LE64(bytes.data() + Sequence_Offset);
-        kept.writing = fs::Get_LE64(bytes.data() + Writing_Offset);
+        if (fs::Get_LE64(bytes.data() + check_at) != fs::Check_64(std::span(bytes.data(), check_at))) return false;
+        kept.heat_name.assign(bytes.begin() + static_cast<ptrdiff_t>(name_at), bytes.begin() + static_cast<ptrdiff_t>(check_at));
+        return true;
+    };
+    if (starts(Magic)) {
+        if (!checked(Name_Offset)) return std::nullopt;
+        kept.heat = fs::Get_LE64(bytes.data() + Heat_Offset);
+        kept.rewrite = fs::Get_LE64(bytes.data() + Rewrite_Offset);
         std::copy_n(bytes.begin() + Record_Offset, kd3::Header_Length, kept.record.begin());
-        kept.heat_name.assign(bytes.begin() + Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(check_at));
+    } else if (starts(Earlier_Magic)) {
+        if (!checked(Earlier_Name_Offset)) return std::nullopt;
+        std::copy_n(bytes.begin() + Earlier_Record_Offset, kd3::Header_Length, kept.record.begin());
+    } else if (starts(First_Magic)) {
+        if (got < First_Name_Offset || got > First_Name_Offset + fs::Name_Max) return std::nullopt;
+        std::copy_n(bytes.begin() + 4, kd3::Header_Length, kept.record.begin());
+        kept.heat_name.assign(bytes.begin() + First_Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(got));
+        if (fs::Get_LE64(bytes.data() + First_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), kept.heat_name))
+            return std::nullopt;
         return kept;
-    }
-    if (!std::equal(Earlier_Magic.begin(), Earlier_Magic.end(), bytes.begin())) return std::nullopt;
-    if (got < Earlier_Name_Offset || got > Earlier_Name_Offset + fs::Name_Max) return std::nullopt;
-    std::copy_n(bytes.begin() + 4, kd3::Header_Length, kept.record.begin());
-    kept.heat_name.assign(bytes.begin() + Earlier_Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(got));
-    if (fs::Get_LE64(bytes.data() + Earlier_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), kept.heat_name))
+    } else {
         return std::nullopt;
+    }
+    kept.sequence = fs::Get_LE64(bytes.data() + Sequence_Offset);
+    kept.writing = fs::Get_LE64(bytes.data() + Writing_Offset);
     return kept;
+}
+
+// What the file at `path` is, or nothing where it went meanwhile.
+std::optional<Found> Look_At(const std::string& path, const struct stat& heat, const struct timespec* heat_birth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    Found found;
+    found.path = path;
+    found.kind = Kind::not_a_journal;
+    found.owner = st.st_uid;
+    found.older_than_heat = heat_birth && (st.st_mtim.tv_sec < heat_birth->tv_sec ||
+                                           (st.st_mtim.tv_sec == heat_birth->tv_sec && st.st_mtim.tv_nsec < heat_birth->tv_nsec));
+    if (found.why = What_It_Is(st); !found.why.empty()) return found;
+    if (!Trusted(st, heat)) {
+        found.kind = Kind::not_trusted;
+        return found;
+    }
+    Binary_file journal;
+    std::vector<uint8_t> bytes(Longest + 1);
+    size_t got = 0;
+    try {
+        journal.Open(path, Binary_file::Mode::read_regular);
+        // Still the file looked at: a link or a FIFO put in its place meanwhile is not read.
+        const struct stat opened = journal.Status();
+        if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+            found.why = "replaced while it was read";
+            return found;
+        }
+        got = static_cast<size_t>(journal.Read_At(0, bytes));
+    } catch (const VbError& e) {
+        found.kind = Kind::unreadable;
+        found.why = e.Description();
+        return found;
+    }
+    found.kept = Parse(bytes, got);
+    found.kind = found.kept ? Kind::journal : Kind::cut_short;
+    if (found.kept) found.kept->path = path;
+    return found;
 }
 
 }  // namespace
 
-std::string Path_Of(const std::string& heat) { return fs::Fitting_Path(heat, "-journal"); }
+std::string Heat_Path(const std::string& heat) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::canonical(heat, ec);
+    return ec ? heat : resolved.string();
+}
 
-std::string Own_Path_Of(const std::string& heat) { return fs::Fitting_Path(heat, User_Suffix()); }
-
-std::string Temporary_Path_Of(const std::string& heat) {
-    return fs::Fitting_Path(heat, User_Suffix() + "-" + std::to_string(::getpid()) + ".new");
+bool Names_Journal(const std::string& heat, const std::string& path) {
+    const std::string name = Name_Of(path);
+    const size_t at = name.rfind(Ending);
+    if (at == std::string::npos) return false;
+    // "-journal", or "-journal-" and a fresh name's letters (an earlier build's: an account's user id).
+    const std::string_view tag = std::string_view(name).substr(at + Ending.size());
+    if (!tag.empty() && (tag.size() < 2 || tag.size() > Longest_Tag + 1 || tag[0] != '-' ||
+                         tag.find_first_not_of(Letters, 1) != std::string_view::npos))
+        return false;
+    return fs::Fitting_Path(heat, name.substr(at)) == fs::Folder_Of(heat) + "/" + name;
 }
 
 uint64_t Check_Of(const kd3::Header_Bytes& record) { return fs::Check_64(record); }
 
-std::vector<Found> Find(const std::string& heat) {
-    std::vector<Found> found;
-    if (!Exists(heat)) return found;
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(fs::Folder_Of(heat).c_str()), ::closedir);
-    if (!folder) {
-        // A folder that may be entered but not listed: the journals this program can name.
-        for (const std::string& path : {Path_Of(heat), Own_Path_Of(heat)}) {
-            struct stat st {};
-            if (::stat(path.c_str(), &st) == 0) found.push_back({path, Read(path)});
-        }
-        return found;
-    }
-    while (const dirent* entry = ::readdir(folder.get())) {
-        const std::string_view name = entry->d_name;
-        const size_t at = name.rfind("-journal");
-        if (at == std::string_view::npos) continue;
-        // "-journal", or an account's "-journal-<user id>".
-        const std::string_view user = name.substr(at + 8);
-        if (!user.empty() && (user.size() < 2 || user[0] != '-' || user.find_first_not_of("0123456789", 1) != std::string_view::npos))
-            continue;
-        // The heat's own name start: another heat's journal never matches.
-        const std::string path = fs::Fitting_Path(heat, name.substr(at));
-        if (path.size() < name.size() || std::string_view(path).substr(path.size() - name.size()) != name ||
-            (path.size() > name.size() && path[path.size() - name.size() - 1] != '/'))
-            continue;
-        found.push_back({path, Read(path)});
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return (a.kept ? a.kept->sequence : 0) < (b.kept ? b.kept->sequence : 0);
-    });
-    return found;
+bool May_Write(uint32_t owner, const struct stat& heat_status) {
+    return owner == 0 || owner == heat_status.st_uid || (heat_status.st_mode & S_IWOTH) ||
+           ((heat_status.st_mode & S_IWGRP) && fs::In_Group(owner, heat_status.st_gid));
 }
 
-std::string Keep(const std::string& heat, uint64_t sequence, const kd3::Header_Bytes& record, uint64_t writing,
-                 bool first) {
+Listing Find(const std::string& heat, const struct stat& heat_status) {
+    Listing listing;
+    const std::string folder = fs::Folder_Of(heat);
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+    if (!entries) {
+        listing.error = errno;
+        return listing;
+    }
+    struct statx birth {};
+    const bool born = ::statx(AT_FDCWD, heat.c_str(), 0, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME);
+    const struct timespec heat_birth{birth.stx_btime.tv_sec, static_cast<long>(birth.stx_btime.tv_nsec)};
+    // Every journal name starts with this much of the heat's: the rest of a folder is passed over unread.
+    const std::string name = Name_Of(heat);
+    const std::string_view start = std::string_view(name).substr(0, std::min(name.size(), Shortest_Kept));
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string_view entry_name = entry->d_name;
+        if (!entry_name.starts_with(start)) continue;
+        const std::string path = folder + "/" + std::string(entry_name);
+        if (!Names_Journal(heat, path)) continue;
+        if (std::optional<Found> found = Look_At(path, heat_status, born ? &heat_birth : nullptr))
+            listing.found.push_back(std::move(*found));
+    }
+    std::stable_sort(listing.found.begin(), listing.found.end(), [](const Found& a, const Found& b) {
+        const auto order = [](const Found& f) { return f.kept ? std::optional<uint64_t>(f.kept->sequence) : std::nullopt; };
+        return order(a) < order(b);
+    });
+    return listing;
+}
+
+std::string Keep(const std::string& heat, const struct stat& heat_status, const Kept_Record& kept) {
     const std::string name = Name_Of(heat);
     std::vector<uint8_t> bytes(Name_Offset + name.size() + Check_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
-    fs::Put_LE64(bytes.data() + Sequence_Offset, sequence);
-    fs::Put_LE64(bytes.data() + Writing_Offset, writing);
-    std::copy(record.begin(), record.end(), bytes.begin() + Record_Offset);
+    fs::Put_LE64(bytes.data() + Sequence_Offset, kept.sequence);
+    fs::Put_LE64(bytes.data() + Writing_Offset, kept.writing.value_or(0));
+    fs::Put_LE64(bytes.data() + Heat_Offset, kept.heat.value_or(0));
+    fs::Put_LE64(bytes.data() + Rewrite_Offset, kept.rewrite);
+    std::copy(kept.record.begin(), kept.record.end(), bytes.begin() + Record_Offset);
     std::copy(name.begin(), name.end(), bytes.begin() + Name_Offset);
     const size_t check_at = bytes.size() - Check_Length;
     fs::Put_LE64(bytes.data() + check_at, fs::Check_64(std::span(bytes.data(), check_at)));
-    std::string path = Path_Of(heat);
-    if (first) {
-        // Made in place: cut short there, it is the heat's only journal, not whole, and dropped.
+    // A name taken is another file's, whatever it is: never written, read or followed; another fresh name
+    // is drawn.
+    constexpr int Attempts = 8;
+    std::string taken;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const std::string path = fs::Fitting_Path(heat, std::string(Ending) + "-" + Fresh_Tag());
         Binary_file journal;
-        bool made = false;
+        if (!journal.Create_New(path, 0600)) {
+            taken = path;
+            continue;
+        }
         try {
-            made = journal.Create_New(path);
-            if (made) {
-                journal.Write_At(0, bytes);
-                journal.Sync();
-                journal.Close();
-                Binary_file::Sync_Folder_Of(path);
-                return path;
-            }
+            // Read and written by whoever may read and write the heat, and by nobody else: the heat's owner
+            // and group where the program may give them, and the heat's permission bits.
+            const uid_t owner = ::geteuid() == 0 ? heat_status.st_uid : static_cast<uid_t>(-1);
+            if (owner != static_cast<uid_t>(-1) || journal.Status().st_gid != heat_status.st_gid)
+                journal.Change_Owner(owner, heat_status.st_gid);
+            mode_t mode = heat_status.st_mode & 0666;
+            if (journal.Status().st_gid != heat_status.st_gid) mode = (mode & ~mode_t{070}) | ((mode & 06) << 3);
+            journal.Change_Mode(mode);
+            journal.Write_At(0, bytes);
+            journal.Sync();
+            journal.Close();
+            // The journal must outlast a power cut before the record is written over.
+            Binary_file::Sync_Folder_Of(path);
         } catch (...) {
             journal.Close();
-            if (made) ::unlink(path.c_str());
+            ::unlink(path.c_str());
             throw;
         }
+        return path;
     }
-    const std::string temporary = Temporary_Path_Of(heat);
-    try {
-        Binary_file journal;
-        journal.Open(temporary, Binary_file::Mode::read_write_empty);
-        journal.Write_At(0, bytes);
-        journal.Sync();
-        journal.Close();
-        try {
-            Binary_file::Rename(temporary, path);
-        } catch (const VbError& e) {
-            // Another account's journal under the heat's name, in a folder where only a file's owner may
-            // replace it: this account's own takes the rewrite.
-            if (e.Number() != vb::Err_Permission_Denied) throw;
-            path = Own_Path_Of(heat);
-            Binary_file::Rename(temporary, path);
-        }
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    // A journal in place is whole: where its folder cannot be synced it stays, and says its rewrite never began.
-    Binary_file::Sync_Folder_Of(path);
-    return path;
-}
-
-void Remove_All(const std::string& heat) {
-    const std::string own = Path_Of(heat);
-    for (const Found& found : Find(heat))
-        if (found.path != own) Remove(found.path);
-    Remove(own);
-}
-
-void Move(const std::string& from, const std::string& to) {
-    Binary_file::Rename(from, to);
-    Binary_file::Sync_Folder_Of(to);
+    struct stat st {};
+    const std::string owner = ::lstat(taken.c_str(), &st) == 0 ? fs::Account_Name(st.st_uid) : "nobody";
+    vb::Raise(vb::Err_Path_File_Access, "No fresh name is free for a header journal: " + taken + " (owned by " + owner + ")");
 }
 
 void Remove(const std::string& path, bool durable) {
@@ -185,21 +262,17 @@ void Remove(const std::string& path, bool durable) {
     if (durable) Binary_file::Sync_Folder_Of(path);
 }
 
-bool Exists(const std::string& heat) {
-    struct stat st {};
-    return ::lstat(Path_Of(heat).c_str(), &st) == 0;
-}
-
 std::string Set_Aside(const std::string& path) {
-    for (int n = 1;; ++n) {
+    constexpr int Attempts = 1000;
+    for (int n = 1; n <= Attempts; ++n) {
         const std::string aside =
             fs::Fitting_Path(path, "-set-aside" + (n > 1 ? "-" + std::to_string(n) : std::string()));
         // Never over another file: a journal set aside before is kept too.
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        Move(path, aside);
+        if (!Binary_file::Rename_New(path, aside)) continue;
+        Binary_file::Sync_Folder_Of(aside);
         return aside;
     }
+    vb::Raise(vb::Err_Path_File_Access, "Every name to set the header journal aside under is taken: " + path);
 }
 
 }  // namespace Header_journal

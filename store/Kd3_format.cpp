@@ -1,5 +1,7 @@
 #include "Kd3_format.h"
 
+#include "platform/fs/File_system.h"
+
 #include <algorithm>
 
 namespace kd3 {
@@ -57,6 +59,35 @@ KD3_File_Header Get_File_Header(const Header_Bytes& in) {
     const char* text = reinterpret_cast<const char*>(in.data() + XML_Offset);
     header.XML_Text.assign(text, std::find(text, text + length, '\0'));
     return header;
+}
+
+std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in) {
+    const int32_t length = Get_LE32(in.data() + 8);
+    if (length < 0 || length > Stamped_Text_Capacity) return std::nullopt;
+    const uint8_t* at = in.data() + Stamp_Offset;
+    if (Get_Text4(at) != Stamp_Magic) return std::nullopt;
+    constexpr size_t Checked = Stamp_Length - 8;
+    if (fs::Get_LE64(at + Checked) != fs::Check_64(std::span(at, Checked))) return std::nullopt;
+    return Rewrite_Stamp{fs::Get_LE64(at + 4), fs::Get_LE64(at + 12), fs::Get_LE64(at + 20)};
+}
+
+bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp) {
+    const int32_t length = Get_LE32(out.data() + 8);
+    if (length < 0 || length > Stamped_Text_Capacity) return false;
+    uint8_t* at = out.data() + Stamp_Offset;
+    Put_Text4(at, Stamp_Magic);
+    fs::Put_LE64(at + 4, stamp.heat);
+    fs::Put_LE64(at + 12, stamp.sequence);
+    fs::Put_LE64(at + 20, stamp.rewrite);
+    constexpr size_t Checked = Stamp_Length - 8;
+    fs::Put_LE64(at + Checked, fs::Check_64(std::span<const uint8_t>(at, Checked)));
+    return true;
+}
+
+bool Is_Header_Record(const Header_Bytes& in) {
+    const int32_t length = Get_LE32(in.data() + 8);
+    return Get_Text4(in.data()) == Magic && Get_LE32(in.data() + 4) == Header_Length && length > 0 &&
+           length <= XML_Capacity && Get_Text4(in.data() + End_Magic_Offset) == End_Magic;
 }
 
 void Put_Sample_Header(std::span<uint8_t, Sample_Header_Length> out, const RGB_Sample_Header& header) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,28 @@ struct KD3_File_Header {
     std::string XML_Text;
 };
 KD3_File_Header Get_File_Header(const Header_Bytes& in);
+
+// The stamp a header rewrite leaves in the last bytes of the text area, which no reader takes (they lie
+// beyond the text's length): which heat the record is of, and which rewrite wrote it. A rewrite's
+// sequence is above that of every rewrite of the heat before it, so a rollback journal of an earlier
+// rewrite is told from one of the rewrite that may have torn the record. A text that reaches into the
+// stamp's bytes leaves no room for it.
+struct Rewrite_Stamp {
+    uint64_t heat = 0;      // the heat's own number, drawn at random when it is first stamped
+    uint64_t sequence = 0;  // the rewrite's place among the heat's rewrites
+    uint64_t rewrite = 0;   // drawn at random for each rewrite: two of one sequence are told apart
+    bool operator==(const Rewrite_Stamp&) const = default;
+};
+inline constexpr int32_t Stamp_Length = 36;
+inline constexpr int32_t Stamp_Offset = End_Magic_Offset - Stamp_Length;
+inline constexpr int32_t Stamped_Text_Capacity = Stamp_Offset - XML_Offset;
+inline constexpr std::string_view Stamp_Magic = "KDS1";
+// The record's stamp, where its text leaves room for one and its bytes are whole.
+std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in);
+// False, with the record unchanged, where its text leaves no room.
+bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp);
+// Whether the bytes hold a header record: its magics and lengths, and a text length of 1 to the capacity.
+bool Is_Header_Record(const Header_Bytes& in);
 
 // Bytes 0 to 43 of a frame record; the reserved words are written as zero and not read.
 struct RGB_Sample_Header {

@@ -103,39 +103,6 @@ private:
     bool held_ = false;
 };
 
-// The header text of a record, as the reader takes it, where the record is whole: it has text and the
-// text parses. "" for a record torn by a rewrite cut short, or one with no text.
-std::string Whole_Header_Text(const kd3::Header_Bytes& record) {
-    const kd3::KD3_File_Header header = kd3::Get_File_Header(record);
-    if (header.XML_Length <= 0) return {};
-    const auto* bytes = reinterpret_cast<const uint8_t*>(header.XML_Text.data());
-    std::string text = vb::Ansi_To_Utf8({bytes, header.XML_Text.size()});
-    if (text.empty() || xml::Document().Load_Xml(text).Error_Code != 0) return {};
-    return text;
-}
-
-// " (another account's)" for a file another account owns, which this program may not be able to remove.
-std::string Owner_Note(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && st.st_uid != ::geteuid() ? " (another account's)" : "";
-}
-
-// A journal beside the heat that cannot be removed: logged, and told once where `tell`. The heat's record is
-// whole and a journal older than its last rewrite is never put back over it, so the step's outcome stands.
-// Another account's journal in a shared folder is one that cannot be removed. An older journal may go by
-// hand; the newest only together with the older one beside it (`older`), which it keeps from being put back.
-void Not_Removed(const std::string& journal, const std::string& heat, const VbError& error, bool tell,
-                 const std::string& older = {}) {
-    Module_Vantorel::Write_Event_Log("The header journal " + journal + " cannot be removed (" + error.Description() +
-                                     "); the header is whole and the journal is not used again: " + heat);
-    if (tell && Failure_notices::First(journal, error.Number()))
-        Failure_notices::Tell("The header journal " + journal + Owner_Note(journal) + " cannot be removed (" +
-                                  error.Description() + "). The heat " + heat + " keeps its header as it is now; " +
-                                  (older.empty() ? "the journal is not used again and may be deleted."
-                                                 : "the journal may be deleted together with " + older + ", never alone."),
-                              ui::vbExclamation);
-}
-
 // A frame of `width` x `height` turned clockwise into a bottom-up 24-bit picture: the whole frame (mode
 // 0), or its field of that deinterlacing mode.
 void Turn_Frame(const uint8_t* frame, uint8_t* target, int32_t width, int32_t height, int16_t mode) {
@@ -218,7 +185,9 @@ bool cls_VideoFile_handler::Create(bool only_new) {
         } else {
             file_.Open(m_File_Name, Binary_file::Mode::read_write_empty);
         }
-        Header_journal::Remove_All(m_File_Name);
+        // Journals an older heat of the name left: the new heat's stamp never lets one speak for it, but
+        // they are gone where they may be.
+        Drop_Old_Journals();
     } catch (const VbError& e) {
         file_.Close();
         Module_Vantorel::Debug_Stop = true;
@@ -336,16 +305,32 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     constexpr int Passes = 3;
     for (int pass = 1;; ++pass) {
         const std::optional<kd3::Header_Bytes> now = Stored_Record();
-        std::vector<Header_journal::Kept_Record> journals = Heat_Journals();
+        // What the step has to tell of the files beside the heat is told once the header's lock is given back.
+        Journal_notice notice(m_File_Name);
+        const Journal_scan scan = Scan_Journals(now, notice);
+        if (!scan.unknown.empty()) {
+            notice.Tell();
+            const Header_journal::Found& unknown = scan.unknown.front();
+            return {vb::Err_Permission_Denied, "The header journal " + unknown.path + " (owned by " +
+                                                   fs::Account_Name(unknown.owner) + ") cannot be read (" + unknown.why +
+                                                   "), so whether the header of the heat " + m_File_Name +
+                                                   " is whole is not known; " + std::string(refused) + "."};
+        }
         std::string changed = Changed_Refusal(refused, now);
         if (changed.empty()) changed = Unread_Refusal(refused, now);
         if (!changed.empty()) {
-            if (own == Own_values::none) return {vb::Err_Permission_Denied, changed};
+            if (own == Own_values::none) {
+                notice.Tell();
+                return {vb::Err_Permission_Denied, changed};
+            }
             // The segment's frames are on disk whatever the header holds: without a header to take them, the
             // recording's own is written. A start or an abort is recorded only onto the header the file holds.
-            if (std::string why = Take_Own_Onto_Stored_Header(own, changed, Last_Whole_Record(now, journals).record);
+            if (std::string why = Take_Own_Onto_Stored_Header(own, changed, Last_Whole_Record(now, scan.journals).record);
                 !why.empty()) {
-                if (own != Own_values::segment) return {vb::Err_Permission_Denied, why};
+                if (own != Own_values::segment) {
+                    notice.Tell();
+                    return {vb::Err_Permission_Denied, why};
+                }
                 Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
             }
         }
@@ -357,17 +342,22 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
                                              "; the header record is left as it is");
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        const Journal_plan plan = Journal_Rewrite(bytes, now, std::move(journals), refused);
-        if (!plan.refusal.reason.empty()) return plan.refusal;
+        const Journal_plan plan = Journal_Rewrite(bytes, now, scan, refused);
+        if (!plan.refusal.reason.empty()) {
+            notice.Tell();
+            return plan.refusal;
+        }
         if (plan.unchanged) {
-            header_seen_ = bytes;
+            header_seen_ = plan.record;
+            notice.Tell();
             break;
         }
         if (!held && pass < Passes && Stored_Record() != now) {
-            if (!plan.made.path.empty()) Drop_Journal(plan.made.path);
+            if (!plan.made.path.empty()) Drop_Journal(plan.made.path, notice);
             continue;
         }
-        Write_Journalled(bytes, plan);
+        Write_Journalled(plan, notice);
+        notice.Tell();
         break;
     }
     Heat_writers::Header_Written(this, m_File_Name);
@@ -485,171 +475,6 @@ std::string cls_VideoFile_handler::Header_Write_Refusal(std::string_view refused
     if (std::string moved = Moved_Refusal(); !moved.empty()) return moved;
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty()) return refusal;
     return Changed_Refusal(refused);
-}
-
-cls_VideoFile_handler::Whole_record cls_VideoFile_handler::Last_Whole_Record(
-    const std::optional<kd3::Header_Bytes>& now, const std::vector<Header_journal::Kept_Record>& journals) {
-    if (journals.empty() || !journals.back().writing) {
-        if (now && !Whole_Header_Text(*now).empty()) return {now, true};
-        if (journals.empty()) return {};
-    } else if (now && (*now == journals.back().record || Header_journal::Check_Of(*now) == *journals.back().writing)) {
-        return {now, true};
-    }
-    // Torn by a rewrite cut short, however its text reads: the newest journal keeps the heat's record.
-    return {journals.back().record, false};
-}
-
-std::vector<Header_journal::Kept_Record> cls_VideoFile_handler::Heat_Journals() {
-    std::vector<Header_journal::Kept_Record> journals;
-    for (Header_journal::Found& found : Header_journal::Find(m_File_Name))
-        if (found.kept && Foreign_Journal(*found.kept).empty()) journals.push_back(std::move(*found.kept));
-    return journals;
-}
-
-cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
-    const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-    std::vector<Header_journal::Kept_Record> journals, std::string_view refused) {
-    Journal_plan plan;
-    plan.journals = std::move(journals);
-    if (now && *now == record && plan.journals.empty()) {
-        plan.unchanged = true;
-        return plan;
-    }
-    // Without a journal the file's record is what a failed write goes back to, whatever it holds: nothing
-    // better is kept. A file shorter than its header record (a new heat) has nothing to lose.
-    const Whole_record whole = plan.journals.empty() ? Whole_record{now, true} : Last_Whole_Record(now, plan.journals);
-    plan.whole = whole.record;
-    if (!plan.whole) return plan;
-    // Above every journal beside the heat, so this one is the newest whatever older ones stay; and not below
-    // the time, so one that no longer shows (its heat's own journal name removed by hand, or by an earlier
-    // build) is older than this one when it shows again.
-    const auto now_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    const uint64_t sequence = std::max((plan.journals.empty() ? 0 : plan.journals.back().sequence) + 1,
-                                       static_cast<uint64_t>(std::max<int64_t>(now_ns.count(), 0)));
-    const uint64_t writing = Header_journal::Check_Of(record);
-    try {
-        plan.made.path = Header_journal::Keep(m_File_Name, sequence, *plan.whole, writing, plan.journals.empty());
-        plan.made.sequence = sequence;
-        plan.made.record = *plan.whole;
-        plan.made.writing = writing;
-        return plan;
-    } catch (const VbError& e) {
-        // An in-place rewrite needs no new room, nor the right to make a file; refusing it would leave the
-        // heat's counts and results behind. But no journal may stay that a later opening would put back
-        // over what this rewrite writes.
-        if (e.Number() != vb::Err_Disk_Full && e.Number() != vb::Err_Permission_Denied) throw;
-        const std::string cause = " and no new header journal can be made beside it (" + VbError::Standard_Text(e.Number()) +
-                                  ")";
-        if (!whole.in_file) {
-            plan.refusal = {e.Number(), "The header of the heat " + m_File_Name +
-                                            " was left damaged by a write that failed" + cause + "; " +
-                                            std::string(refused) + ". Open the heat again."};
-            return plan;
-        }
-        if (const std::optional<Journal_stays> stays = End_Journals(plan.journals, false)) {
-            Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
-                                             stays->journal + " cannot be removed; the header is not rewritten: " +
-                                             m_File_Name);
-            plan.refusal = {e.Number(), "The header journal " + stays->journal + Owner_Note(stays->journal) +
-                                            " cannot be removed (" + stays->why +
-                                            ")" + cause + ", so a power loss while the header is rewritten could put "
-                                            "that older header back; " + std::string(refused) + "."};
-            return plan;
-        }
-        plan.journals.clear();
-        // A spent journal whose removal has not reached the disk would come back over this record.
-        Binary_file::Sync_Folder_Of(m_File_Name);
-        Unprotected_Rewrite(e);
-    }
-    return plan;
-}
-
-void cls_VideoFile_handler::Write_Journalled(const kd3::Header_Bytes& record, const Journal_plan& plan) {
-    std::vector<Header_journal::Kept_Record> journals = plan.journals;
-    if (!plan.made.path.empty()) {
-        // The new journal took the place of one of the same name.
-        std::erase_if(journals, [&](const auto& journal) { return journal.path == plan.made.path; });
-        journals.push_back(plan.made);
-    }
-    try {
-        file_.Write_At(0, record);
-        file_.Sync();
-    } catch (...) {
-        // The whole record goes back at once where the disk lets it; otherwise the next opening restores it.
-        if (plan.whole) {
-            try {
-                file_.Write_At(0, *plan.whole);
-                file_.Sync();
-                End_Journals(journals);
-            } catch (...) {
-            }
-        }
-        // Whatever this rewrite left is this program's own doing, not another's.
-        try {
-            header_seen_ = Stored_Record();
-        } catch (...) {
-        }
-        throw;
-    }
-    header_seen_ = record;
-    End_Journals(journals);
-}
-
-std::optional<cls_VideoFile_handler::Journal_stays> cls_VideoFile_handler::End_Journals(
-    const std::vector<Header_journal::Kept_Record>& journals, bool tell) {
-    if (journals.empty()) return std::nullopt;
-    const std::string own = Header_journal::Path_Of(m_File_Name);
-    std::optional<Journal_stays> stays;
-    for (size_t i = 0; i + 1 < journals.size(); ++i) {
-        if (journals[i].path == own) continue;
-        if (std::string why = Drop_Journal(journals[i].path, tell); !why.empty() && !stays) stays = {journals[i].path, why};
-    }
-    // An older journal that stays keeps the newest beside it: the newest says the record is whole.
-    if (stays) return stays;
-    const std::string& newest = journals.back().path;
-    if (newest != own) {
-        try {
-            Header_journal::Move(newest, own);
-        } catch (const VbError& e) {
-            // Both stay: the heat's own name holds an older journal another account keeps, or the newest is
-            // another account's and cannot leave its name.
-            if (Owner_Note(newest).empty()) {
-                Not_Removed(own, m_File_Name, e, tell);
-                return Journal_stays{own, e.Description()};
-            }
-            const VbError stuck(e.Number(), VbError::Standard_Text(e.Number()) + ": " + newest, e.Source());
-            Not_Removed(newest, m_File_Name, stuck, tell, own);
-            return Journal_stays{newest, stuck.Description()};
-        }
-    }
-    if (std::string why = Drop_Journal(own, tell, false); !why.empty()) return Journal_stays{own, why};
-    return std::nullopt;
-}
-
-std::string cls_VideoFile_handler::Drop_Journal(const std::string& journal, bool tell, bool durable) {
-    try {
-        Header_journal::Remove(journal, durable);
-        Failure_notices::Succeeded(journal);
-        return {};
-    } catch (const VbError& e) {
-        Not_Removed(journal, m_File_Name, e, tell);
-        return e.Description();
-    }
-}
-
-void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
-    const std::string folder = std::filesystem::path(m_File_Name).parent_path().string();
-    Module_Vantorel::Write_Event_Log((refusal.Number() == vb::Err_Disk_Full
-                                          ? std::string("No room for the header journal")
-                                          : "The header journal cannot be made (" + refusal.Description() + ")") +
-                                     "; the header is rewritten without it: " + m_File_Name);
-    if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
-        Failure_notices::Tell("The header journal cannot be made in the folder " + folder + " (" +
-                                  VbError::Standard_Text(refusal.Number()) +
-                                  "), so a header rewrite there is not protected: a power loss while results are saved "
-                                  "could damage the heat's header. Results are still saved.",
-                              ui::vbExclamation);
 }
 
 void cls_VideoFile_handler::Read_KD3_Headers() {
@@ -1005,101 +830,6 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     Header_hold hold(file_, !m_Read_only, m_File_Name);
     Recover_Header_Journal(hold.Held());
     if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) opened_record_ = bytes;
-}
-
-void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
-    journal_record_.reset();
-    std::vector<Header_journal::Found> found = Header_journal::Find(m_File_Name);
-    if (found.empty()) return;
-    // Only under the lock is the journal's program known to be gone; without it (a folder that keeps no
-    // locks) the journal may be another program's, in the middle of its rewrite, and nothing is done to
-    // the heat or the journal on its strength.
-    const bool acts = held && !m_Read_only;
-    std::vector<Header_journal::Kept_Record> journals;
-    for (Header_journal::Found& journal : found) {
-        if (!journal.kept) {
-            if (!acts) continue;
-            // Cut short itself (an earlier build wrote it in place): the rewrite it was to protect never began.
-            Module_Vantorel::Write_Event_Log("Header journal incomplete, the header is as it was: " + m_File_Name);
-            Drop_Journal(journal.path);
-        } else if (const std::string foreign = Foreign_Journal(*journal.kept); !foreign.empty()) {
-            Set_Journal_Aside(journal.path, foreign, acts);
-        } else {
-            journals.push_back(std::move(*journal.kept));
-        }
-    }
-    if (journals.empty()) return;
-    const Whole_record whole = Last_Whole_Record(Stored_Record(), journals);
-    if (whole.in_file) {
-        // The newest rewrite never changed the record, or reached the file whole: either way the record stays.
-        if (acts) {
-            Module_Vantorel::Write_Event_Log(*whole.record == journals.back().record
-                                                 ? "A header rewrite was cut short before it changed the header; the "
-                                                   "header is as it was: " + m_File_Name
-                                                 : "A header rewrite ended without removing its journal; the header is "
-                                                   "whole and kept: " + m_File_Name);
-            End_Journals(journals);
-        } else {
-            Module_Vantorel::Write_Event_Log("A header journal is beside the heat and another program may be "
-                                             "rewriting the header; the header is read as the file holds it: " +
-                                             m_File_Name);
-        }
-        return;
-    }
-    if (!acts) {
-        // A torn record is read from the journal; the heat is left as it is.
-        journal_record_ = whole.record;
-        Module_Vantorel::Write_Event_Log(std::string("Header rewrite was interrupted; ") +
-                                         (m_Read_only ? "the file cannot be written" : "the heat cannot be locked") +
-                                         ", its header is read from the journal: " + m_File_Name);
-        return;
-    }
-    file_.Write_At(0, *whole.record);
-    file_.Sync();
-    Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the header is restored from the journal: " +
-                                     m_File_Name);
-    End_Journals(journals);
-}
-
-std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Record& kept) {
-    // A journal copied or left beside another heat would give this heat another heat's header for good.
-    const std::string name = std::filesystem::path(m_File_Name).filename().string();
-    if (kept.heat_name != name)
-        return kept.heat_name.empty() ? "it names no heat" : "it was kept for " + kept.heat_name;
-    const std::string text = Whole_Header_Text(kept.record);
-    if (text.empty()) return "it holds no header that parses";
-    try {
-        Cls_XML_header h;
-        h.XML_string(text);
-        const int32_t width = h.RGB_X(), height = h.RGB_Y();
-        if (width <= 0 || height <= 0 || width > Max_Picture_Side || height > Max_Picture_Side)
-            return "its header gives a frame size of " + std::to_string(width) + " x " + std::to_string(height);
-        const int64_t file_length = file_.Size();
-        constexpr int64_t Any_Length = INT64_MAX / 2;
-        const int64_t own = Own_Record_Length(file_length, Any_Length);
-        const int32_t buffer = h.RGB_Compressed_buffer_Size();
-        if (own > 0 && h.RGB_Sample_Size() != own && (buffer <= 0 || kd3::Record_Length(buffer) != own))
-            return "its header's frame records are not the heat's (" + std::to_string(own) + " bytes)";
-    } catch (const VbError& e) {
-        return "its header is incomplete: " + e.Description();
-    }
-    return {};
-}
-
-void cls_VideoFile_handler::Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts) {
-    std::string told = "The header journal beside " + m_File_Name + " is not this heat's (" + reason + ")";
-    if (!acts) {
-        told += "; it is left as it is and not used.";
-    } else {
-        try {
-            told += "; it is kept as " + Header_journal::Set_Aside(journal) + ".";
-        } catch (const VbError& e) {
-            told += "; it could not be moved (" + e.Description() + ") and is not used.";
-        }
-    }
-    told += " The heat keeps its own header.";
-    Module_Vantorel::Write_Event_Log(told);
-    Failure_notices::Tell(told, ui::vbExclamation);
 }
 
 void cls_VideoFile_handler::Close_Unfinished_Open() {

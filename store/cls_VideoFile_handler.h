@@ -28,6 +28,7 @@
 #include "Binary_file.h"
 #include "CVideobuff_RGB.h"
 #include "Header_journal.h"
+#include "Journal_notice.h"
 #include "Kd3_format.h"
 #include "Older_drawing_state.h"
 #include "Older_kind_state.h"
@@ -973,43 +974,60 @@ private:
     void Open_Heat(Binary_file::Mode mode);
 
     // ---- the header journal ----
-    // A record is whole by what the newest journal of the heat says its rewrite was writing: the file's
-    // record is the journal's own, or the one its rewrite wrote; any other is torn, and the journal's is
-    // the heat's. Without a journal (or beside an earlier build's) a record is whole where it parses.
-    // Every step that asks (the opening's recovery, a rewrite's journal, the merge of the console's own
-    // values) asks Last_Whole_Record.
+    // A record is whole by what the newest live journal of the heat says its rewrite was writing: the
+    // file's record is the journal's own, or the one its rewrite wrote; any other is torn, and the
+    // journal's is the heat's. A journal is live where the record's stamp is its rewrite's, or the stamp
+    // of the record it keeps; beside a record without a stamp every journal is. So a journal of an earlier
+    // rewrite, however it came back, never speaks. Without a live journal (or beside a "KDRJ" one) a record
+    // is whole where it parses; a file shorter than its header record has none, whatever journals lie
+    // beside it. Every step that asks (the opening's recovery, a rewrite's journal, the merge of the
+    // console's own values) asks Last_Whole_Record.
     struct Whole_record {
         std::optional<kd3::Header_Bytes> record;  // the heat's last whole record; nothing where none is
         bool in_file = false;  // it is the file's record `now`
+        const Header_journal::Kept_Record* newest = nullptr;  // the newest live journal, which says so
     };
     static Whole_record Last_Whole_Record(const std::optional<kd3::Header_Bytes>& now,
                                           const std::vector<Header_journal::Kept_Record>& journals);
-    // The heat's own whole journals, oldest first. One that is not whole, or not the heat's, is left to
-    // the opening.
-    std::vector<Header_journal::Kept_Record> Heat_Journals();
-    // Restores an interrupted rewrite under the lock (`held`): a torn record from the newest journal, the
-    // journals then ended. Without the lock, or for a heat that cannot be written, the heat and its
-    // journals are left as they are and a torn record is read from the journal.
+    // The header text of a record as the reader takes it, where it has text that parses; "" otherwise.
+    static std::string Whole_Header_Text(const kd3::Header_Bytes& record);
+    // The files beside the heat under its journals' names, as one step finds them; what is not the heat's
+    // own is put to `notice`.
+    struct Journal_scan {
+        std::string heat;  // the path the heat's journals are named after
+        struct stat heat_status {};
+        std::vector<Header_journal::Kept_Record> journals;  // the heat's own whole journals, oldest first
+        std::vector<Header_journal::Found> unknown;  // the heat's that cannot be read
+        std::vector<Header_journal::Found> cut_short;
+        std::vector<std::pair<Header_journal::Found, std::string>> foreign;  // whole, another heat's: why
+        int list_error = 0;  // the errno of a folder that cannot be listed
+    };
+    Journal_scan Scan_Journals(const std::optional<kd3::Header_Bytes>& now, Journal_notice& notice);
+    // Restores an interrupted rewrite under the lock (`held`): a torn record from the newest live journal,
+    // the journals then ended. Without the lock, or for a heat that cannot be written, the heat and its
+    // journals are left as they are and a torn record is read from the journal. While a journal of the
+    // heat cannot be read, nothing is restored or ended and the record is read as the file holds it.
     void Recover_Header_Journal(bool held);
-    // Why a whole journal beside the heat is not the heat's own; "" when it is.
-    std::string Foreign_Journal(const Header_journal::Kept_Record& kept);
+    // Why a whole journal beside the heat is not the heat's own (another heat's name or number, no header
+    // record, other frame records); "" when it is. `stamp`: the file record's.
+    std::string Foreign_Journal(const Header_journal::Kept_Record& kept, const std::optional<kd3::Rewrite_Stamp>& stamp);
     // Renamed out of the way where the opening `acts` on journals (see Recover_Header_Journal); told.
-    void Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts);
-    // Once the file's record is whole by the newest of `journals` (oldest first): all but the newest and
-    // the heat's own name go, oldest first; where nothing else stays, the newest takes the heat's own name
-    // and goes too. A journal older than the newest that stays keeps the newest beside it, and a heat with
-    // journals keeps its own name. The last removal need not reach the disk: a journal that comes back
-    // after a power cut is one whose record or whose rewrite's record the file holds, and is told spent.
-    // Answers the journal that stays where one cannot be removed, and why (logged, and told once where
-    // `tell`); nothing where none stays.
+    void Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts, Journal_notice& notice);
+    // Once the file's record is whole: every journal of `journals` goes, but the newest where
+    // `keep_newest` (a record without a stamp: its newest journal says it is whole). None of these removals
+    // need reach the disk (`durable` makes them): a journal that comes back after a power cut is spent by
+    // the record's stamp, or older than the newest. Answers the first that stays where one cannot be
+    // removed, and why (logged and put to `notice`, as never used again); nothing where none stays.
     struct Journal_stays {
         std::string journal;
         std::string why;
     };
-    std::optional<Journal_stays> End_Journals(const std::vector<Header_journal::Kept_Record>& journals, bool tell = true);
-    // Removes one journal (durably where asked): "" when it went, else why not, logged and told once where
-    // `tell`.
-    std::string Drop_Journal(const std::string& journal, bool tell = true, bool durable = true);
+    std::optional<Journal_stays> End_Journals(const std::vector<Header_journal::Kept_Record>& journals, bool keep_newest,
+                                              Journal_notice& notice, bool durable = false);
+    // Removes one journal (durably where asked): "" when it went, else why not, logged and put to `notice`.
+    std::string Drop_Journal(const std::string& journal, Journal_notice& notice, bool durable = false);
+    // A new heat's file: the journals an older heat of its name left, removed where this program may.
+    void Drop_Old_Journals();
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
     // wrote since this one read it, 61 or 70 where no journal can be made while one stays that a power
     // loss would put back over the write. Nothing when it was written.
@@ -1032,19 +1050,21 @@ private:
                                             const std::optional<kd3::Header_Bytes>& stored);
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
-    // A rewrite of the file's record `now` to `record`, its journal made.
+    // A rewrite of the file's record `now` to `record`, stamped, its journal made.
     struct Journal_plan {
         std::vector<Header_journal::Kept_Record> journals;  // the heat's before the rewrite, oldest first
+        kd3::Header_Bytes record;  // what is written: `record` with the rewrite's stamp where it has room
+        bool stamped = false;
         std::optional<kd3::Header_Bytes> whole;  // the last whole record, which a failed write puts back
         Header_journal::Kept_Record made;  // the rewrite's own journal; no path where none could be made
         Header_refusal refusal;  // why the rewrite may not go on
-        bool unchanged = false;  // the file holds `record` already and has no journal
+        bool unchanged = false;  // the file holds the header text already and has no journal
     };
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-                                 std::vector<Header_journal::Kept_Record> journals, std::string_view refused);
+                                 const Journal_scan& scan, std::string_view refused);
     // Writes the record the plan journalled and ends the journals; a failed write puts the last whole
     // record back where the disk lets it, and raises.
-    void Write_Journalled(const kd3::Header_Bytes& record, const Journal_plan& plan);
+    void Write_Journalled(const Journal_plan& plan, Journal_notice& notice);
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.

@@ -3,6 +3,7 @@
 #include "platform/vb/Program_state.h"
 #include "platform/vb/VbError.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -14,7 +15,10 @@
 #include <sstream>
 #include <sys/sysmacros.h>
 #include <linux/magic.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -457,6 +461,53 @@ int Copy_File(const std::string& source, const std::string& destination,
     if (!error) return Put_In_Place(temp, destination);
     ::unlink(temp.c_str());
     return error;
+}
+
+uint64_t Random_64() {
+    uint64_t value = 0;
+    auto* at = reinterpret_cast<uint8_t*>(&value);
+    for (size_t got = 0; got < sizeof value;) {
+        const ssize_t n = ::getrandom(at + got, sizeof value - got, 0);
+        if (n > 0) got += static_cast<size_t>(n);
+        else if (errno != EINTR) Raise_File_Error(errno, vb::Err_Path_File_Access, "getrandom");
+    }
+    return value;
+}
+
+namespace {
+
+// The account's entry, in `buffer`; nothing where the system knows none.
+const passwd* Account(uint32_t uid, passwd& entry, std::vector<char>& buffer) {
+    buffer.resize(16384);
+    passwd* found = nullptr;
+    return ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 ? found : nullptr;
+}
+
+}  // namespace
+
+std::string Account_Name(uint32_t uid) {
+    passwd entry{};
+    std::vector<char> buffer;
+    if (const passwd* account = Account(uid, entry, buffer)) return account->pw_name;
+    return "user id " + std::to_string(uid);
+}
+
+bool In_Group(uint32_t uid, uint32_t gid) {
+    passwd entry{};
+    std::vector<char> buffer;
+    const passwd* account = Account(uid, entry, buffer);
+    if (!account) return false;
+    if (account->pw_gid == gid) return true;
+    std::vector<gid_t> groups(64);
+    for (;;) {
+        int count = static_cast<int>(groups.size());
+        if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) >= 0) {
+            groups.resize(static_cast<size_t>(count));
+            return std::find(groups.begin(), groups.end(), gid) != groups.end();
+        }
+        if (count <= static_cast<int>(groups.size())) return false;
+        groups.resize(static_cast<size_t>(count));
+    }
 }
 
 std::string Executable_Path() {

@@ -130,6 +130,14 @@ uint64_t Check_64(std::span<const uint8_t> bytes);
 uint64_t Get_LE64(const uint8_t* at);
 void Put_LE64(uint8_t* at, uint64_t value);
 
+// 64 bits from the system's random source, which nobody can foresee.
+uint64_t Random_64();
+
+// The account's name, or "user id <uid>" where the system names none.
+std::string Account_Name(uint32_t uid);
+// Whether the account `uid` belongs to group `gid`: its own group or one that lists it.
+bool In_Group(uint32_t uid, uint32_t gid);
+
 // The running executable's full path; "" when the system does not tell.
 std::string Executable_Path();
 

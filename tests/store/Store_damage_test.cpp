@@ -20,10 +20,6 @@ namespace {
 
 constexpr int32_t W = 32, H = 16, N = 8000, S = N + 58;
 
-std::string Log_Text() {
-    std::vector<uint8_t> b = File_Bytes(Test_folder() + "/Vantorel_eventlog.txt");
-    return {b.begin(), b.end()};
-}
 
 using Op = Binary_file::Operation;
 using Fault = Binary_file::Fault;
@@ -99,9 +95,9 @@ TEST_F(Store_damage, a_header_rewrite_cut_short_loses_no_frame) {
         review.Close_File();
         armed = false;
         Binary_file::Set_Fault_Hook(nullptr);
-        EXPECT_EQ(Header_journal::Exists(path), c.disk_stays_bad);
+        EXPECT_EQ(Journal_Left(path), c.disk_stays_bad);
         Expect_Every_Frame(path, 10);
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
         EXPECT_EQ(File_Bytes(path), before);  // the header as it was before the rewrite
         if (c.disk_stays_bad) {
             // What the failed write left was put back as far as the disk let it: the old record, whole.
@@ -142,14 +138,14 @@ TEST_F(Store_damage, a_second_header_rewrite_after_one_that_could_not_put_back_k
         review.Open_RGB_File();
         review.Header().File_comment1(std::string(20000, 'r'));  // the tear falls inside it
         EXPECT_NE(Error_Of([&] { review.Write_KD3_header(); }), 0);
-        ASSERT_TRUE(Header_journal::Exists(path));
+        ASSERT_TRUE(Journal_Left(path));
         const std::string second(20000, c.same_header ? 'r' : 's');
         review.Header().File_comment1(second);
         EXPECT_EQ(Error_Of([&] { review.Write_KD3_header(); }) != 0, c.second_fails);
         review.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_EQ(step, c.script.size());
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
         Expect_Every_Frame(path, 10);
         if (c.second_fails) {
             EXPECT_EQ(File_Bytes(path), before);
@@ -186,11 +182,11 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
     kd3::Header_Bytes record;
     std::copy_n(torn.begin(), kd3::Header_Length, record.begin());
     EXPECT_FALSE(h.XML_string(kd3::Get_File_Header(record).XML_Text));  // torn: the text does not parse
-    ASSERT_TRUE(Header_journal::Exists(path));
+    ASSERT_TRUE(Journal_Left(path));
 
     Expect_Every_Frame(path, 10);
     EXPECT_EQ(File_Bytes(path), before);
-    EXPECT_FALSE(Header_journal::Exists(path));
+    EXPECT_FALSE(Journal_Left(path));
     EXPECT_NE(Log_Text().find("Header rewrite was interrupted; the header is restored from the journal: " + path),
               std::string::npos);
 }
@@ -225,12 +221,13 @@ TEST_F(Store_damage, a_journal_an_earlier_build_left_is_read) {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(now.data()), static_cast<std::streamsize>(now.size()));
-            std::ofstream kept(Header_journal::Path_Of(path), std::ios::binary | std::ios::trunc);
+            // Under the name that build gave it.
+            std::ofstream kept(path + "-journal", std::ios::binary | std::ios::trunc);
             kept.write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
         }
         Expect_Every_Frame(path, 10);
         EXPECT_EQ(File_Bytes(path), c.restored ? whole : now);
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
     }
     EXPECT_TRUE(reports.empty());
 }
@@ -242,12 +239,11 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
     {
         kd3::Header_Bytes other;
         std::copy(record.begin(), record.end(), other.begin());
-        Leave_Journal(path, other);
+        std::filesystem::resize_file(Leave_Journal(path, other), kd3::Header_Length / 2);
     }
-    std::filesystem::resize_file(Header_journal::Path_Of(path), kd3::Header_Length / 2);
     Expect_Every_Frame(path, 10);
     EXPECT_EQ(File_Bytes(path), before);
-    EXPECT_FALSE(Header_journal::Exists(path));
+    EXPECT_FALSE(Journal_Left(path));
     EXPECT_NE(Log_Text().find("Header journal incomplete, the header is as it was: " + path), std::string::npos);
 
     // A whole journal beside a file that a new heat replaces belongs to the old heat.
@@ -255,7 +251,7 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
     std::copy_n(before.begin(), kd3::Header_Length, old.begin());
     Leave_Journal(path, old);
     Make_Heat_File(store, path, W, H, N);
-    EXPECT_FALSE(Header_journal::Exists(path));
+    EXPECT_FALSE(Journal_Left(path));
     store.File_name(path);
     store.Open_RGB_File();
     EXPECT_EQ(store.Num_Frames(), 0);
@@ -296,7 +292,7 @@ TEST_F(Store_damage, a_heat_that_can_be_read_but_not_written_opens_for_reading) 
         EXPECT_EQ(review.Num_Frames(), 10);
         review.Close_File();
         EXPECT_EQ(File_Bytes(path), torn);
-        EXPECT_TRUE(Header_journal::Exists(path));
+        EXPECT_TRUE(Journal_Left(path));
         Binary_file::Set_Fault_Hook(nullptr);
         Expect_Every_Frame(path, 10);  // writable again: restored
         EXPECT_EQ(File_Bytes(path), before);
@@ -584,8 +580,9 @@ TEST_F(Store_damage, capture_ticks_round_across_the_wrap) {
     }
 }
 
-// A heat whose name leaves no room for "-journal" keeps a journal of its own all the same: each header
-// rewrite is protected by it, and one left by a crash is found at the next opening.
+// A heat whose name leaves no room for a journal's ending keeps journals of its own all the same, named
+// after it and no other heat: each header rewrite is protected by one, and one left by a crash is found
+// at the next opening.
 TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
     std::string letters;
     for (int i = 0; i < 24; ++i) letters += "\u00c5";  // two bytes each
@@ -593,40 +590,25 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
         std::string name;
         bool cut;
     } cases[] = {
-        {std::string(243, 'h') + ".kd3", false},  // "-journal" just fits: the name it always had
-        {std::string(244, 'h') + ".kd3", true},
+        {std::string(229, 'h') + ".kd3", false},  // "-journal-" and a fresh name just fit
+        {std::string(230, 'h') + ".kd3", true},
         {std::string(246, 'h') + "1.kd3", true},
         {std::string(246, 'h') + "2.kd3", true},  // the same start as the one above
         {std::string(201, 'h') + letters + ".kd3", true},  // the cut falls inside a character
         {std::string(251, 'h') + ".kd3", true},  // the longest name there is
     };
-    std::set<std::string> journals;
+    std::vector<std::string> heats;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.size());
         const std::string heat = Path(c.name);
+        heats.push_back(heat);
         cls_VideoFile_handler maker;
         Make_Heat_File(maker, heat, W, H, N);
         Append_Segment(maker, heat, 1, 10, W, H);
-        const std::string journal = Header_journal::Path_Of(heat);
-        EXPECT_EQ(Header_journal::Path_Of(heat), journal);
-        EXPECT_TRUE(journals.insert(journal).second) << journal;
-        const std::string name = std::filesystem::path(journal).filename().string();
-        EXPECT_LE(name.size(), 255u);
-        EXPECT_EQ(std::filesystem::path(journal).parent_path(), Test_folder());
-        EXPECT_EQ(name.substr(name.size() - 8), "-journal");
-        if (!c.cut) {
-            EXPECT_EQ(journal, heat + "-journal");
-        } else {
-            // A cut name keeps the heat name's start up to a whole character.
-            const size_t kept = name.rfind('~');
-            ASSERT_NE(kept, std::string::npos);
-            EXPECT_EQ(c.name.compare(0, kept, name, 0, kept), 0);
-            EXPECT_NE(static_cast<uint8_t>(c.name[kept]) & 0xC0, 0x80);
-        }
 
-        std::vector<std::string> opened;
+        std::vector<std::string> made;
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            if (op == Op::open_for_writing) opened.push_back(file);
+            if (op == Op::open_for_writing && file != heat) made.push_back(file);
             return Fault{};
         });
         cls_VideoFile_handler review;
@@ -636,36 +618,48 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
         review.Write_KD3_header();
         review.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
-        // The heat's first journal is made in place; beside another one it is made under the program's
-        // temporary name, one the folder takes too.
-        EXPECT_NE(std::find(opened.begin(), opened.end(), journal), opened.end());
-        EXPECT_LE(std::filesystem::path(Header_journal::Temporary_Path_Of(heat)).filename().string().size(), 255u);
-        EXPECT_FALSE(Header_journal::Exists(heat));
+        ASSERT_EQ(made.size(), 1u);
+        const std::string journal = made[0];
+        const std::string name = std::filesystem::path(journal).filename().string();
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(std::filesystem::path(journal).parent_path(), Test_folder());
+        EXPECT_EQ(name.rfind("-journal-"), name.size() - 22) << name;
+        if (!c.cut) {
+            EXPECT_EQ(journal.substr(0, heat.size() + 9), heat + "-journal-");
+        } else {
+            // A cut name keeps the heat name's start up to a whole character.
+            const size_t kept = name.rfind('~');
+            ASSERT_NE(kept, std::string::npos);
+            EXPECT_EQ(c.name.compare(0, kept, name, 0, kept), 0);
+            EXPECT_NE(static_cast<uint8_t>(c.name[kept]) & 0xC0, 0x80);
+        }
+        // Its own heat's journal, no other's.
+        for (const std::string& other : heats)
+            EXPECT_EQ(Header_journal::Names_Journal(other, journal), other == heat) << other;
+        EXPECT_FALSE(Journal_Left(heat));
         EXPECT_EQ(Log_Text().find("The header journal cannot be made"), std::string::npos);
 
         // A crash during the next rewrite: the journal holds the header, the file a torn one.
         const std::vector<uint8_t> before = File_Bytes(heat);
         kd3::Header_Bytes good;
         std::copy_n(before.begin(), kd3::Header_Length, good.begin());
-        Leave_Journal(heat, good);
+        const std::string left = Leave_Journal(heat, good);
         std::vector<uint8_t> torn = before;
         std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
         {
             std::ofstream out(heat, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
         }
-        ASSERT_TRUE(std::filesystem::exists(journal));
         Expect_Every_Frame(heat, 10);
         EXPECT_EQ(File_Bytes(heat), before);
-        EXPECT_FALSE(std::filesystem::exists(journal));
+        EXPECT_FALSE(std::filesystem::exists(left));
         EXPECT_NE(Log_Text().find("the header is restored from the journal: " + heat), std::string::npos);
 
-        // Another heat's journal beside it is set aside under a name the folder takes.
-        Leave_Journal(heat, good);
-        const std::string aside = Header_journal::Set_Aside(journal);
+        // A journal set aside goes under a name the folder takes.
+        const std::string aside = Header_journal::Set_Aside(Leave_Journal(heat, good));
         EXPECT_TRUE(std::filesystem::exists(aside));
         EXPECT_LE(std::filesystem::path(aside).filename().string().size(), 255u);
-        EXPECT_FALSE(Header_journal::Exists(heat));
+        EXPECT_FALSE(Journal_Left(heat));
     }
     EXPECT_TRUE(reports.empty());
 }
@@ -688,40 +682,59 @@ TEST_F(Store_damage, a_journal_that_is_not_the_heats_is_set_aside_and_the_heat_k
     };
     kd3::Header_Bytes not_a_header;
     not_a_header.fill('x');
+    // The heat's own header text under another magic and a text length beyond the record, as the journal of
+    // the rewrite that stamped the record: put back, it would be written as it is.
+    const auto bad_magic = [&] {
+        kd3::Header_Bytes record = record_of(path);
+        std::copy_n("XXXX", 4, record.begin());
+        for (int i = 0; i < 4; ++i) record[8 + static_cast<size_t>(i)] = i == 3 ? 0x7F : 0xFF;
+        const kd3::Rewrite_Stamp stamp = *kd3::Get_Stamp(record_of(path));
+        Header_journal::Kept_Record kept;
+        kept.sequence = stamp.sequence;
+        kept.rewrite = stamp.rewrite;
+        kept.heat = stamp.heat;
+        kept.writing = 0;
+        kept.record = record;
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return Header_journal::Keep(Header_journal::Heat_Path(path), st, kept);
+    };
     struct Case {
         const char* what;
-        std::function<void()> leave_journal;
+        std::function<std::string()> leave_journal;  // answers where it is
         const char* reason;
     } cases[] = {
         {"another heat's journal copied beside it",
          [&] {
-             Leave_Journal(other, record_of(other));
-             std::filesystem::rename(Header_journal::Path_Of(other), Header_journal::Path_Of(path));
+             const std::string copied = path + "-journal-copied";
+             std::filesystem::rename(Leave_Journal(other, record_of(other)), copied);
+             return copied;
          },
          "it was kept for other.kd3"},
-        {"a record that is no header", [&] { Leave_Journal(path, not_a_header); },
-         "it holds no header that parses"},
-        {"a header of other frame records", [&] { Leave_Journal(path, record_of(wide)); },
+        {"a journal of another heat of the same name",
+         [&] { return Leave_Journal(path, record_of(path), 12345); }, "it was kept for another heat of the same name"},
+        {"a record that is no header", [&] { return Leave_Journal(path, not_a_header); }, "it holds no header record"},
+        {"a header text under another magic, longer than the record", bad_magic, "it holds no header record"},
+        {"a header of other frame records", [&] { return Leave_Journal(path, record_of(wide)); },
          "its header's frame records are not the heat's"},
     };
     const std::vector<uint8_t> before = File_Bytes(path);
-    int set_aside = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.leave_journal();
+        const std::string journal = c.leave_journal();
         Test_dialogs::Instance().Reset();
         Test_dialogs::Instance().Answer(ui::vbOK);
         Expect_Every_Frame(path, 10);
         EXPECT_EQ(File_Bytes(path), before);
-        EXPECT_FALSE(Header_journal::Exists(path));
-        const std::string kept = Header_journal::Path_Of(path) + "-set-aside" +
-                                 (++set_aside > 1 ? "-" + std::to_string(set_aside) : std::string());
+        EXPECT_FALSE(Journal_Left(path));
+        const std::string kept = journal + "-set-aside";
         EXPECT_TRUE(std::filesystem::exists(kept));
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
         const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
-        EXPECT_EQ(told.rfind("The header journal beside " + path + " is not this heat's (" + c.reason, 0), 0u) << told;
+        const std::string said = "The header journal " + journal + " is not this heat's (" + c.reason;
+        EXPECT_EQ(told.rfind("The heat " + path + ":\r\n" + said, 0), 0u) << told;
         EXPECT_NE(told.find("it is kept as " + kept + ". The heat keeps its own header."), std::string::npos) << told;
-        EXPECT_NE(Log_Text().find(told), std::string::npos);
+        EXPECT_NE(Log_Text().find(said), std::string::npos);
     }
     EXPECT_TRUE(reports.empty());
 }
@@ -742,12 +755,12 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
     maker.Close_File();
     Edit_Header([](Cls_XML_header& h) { h.Subject_name("OWN HEAT"); });
     const std::vector<uint8_t> whole = File_Bytes(path);
-    const std::string journal = Header_journal::Path_Of(path);
+    std::string journal;
     // A rewrite cut short: the journal keeps the heat's record, the file holds a torn one.
     const auto keep_journal = [&] {
         kd3::Header_Bytes record;
         std::copy_n(whole.begin(), kd3::Header_Length, record.begin());
-        Leave_Journal(path, record);
+        journal = Leave_Journal(path, record);
         std::vector<uint8_t> torn = whole;
         std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -772,8 +785,9 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
             out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
         }
         reports.clear();
+        journal.clear();
         c.damage();
-        const std::vector<uint8_t> before = File_Bytes(path), journal_before = File_Bytes(journal);
+        const std::vector<uint8_t> before = File_Bytes(path), journal_before = journal.empty() ? std::vector<uint8_t>() : File_Bytes(journal);
         cls_VideoFile_handler review;
         ASSERT_TRUE(review.Open_File(other, 0));
         // A read fails only past the header record: the heat's own header is read first.
@@ -788,7 +802,9 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
         if (!c.own_header_read) {
             EXPECT_FALSE(review.is_Vantorel());
         }
-        EXPECT_EQ(File_Bytes(journal), journal_before);
+        if (!journal.empty()) {
+            EXPECT_EQ(File_Bytes(journal), journal_before);
+        }
         // A result saved through the same store once the disk is well again.
         Binary_file::Set_Fault_Hook(nullptr);
         Error_Of([&] { review.Write_KD3_header(); });
@@ -813,7 +829,7 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
         ASSERT_TRUE(reader.File_open());
         EXPECT_EQ(reader.Subject_name(), "OWN HEAT");
         EXPECT_EQ(reader.Num_Frames(), 10);
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
         reader.Close_File();
     }
 }
@@ -853,7 +869,7 @@ TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_
             reader.File_name(path);
             reader.Open_RGB_File();
             EXPECT_EQ(reader.Header().File_comment1(), comment);
-            EXPECT_FALSE(Header_journal::Exists(path));
+            EXPECT_FALSE(Journal_Left(path));
         }
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],

@@ -5,15 +5,6 @@
 #include <limits>
 #include <sys/stat.h>
 
-namespace {
-
-std::string Log_Text() {
-    std::vector<uint8_t> b = File_Bytes(Test_folder() + "/Vantorel_eventlog.txt");
-    return {b.begin(), b.end()};
-}
-
-}  // namespace
-
 TEST_F(Store_test, one_store_serving_three_heats_writes_each_file_with_its_own_buffer_length) {
     const int32_t buffers[] = {8000, 12000, 9000};
     cls_VideoFile_handler console;

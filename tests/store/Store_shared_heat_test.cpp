@@ -2,187 +2,10 @@
 // process: a program held inside its header rewrite keeps every other program's opening and rewrite
 // out until it is done, a journal is restored only when its program is gone, and a segment's end keeps
 // what another program stored meanwhile.
-#include "Journal_files.h"
-#include "Ordinary_user.h"
-#include "Store_test_support.h"
+#include "Shared_heat.h"
+#include "platform/fs/File_system.h"
 #include "platform/xml/Xml_document.h"
-#include "store/Header_journal.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr int32_t W = 32, H = 16, N = 8000;
-
-using Op = Binary_file::Operation;
-using Fault = Binary_file::Fault;
-
-std::string Log_Text() {
-    std::vector<uint8_t> b = File_Bytes(Test_folder() + "/Vantorel_eventlog.txt");
-    return {b.begin(), b.end()};
-}
-
-// A pipe the processes of a test signal each other through, one byte a signal.
-struct Signal_pipe {
-    Signal_pipe() { EXPECT_EQ(pipe(fd), 0); }
-    ~Signal_pipe() {
-        close(fd[0]);
-        close(fd[1]);
-    }
-    void Give() const {
-        const char byte = 1;
-        if (write(fd[1], &byte, 1) != 1) _exit(90);
-    }
-    // False when every writer is gone without a signal.
-    bool Take() const {
-        char byte = 0;
-        return read(fd[0], &byte, 1) == 1;
-    }
-    int fd[2]{-1, -1};
-};
-
-int Exit_Code(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
-// Whether the system lists a lock of the file at `path` that some process waits for (`waited`), or holds.
-bool Lock_Listed(const std::string& path, bool waited) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if ((line.find("->") != std::string::npos) == waited && line.find(inode) != std::string::npos) return true;
-    return false;
-}
-
-bool Lock_Waited_For(const std::string& path) { return Lock_Listed(path, true); }
-bool Lock_Held(const std::string& path) { return Lock_Listed(path, false); }
-
-// Returns once `child` waits for a lock of `path` or has ended; true when it waits.
-bool Waits_For_Lock(pid_t child, const std::string& path) {
-    for (;;) {
-        if (Lock_Waited_For(path)) return true;
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
-            return false;
-        usleep(1000);
-    }
-}
-
-class Shared_heat : public Store_test {
-protected:
-    void SetUp() override {
-        Store_test::SetUp();
-        // The program's own heats, with their lane records.
-        Module_Vantorel::Vantorel_Mode = true;
-        path = Path("shared.kd3");
-        cls_VideoFile_handler maker;
-        Make_Heat_File(maker, path, W, H, N);
-        Append_Segment(maker, path, 1, 10, W, H);
-    }
-    void TearDown() override {
-        for (pid_t child : children)
-            if (child > 0) kill(child, SIGKILL), waitpid(child, nullptr, 0);
-        Module_Vantorel::Vantorel_Mode = false;
-        Store_test::TearDown();
-    }
-    // Runs `body` in a new process, whose exit code is what it returns.
-    pid_t Program(const std::function<int()>& body) {
-        const pid_t child = fork();
-        if (child == 0) {
-            int code = 99;
-            try {
-                code = body();
-            } catch (const VbError& e) {
-                std::fprintf(stderr, "%d %s\n", e.Number(), e.Description().c_str());
-                code = 98;
-            }
-            _exit(code);
-        }
-        children.push_back(child);
-        return child;
-    }
-    // A program that stores `comment` in the heat and is held where `hold` says, inside its rewrite, until
-    // `go` (or is killed there); it exits 0 when the store was acknowledged. `lock_error` refuses its locks
-    // of the heat, as a file system that keeps none does.
-    pid_t Held_Writer(const std::string& comment, Op hold, const Signal_pipe& inside, const Signal_pipe& go,
-                      int lock_error = 0) {
-        return Program([&, comment, hold, lock_error] {
-            const std::string journal = Header_journal::Path_Of(path);
-            bool held = false;
-            if (lock_error) Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
-            Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-                if (op == Op::lock && file == path) return Fault{0, lock_error};
-                const bool at_hold = hold == Op::write ? op == Op::write && file == path && offset == 0
-                                                       : op == hold && file == journal;
-                if (at_hold && !held && Header_journal::Exists(path)) {
-                    held = true;
-                    inside.Give();
-                    if (!go.Take()) _exit(97);
-                }
-                return Fault{};
-            });
-            cls_VideoFile_handler writer;
-            writer.File_name(path);
-            writer.Open_RGB_File();
-            writer.Header().File_comment1(comment);
-            writer.Write_KD3_header();
-            return held ? 0 : 1;
-        });
-    }
-    // Where a program storing `comment` is killed inside its rewrite; its journal stays beside the heat.
-    enum class Cut { before_the_write, inside_the_write, after_the_write };
-    void Kill_Writer(const std::string& comment, Cut cut, int lock_error = 0) {
-        pid_t writer = 0;
-        if (cut == Cut::inside_the_write) {
-            writer = Program([&, comment, lock_error] {
-                if (lock_error) Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
-                // The record's first 4096 bytes reach the file, then the program is killed.
-                Binary_file::Set_Fault_Hook(Cut_Header_Write(path, 4096, [&](Op op, const std::string& file, int64_t, int64_t) {
-                    return op == Op::lock && file == path ? Fault{0, lock_error} : Fault{};
-                }));
-                cls_VideoFile_handler writer;
-                writer.File_name(path);
-                writer.Open_RGB_File();
-                writer.Header().File_comment1(comment + std::string(6000, 'r'));  // the tear falls inside it
-                writer.Write_KD3_header();
-                return 0;
-            });
-        } else {
-            Signal_pipe inside, go;
-            writer = Held_Writer(comment, cut == Cut::before_the_write ? Op::write : Op::remove, inside, go, lock_error);
-            ASSERT_TRUE(inside.Take());
-            kill(writer, SIGKILL);
-        }
-        EXPECT_EQ(Exit_Code(writer), 128 + SIGKILL);
-        children.clear();
-        ASSERT_TRUE(Header_journal::Exists(path));
-        if (cut != Cut::inside_the_write) return;
-        const std::vector<uint8_t> torn = File_Bytes(path);
-        const std::string text(torn.begin() + 12, torn.begin() + kd3::Header_Length - 4);
-        ASSERT_NE(xml::Document().Load_Xml(text.c_str()).Error_Code, 0);  // torn: the text does not parse
-    }
-    std::string Stored_Comment() {
-        cls_VideoFile_handler reader;
-        reader.File_name(path);
-        reader.Open_RGB_File();
-        return reader.Header().File_comment1();
-    }
-    std::string path;
-    std::vector<pid_t> children;
-};
-
-}  // namespace
 
 // A power cut or a kill inside a header rewrite leaves the new record on the disk up to a page boundary and
 // the old one after it. Where the rewrite made the text longer or shorter, the two can meet inside
@@ -241,7 +64,7 @@ TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_r
             EXPECT_EQ(reader.Heat_result(1, 1), 62010);
             EXPECT_EQ(reader.Heat_result(1, 2), 61230);
             EXPECT_EQ(reader.Num_Frames(), 10);
-            EXPECT_FALSE(Header_journal::Exists(path));
+            EXPECT_FALSE(Journal_Left(path));
         }
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
@@ -270,7 +93,7 @@ TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone)
         Signal_pipe inside, go;
         const pid_t writer = Held_Writer(comment, c.hold, inside, go);
         ASSERT_TRUE(inside.Take());
-        ASSERT_TRUE(Header_journal::Exists(path));
+        ASSERT_TRUE(Journal_Left(path));
         // The opener: what it read is the heat's header as the writer left it.
         Signal_pipe read_back;
         const pid_t opener = Program([&] {
@@ -286,7 +109,7 @@ TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone)
         EXPECT_EQ(Exit_Code(writer), c.killed ? 128 + SIGKILL : 0);
         EXPECT_EQ(Exit_Code(opener), 0);
         children.clear();
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
         EXPECT_EQ(Stored_Comment(), c.writer_stores ? comment : before);
         if (c.writer_stores) {
             // Back as it was for the next case.
@@ -332,7 +155,7 @@ TEST_F(Shared_heat, a_rewrite_waits_for_another_programs_rewrite_and_is_then_ref
     EXPECT_EQ(Exit_Code(second), 0);
     children.clear();
     EXPECT_EQ(Stored_Comment(), "first");
-    EXPECT_FALSE(Header_journal::Exists(path));
+    EXPECT_FALSE(Journal_Left(path));
 }
 
 // Another program stores a result while a segment records: the segment's end writes its own counts,
@@ -472,12 +295,12 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
         const std::vector<uint8_t> written = File_Bytes(path);
         for (int opening = 0; opening < 3; ++opening) EXPECT_EQ(open_elsewhere("stored while another opens"), 0);
         EXPECT_EQ(File_Bytes(path), written);
-        EXPECT_TRUE(Header_journal::Exists(path));
+        EXPECT_TRUE(Journal_Left(path));
         go.Give();
         EXPECT_EQ(Exit_Code(writer), 0);
         children.clear();
         EXPECT_EQ(Stored_Comment(), "stored while another opens");
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
     }
     {
         SCOPED_TRACE("a program killed inside its header's write");
@@ -486,7 +309,7 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
         const std::vector<uint8_t> torn = File_Bytes(path);
         EXPECT_EQ(open_elsewhere(before), 0);
         EXPECT_EQ(File_Bytes(path), torn);
-        EXPECT_TRUE(Header_journal::Exists(path));
+        EXPECT_TRUE(Journal_Left(path));
         // The next store, still without the lock, goes onto the journal's header and ends the journal.
         const pid_t store = program_without_lock([](cls_VideoFile_handler& review) {
             review.Header().File_comment1("stored after the torn write");
@@ -494,7 +317,7 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
         });
         EXPECT_EQ(Exit_Code(store), 0);
         children.clear();
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
         EXPECT_EQ(Stored_Comment(), "stored after the torn write");
     }
     EXPECT_TRUE(reports.empty());
@@ -515,7 +338,6 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         {"killed between its header's write and its journal's removal", Cut::after_the_write, false, true},
         {"killed before its header's write, the heat open here already", Cut::before_the_write, true, false},
     };
-    const std::string journal = Header_journal::Path_Of(path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before = Stored_Comment(), writers = std::string("the killed program's, ") + c.name,
@@ -524,6 +346,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         store.File_name(path);
         if (c.open_before) store.Open_RGB_File();
         Kill_Writer(writers, c.cut);
+        const std::string journal = Journals_Beside(path).back().path;
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
             return op == Op::remove && file == journal ? Fault{0, EPERM} : Fault{};
         });
@@ -542,13 +365,20 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_TRUE(reports.empty());
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        const std::string stays = "The header journal " + journal + " (owned by " + fs::Account_Name(geteuid()) +
+                                  ") cannot be removed (Permission denied: " + journal +
+                                  " (Operation not permitted)). The heat's header is whole without it, and it is never "
+                                  "used again; it may be deleted.";
+        // An opening that put the header back says so.
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
-                  "The header journal " + journal + " cannot be removed (Permission denied: " + journal +
-                      " (Operation not permitted)). The heat " + path +
-                      " keeps its header as it is now; the journal is not used again and may be deleted.");
+                  "The heat " + path + ":\r\n" +
+                      (c.cut == Cut::inside_the_write ? "The heat's header was put back from its journal " + journal +
+                                                            ": a rewrite of it was cut short.\r\n"
+                                                      : std::string()) +
+                      stays);
         EXPECT_NE(Log_Text().find("The header journal " + journal + " cannot be removed ("), std::string::npos);
         Test_dialogs::Instance().Reset();
-        EXPECT_TRUE(Header_journal::Exists(path));
+        EXPECT_TRUE(Journal_Left(path));
         // An opening that may remove it: the newer header stays, and so does every frame.
         cls_VideoFile_handler reader;
         reader.File_name(path);
@@ -556,7 +386,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         EXPECT_EQ(reader.Header().File_comment1(), mine + ", again");
         EXPECT_EQ(reader.Num_Frames(), 10);
         reader.Close_File();
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
     }
 }
 
@@ -605,7 +435,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
         review.File_name(path);
         review.Open_RGB_File();
         EXPECT_TRUE(review.File_open());
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
     }
     {
         SCOPED_TRACE("a segment's end onto the header another program stored");
@@ -747,31 +577,9 @@ TEST_F(Shared_heat, a_closed_stores_write_keeps_what_another_program_stored) {
 // journal that stays, rather than stored where a power loss could undo it.
 TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_results) {
     if (geteuid() != 0) GTEST_SKIP() << "two user ids need the tests to run as root";
-    std::string root = (std::filesystem::temp_directory_path() / "vantorel-accounts-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root.data()), nullptr);
-    struct Remove_root {
-        std::string path;
-        ~Remove_root() { std::filesystem::remove_all(path); }
-    } remove_root{root};
-    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-    const std::string folder = root + "/heats", heat = folder + "/shared.kd3";
-    ASSERT_TRUE(std::filesystem::create_directory(folder));
-    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
-    std::filesystem::copy_file(path, heat);
-    ASSERT_EQ(chmod(heat.c_str(), 0666), 0);
-    const std::string journal = Header_journal::Path_Of(heat);
+    const std::string heat = Shared_Heat(01777);
     constexpr uid_t First = 1001, Second = 1002;
-    // `body` as the program of the account `uid`, its event log in a folder of its own.
-    const auto account = [&](uid_t uid, const std::function<int()>& body) {
-        return Program([&, uid, body] {
-            const std::string log = root + "/log-" + std::to_string(uid);
-            std::filesystem::create_directory(log);
-            if (chown(log.c_str(), uid, uid) != 0 || !Become_User(uid)) return 96;
-            umask(022);
-            Module_Vantorel::AppData_Folder = log;
-            return body();
-        });
-    };
+    const auto account = [&](uid_t uid, const std::function<int()>& body) { return Account(uid, body); };
     const auto store_result = [](cls_VideoFile_handler& store, int16_t lane, int32_t value) {
         store.Heat_result(1, lane, value);
         return store.Write_XML_Header();
@@ -785,7 +593,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         if (!store_result(store, 1, 62010)) return 1;
         // The next record reaches the disk; the program is killed before its journal goes.
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            if (op == Op::remove && file == journal) {
+            if (op == Op::remove && Journal_Being_Made(file, heat)) {
                 inside.Give();
                 if (!go.Take()) _exit(97);
             }
@@ -797,9 +605,9 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     ASSERT_TRUE(inside.Take());
     kill(first, SIGKILL);
     ASSERT_EQ(Exit_Code(first), 128 + SIGKILL);
-    struct stat st {};
-    ASSERT_EQ(stat(journal.c_str(), &st), 0);
-    ASSERT_EQ(st.st_uid, First);
+    ASSERT_EQ(Journals_Beside(heat).size(), 1u);
+    const std::string journal = Journals_Beside(heat)[0].path;
+    EXPECT_EQ(Journals_Beside(heat)[0].owner, First);
 
     const pid_t second = account(Second, [&] {
         Test_dialogs::Instance().Answer(ui::vbOK);  // the other account's journal stays
@@ -816,7 +624,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         Test_dialogs::Instance().Answer(ui::vbOK);
         if (store_result(store, 5, 58000)) return 4;
         const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
-        if (told.rfind("The header journal " + journal + " (another account's) cannot be removed (", 0) != 0 ||
+        if (told.rfind("The header journal " + journal + " (owned by " + fs::Account_Name(First) + ") cannot be removed (", 0) != 0 ||
             told.find("no new header journal can be made beside it (Disk full)") == std::string::npos ||
             !told.ends_with("; nothing is stored in it."))
             return 5;
@@ -827,9 +635,13 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         return 6;
     });
     EXPECT_EQ(Exit_Code(second), 128 + SIGKILL);
-    EXPECT_TRUE(std::filesystem::exists(heat + "-journal-" + std::to_string(Second)));
-    // The first account opens the heat again: the newest journal, the other account's, puts the last whole
-    // record back and stays with the first account's older one, which it keeps from being put back.
+    std::string newest;
+    for (const Header_journal::Found& found : Journals_Beside(heat))
+        if (found.owner == Second) newest = found.path;
+    ASSERT_FALSE(newest.empty());
+    // The first account opens the heat again: the newest journal, the other account's, says the record is
+    // whole (the cut left its first page as it was); the first account's own spent journal goes, the other
+    // account's stays and may be deleted.
     const pid_t again = account(First, [&] {
         Test_dialogs::Instance().Answer(ui::vbOK);
         cls_VideoFile_handler store;
@@ -837,10 +649,12 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         store.Open_RGB_File();
         if (store.Heat_result(1, 3) != 60000 || store.Heat_result(1, 4) != 59000) return 1;
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-        const std::string newest = heat + "-journal-" + std::to_string(Second);
-        return told.size() == 1 && told[0].starts_with("The header journal " + newest + " (another account's) cannot be "
-                                                       "removed (Permission denied: " + newest + ")") &&
-                       told[0].ends_with("may be deleted together with " + journal + ", never alone.")
+        return told.size() == 1 &&
+                       told[0] == "The heat " + heat + ":\r\nThe header journal " + newest +
+                                      " (owned by " + fs::Account_Name(Second) + ") cannot be removed (Permission denied: " + newest +
+                                      " (Operation not permitted)). The heat's header is whole without it, and it is "
+                                      "never used again; it may be deleted." &&
+                       !std::filesystem::exists(journal)
                    ? 0
                    : 2;
     });
@@ -858,7 +672,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     EXPECT_EQ(reader.Heat_result(1, 4), 59000);
     EXPECT_EQ(reader.Heat_result(1, 5), 0);
     reader.Close_File();
-    EXPECT_TRUE(Header_journal::Find(heat).empty());
+    EXPECT_FALSE(Journal_Left(heat));
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
@@ -928,7 +742,7 @@ TEST_F(Shared_heat, without_locks_a_consoles_write_keeps_a_result_stored_while_i
         } else {
             EXPECT_EQ(reader.Num_Frames(), 11);
         }
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
@@ -940,13 +754,14 @@ TEST_F(Shared_heat, without_locks_a_consoles_write_keeps_a_result_stored_while_i
 // end writes its counts onto the header as the file holds it, with what another program stored during
 // the segment, not onto the spent journal's.
 TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goes_back_to) {
-    const std::string journal = Header_journal::Path_Of(path);
-    const auto others_journal = [journal](Op op, const std::string& file) {
+    std::string journal;
+    const auto others_journal = [&journal](Op op, const std::string& file) {
         return (op == Op::remove || op == Op::rename) && file == journal;
     };
     {
         SCOPED_TRACE("two results, then a rewrite torn by an I/O error");
         Kill_Writer("the killed program's", Cut::after_the_write);
+        journal = Journals_Beside(path).back().path;
         bool tear = false;
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
             if (others_journal(op, file)) return Fault{0, EPERM};
@@ -981,6 +796,7 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
     {
         SCOPED_TRACE("a segment's end onto what another program stored during the segment");
         Kill_Writer("killed again", Cut::after_the_write);
+        journal = Journals_Beside(path).back().path;
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
             return others_journal(op, file) ? Fault{0, EPERM} : Fault{};
         });
@@ -1019,7 +835,7 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
         EXPECT_EQ(reader.Num_Frames(), 12);
         EXPECT_EQ(reader.Header().File_comment1(), "killed again");
         reader.Close_File();
-        EXPECT_FALSE(Header_journal::Exists(path));
+        EXPECT_FALSE(Journal_Left(path));
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Fixtures of the store tests: synthetic JPEG frames and kd3 heat files written by the store itself.
+#include "Journal_files.h"
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "imaging/cDIBSection.h"
@@ -66,6 +67,12 @@ inline std::vector<uint8_t> File_Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The program's event log as the test's program wrote it.
+inline std::string Log_Text() {
+    std::vector<uint8_t> b = File_Bytes(Test_folder() + "/Vantorel_eventlog.txt");
+    return {b.begin(), b.end()};
+}
+
 // A new heat file as the capture console makes it, then its heat start with buffer length `buffer`.
 inline void Make_Heat_File(cls_VideoFile_handler& store, const std::string& path, int32_t width, int32_t height,
                            int32_t buffer, bool interlaced = true, bool rotated = false) {
@@ -99,12 +106,6 @@ inline Binary_file::Fault_hook Cut_Header_Write(const std::string& heat, int64_t
         }
         return also ? also(op, file, offset, size) : Binary_file::Fault{};
     };
-}
-
-// The journal a rewrite of the heat's `record` leaves when it is cut short before its new record reached
-// the file: the check of what it was writing names a record nobody wrote.
-inline void Leave_Journal(const std::string& heat, const kd3::Header_Bytes& record) {
-    Header_journal::Keep(heat, 1, record, 0, false);
 }
 
 // Tick, local time and delta of frame n of a heat.

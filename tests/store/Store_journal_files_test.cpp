@@ -1,0 +1,754 @@
+// The files beside a heat under its journals' names, where accounts, copies and hands reach them: a
+// journal another account cannot read, one of an account that may not write the heat, earlier journals
+// copied back, journals under whatever names remain, files in the way, a heat reached through a link, and
+// a new heat beside an older heat's journal. Each account is a real process under its own user id.
+#include "Shared_heat.h"
+#include "platform/fs/File_system.h"
+#include "platform/vb/Code_page.h"
+
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr uid_t Owner = 1001, Other = 1002, Third = 1003;
+
+std::string Owned(uid_t uid) { return " (owned by " + fs::Account_Name(uid) + ")"; }
+
+kd3::Header_Bytes Record_Of(const std::string& heat) {
+    const std::vector<uint8_t> bytes = File_Bytes(heat);
+    kd3::Header_Bytes record{};
+    std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), kd3::Header_Length), record.begin());
+    return record;
+}
+
+// The record's bytes put back in the file as they are.
+void Put_Record(const std::string& heat, const kd3::Header_Bytes& record) {
+    std::fstream out(heat, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(reinterpret_cast<const char*>(record.data()), kd3::Header_Length);
+}
+
+// The header record a store of `heat` would write with `change` made, with the stamp of the record the file
+// holds: a rewrite's record as its first pages would show it.
+kd3::Header_Bytes Changed_Record(const std::string& heat, const std::function<void(cls_VideoFile_handler&)>& change) {
+    cls_VideoFile_handler store;
+    store.File_name(heat);
+    store.Open_RGB_File();
+    change(store);
+    kd3::Header_Bytes record;
+    kd3::Put_File_Header(record, vb::Utf8_To_Ansi(store.Header().XML_string()));
+    store.Close_File();
+    kd3::Put_Stamp(record, *kd3::Get_Stamp(Record_Of(heat)));
+    return record;
+}
+
+bool Stores(cls_VideoFile_handler& store, int16_t lane, int32_t value) {
+    store.Heat_result(1, lane, value);
+    return store.Write_XML_Header();
+}
+
+// Where in a rewrite of the heat with `change` made the cut falls two digits into lane 1's result.
+int64_t Cut_Inside_Lane_1(const std::string& heat, const std::function<void(cls_VideoFile_handler&)>& change) {
+    const kd3::Header_Bytes record = Changed_Record(heat, change);
+    const std::string text(record.begin(), record.end());
+    return static_cast<int64_t>(text.find(">62010<")) + 3;
+}
+
+}  // namespace
+
+// An account whose umask lets nobody else read its files stores in a heat every account may write, and its
+// rewrite is cut inside a lane's result: its journal has the heat's permission bits, so the next account
+// reads it and puts the header back. A journal that cannot be read (made unreadable by hand) is never
+// taken for one cut short: it stays, the heat is read as its file holds it, and a result is refused
+// plainly, naming the journal and its owner, until its owner's program has ended it.
+TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_cut_short) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    for (const mode_t folder_mode : {01777, 0777}) {
+        for (const bool unreadable : {false, true}) {
+            SCOPED_TRACE(std::string(folder_mode == 01777 ? "sticky folder" : "folder without the sticky bit") +
+                         (unreadable ? ", journal made unreadable" : ""));
+            const std::string heat = Shared_Heat(folder_mode);
+            // The other account stores, then its next rewrite is cut two digits into lane 1's result.
+            const pid_t other = Account(
+                Other,
+                [&] {
+                    cls_VideoFile_handler store;
+                    store.File_name(heat);
+                    store.Open_RGB_File();
+                    if (!Stores(store, 0, 5) || !Stores(store, 1, 62010)) return 1;
+                    const int64_t cut = Cut_Inside_Lane_1(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); });
+                    Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
+                    Stores(store, 0, 55);
+                    return 2;
+                },
+                077);
+            ASSERT_EQ(Exit_Code(other), 128 + SIGKILL);
+            const std::vector<Header_journal::Found> left = Journals_Beside(heat);
+            ASSERT_EQ(left.size(), 1u);
+            const std::string journal = left[0].path;
+            struct stat st {};
+            ASSERT_EQ(stat(journal.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0666u);
+            if (unreadable) {
+                ASSERT_EQ(chmod(journal.c_str(), 0600), 0);
+            }
+            const pid_t owner = Account(Owner, [&] {
+                const bool sticky = folder_mode == 01777;
+                if (unreadable || sticky) Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays
+                if (unreadable) Test_dialogs::Instance().Answer(ui::vbOK);            // the result refused
+                cls_VideoFile_handler store;
+                store.File_name(heat);
+                store.Open_RGB_File();
+                if (!unreadable) return store.Heat_result(1, 1) == 62010 && store.Heat_result(1, 0) % 50 == 5 ? 0 : 1;
+                // Read as the file holds it: torn, but nothing is written on its strength.
+                if (store.Heat_result(1, 1) == 62010) return 2;
+                if (Stores(store, 2, 61230)) return 3;
+                const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+                const std::string name = "The header journal " + journal + Owned(Other) + " cannot be read (";
+                if (told.size() != 2 || told[0].find(name) == std::string::npos ||
+                    told[0].find("It must stay") == std::string::npos || told[1].rfind(name, 0) != 0 ||
+                    !told[1].ends_with("is whole is not known; nothing is stored in it."))
+                    return 4;
+                return 0;
+            });
+            EXPECT_EQ(Exit_Code(owner), 0);
+            if (unreadable) {
+                EXPECT_TRUE(std::filesystem::exists(journal));
+                // Its owner's program reads it and puts the header back; then every account stores again.
+                const pid_t again = Account(Other, [&] {
+                    cls_VideoFile_handler store;
+                    store.File_name(heat);
+                    store.Open_RGB_File();
+                    return store.Heat_result(1, 1) == 62010 && Stores(store, 2, 61230) ? 0 : 1;
+                });
+                EXPECT_EQ(Exit_Code(again), 0);
+            }
+            children.clear();
+            cls_VideoFile_handler reader;
+            reader.File_name(heat);
+            reader.Open_RGB_File();
+            EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+            EXPECT_EQ(reader.Heat_result(1, 2), unreadable ? 61230 : 0);
+            EXPECT_EQ(reader.Num_Frames(), 10);
+            reader.Close_File();
+            EXPECT_FALSE(Journal_Left(heat));
+        }
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// In a shared folder with the sticky bit another account that may not write the owner's heat puts files
+// under its journals' names: a copy of the owner's own earlier journal, a journal it wrote with a valid
+// check and the largest sequence over the header the file holds, one built from another heat without
+// reading the owner's. None is ever put back: the owner is told once which file it is and whose, every
+// result it stored reads back, and its later results are not undone at the next opening.
+TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    struct Case {
+        const char* what;
+        mode_t heat_mode;
+        bool copy;  // the owner's own earlier journal, copied back; else one the other account wrote
+    } cases[] = {
+        {"the owner's earlier journal copied back by another account", 0644, true},
+        {"a journal another account wrote over the header with the largest sequence", 0644, false},
+        {"a journal over a heat the other account cannot read", 0600, false},
+        {"a journal beside a heat nobody may write", 0444, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string heat = Shared_Heat(01777, 0644, Owner);
+        const std::string saved = Account_Log(Owner) + "/earlier-journal-" + std::to_string(&c - cases);
+        // The owner stores two results; a copy of the journal of the second is kept as a backup would.
+        const pid_t owner = Account(Owner, [&] {
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            if (!Stores(store, 1, 62010)) return 1;
+            Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+                if (op == Op::write && file == heat && offset == 0)
+                    for (const Header_journal::Found& found : Journals_Beside(heat)) std::filesystem::copy_file(found.path, saved);
+                return Fault{};
+            });
+            return Stores(store, 2, 61230) ? 0 : 2;
+        });
+        ASSERT_EQ(Exit_Code(owner), 0);
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        ASSERT_EQ(chmod(heat.c_str(), c.heat_mode), 0);
+        // What the other account puts beside the heat: the file's header with lane 1 changed and the file's
+        // own stamp, so that it would be put back over the record were it trusted.
+        const std::string planted = heat + "-journal-planted";
+        Header_journal::Kept_Record forged;
+        forged.record = Changed_Record(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 99999); });
+        forged.sequence = std::numeric_limits<uint64_t>::max();
+        forged.writing = 0;
+        forged.heat = kd3::Get_Stamp(Record_Of(heat))->heat;
+        struct stat heat_status {};
+        ASSERT_EQ(stat(heat.c_str(), &heat_status), 0);
+        const pid_t other = Account(Other, [&] {
+            if (c.copy) {
+                std::filesystem::copy_file(saved, planted);
+                return 0;
+            }
+            const std::string made = Header_journal::Keep(Header_journal::Heat_Path(heat), heat_status, forged);
+            std::filesystem::rename(made, planted);
+            return 0;
+        });
+        ASSERT_EQ(Exit_Code(other), 0);
+        const std::vector<uint8_t> before = File_Bytes(heat);
+        // The owner opens the heat twice, storing a result the first time where it may write the heat.
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(opening);
+            const pid_t reader = Account(Owner, [&] {
+                Test_dialogs::Instance().Answer(ui::vbOK);
+                cls_VideoFile_handler store;
+                store.File_name(heat);
+                store.Open_RGB_File();
+                if (store.Heat_result(1, 1) != 62010 || store.Heat_result(1, 2) != 61230) return 1;
+                const bool writable = c.heat_mode != 0444;
+                if (writable && store.Heat_result(1, 3) != (opening == 2 ? 60000 : 0)) return 2;
+                if (opening == 1 && writable && !Stores(store, 3, 60000)) return 3;
+                const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+                return told.size() == 1 && told[0] == "The heat " + heat + ":\r\nThe file " + planted + Owned(Other) +
+                                                          " has the name of a header journal of the heat but is none (its "
+                                                          "owner may not write the heat); it is never used."
+                           ? 0
+                           : 4;
+            });
+            EXPECT_EQ(Exit_Code(reader), 0);
+            if (c.heat_mode == 0444) {
+                EXPECT_EQ(File_Bytes(heat), before);
+            }
+        }
+        EXPECT_TRUE(std::filesystem::exists(planted));
+    }
+    children.clear();
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A journal of an earlier rewrite of the heat, put back beside a newer record (a copy of the heat folder
+// taken while results were stored and restored, a journal copied back by hand, under its own name or an
+// earlier build's), is older than the record's last rewrite: the record's stamp says so, and every
+// acknowledged result reads back.
+TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_rolls_it_back) {
+    const std::string saved = Path("saved");
+    std::filesystem::create_directory(saved);
+    int copies = 0;
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+        if (op == Op::write && file == path && offset == 0)
+            for (const Header_journal::Found& found : Journals_Beside(path))
+                std::filesystem::copy_file(found.path, saved + "/" + std::to_string(++copies));
+        return Fault{};
+    });
+    constexpr int16_t Lanes = 10;
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        for (int16_t lane = 0; lane < Lanes; ++lane) ASSERT_TRUE(Stores(store, lane, 60000 + 1010 * lane));
+    }
+    Binary_file::Set_Fault_Hook(nullptr);
+    ASSERT_EQ(copies, Lanes);
+    for (int copy = 1; copy <= copies; ++copy) {
+        for (const char* name : {"-journal-restored", "-journal"}) {
+            SCOPED_TRACE(std::to_string(copy) + name);
+            std::filesystem::copy_file(saved + "/" + std::to_string(copy), path + name);
+            cls_VideoFile_handler reader;
+            reader.File_name(path);
+            reader.Open_RGB_File();
+            ASSERT_TRUE(reader.File_open());
+            for (int16_t lane = 0; lane < Lanes; ++lane) EXPECT_EQ(reader.Heat_result(1, lane), 60000 + 1010 * lane) << lane;
+            EXPECT_EQ(reader.Num_Frames(), 10);
+            reader.Close_File();
+            EXPECT_FALSE(Journal_Left(path));
+        }
+    }
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    EXPECT_TRUE(reports.empty());
+}
+
+// Three accounts in a shared folder with the sticky bit: two are killed after their record writes, so that
+// journals of both stay where the others may not remove them; the third stores; then one of the journals
+// that stay is deleted by hand. No journal that stays, whichever is deleted, undoes a result.
+TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    for (const uid_t deleted : {Owner, Other}) {
+        SCOPED_TRACE(deleted);
+        const std::string heat = Shared_Heat(01777);
+        // An account that stores `value` in `lane` and is killed after its record write, before its journal goes.
+        const auto killed_after_its_write = [&](uid_t uid, int16_t lane, int32_t value) {
+            Signal_pipe inside;
+            const pid_t account = Account(uid, [&] {
+                Test_dialogs::Instance().Answer(ui::vbOK);  // another account's journal that stays
+                cls_VideoFile_handler store;
+                store.File_name(heat);
+                store.Open_RGB_File();
+                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+                    if (op == Op::remove && Journal_Being_Made(file, heat) && std::filesystem::exists(file) &&
+                        Journals_Beside(heat).back().owner == uid) {
+                        inside.Give();
+                        pause();
+                    }
+                    return Fault{};
+                });
+                Stores(store, lane, value);
+                return 1;
+            });
+            ASSERT_TRUE(inside.Take());
+            kill(account, SIGKILL);
+            EXPECT_EQ(Exit_Code(account), 128 + SIGKILL);
+        };
+        killed_after_its_write(Owner, 1, 62010);
+        killed_after_its_write(Other, 2, 61230);
+        ASSERT_EQ(Journals_Beside(heat).size(), 2u);
+        const pid_t third = Account(Third, [&] {
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the journals that stay
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            return store.Heat_result(1, 1) == 62010 && store.Heat_result(1, 2) == 61230 && Stores(store, 3, 60000) &&
+                           Stores(store, 4, 59000)
+                       ? 0
+                       : 1;
+        });
+        ASSERT_EQ(Exit_Code(third), 0);
+        for (const Header_journal::Found& found : Journals_Beside(heat))
+            if (found.owner == deleted) std::filesystem::remove(found.path);
+        for (const uid_t uid : {Owner, Other, Third}) {
+            const pid_t reader = Account(uid, [&] {
+                Test_dialogs::Instance().Answer(ui::vbOK);  // a journal that stays, where one does
+                cls_VideoFile_handler store;
+                store.File_name(heat);
+                store.Open_RGB_File();
+                return store.Heat_result(1, 1) == 62010 && store.Heat_result(1, 2) == 61230 &&
+                               store.Heat_result(1, 3) == 60000 && store.Heat_result(1, 4) == 59000
+                           ? 0
+                           : 1;
+            });
+            EXPECT_EQ(Exit_Code(reader), 0) << uid;
+        }
+        children.clear();
+        EXPECT_TRUE(Journals_Beside(heat).empty());
+    }
+}
+
+// A journal protecting a torn record is found under whatever name of the heat's journals remains (an
+// earlier build's account journal "-journal-<user id>" without "-journal" beside it). Where the heat is
+// read from it, the notice says it must stay; where it was put back, the notice says so; neither offers
+// it for deletion.
+TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
+    const kd3::Header_Bytes whole = Record_Of(path);
+    const kd3::Header_Bytes torn = Changed_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 6010); });
+    cls_VideoFile_handler before;
+    before.File_name(path);
+    before.Open_RGB_File();
+    const int32_t lane_1 = before.Heat_result(1, 1);
+    before.Close_File();
+    int folders = 0;
+    for (const char* name : {"-journal-1002", "-journal-x7k2m9q4p1z8w"}) {
+        for (const bool read_only : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (read_only ? ", read-only" : ""));
+            // No journal: a file the opening tells of, so that it says what it does with the journal.
+            std::filesystem::create_directory(path + "-journal-folder" + std::to_string(++folders));
+            std::filesystem::rename(Leave_Journal(path, whole), path + name);
+            Put_Record(path, torn);
+            ASSERT_EQ(chmod(path.c_str(), read_only ? 0444 : 0644), 0);
+            Test_dialogs::Instance().Reset();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler reader;
+            reader.File_name(path);
+            reader.Open_RGB_File();
+            ASSERT_TRUE(reader.File_open());
+            EXPECT_EQ(reader.Heat_result(1, 1), lane_1);
+            reader.Close_File();
+            EXPECT_EQ(Record_Of(path) == whole, !read_only);
+            EXPECT_EQ(std::filesystem::exists(path + name), read_only);
+            ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+            const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
+            EXPECT_NE(told.find(read_only ? "is read from its journal " + path + name + ", which must stay"
+                                          : "The heat's header was put back from its journal " + path + name),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(told.find(path + name + " (owned"), std::string::npos) << told;
+            EXPECT_EQ(told.find("deleted"), std::string::npos) << told;
+            if (read_only) {
+                ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+                cls_VideoFile_handler restorer;
+                restorer.File_name(path);
+                restorer.Open_RGB_File();
+            }
+            ASSERT_EQ(Record_Of(path), whole);
+        }
+    }
+}
+
+// Files another account puts under names a journal of the heat might have had (a link to a private file of
+// the owner, another account's regular files, a FIFO, a folder, a second name of another heat, and 300 of
+// another account's files more) are never written, read through, waited for or taken for journals, in a
+// folder with the sticky bit and in one without: the owner's journals are made under fresh names, with the
+// heat's owner and permission bits, a rewrite cut inside its record is put back, one notice tells how many
+// such files there are and the event log names each, and none of the owner's journals is left.
+TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_waited_for) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    for (const mode_t folder_mode : {01777, 0777}) {
+        SCOPED_TRACE(folder_mode == 01777 ? "sticky folder" : "folder without the sticky bit");
+        const std::string heat = Shared_Heat(folder_mode, 0600, Owner);
+        const std::string folder = fs::Folder_Of(heat), other_heat = folder + "/other.kd3";
+        std::filesystem::copy_file(heat, other_heat);
+        ASSERT_EQ(chown(other_heat.c_str(), Owner, Owner), 0);
+        const std::string secret = Account_Log(Owner) + "-private";
+        { std::ofstream(secret) << "the owner's own"; }
+        ASSERT_EQ(chown(secret.c_str(), Owner, Owner), 0);
+        ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+        const std::vector<uint8_t> other_bytes = File_Bytes(other_heat);
+        // A second name of the other heat, made where the kernel's protection of hard links would refuse it
+        // to the other account.
+        ASSERT_EQ(link(other_heat.c_str(), (heat + "-journal-secondname").c_str()), 0);
+        const pid_t other = Account(Other, [&] {
+            if (symlink(secret.c_str(), (heat + "-journal").c_str()) != 0) return 1;
+            if (symlink(secret.c_str(), (heat + "-journal-" + std::to_string(Owner) + "-1.new").c_str()) != 0) return 1;
+            std::ofstream(heat + "-journal-" + std::to_string(Owner)) << "junk";
+            if (mkfifo((heat + "-journal-fifo").c_str(), 0666) != 0) return 2;
+            std::filesystem::create_directory(heat + "-journal-folder");
+            for (int n = 0; n < 300; ++n) std::ofstream(heat + "-journal-junk" + std::to_string(n)) << "junk";
+            return 0;
+        });
+        ASSERT_EQ(Exit_Code(other), 0);
+        const size_t planted = 305;  // the link named as an earlier build's temporary journal is no journal's name
+        const auto beside = [&] { return std::distance(std::filesystem::directory_iterator(folder), {}); };
+        const auto files_before = beside();
+        // The owner stores, and is killed inside its next record write; every opening ends in time.
+        const pid_t owner = Account(Owner, [&] {
+            alarm(60);
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            if (!Stores(store, 1, 62010)) return 1;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            if (told.size() != 1 || told[0].find(std::to_string(planted) + " files beside the heat have the names of "
+                                                                          "its header journals but are none") == std::string::npos)
+                return 2;
+            // The journal being made: the heat's owner and permission bits.
+            bool checked = false;
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, 4096, [&](Op op, const std::string& file, int64_t, int64_t) {
+                if (op == Op::write && Journal_Being_Made(file, heat) && !checked) {
+                    struct stat st {};
+                    checked = lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == Owner &&
+                              (st.st_mode & 07777) == 0600;
+                    if (!checked) _exit(3);
+                }
+                return Fault{};
+            }));
+            Stores(store, 1, 99999);
+            return 4;
+        });
+        EXPECT_EQ(Exit_Code(owner), 128 + SIGKILL);
+        const pid_t again = Account(Owner, [&] {
+            alarm(60);
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            return store.Heat_result(1, 1) == 62010 ? 0 : 1;
+        });
+        EXPECT_EQ(Exit_Code(again), 0);
+        children.clear();
+        EXPECT_EQ(beside(), files_before);
+        EXPECT_EQ(File_Bytes(secret), std::vector<uint8_t>({'t', 'h', 'e', ' ', 'o', 'w', 'n', 'e', 'r', '\'', 's', ' ', 'o', 'w', 'n'}));
+        EXPECT_EQ(File_Bytes(other_heat), other_bytes);
+        const std::vector<uint8_t> log = File_Bytes(Account_Log(Owner) + "/Vantorel_eventlog.txt");
+        const std::string logged(log.begin(), log.end());
+        for (const char* name : {"-journal", "-journal-fifo", "-journal-folder", "-journal-secondname", "-journal-junk299"})
+            EXPECT_NE(logged.find("never used: " + heat + name + " (owned by"), std::string::npos) << name;
+        std::filesystem::remove_all(folder);
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A journal is read and written by whoever may read and write the heat and by nobody else: made by root,
+// it is the heat owner's, with the heat's permission bits whatever the umask.
+TEST_F(Shared_heat, a_journal_has_the_heats_owner_and_permission_bits) {
+    if (geteuid() != 0) GTEST_SKIP() << "another owner needs the tests to run as root";
+    const mode_t mask = umask(077);
+    for (const mode_t mode : {0600, 0640, 0660, 0666}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chown(path.c_str(), Owner, Owner), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        struct stat made {};
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (op == Op::write && file == path && offset == 0)
+                for (const Header_journal::Found& found : Journals_Beside(path)) lstat(found.path.c_str(), &made);
+            return Fault{};
+        });
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        EXPECT_TRUE(Stores(store, 1, static_cast<int32_t>(60000 + mode)));
+        Binary_file::Set_Fault_Hook(nullptr);
+        EXPECT_EQ(made.st_uid, Owner);
+        EXPECT_EQ(made.st_gid, Owner);
+        EXPECT_EQ(made.st_mode & 07777, mode);
+    }
+    umask(mask);
+}
+
+// One heat under two names (a link "current.kd3" to the heat file): its journals are named after the heat
+// file, so a rewrite cut short through one name is put back through the other, and a result stored through
+// one is not undone by an opening through the other.
+TEST_F(Shared_heat, a_heat_reached_through_a_link_keeps_one_set_of_journals) {
+    const std::string link = Path("current.kd3");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    for (const bool cut_through_link : {true, false}) {
+        SCOPED_TRACE(cut_through_link ? "cut through the link" : "cut through the heat's name");
+        const std::string cut_name = cut_through_link ? link : path, other_name = cut_through_link ? path : link;
+        {
+            cls_VideoFile_handler store;
+            store.File_name(cut_name);
+            store.Open_RGB_File();
+            ASSERT_TRUE(Stores(store, 0, 5) && Stores(store, 1, 62010));
+        }
+        const int64_t cut = Cut_Inside_Lane_1(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); });
+        const pid_t writer = Program([&] {
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(cut_name, cut));
+            cls_VideoFile_handler store;
+            store.File_name(cut_name);
+            store.Open_RGB_File();
+            Stores(store, 0, 55);
+            return 0;
+        });
+        ASSERT_EQ(Exit_Code(writer), 128 + SIGKILL);
+        children.clear();
+        cls_VideoFile_handler reader;
+        reader.File_name(other_name);
+        reader.Open_RGB_File();
+        EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+        EXPECT_TRUE(Stores(reader, 2, 61230));
+        reader.Close_File();
+        cls_VideoFile_handler again;
+        again.File_name(cut_name);
+        again.Open_RGB_File();
+        EXPECT_EQ(again.Heat_result(1, 2), 61230);
+        again.Close_File();
+        EXPECT_TRUE(Journals_Beside(path).empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// A new heat under the name of a deleted heat whose journal another account keeps in a shared folder is
+// made as any other (no "File error!"), and that journal never speaks for it: not for the new heat, and not
+// for a file of the name left empty, which stays no heat at all.
+TEST_F(Shared_heat, a_new_heat_beside_an_older_heats_journal_never_takes_it) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777);
+    const pid_t other = Account(Other, [&] {
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            if (op == Op::remove && Journal_Being_Made(file, heat)) _exit(0);
+            return Fault{};
+        });
+        Stores(store, 1, 62010);
+        return 1;
+    });
+    ASSERT_EQ(Exit_Code(other), 0);
+    ASSERT_EQ(Journals_Beside(heat).size(), 1u);
+    const std::string old_journal = Journals_Beside(heat)[0].path;
+    std::filesystem::remove(heat);
+    // The owner's files are every account's to write, so that the old journal's owner may write them too.
+    // A file of the name, left empty (a program killed as it made it): no heat, whatever journal lies beside it.
+    const pid_t empty = Account(
+        Owner,
+        [&] {
+            { std::ofstream{heat}; }
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            const bool refused = !store.File_open() && Test_dialogs::Instance().Shown_Prompts() ==
+                                                           std::vector<std::string>{"Not a valid vantOrel file!"};
+            const bool untouched = File_Bytes(heat).empty();
+            std::filesystem::remove(heat);
+            return refused && untouched ? 0 : 1;
+        },
+        0);
+    EXPECT_EQ(Exit_Code(empty), 0);
+    const pid_t owner = Account(
+        Owner,
+        [&] {
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            if (!store.Create_New_File() || store.File_num() == 0) return 1;
+            store.Cropped_X(W);
+            store.Cropped_Y(H);
+            store.Create_KD3_header();
+            // The old journal is told as another heat's at the new heat's first opening, and never used.
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            store.File_name(heat);
+            store.Open_RGB_File();
+            store.Set_JPG_Maxsize(N);
+            store.Write_KD3_header();
+            store.Close_File();
+            cls_VideoFile_handler reader;
+            reader.File_name(heat);
+            reader.Open_RGB_File();
+            if (!reader.File_open() || reader.Num_Frames() != 0 || reader.Heat_result(1, 1) != 0) return 2;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            return told.size() == 1 && told[0].find("The header journal " + old_journal +
+                                                    " is not this heat's (it was kept for another heat of the same "
+                                                    "name); it could not be moved") != std::string::npos
+                       ? 0
+                       : 3;
+        },
+        0);
+    EXPECT_EQ(Exit_Code(owner), 0);
+    children.clear();
+    EXPECT_TRUE(std::filesystem::exists(old_journal));
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A journal that fails its check (a byte of it changed since it was made: lane 1's result reads 62710) is
+// cut short, whatever it holds: it is dropped, never put back, and the record beside it stays.
+TEST_F(Shared_heat, a_journal_that_fails_its_check_is_dropped_and_never_put_back) {
+    {
+        cls_VideoFile_handler editor;
+        editor.File_name(path);
+        editor.Open_RGB_File();
+        editor.Heat_result(1, 1, 62010);
+        ASSERT_TRUE(editor.Write_XML_Header());
+    }
+    const std::vector<uint8_t> before = File_Bytes(path);
+    kd3::Header_Bytes record;
+    std::copy_n(before.begin(), kd3::Header_Length, record.begin());
+    const std::string journal = Leave_Journal(path, record);
+    std::vector<uint8_t> bytes = File_Bytes(journal);
+    bytes[std::string(bytes.begin(), bytes.end()).find(">62010<") + 3] = '7';
+    {
+        std::ofstream out(journal, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+    EXPECT_EQ(reader.Num_Frames(), 10);
+    reader.Close_File();
+    EXPECT_EQ(File_Bytes(path), before);
+    EXPECT_FALSE(Journal_Left(path));
+    EXPECT_NE(Log_Text().find("Header journal incomplete, the header is as it was: " + path), std::string::npos);
+    EXPECT_TRUE(reports.empty());
+}
+
+// A rewrite's journal reaches the disk, file and folder, before the record is written over: a power cut
+// after the record's first pages then always finds the journal.
+TEST_F(Shared_heat, a_journal_and_its_folder_reach_the_disk_before_the_record_is_written) {
+    const std::string folder = fs::Folder_Of(Header_journal::Heat_Path(path));
+    std::vector<std::string> steps;
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+        if (Journal_Being_Made(file, path) && op == Op::write) steps.push_back("journal written");
+        if (Journal_Being_Made(file, path) && op == Op::sync) steps.push_back("journal synced");
+        if (op == Op::sync && file == folder) steps.push_back("folder synced");
+        if (op == Op::write && file == path && offset == 0) steps.push_back("record written");
+        return Fault{};
+    });
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    for (const int32_t value : {62010, 61230}) {
+        store.Heat_result(1, 1, value);
+        EXPECT_TRUE(store.Write_XML_Header());
+    }
+    Binary_file::Set_Fault_Hook(nullptr);
+    const std::vector<std::string> rewrite{"journal written", "journal synced", "folder synced", "record written"};
+    std::vector<std::string> both = rewrite;
+    both.insert(both.end(), rewrite.begin(), rewrite.end());
+    EXPECT_EQ(steps, both);
+}
+
+// A rewrite torn by an I/O error that could not put the record back leaves its journal, which keeps the
+// last whole header. While the record is torn, a store for which no journal can be made (a full disk) is
+// refused plainly: written without one, a cut would leave a torn record and no journal to put it back.
+TEST_F(Shared_heat, a_torn_header_with_no_journal_possible_refuses_the_store_and_keeps_its_journal) {
+    const pid_t child = fork();
+    if (child == 0) {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Heat_result(1, 1, 62010);
+        if (!store.Write_XML_Header()) _exit(1);
+        int header_writes = 0;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            // Torn after its first page, and the old record cannot be put back.
+            if (op == Op::write && file == path && offset == 0) return ++header_writes == 1 ? Fault{4096, EIO} : Fault{0, EIO};
+            return Fault{};
+        });
+        store.Heat_result(1, 2, 61230);
+        if (Error_Of([&] { store.Write_KD3_header(); }) == 0 || !Journal_Left(path)) _exit(2);
+        // No room for a journal; a write of the record would be cut after its first page.
+        Binary_file::Set_Fault_Hook(Cut_Header_Write(path, 4096, [&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == Op::write && Journal_Being_Made(file, path) ? Fault{0, ENOSPC} : Fault{};
+        }));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        store.Heat_result(1, 3, 60000);
+        if (store.Write_XML_Header()) _exit(3);
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        _exit(told.size() == 1 && told[0] == "The header of the heat " + path +
+                                                 " was left damaged by a write that failed and no new header journal can "
+                                                 "be made beside it (Disk full); nothing is stored in it. Open the heat again."
+                  ? 0
+                  : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    ASSERT_TRUE(reader.File_open());
+    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+    EXPECT_EQ(reader.Heat_result(1, 3), 0);
+    EXPECT_EQ(reader.Num_Frames(), 10);
+    reader.Close_File();
+    EXPECT_FALSE(Journal_Left(path));
+}
+
+// A journal of the largest sequence there is beside the heat, which cannot be removed here: the next
+// rewrite's stamp keeps that sequence, never wrapping to 0, and the result it stores stays.
+TEST_F(Shared_heat, a_sequence_stops_at_its_largest_value) {
+    std::vector<uint8_t> bytes = File_Bytes(path);
+    kd3::Header_Bytes record;
+    std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
+    Header_journal::Kept_Record kept;
+    kept.sequence = std::numeric_limits<uint64_t>::max();
+    kept.rewrite = 1;
+    kept.heat = kd3::Get_Stamp(record)->heat;
+    kept.record = record;
+    kept.writing = 0;
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    const std::string journal = Header_journal::Keep(Header_journal::Heat_Path(path), st, kept);
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+        return op == Op::remove && file == journal ? Fault{0, EPERM} : Fault{};
+    });
+    Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Heat_result(1, 1, 62010);
+        EXPECT_TRUE(store.Write_XML_Header());
+    }
+    Binary_file::Set_Fault_Hook(nullptr);
+    bytes = File_Bytes(path);
+    std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
+    ASSERT_TRUE(kd3::Get_Stamp(record));
+    EXPECT_EQ(kd3::Get_Stamp(record)->sequence, std::numeric_limits<uint64_t>::max());
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+    reader.Close_File();
+    EXPECT_FALSE(Journal_Left(path));
+}
