@@ -23,6 +23,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -321,11 +322,14 @@ BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 // Opening a heat of 20 small frames (its header record read under its lock, its journals looked for, three
 // probe records read) in a folder that holds range(0) other files, against the same reads by hand (the file
 // opened, the header record and the same three records read, the file closed), alternating in chunks of 8.
-// The journals are looked for by listing the folder: what that costs in a full heat folder.
+// The journals are looked for by listing the folder, which is listed again only once it changed: range(1) = 1,
+// a folder left as it is for a few seconds first, as between one heat's review and the next; 0, a file made
+// and removed in it before each chunk of openings, as while another heat's results are stored there.
 void Store_Open_Beside_Files(benchmark::State& state) {
     constexpr int Chunk = 8;
     const auto others = state.range(0);
-    const std::string folder = Folder() + "/beside_" + std::to_string(others);
+    const bool still = state.range(1) != 0;
+    const std::string folder = Folder() + "/beside_" + std::to_string(others) + (still ? "_still" : "_changing");
     std::filesystem::create_directory(folder);
     for (int64_t n = 0; n < others; ++n) std::ofstream(folder + "/Heat" + std::to_string(n) + " 2026-06-01 10.00.00.kd3");
     const std::string path = folder + "/open.kd3";
@@ -339,10 +343,16 @@ void Store_Open_Beside_Files(benchmark::State& state) {
     const int64_t record = store.RGB_video_adress(2) - store.RGB_video_adress(1);
     const int64_t probes[] = {store.RGB_video_adress(1) - 1, store.RGB_video_adress(2) - 1, store.RGB_video_adress(20) - 1};
     store.Close_File();
+    if (still) std::this_thread::sleep_for(std::chrono::seconds(4));
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(record, kd3::Header_Length)));
     Alternate(
         state,
         [&] {
+            if (!still) {
+                // Another heat's results stored meanwhile: a file made and removed in the folder.
+                std::ofstream(folder + "/changed").close();
+                std::filesystem::remove(folder + "/changed");
+            }
             return Seconds_Of([&] {
                 for (int k = 0; k < Chunk; ++k) {
                     store.Open_RGB_File();
@@ -365,12 +375,13 @@ void Store_Open_Beside_Files(benchmark::State& state) {
             });
         });
 }
-BENCHMARK(Store_Open_Beside_Files)->Arg(0)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(Store_Open_Beside_Files)->Args({0, 1})->Args({10000, 1})->Args({10000, 0})->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own, as the
-// store does it: the old record written to a journal made exclusively under a new name and made durable
-// with its folder, the new record written in place and made durable, the journal removed (its removal
-// need not reach the disk: the record's stamp tells a journal that comes back spent).
+// store does it: under the header record's lock, the record as the file holds it read and written to a
+// journal made exclusively under a new name and made durable with its folder, the new record written in
+// place and made durable, the journal removed (its removal need not reach the disk: the record's stamp tells
+// a journal that comes back spent), the lock given back.
 class Hand_journal {
 public:
     explicit Hand_journal(const std::string& heat)
@@ -384,7 +395,12 @@ public:
         ::close(folder_);
     }
     void Store(int32_t value) {
-        std::copy(record_.begin(), record_.end(), old_.begin() + 36);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_len = kd3::Header_Length;
+        if (::fcntl(heat_, F_OFD_SETLKW, &range) != 0 ||
+            ::pread(heat_, old_.data() + 36, kd3::Header_Length, 0) != kd3::Header_Length)
+            throw std::runtime_error("the heat cannot be read by hand");
         // A result's digit changes in place, as a result stored changes the record.
         record_[200] = static_cast<uint8_t>('0' + value % 10);
         const std::string name = journal_ + std::to_string(value);
@@ -394,6 +410,8 @@ public:
             ::pwrite(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length || ::fsync(heat_) != 0 ||
             ::unlink(name.c_str()) != 0)
             throw std::runtime_error("the hand journal failed");
+        range.l_type = F_UNLCK;
+        ::fcntl(heat_, F_OFD_SETLK, &range);
     }
 
 private:

@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace Header_journal {
@@ -114,16 +119,23 @@ std::optional<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got) 
     return kept;
 }
 
-// What the file at `path` is, or nothing where it went meanwhile.
-std::optional<Found> Look_At(const std::string& path, const struct stat& heat, const struct timespec* heat_birth) {
+// Whether the file of status `st` was last written before the heat file at `heat` was made, where the
+// file system keeps the heat's birth time.
+bool Older_Than(const struct stat& st, const std::string& heat) {
+    struct statx birth {};
+    if (::statx(AT_FDCWD, heat.c_str(), 0, STATX_BTIME, &birth) != 0 || !(birth.stx_mask & STATX_BTIME)) return false;
+    return st.st_mtim.tv_sec < birth.stx_btime.tv_sec ||
+           (st.st_mtim.tv_sec == birth.stx_btime.tv_sec && st.st_mtim.tv_nsec < static_cast<long>(birth.stx_btime.tv_nsec));
+}
+
+// What the file at `path` beside the heat at `heat_path` is, or nothing where it went meanwhile.
+std::optional<Found> Look_At(const std::string& path, const std::string& heat_path, const struct stat& heat) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     Found found;
     found.path = path;
     found.kind = Kind::not_a_journal;
     found.owner = st.st_uid;
-    found.older_than_heat = heat_birth && (st.st_mtim.tv_sec < heat_birth->tv_sec ||
-                                           (st.st_mtim.tv_sec == heat_birth->tv_sec && st.st_mtim.tv_nsec < heat_birth->tv_nsec));
     if (found.why = What_It_Is(st); !found.why.empty()) return found;
     if (!Trusted(st, heat)) {
         found.kind = Kind::not_trusted;
@@ -144,12 +156,72 @@ std::optional<Found> Look_At(const std::string& path, const struct stat& heat, c
     } catch (const VbError& e) {
         found.kind = Kind::unreadable;
         found.why = e.Description();
+        found.older_than_heat = Older_Than(st, heat_path);
         return found;
     }
     found.kept = Parse(bytes, got);
     found.kind = found.kept ? Kind::journal : Kind::cut_short;
     if (found.kept) found.kept->path = path;
     return found;
+}
+
+// The names with "-journal" in them of a folder, as it was when it was last listed where nothing has been
+// made, renamed or removed in it since: a heat folder full of other heats is listed again only once it
+// changed. A local file system sets a folder's change times at each such step from the clock; a listing
+// is kept only where the folder had been still for longer than those times' grain, so that no later step
+// can leave them as they were. Other file systems (network shares) are listed every time.
+struct Still_folder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {}, changed {};
+    std::vector<std::string> names;
+};
+std::mutex still_guard;
+std::map<std::string, Still_folder> still_folders;
+
+bool Same_Time(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// 0, with the names, or the errno of a folder that cannot be listed.
+int Journal_Names_In(const std::string& folder, std::vector<std::string>& names) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const struct Closing {
+        int fd;
+        ~Closing() { ::close(fd); }
+    } closing{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    {
+        std::lock_guard lock(still_guard);
+        const auto kept = still_folders.find(folder);
+        if (kept != still_folders.end() && kept->second.device == st.st_dev && kept->second.inode == st.st_ino &&
+            Same_Time(kept->second.modified, st.st_mtim) && Same_Time(kept->second.changed, st.st_ctim)) {
+            names = kept->second.names;
+            return 0;
+        }
+    }
+    struct timespec listed {};
+    ::clock_gettime(CLOCK_REALTIME, &listed);
+    alignas(dirent64) char entries[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, entries, sizeof entries);
+        if (got < 0) return errno;
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            if (std::string_view(entry->d_name).find(Ending) != std::string_view::npos) names.emplace_back(entry->d_name);
+            at += entry->d_reclen;
+        }
+    }
+    constexpr long Grain = 2;  // seconds: some file systems keep whole seconds
+    if (st.st_mtim.tv_sec + Grain >= listed.tv_sec || st.st_ctim.tv_sec + Grain >= listed.tv_sec) return 0;
+    struct statfs kind {};
+    if (::fstatfs(fd, &kind) != 0 || (kind.f_type != EXT4_SUPER_MAGIC && kind.f_type != XFS_SUPER_MAGIC &&
+                                      kind.f_type != BTRFS_SUPER_MAGIC && kind.f_type != TMPFS_MAGIC))
+        return 0;
+    std::lock_guard lock(still_guard);
+    still_folders[folder] = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names};
+    return 0;
 }
 
 }  // namespace
@@ -181,25 +253,19 @@ bool May_Write(uint32_t owner, const struct stat& heat_status) {
 
 Listing Find(const std::string& heat, const struct stat& heat_status) {
     Listing listing;
-    const std::string folder = fs::Folder_Of(heat);
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
-    if (!entries) {
-        listing.error = errno;
+    std::vector<std::string> names;
+    if (const int error = Journal_Names_In(fs::Folder_Of(heat), names)) {
+        listing.error = error;
         return listing;
     }
-    struct statx birth {};
-    const bool born = ::statx(AT_FDCWD, heat.c_str(), 0, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME);
-    const struct timespec heat_birth{birth.stx_btime.tv_sec, static_cast<long>(birth.stx_btime.tv_nsec)};
-    // Every journal name starts with this much of the heat's: the rest of a folder is passed over unread.
-    const std::string name = Name_Of(heat);
+    // Every journal name starts with this much of the heat's: the rest is passed over unread.
+    const std::string name = Name_Of(heat), folder = fs::Folder_Of(heat);
     const std::string_view start = std::string_view(name).substr(0, std::min(name.size(), Shortest_Kept));
-    while (const dirent* entry = ::readdir(entries.get())) {
-        const std::string_view entry_name = entry->d_name;
-        if (!entry_name.starts_with(start)) continue;
-        const std::string path = folder + "/" + std::string(entry_name);
+    for (const std::string& entry : names) {
+        if (!entry.starts_with(start)) continue;
+        const std::string path = folder + "/" + entry;
         if (!Names_Journal(heat, path)) continue;
-        if (std::optional<Found> found = Look_At(path, heat_status, born ? &heat_birth : nullptr))
-            listing.found.push_back(std::move(*found));
+        if (std::optional<Found> found = Look_At(path, heat, heat_status)) listing.found.push_back(std::move(*found));
     }
     std::stable_sort(listing.found.begin(), listing.found.end(), [](const Found& a, const Found& b) {
         const auto order = [](const Found& f) { return f.kept ? std::optional<uint64_t>(f.kept->sequence) : std::nullopt; };
@@ -234,11 +300,14 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
         try {
             // Read and written by whoever may read and write the heat, and by nobody else: the heat's owner
             // and group where the program may give them, and the heat's permission bits.
-            const uid_t owner = ::geteuid() == 0 ? heat_status.st_uid : static_cast<uid_t>(-1);
-            if (owner != static_cast<uid_t>(-1) || journal.Status().st_gid != heat_status.st_gid)
+            struct stat made = journal.Status();
+            const uid_t owner = ::geteuid() == 0 ? heat_status.st_uid : made.st_uid;
+            if (made.st_uid != owner || made.st_gid != heat_status.st_gid) {
                 journal.Change_Owner(owner, heat_status.st_gid);
+                made = journal.Status();
+            }
             mode_t mode = heat_status.st_mode & 0666;
-            if (journal.Status().st_gid != heat_status.st_gid) mode = (mode & ~mode_t{070}) | ((mode & 06) << 3);
+            if (made.st_gid != heat_status.st_gid) mode = (mode & ~mode_t{070}) | ((mode & 06) << 3);
             journal.Change_Mode(mode);
             journal.Write_At(0, bytes);
             journal.Sync();

@@ -185,6 +185,8 @@ bool cls_VideoFile_handler::Create(bool only_new) {
         } else {
             file_.Open(m_File_Name, Binary_file::Mode::read_write_empty);
         }
+        journal_heat_ = Header_journal::Heat_Path(m_File_Name);
+        journals_ended_ = false;
         // Journals an older heat of the name left: the new heat's stamp never lets one speak for it, but
         // they are gone where they may be.
         Drop_Old_Journals();
@@ -307,7 +309,15 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         const std::optional<kd3::Header_Bytes> now = Stored_Record();
         // What the step has to tell of the files beside the heat is told once the header's lock is given back.
         Journal_notice notice(m_File_Name);
-        const Journal_scan scan = Scan_Journals(now, notice);
+        // Under the lock, with the record still the one this store read or wrote and no journal left by its
+        // last step, the folder need not be listed again: a journal another program made since holds this
+        // very record (had it written the record, the record would differ), so it never speaks against it.
+        const bool known = held && journals_ended_ && header_seen_ && now == header_seen_;
+        journals_ended_ = false;
+        Journal_scan scan;
+        if (known) scan.heat_status = file_.Status();
+        else scan = Scan_Journals(now, notice);
+        const bool clean = scan.unknown.empty() && scan.cut_short.empty() && scan.foreign.empty();
         if (!scan.unknown.empty()) {
             notice.Tell();
             const Header_journal::Found& unknown = scan.unknown.front();
@@ -349,6 +359,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         if (plan.unchanged) {
             header_seen_ = plan.record;
+            journals_ended_ = held && clean && plan.journals.empty();
             notice.Tell();
             break;
         }
@@ -356,7 +367,8 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             if (!plan.made.path.empty()) Drop_Journal(plan.made.path, notice);
             continue;
         }
-        Write_Journalled(plan, notice);
+        const bool ended = Write_Journalled(plan, notice);
+        journals_ended_ = held && clean && ended;
         notice.Tell();
         break;
     }
@@ -815,6 +827,7 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     if (header_seen_file_ != m_File_Name) header_seen_.reset();
     header_seen_file_ = m_File_Name;
     opened_record_.reset();
+    journals_ended_ = false;
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     if (!m_Read_only) {
         try {
@@ -825,6 +838,7 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
         }
     }
     if (m_Read_only) file_.Open(m_File_Name, Binary_file::Mode::read_only);
+    journal_heat_ = Header_journal::Heat_Path(m_File_Name);
     // The record is read once, in the same hold as the recovery: the copy the store takes and the record
     // its writes compare with are one, never half of another program's rewrite.
     Header_hold hold(file_, !m_Read_only, m_File_Name);

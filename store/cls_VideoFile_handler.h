@@ -989,12 +989,15 @@ private:
     };
     static Whole_record Last_Whole_Record(const std::optional<kd3::Header_Bytes>& now,
                                           const std::vector<Header_journal::Kept_Record>& journals);
+    // The newest of `journals` (oldest first) that is live beside the file's record `now`; none for a file
+    // shorter than its header record.
+    static const Header_journal::Kept_Record* Newest_Live(const std::optional<kd3::Header_Bytes>& now,
+                                                          const std::vector<Header_journal::Kept_Record>& journals);
     // The header text of a record as the reader takes it, where it has text that parses; "" otherwise.
     static std::string Whole_Header_Text(const kd3::Header_Bytes& record);
     // The files beside the heat under its journals' names, as one step finds them; what is not the heat's
     // own is put to `notice`.
     struct Journal_scan {
-        std::string heat;  // the path the heat's journals are named after
         struct stat heat_status {};
         std::vector<Header_journal::Kept_Record> journals;  // the heat's own whole journals, oldest first
         std::vector<Header_journal::Found> unknown;  // the heat's that cannot be read
@@ -1011,8 +1014,9 @@ private:
     // Why a whole journal beside the heat is not the heat's own (another heat's name or number, no header
     // record, other frame records); "" when it is. `stamp`: the file record's.
     std::string Foreign_Journal(const Header_journal::Kept_Record& kept, const std::optional<kd3::Rewrite_Stamp>& stamp);
-    // Renamed out of the way where the opening `acts` on journals (see Recover_Header_Journal); told.
-    void Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts, Journal_notice& notice);
+    // Renamed out of the way where the opening `acts` on journals (see Recover_Header_Journal); told. True
+    // when it was moved.
+    bool Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts, Journal_notice& notice);
     // Once the file's record is whole: every journal of `journals` goes, but the newest where
     // `keep_newest` (a record without a stamp: its newest journal says it is whole). None of these removals
     // need reach the disk (`durable` makes them): a journal that comes back after a power cut is spent by
@@ -1063,8 +1067,8 @@ private:
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
                                  const Journal_scan& scan, std::string_view refused);
     // Writes the record the plan journalled and ends the journals; a failed write puts the last whole
-    // record back where the disk lets it, and raises.
-    void Write_Journalled(const Journal_plan& plan, Journal_notice& notice);
+    // record back where the disk lets it, and raises. True when no journal of the heat stays.
+    bool Write_Journalled(const Journal_plan& plan, Journal_notice& notice);
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.
@@ -1127,6 +1131,11 @@ private:
     std::optional<kd3::Header_Bytes> journal_record_;
     // The header record as the opening read it, under the header's lock.
     std::optional<kd3::Header_Bytes> opened_record_;
+    // The path the open heat's journals are named after: its file, through any link to it.
+    std::string journal_heat_;
+    // The last step on the heat under its lock left no journal file of it beside the heat (see
+    // Store_Held_Header).
+    bool journals_ended_ = false;
     // The header record as the file held it when this store last read or wrote it; nothing while the
     // opening has not read it yet. Each result rewrites the whole record from this store's copy, so a
     // record another program wrote since must not be overwritten. Kept while the file is closed, since

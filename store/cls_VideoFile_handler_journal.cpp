@@ -51,14 +51,21 @@ std::string cls_VideoFile_handler::Whole_Header_Text(const kd3::Header_Bytes& re
     return text;
 }
 
-cls_VideoFile_handler::Whole_record cls_VideoFile_handler::Last_Whole_Record(
-    const std::optional<kd3::Header_Bytes>& now, const std::vector<Header_journal::Kept_Record>& journals) {
-    // A rewrite writes over a whole record; a file shorter than one was never rewritten.
-    if (!now) return {};
+const Header_journal::Kept_Record* cls_VideoFile_handler::Newest_Live(const std::optional<kd3::Header_Bytes>& now,
+                                                                     const std::vector<Header_journal::Kept_Record>& journals) {
+    if (!now) return nullptr;
     const std::optional<kd3::Rewrite_Stamp> stamp = kd3::Get_Stamp(*now);
     const Header_journal::Kept_Record* newest = nullptr;
     for (const Header_journal::Kept_Record& journal : journals)
         if (Live(journal, stamp)) newest = &journal;
+    return newest;
+}
+
+cls_VideoFile_handler::Whole_record cls_VideoFile_handler::Last_Whole_Record(
+    const std::optional<kd3::Header_Bytes>& now, const std::vector<Header_journal::Kept_Record>& journals) {
+    // A rewrite writes over a whole record; a file shorter than one was never rewritten.
+    if (!now) return {};
+    const Header_journal::Kept_Record* newest = Newest_Live(now, journals);
     if (!newest || !newest->writing) {
         if (!Whole_Header_Text(*now).empty()) return {now, true, newest};
         if (!newest) return {};
@@ -72,9 +79,8 @@ cls_VideoFile_handler::Whole_record cls_VideoFile_handler::Last_Whole_Record(
 cls_VideoFile_handler::Journal_scan cls_VideoFile_handler::Scan_Journals(const std::optional<kd3::Header_Bytes>& now,
                                                                          Journal_notice& notice) {
     Journal_scan scan;
-    scan.heat = Header_journal::Heat_Path(m_File_Name);
     scan.heat_status = file_.Status();
-    Header_journal::Listing listing = Header_journal::Find(scan.heat, scan.heat_status);
+    Header_journal::Listing listing = Header_journal::Find(journal_heat_, scan.heat_status);
     scan.list_error = listing.error;
     const std::optional<kd3::Rewrite_Stamp> stamp = now ? kd3::Get_Stamp(*now) : std::nullopt;
     for (Header_journal::Found& found : listing.found) {
@@ -105,7 +111,7 @@ cls_VideoFile_handler::Journal_scan cls_VideoFile_handler::Scan_Journals(const s
 std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Record& kept,
                                                    const std::optional<kd3::Rewrite_Stamp>& stamp) {
     // A journal copied or left beside another heat would give this heat another heat's header for good.
-    const std::string name = std::filesystem::path(Header_journal::Heat_Path(m_File_Name)).filename().string();
+    const std::string name = std::filesystem::path(journal_heat_).filename().string();
     if (kept.heat_name != name)
         return kept.heat_name.empty() ? "it names no heat" : "it was kept for " + kept.heat_name;
     if (stamp && kept.heat && *kept.heat != stamp->heat) return "it was kept for another heat of the same name";
@@ -130,19 +136,22 @@ std::string cls_VideoFile_handler::Foreign_Journal(const Header_journal::Kept_Re
     return {};
 }
 
-void cls_VideoFile_handler::Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts,
+bool cls_VideoFile_handler::Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts,
                                               Journal_notice& notice) {
     std::string told = "The header journal " + journal + " is not this heat's (" + reason + ")";
+    bool moved = false;
     if (!acts) {
         told += "; it is left as it is and never used.";
     } else {
         try {
             told += "; it is kept as " + Header_journal::Set_Aside(journal) + ".";
+            moved = true;
         } catch (const VbError& e) {
             told += "; it could not be moved (" + e.Description() + ") and is never used.";
         }
     }
     notice.Not_The_Heats(told + " The heat keeps its own header.");
+    return moved;
 }
 
 void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
@@ -157,22 +166,30 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
     if (scan.list_error)
         Module_Vantorel::Write_Event_Log("The folder of the heat cannot be listed (" + std::string(std::strerror(scan.list_error)) +
                                          "); its header journals cannot be looked for: " + m_File_Name);
+    // Whether a journal file of the heat stays after this step.
+    bool left = !acts || !scan.unknown.empty();
     for (const Header_journal::Found& cut : scan.cut_short) {
         if (!acts) continue;
         // Cut short while it was made: the rewrite it was to protect never began.
         Module_Vantorel::Write_Event_Log("Header journal incomplete, the header is as it was: " + m_File_Name + " (" +
                                          cut.path + ")");
-        Drop_Journal(cut.path, notice);
+        if (!Drop_Journal(cut.path, notice).empty()) left = true;
     }
-    for (const auto& [found, reason] : scan.foreign) Set_Journal_Aside(found.path, reason, acts, notice);
+    for (const auto& [found, reason] : scan.foreign)
+        if (!Set_Journal_Aside(found.path, reason, acts, notice)) left = true;
+    journals_ended_ = !left && scan.journals.empty();
     if (!scan.unknown.empty()) {
         Module_Vantorel::Write_Event_Log("A header journal beside the heat cannot be read; the header is read as the "
                                          "file holds it and nothing is restored: " + m_File_Name);
         notice.Tell();
         return;
     }
+    if (scan.journals.empty()) {
+        notice.Tell();
+        return;
+    }
     const Whole_record whole = Last_Whole_Record(now, scan.journals);
-    if (scan.journals.empty() || !whole.record) {
+    if (!whole.record) {
         notice.Tell();
         return;
     }
@@ -184,7 +201,8 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
                                                    "header is as it was: " + m_File_Name
                                                  : "A header rewrite ended without removing its journal; the header is "
                                                    "whole and kept: " + m_File_Name);
-            End_Journals(scan.journals, !kd3::Get_Stamp(*now) && scan.journals.back().heat, notice);
+            const bool keep_newest = !kd3::Get_Stamp(*now) && scan.journals.back().heat;
+            journals_ended_ = !left && !keep_newest && !End_Journals(scan.journals, keep_newest, notice);
         } else {
             Module_Vantorel::Write_Event_Log("A header journal is beside the heat and another program may be "
                                              "rewriting the header; the header is read as the file holds it: " +
@@ -203,14 +221,14 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
         Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the header is restored from the journal: " +
                                          m_File_Name);
         notice.Restored(whole.newest->path);
-        End_Journals(scan.journals, !kd3::Get_Stamp(*whole.record) && scan.journals.back().heat, notice);
+        const bool keep_newest = !kd3::Get_Stamp(*whole.record) && scan.journals.back().heat;
+        journals_ended_ = !left && !keep_newest && !End_Journals(scan.journals, keep_newest, notice);
     }
     notice.Tell();
 }
 
 void cls_VideoFile_handler::Drop_Old_Journals() {
-    const std::string heat = Header_journal::Heat_Path(m_File_Name);
-    for (const Header_journal::Found& found : Header_journal::Find(heat, file_.Status()).found) {
+    for (const Header_journal::Found& found : Header_journal::Find(journal_heat_, file_.Status()).found) {
         if (found.kind == Header_journal::Kind::not_trusted || found.kind == Header_journal::Kind::not_a_journal) continue;
         try {
             Header_journal::Remove(found.path);
@@ -237,8 +255,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
     }
     // Without a live journal the file's record is what a failed write goes back to, whatever it holds:
     // nothing better is kept. A file shorter than its header record (a new heat) has nothing to lose.
-    Whole_record whole = Last_Whole_Record(now, plan.journals);
-    if (!whole.newest) whole = {now, true, nullptr};
+    Whole_record whole = Newest_Live(now, plan.journals) ? Last_Whole_Record(now, plan.journals) : Whole_record{now, true};
     // The stamp names this rewrite after every one of the heat this program can know of: the record's, and
     // every journal's. The sequence stops at its largest value; the rewrite's own number still tells it.
     const std::optional<kd3::Rewrite_Stamp> stamp = now ? kd3::Get_Stamp(*now) : std::nullopt;
@@ -248,19 +265,20 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
                                   highest == std::numeric_limits<uint64_t>::max() ? highest : highest + 1,
                                   fs::Random_64()};
     plan.stamped = kd3::Put_Stamp(plan.record, next);
-    plan.whole = whole.record;
+    const bool in_file = whole.in_file;
+    plan.whole = std::move(whole.record);
     if (!plan.whole) return plan;
     const uint64_t writing = Header_journal::Check_Of(plan.record);
     try {
         // A journal in a folder that cannot be listed would never be found again.
         if (scan.list_error)
-            fs::Raise_File_Error(scan.list_error, vb::Err_Path_Not_Found, fs::Folder_Of(scan.heat));
+            fs::Raise_File_Error(scan.list_error, vb::Err_Path_Not_Found, fs::Folder_Of(journal_heat_));
         plan.made.sequence = next.sequence;
         plan.made.record = *plan.whole;
         plan.made.writing = writing;
         plan.made.heat = next.heat;
         plan.made.rewrite = next.rewrite;
-        plan.made.path = Header_journal::Keep(scan.heat, scan.heat_status, plan.made);
+        plan.made.path = Header_journal::Keep(journal_heat_, scan.heat_status, plan.made);
         return plan;
     } catch (const VbError& e) {
         plan.made = {};
@@ -270,7 +288,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
         if (e.Number() != vb::Err_Disk_Full && e.Number() != vb::Err_Permission_Denied) throw;
         const std::string cause = " and no new header journal can be made beside it (" + VbError::Standard_Text(e.Number()) +
                                   ")";
-        if (!whole.in_file) {
+        if (!in_file) {
             plan.refusal = {e.Number(), "The header of the heat " + m_File_Name +
                                             " was left damaged by a write that failed" + cause + "; " +
                                             std::string(refused) + ". Open the heat again."};
@@ -295,7 +313,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
     return plan;
 }
 
-void cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, Journal_notice& notice) {
+bool cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, Journal_notice& notice) {
     std::vector<Header_journal::Kept_Record> journals = plan.journals;
     if (!plan.made.path.empty()) journals.push_back(plan.made);
     try {
@@ -319,7 +337,7 @@ void cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, Journal_n
         throw;
     }
     header_seen_ = plan.record;
-    End_Journals(journals, !plan.stamped, notice);
+    return !End_Journals(journals, !plan.stamped, notice) && plan.stamped;
 }
 
 std::optional<cls_VideoFile_handler::Journal_stays> cls_VideoFile_handler::End_Journals(

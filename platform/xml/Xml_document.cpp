@@ -321,8 +321,12 @@ std::string Node::Text() const {
 void Node::Set_Text(std::string_view text) const {
     if (!node_) vb::Raise(vb::Err_Object_Not_Set);
     std::string value = Content(text);
-    // The children go: nothing found before may still be there, and a text may decide what is found.
-    if (node_->doc && node_->doc->_private) static_cast<const Document*>(node_->doc->_private)->Forget_Found();
+    // The children go: nothing found inside may still be there, and a text may decide what is found.
+    if (node_->doc && node_->doc->_private) {
+        const auto* doc = static_cast<const Document*>(node_->doc->_private);
+        if (node_->type == XML_ELEMENT_NODE) doc->Forget_Found_Within(node_);
+        else doc->Forget_Found();
+    }
     switch (node_->type) {
         case XML_ELEMENT_NODE: {
             xmlFreeNodeList(node_->children);
@@ -496,8 +500,42 @@ void Document::Set_Attribute(Node element, std::string_view name, std::string_vi
     if (!xmlSetProp(element.node_, X(n), X(Content(value)))) vb::Raise(vb::Err_Out_Of_Memory);
 }
 
+namespace {
+
+// Whether what the expression selects can change only with the document's elements and attributes: it
+// calls no function and each of its predicates is an attribute's value or a position.
+bool Text_Free(std::string_view xpath) {
+    if (xpath.find('(') != std::string_view::npos) return false;
+    for (size_t open = xpath.find('['); open != std::string_view::npos; open = xpath.find('[', open + 1)) {
+        const size_t close = xpath.find(']', open);
+        if (close == std::string_view::npos) return false;
+        std::string_view predicate = xpath.substr(open + 1, close - open - 1);
+        if (!predicate.empty() && predicate.find_first_not_of("0123456789") == std::string_view::npos) continue;
+        const size_t equals = predicate.find('=');
+        if (predicate.empty() || predicate[0] != '@' || equals == std::string_view::npos) return false;
+        std::string_view name = predicate.substr(1, equals - 1), value = predicate.substr(equals + 1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        const bool quoted = value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
+                            value.back() == value.front() && value.find(value.front(), 1) == value.size() - 1;
+        if (name.empty() || name.find_first_of("[]@=!<>|/ ") != std::string_view::npos || !quoted) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Document::Forget_Found_Within(const _xmlNode* element) const {
+    std::erase_if(found_, [element](const auto& kept) {
+        if (kept.second.by_text) return true;
+        for (const xmlNode* n = kept.second.node ? kept.second.node->parent : nullptr; n; n = n->parent)
+            if (n == element) return true;
+        return false;
+    });
+}
+
 Node Document::Select_Single_Node(const std::string& xpath) const {
-    if (const auto kept = found_.find(xpath); kept != found_.end()) return Node(kept->second);
+    if (const auto kept = found_.find(xpath); kept != found_.end()) return Node(kept->second.node);
     xpath_->node = reinterpret_cast<xmlNodePtr>(doc_);
     xmlResetError(&xpath_->lastError);
     xmlXPathCompExprPtr comp = xmlXPathCtxtCompile(xpath_, X(xpath));
@@ -519,7 +557,7 @@ Node Document::Select_Single_Node(const std::string& xpath) const {
     // A program asks a bounded set of expressions; one that builds them without end only starts over.
     constexpr size_t Most_Kept = 4096;
     if (found_.size() >= Most_Kept) found_.clear();
-    found_.emplace(xpath, found);
+    found_.emplace(xpath, Found{found, !Text_Free(xpath)});
     return Node(found);
 }
 

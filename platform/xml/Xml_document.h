@@ -87,12 +87,16 @@ public:
 
     // The first node in document order that the expression selects, or a null node. An expression
     // that does not compile raises 5 with the library's reason. What an expression found is kept
-    // until the document changes in any way (its text included), so asking again costs no walk.
+    // until the document changes in any way that could change it, so asking again costs no walk: an
+    // element's text replaced forgets only what lay inside it and what a text may decide (an expression
+    // with a function or a predicate other than an attribute's value or a position).
     Node Select_Single_Node(const std::string& xpath) const;
 
 private:
     friend class Node;
     void Forget_Found() const { found_.clear(); }
+    // The content of `element` is replaced: what was found inside it, or by a text, is forgotten.
+    void Forget_Found_Within(const _xmlNode* element) const;
     void Free_Unattached();
     void Replace_Document(_xmlDoc* doc);
     Node Track(_xmlNode* node);
@@ -101,7 +105,11 @@ private:
     _xmlXPathContext* xpath_ = nullptr;
     // Created nodes not yet appended anywhere; freed with the content they were made for.
     std::vector<_xmlNode*> unattached_;
-    mutable std::unordered_map<std::string, _xmlNode*> found_;
+    struct Found {
+        _xmlNode* node;
+        bool by_text;  // what it finds may change with a text
+    };
+    mutable std::unordered_map<std::string, Found> found_;
 };
 
 }  // namespace xml

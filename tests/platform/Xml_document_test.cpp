@@ -189,6 +189,15 @@ TEST(Xml_document, A_node_found_again_is_the_one_the_changed_document_holds) {
              d.Append_Child(d.Select_Single_Node("//s"), moved);
          },
          "m"},
+        {"another record's text", [](xml::Document& d) { d.Select_Single_Node("//rec[@id='0']/v").Set_Text("y"); }, "a"},
+        {"the text an expression found it by",
+         [](xml::Document& d) {
+             ASSERT_TRUE(d.Select_Single_Node("//rec[v='a']/v"));
+             d.Select_Single_Node("//rec[@id='1']/v").Set_Text("b");
+             EXPECT_FALSE(d.Select_Single_Node("//rec[v='a']/v"));
+             EXPECT_TRUE(d.Select_Single_Node("//rec[v='b']/v"));
+         },
+         "b"},
         {"a new text loaded", [](xml::Document& d) { ASSERT_EQ(d.Load_Xml("<r><rec id='1'><v>n</v></rec></r>").Error_Code, 0); }, "n"},
         {"a text that does not parse", [](xml::Document& d) { d.Load_Xml("<r>"); }, ""},
     };

@@ -350,8 +350,8 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
             return op == Op::remove && file == journal ? Fault{0, EPERM} : Fault{};
         });
-        Test_dialogs::Instance().Answer(ui::vbOK);  // the journal stays
         if (!c.open_before) {
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the journal stays
             store.Open_RGB_File();
             ASSERT_TRUE(store.File_open());
             EXPECT_EQ(store.Num_Frames(), 10);
@@ -364,19 +364,26 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         store.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_TRUE(reports.empty());
-        ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-        const std::string stays = "The header journal " + journal + " (owned by " + fs::Account_Name(geteuid()) +
-                                  ") cannot be removed (Permission denied: " + journal +
-                                  " (Operation not permitted)). The heat's header is whole without it, and it is never "
-                                  "used again; it may be deleted.";
-        // An opening that put the header back says so.
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
-                  "The heat " + path + ":\r\n" +
-                      (c.cut == Cut::inside_the_write ? "The heat's header was put back from its journal " + journal +
-                                                            ": a rewrite of it was cut short.\r\n"
-                                                      : std::string()) +
-                      stays);
-        EXPECT_NE(Log_Text().find("The header journal " + journal + " cannot be removed ("), std::string::npos);
+        if (c.open_before) {
+            // The killed program never changed the record this store read: its journal holds that very record,
+            // so the stores need not look for it, and the next opening ends it.
+            EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+            EXPECT_TRUE(std::filesystem::exists(journal));
+        } else {
+            ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+            const std::string stays = "The header journal " + journal + " (owned by " + fs::Account_Name(geteuid()) +
+                                      ") cannot be removed (Permission denied: " + journal +
+                                      " (Operation not permitted)). The heat's header is whole without it, and it is never "
+                                      "used again; it may be deleted.";
+            // An opening that put the header back says so.
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
+                      "The heat " + path + ":\r\n" +
+                          (c.cut == Cut::inside_the_write ? "The heat's header was put back from its journal " + journal +
+                                                                ": a rewrite of it was cut short.\r\n"
+                                                          : std::string()) +
+                          stays);
+            EXPECT_NE(Log_Text().find("The header journal " + journal + " cannot be removed ("), std::string::npos);
+        }
         Test_dialogs::Instance().Reset();
         EXPECT_TRUE(Journal_Left(path));
         // An opening that may remove it: the newer header stays, and so does every frame.
