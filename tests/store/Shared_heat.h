@@ -132,6 +132,19 @@ protected:
             return held ? 0 : 1;
         });
     }
+    // A program that opens the heat under `name`, makes `change` and stores it, killed once the first `cut`
+    // bytes of its record reached the file.
+    pid_t Cut_Writer(const std::string& name, int64_t cut, const std::function<void(cls_VideoFile_handler&)>& change) {
+        return Program([name, cut, change] {
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(name, cut));
+            cls_VideoFile_handler store;
+            store.File_name(name);
+            store.Open_RGB_File();
+            change(store);
+            store.Write_XML_Header();
+            return 0;
+        });
+    }
     // Where a program storing `comment` is killed inside its rewrite; its journal stays beside the heat.
     enum class Cut { before_the_write, inside_the_write, after_the_write };
     void Kill_Writer(const std::string& comment, Cut cut, int lock_error = 0) {

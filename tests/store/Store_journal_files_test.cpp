@@ -508,14 +508,7 @@ TEST_F(Shared_heat, a_heat_reached_through_a_link_keeps_one_set_of_journals) {
             ASSERT_TRUE(Stores(store, 0, 5) && Stores(store, 1, 62010));
         }
         const int64_t cut = Cut_Inside_Lane_1(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); });
-        const pid_t writer = Program([&] {
-            Binary_file::Set_Fault_Hook(Cut_Header_Write(cut_name, cut));
-            cls_VideoFile_handler store;
-            store.File_name(cut_name);
-            store.Open_RGB_File();
-            Stores(store, 0, 55);
-            return 0;
-        });
+        const pid_t writer = Cut_Writer(cut_name, cut, [](cls_VideoFile_handler& store) { store.Heat_result(1, 0, 55); });
         ASSERT_EQ(Exit_Code(writer), 128 + SIGKILL);
         children.clear();
         cls_VideoFile_handler reader;

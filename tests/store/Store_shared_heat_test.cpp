@@ -43,15 +43,7 @@ TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_r
             if (padding >= 1) {
                 ASSERT_EQ(record_text().substr(static_cast<size_t>(cut) - 2, 5), "62010");
             }
-            const pid_t writer = Program([&] {
-                Binary_file::Set_Fault_Hook(Cut_Header_Write(path, cut));
-                cls_VideoFile_handler store;
-                store.File_name(path);
-                store.Open_RGB_File();
-                store.Heat_result(1, 0, e.after);
-                store.Write_XML_Header();
-                return 0;
-            });
+            const pid_t writer = Cut_Writer(path, cut, [&](cls_VideoFile_handler& store) { store.Heat_result(1, 0, e.after); });
             ASSERT_EQ(Exit_Code(writer), 128 + SIGKILL);
             children.clear();
             cls_VideoFile_handler reader;
