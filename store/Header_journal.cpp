@@ -86,8 +86,9 @@ std::string What_It_Is(const struct stat& st) {
 }
 
 // A whole journal's content, or nothing for one cut short.
-std::optional<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got) {
-    Kept_Record kept;
+std::unique_ptr<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got) {
+    auto whole = std::make_unique<Kept_Record>();
+    Kept_Record& kept = *whole;
     const auto starts = [&](std::string_view magic) { return got >= 4 && std::equal(magic.begin(), magic.end(), bytes.begin()); };
     const auto checked = [&](size_t name_at) {
         if (got < name_at + Check_Length || got > name_at + fs::Name_Max + Check_Length) return false;
@@ -97,26 +98,26 @@ std::optional<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got) 
         return true;
     };
     if (starts(Magic)) {
-        if (!checked(Name_Offset)) return std::nullopt;
+        if (!checked(Name_Offset)) return nullptr;
         kept.heat = fs::Get_LE64(bytes.data() + Heat_Offset);
         kept.rewrite = fs::Get_LE64(bytes.data() + Rewrite_Offset);
         std::copy_n(bytes.begin() + Record_Offset, kd3::Header_Length, kept.record.begin());
     } else if (starts(Earlier_Magic)) {
-        if (!checked(Earlier_Name_Offset)) return std::nullopt;
+        if (!checked(Earlier_Name_Offset)) return nullptr;
         std::copy_n(bytes.begin() + Earlier_Record_Offset, kd3::Header_Length, kept.record.begin());
     } else if (starts(First_Magic)) {
-        if (got < First_Name_Offset || got > First_Name_Offset + fs::Name_Max) return std::nullopt;
+        if (got < First_Name_Offset || got > First_Name_Offset + fs::Name_Max) return nullptr;
         std::copy_n(bytes.begin() + 4, kd3::Header_Length, kept.record.begin());
         kept.heat_name.assign(bytes.begin() + First_Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(got));
         if (fs::Get_LE64(bytes.data() + First_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), kept.heat_name))
-            return std::nullopt;
-        return kept;
+            return nullptr;
+        return whole;
     } else {
-        return std::nullopt;
+        return nullptr;
     }
     kept.sequence = fs::Get_LE64(bytes.data() + Sequence_Offset);
     kept.writing = fs::Get_LE64(bytes.data() + Writing_Offset);
-    return kept;
+    return whole;
 }
 
 // Whether the file of status `st` was last written before the heat file at `heat` was made, where the

@@ -25,6 +25,7 @@
 #include "Kd3_format.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ struct Found {
     uint32_t owner = 0;
     std::string why;  // unreadable: the error; not_a_journal: what the file is
     bool older_than_heat = false;  // last written before the heat file was made
-    std::optional<Kept_Record> kept;  // a whole journal's content
+    std::unique_ptr<Kept_Record> kept;  // a whole journal's content (held apart: a folder may hold many files)
 };
 struct Listing {
     std::vector<Found> found;  // whole journals oldest first, after every other file

@@ -5,11 +5,13 @@
 #include "shell/Failure_notices.h"
 #include "shell/Module_Vantorel.h"
 
-namespace {
 
-std::string Owned_By(uint32_t owner) { return " (owned by " + fs::Account_Name(owner) + ")"; }
-
-}  // namespace
+std::string Journal_notice::Owned_By(uint32_t owner) {
+    // A folder full of one account's files asks for its name once.
+    auto [name, made] = accounts_.try_emplace(owner);
+    if (made) name->second = " (owned by " + fs::Account_Name(owner) + ")";
+    return name->second;
+}
 
 void Journal_notice::Ignored(const Header_journal::Found& file, const struct stat& heat_status) {
     std::string reason = file.why;

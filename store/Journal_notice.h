@@ -5,6 +5,7 @@
 // change or lose a result is ever offered for deletion.
 #include "Header_journal.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ public:
     void Tell();
 
 private:
+    std::string Owned_By(uint32_t owner);
+
     std::string heat_;
+    std::map<uint32_t, std::string> accounts_;  // " (owned by <account>)" of each owner met
     std::vector<std::string> quiet_;  // said only beside something the operator must hear
     std::vector<std::string> told_;
     std::vector<std::string> ignored_;  // log lines, one for each file
