@@ -104,8 +104,14 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
     }
 }
 
-void Heat_header_damage::Add(const std::string& value, const std::string& outcome) {
-    lines_.push_back("The heat " + path_ + " holds a value no capture writes, " + value + ": " + outcome + ".");
+std::string Heat_header_damage::Line(const std::string& value, const std::string& outcome) const {
+    return "The heat " + path_ + " holds a value no capture writes, " + value + ": " + outcome + ".";
+}
+
+void Heat_header_damage::Add(const std::string& value, const std::string& outcome) { lines_.push_back(Line(value, outcome)); }
+
+std::string Heat_header_damage::Results_Refusal(const std::string& outcome) const {
+    return results_cut_ ? Line(results_value_, outcome) : std::string();
 }
 
 std::string Heat_header_damage::Message() const {

@@ -20,12 +20,14 @@ public:
     bool Without_Segment_Count() const { return without_segments_; }
     // The lane whose result record cannot be read, when one cannot: the loader stops there.
     bool Results_Cut() const { return results_cut_; }
-    // That record as the message names it: `lane 2's result record "x"`; "" when every record can be read.
-    const std::string& Results_Value() const { return results_value_; }
+    // What cannot take the results from that record on, told plainly with the heat and the record (`lane 2's
+    // result record "x"`) and `outcome`, what is left undone; "" when every record can be read.
+    std::string Results_Refusal(const std::string& outcome) const;
     // The message, one line for each value left out; "" when every value can be taken.
     std::string Message() const;
 
 private:
+    std::string Line(const std::string& value, const std::string& outcome) const;
     void Add(const std::string& value, const std::string& outcome);
 
     std::string path_;
