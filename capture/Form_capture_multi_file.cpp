@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
+#include "review/Heat_header_damage.h"
 #include "review/Module_Vantorel_course.h"
 #include "review/Module_Vantorel_overlay.h"
 #include "shell/Module_Vantorel.h"
@@ -812,6 +813,14 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 refused_path = path;
             }
         }
+        // A slot without a heat of its own shows no file when none is made for the heat its ID names, never the
+        // previous heat's.
+        if (!refused_path.empty() && (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished)) {
+            slot = Slot{};
+            Label_filename[i]->setText("");
+            Paint_State(static_cast<int>(i));
+            Update_File_Size(s);
+        }
         if (kept_for_another) {
             const std::string told = Frame_capture[i]->title().toStdString() + ": the new capture file " + refused_path +
                                      " is kept as it is: another program stored a result in it before its course "
@@ -894,6 +903,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         // values: it stays not started, so a Start once the file is back is not refused as started (m1).
         if (!Module_dependant::FileExists(slot.path)) {
             mTrace::Trace("*Error! Can't find file!");
+            Write_Event_Log(" " + caption + " was not started: can't find file " + slot.path);
             ui::MsgBox("Error! Can't find file!", ui::vbOKOnly);
             return;
         }
@@ -903,6 +913,16 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
         const bool segment_here = Store_At_Slot(store, s, true);
         if (!segment_here && !store.File_open()) return;
+        // A start or start tick no capture writes (a damaged file) leaves it unknown whether the heat was
+        // started: no fault of the program, told with the value, and nothing is recorded.
+        if (const std::string damaged = Heat_header_damage::Start_Refusal(store, "the start is not recorded");
+            !damaged.empty()) {
+            if (!segment_here) store.Close_File();
+            lock.unlock();
+            Write_Event_Log(" " + caption + " was not started: " + damaged);
+            ui::MsgBox(damaged, ui::vbOKOnly);
+            return;
+        }
         if (store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) > 0) {
             if (!segment_here) store.Close_File();
             lock.unlock();
@@ -937,6 +957,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         if (!segment_here) store.Close_File();
         lock.unlock();
         if (!refusal.empty()) {
+            Write_Event_Log(" " + caption + " was not started: " + refusal);
             ui::MsgBox(refusal, ui::vbOKOnly);
             return;
         }
@@ -975,6 +996,15 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         }
         // One segment at a time: a second start while one is open is ignored.
         if (recorder_->Segment_Open()) return;
+        const std::string cannot_open =
+            "The capture file of " + Frame_capture[i]->title().toStdString() + " cannot be opened for recording";
+        // A file that is gone is the operator's to find, not a fault of the program: the store is not asked.
+        if (!Module_dependant::FileExists(slot.path)) {
+            const std::string told = cannot_open + ". Can't find file " + slot.path + "!";
+            Write_Event_Log(" " + told);
+            ui::MsgBox(told, ui::vbOKOnly);
+            return;
+        }
         bool opened = false;
         std::string refusal;
         {
@@ -1008,9 +1038,8 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
             return;
         }
         if (!opened) {
-            ui::MsgBox("The capture file of " + Frame_capture[i]->title().toStdString() +
-                           " cannot be opened for recording: " + slot.path,
-                       ui::vbOKOnly);
+            Write_Event_Log(" " + cannot_open + ": " + slot.path);
+            ui::MsgBox(cannot_open + ": " + slot.path, ui::vbOKOnly);
             return;
         }
         Label_num_written->setText("0");
@@ -1155,8 +1184,9 @@ void Form_capture_multi_file::Handle_Abort(int16_t s) {
                 slot.state = Slot_state::Aborted;
                 m_Start_Tick[i] = 0;
             } else {
-                ui::MsgBox(Frame_capture[i]->title().toStdString() + " is not aborted, it stays started. " + refusal,
-                           ui::vbOKOnly);
+                const std::string told = Frame_capture[i]->title().toStdString() + " is not aborted, it stays started. " + refusal;
+                Write_Event_Log(" " + told);
+                ui::MsgBox(told, ui::vbOKOnly);
             }
         }
         Paint_State(static_cast<int>(i));

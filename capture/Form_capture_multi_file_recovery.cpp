@@ -6,6 +6,7 @@
 #include "Heat_recorder.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/Error_trap.h"
+#include "platform/vb/VbError.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/mTrace.h"
@@ -125,6 +126,17 @@ void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
             start_local = store.Start_local_Mill_Time(1);
             heat_id = store.Heat_ID(1);
             buffer = store.RGB_Compressed_buffer_Size();
+            // The segment the program ended in never wrote its count: the header takes the frames the file
+            // holds now, as a segment end would have, so the heat reads whole even when finished at once.
+            // A header that already counts them is left as it is.
+            if (!store.Read_only()) {
+                try {
+                    store.Write_KD3_header();
+                } catch (const VbError& e) {
+                    Write_Event_Log(" Restore: " + heat + ": the header's frame count is not written: " +
+                                    e.Description() + ": " + record.path);
+                }
+            }
             store.Close_File();
         }
         Reset_JPG_maxsize(heat, value, buffer, record.path);

@@ -14,6 +14,7 @@
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "resources/Resources.h"
+#include "review/Heat_header_damage.h"
 #include "review/Module_Vantorel_results.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Module_dependant_windows.h"
@@ -168,12 +169,17 @@ bool Frm_results::Print_Static_Content() {
 void Frm_results::Print_Results(bool with_pictures) {
     vb::Trap(Is_Compiled, "Print_Results of Form Frm_results", [&] {
         // The rows and the series show the heat as this program read it: a result another program stored
-        // since would be missing from the page.
-        if (const std::string refusal = Review::Replay_File().Changed_Refusal("nothing is printed"); !refusal.empty()) {
+        // since would be missing from the page, and so would every lane from a record the heat cannot read on.
+        cls_VideoFile_handler& file = Review::Replay_File();
+        std::string refusal = file.Changed_Refusal("nothing is printed");
+        if (refusal.empty())
+            refusal = Heat_header_damage(file).Results_Refusal(
+                "a printout cannot print the results of that lane and those after it; nothing is printed");
+        if (!refusal.empty()) {
             ui::MsgBox(refusal, ui::vbOKOnly);
             return;
         }
-        const std::string heat = Review::Replay_File().Heat_ID(1);
+        const std::string heat = file.Heat_ID(1);
         const std::string kind = with_pictures ? "Series" : "Results";
         Begin_Printout(Strip_Diacritics(Event_Name + " Heat: " + heat + " " + kind));
         if (!Print_Static_Content()) return;

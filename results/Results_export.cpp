@@ -115,11 +115,10 @@ bool Tell_Unwritable_Time(cls_VideoFile_handler& file) {
 // A lane result record the heat cannot read (a damaged file) cuts the rows at that lane: an export would
 // leave that lane and every one after it out without a word. Told plainly; true when so.
 bool Tell_Unreadable_Results(cls_VideoFile_handler& file) {
-    const Heat_header_damage damage(file);
-    if (!damage.Results_Cut()) return false;
-    ui::MsgBox("The heat " + file.File_name() + " holds a value no capture writes, " + damage.Results_Value() +
-                   ": an export cannot write the results of that lane and those after it; nothing is exported.",
-               ui::vbOKOnly);
+    const std::string refusal = Heat_header_damage(file).Results_Refusal(
+        "an export cannot write the results of that lane and those after it; nothing is exported");
+    if (refusal.empty()) return false;
+    ui::MsgBox(refusal, ui::vbOKOnly);
     return true;
 }
 

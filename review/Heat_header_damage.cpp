@@ -38,6 +38,12 @@ bool Correction_Fits(int64_t correction, int64_t start) {
            In_32_Bits(-Times - correction);
 }
 
+// The start or its tick when one cannot be read; `start` takes the start.
+std::optional<std::string> Unreadable_Start(Cls_XML_header& h, int32_t& start) {
+    if (auto bad = Unreadable("its start", [&] { start = h.Start_local_mill(1); })) return bad;
+    return Unreadable("its start tick", [&] { h.Start_PC_mill(1); });
+}
+
 // The first lane mark value the course cannot take, counting `count` marks from the first lane's number.
 std::optional<std::string> Unreadable_Mark(Cls_XML_header& h, int16_t count) {
     int16_t start = 0;
@@ -60,8 +66,7 @@ std::optional<std::string> Unreadable_Mark(Cls_XML_header& h, int16_t count) {
 Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file.File_name()) {
     Cls_XML_header& h = file.Header();
     int32_t start = 0, correction = 0;
-    std::optional<std::string> timing = Unreadable("its start", [&] { start = h.Start_local_mill(1); });
-    if (!timing) timing = Unreadable("its start tick", [&] { h.Start_PC_mill(1); });
+    std::optional<std::string> timing = Unreadable_Start(h, start);
     if (!timing) timing = Unreadable("its start correction", [&] { correction = h.Heat_Correction_mill(1); });
     if (!timing && !Correction_Fits(correction, start)) timing = Quoted("its start correction", correction);
     if (timing) {
@@ -104,8 +109,22 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
     }
 }
 
+std::string Heat_header_damage::Start_Refusal(cls_VideoFile_handler& file, const std::string& outcome) {
+    int32_t start = 0;
+    const std::optional<std::string> bad = Unreadable_Start(file.Header(), start);
+    return bad ? Line(file.File_name(), *bad, outcome) : std::string();
+}
+
+std::string Heat_header_damage::Line(const std::string& path, const std::string& value, const std::string& outcome) {
+    return "The heat " + path + " holds a value no capture writes, " + value + ": " + outcome + ".";
+}
+
 void Heat_header_damage::Add(const std::string& value, const std::string& outcome) {
-    lines_.push_back("The heat " + path_ + " holds a value no capture writes, " + value + ": " + outcome + ".");
+    lines_.push_back(Line(path_, value, outcome));
+}
+
+std::string Heat_header_damage::Results_Refusal(const std::string& outcome) const {
+    return results_cut_ ? Line(path_, results_value_, outcome) : std::string();
 }
 
 std::string Heat_header_damage::Message() const {

@@ -12,20 +12,24 @@ class Heat_header_damage {
 public:
     // Reads every value of the open heat's header that opening it for review takes.
     explicit Heat_header_damage(cls_VideoFile_handler& file);
+    // The open heat's start and start tick, which tell whether it holds a start: when one cannot be read, what
+    // cannot take the heat, told plainly with the heat and the value and `outcome`, what is left undone; else "".
+    static std::string Start_Refusal(cls_VideoFile_handler& file, const std::string& outcome);
 
     // The start, its tick or its correction: every time shown is counted from them.
     bool Refused() const { return refused_; }
     bool Without_Lane_Marks() const { return without_marks_; }
     bool Without_Goal_Line() const { return without_goal_; }
     bool Without_Segment_Count() const { return without_segments_; }
-    // The lane whose result record cannot be read, when one cannot: the loader stops there.
-    bool Results_Cut() const { return results_cut_; }
-    // That record as the message names it: `lane 2's result record "x"`; "" when every record can be read.
-    const std::string& Results_Value() const { return results_value_; }
+    // A lane whose result record cannot be read cuts the results there (the loader stops at it): what cannot
+    // take them, told plainly with the heat and the record (`lane 2's result record "x"`) and `outcome`, what
+    // is left undone; "" when every record can be read.
+    std::string Results_Refusal(const std::string& outcome) const;
     // The message, one line for each value left out; "" when every value can be taken.
     std::string Message() const;
 
 private:
+    static std::string Line(const std::string& path, const std::string& value, const std::string& outcome);
     void Add(const std::string& value, const std::string& outcome);
 
     std::string path_;

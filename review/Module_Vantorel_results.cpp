@@ -170,11 +170,9 @@ Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t 
     try {
         Load_All_Heats_Array_from_File(file, Heat);
     } catch (const VbError&) {
-        const Heat_header_damage damage(file);
-        if (!damage.Results_Cut()) throw;
-        ui::MsgBox("The heat " + file.File_name() + " holds a value no capture writes, " + damage.Results_Value() +
-                       ": the heat takes no new result.",
-                   ui::vbOKOnly);
+        const std::string refusal = Heat_header_damage(file).Results_Refusal("the heat takes no new result");
+        if (refusal.empty()) throw;
+        ui::MsgBox(refusal, ui::vbOKOnly);
         return Attach_Outcome::Read_Only;
     }
     Lane_Heat_Result& record = Lane_all_Heats_Array[static_cast<size_t>(Lane)];

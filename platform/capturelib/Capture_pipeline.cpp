@@ -31,6 +31,24 @@ int32_t Local_Mill_Now() {
     return t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.millisecond;
 }
 
+// The monotonic clock and the time of day at one moment. A pair read apart (the thread preempted in between,
+// as on a loaded machine) would put a picture's time of day off its tick: it is read again.
+struct Clocks_now {
+    int64_t mono_ns = 0;
+    int32_t local_mill = 0;
+};
+Clocks_now Read_Clocks() {
+    constexpr int64_t Apart_ns = 1000000;
+    Clocks_now now;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int64_t before = Monotonic_ns();
+        now.local_mill = Local_Mill_Now();
+        now.mono_ns = Monotonic_ns();
+        if (now.mono_ns - before <= Apart_ns) break;
+    }
+    return now;
+}
+
 GstElement* Make(const char* factory, GstElement* pipeline) {
     GstElement* element = gst_element_factory_make(factory, nullptr);
     if (!element) vb::Raise(vb::Err_Cannot_Perform, std::string("The GStreamer element ") + factory + " is missing");
@@ -194,7 +212,9 @@ int Capture_pipeline::On_New_Sample(GstAppSink* sink, void* self) {
 void Capture_pipeline::Deliver(GstAppSink* sink) {
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample) return;
-    int64_t now_ns = Monotonic_ns();
+    // Both clocks before the picture is copied: a slow copy (the first of a run allocates its buffer) must
+    // not move the picture's time of day later than its arrival, behind the next picture's.
+    const Clocks_now now = Read_Clocks();
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
     GstVideoFrame frame;
@@ -214,12 +234,12 @@ void Capture_pipeline::Deliver(GstAppSink* sink) {
                         top + static_cast<ptrdiff_t>(y) * top_stride, static_cast<size_t>(row));
         gst_video_frame_unmap(&frame);
         GstClockTime pts = GST_BUFFER_PTS(buffer);
-        int64_t arrival_ns = now_ns;
+        int64_t arrival_ns = now.mono_ns;
         if (GST_CLOCK_TIME_IS_VALID(pts)) {
             out.sample_time = static_cast<double>(pts) / GST_SECOND;
             arrival_ns = static_cast<int64_t>(gst_element_get_base_time(pipeline_) + pts);
         }
-        Stamp(arrival_ns, now_ns, Local_Mill_Now(), out.tick, out.local_mill);
+        Stamp(arrival_ns, now.mono_ns, now.local_mill, out.tick, out.local_mill);
         out.bits = bottom_up_.data();
         in_delivery = this;
         try {

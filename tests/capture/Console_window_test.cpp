@@ -1,6 +1,7 @@
 // The capture console's window: the slot chosen by presses, the finish of a slot, the file-size text,
 // the running arm, and the place and commands it comes up with.
 #include "Heat_console_fixture.h"
+#include "Trapped_reports.h"
 #include "capture/Frm_fullscreen.h"
 #include "platform/gdi/Device_context.h"
 #include "platform/gdi/Gdi_draw.h"
@@ -453,17 +454,25 @@ TEST_F(Heat_console, The_preview_paints_every_second_frame_it_is_shown_for) {
     EXPECT_TRUE(painted());
 }
 
-// A started heat whose file has gone is not recorded into nothing: the capture start says so and opens no
-// segment.
+// A started heat whose file has gone is not recorded into nothing: the capture start says so in one plain
+// message, never the program-fault report, keeps it in the event log and opens no segment.
 TEST_F(Heat_console, A_capture_start_on_a_file_that_is_gone_is_refused_and_opens_no_segment) {
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "5");
     const std::string path = console.File_path(0);
     std::filesystem::rename(path, path + ".away");
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Capture_Start(0);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
-              "The capture file of Heat A cannot be opened for recording: " + path);
+    {
+        const Trapped_reports reports;
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Capture_Start(0);
+        EXPECT_TRUE(reports.list.empty()) << reports.list.front();
+    }
+    const std::string told = "The capture file of Heat A cannot be opened for recording. Can't find file " + path + "!";
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+    std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(logged.find(" " + told), std::string::npos) << logged;
     EXPECT_FALSE(console.Recorder().Segment_Open());
+    EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     std::filesystem::rename(path + ".away", path);
 }

@@ -320,38 +320,76 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
     EXPECT_EQ(held, damaged);
 }
 
-// A Start or an Abort the heat's file cannot take (read-only, gone, a header that no longer parses) is told
-// in one plain message, never the program-fault report: the slot stays as it was (not started, or started,
-// never "Aborted"), and no file is made where the heat's was.
+// A Start or an Abort the heat's file cannot take (read-only, gone, a header that no longer parses, a start
+// or start tick no capture writes) is told in one plain message, never the program-fault report, and kept in
+// the event log: the slot stays as it was (not started, or started, never "Aborted"), the file as it was, and
+// no file is made where the heat's was.
 TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plainly_and_the_slot_stays) {
     Form_capture_multi_file& console = Running_Console();
     using State = Form_capture_multi_file::Slot_state;
     const auto read_only = [](const std::string& path) {
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     };
+    // The heat's header with one value of its heat replaced.
+    const auto heat_value = [](const char* element, const char* value) {
+        return [element, value](const std::string& path) {
+            cls_VideoFile_handler store;
+            store.File_name(path);
+            store.Open_RGB_File();
+            std::string text = store.XML_Header_string();
+            const std::string open = std::string("<") + element + ">";
+            const size_t at = text.find(open) + open.size();
+            text.replace(at, text.find('<', at) - at, value);
+            store.XML_Header_string(text);
+            store.Write_KD3_header();
+            store.Close_File();
+        };
+    };
+    const auto damaged_start = [](const std::string& value) {
+        return [value](const std::string& path, const std::string&) {
+            return "The heat " + path + " holds a value no capture writes, " + value + ": the start is not recorded.";
+        };
+    };
+    const auto not_started = [](const std::string&, const std::string& heat, const std::string& told) {
+        return heat + " was not started: " + told;
+    };
+    const auto as_told = [](const std::string&, const std::string&, const std::string& told) { return told; };
     struct Case {
         const char* what;
         bool abort;
         std::function<void(const std::string&)> damage;
         std::function<std::string(const std::string& path, const std::string& heat)> told;
         bool file_stays;
+        // The event log's line, from what was told.
+        std::function<std::string(const std::string& path, const std::string& heat, const std::string& told)> logged;
     } cases[] = {
         {"a start onto a read-only file", false, read_only,
          [](const std::string& path, const std::string&) {
              return "The capture file " + path + " is read-only; the start is not recorded.";
          },
-         true},
+         true, not_started},
+        {"a start of a heat whose file is gone", false, [](const std::string& path) { std::filesystem::remove(path); },
+         [](const std::string&, const std::string&) { return std::string("Error! Can't find file!"); }, false,
+         [](const std::string& path, const std::string& heat, const std::string&) {
+             return heat + " was not started: can't find file " + path;
+         }},
+        {"a start onto a start tick that is no number", false, heat_value("start_pc_mill", "abc"),
+         damaged_start("its start tick \"abc\""), true, not_started},
+        {"a start onto a start tick beyond 32 bits", false, heat_value("start_pc_mill", "99999999999"),
+         damaged_start("its start tick \"99999999999\""), true, not_started},
+        {"a start onto a start that is no number", false, heat_value("start_local_mill", "abc"),
+         damaged_start("its start \"abc\""), true, not_started},
         {"an abort onto a read-only file", true, read_only,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. The capture file " + path +
                     " is read-only; the start is not cleared.";
          },
-         true},
+         true, as_told},
         {"an abort of a heat whose file is gone", true, [](const std::string& path) { std::filesystem::remove(path); },
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. Can't find file " + path + "!";
          },
-         false},
+         false, as_told},
         {"an abort onto a header that no longer parses", true,
          [](const std::string& path) {
              kd3::Header_Bytes damaged;
@@ -363,7 +401,11 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
              return heat + " is not aborted, it stays started. The header the heat " + path +
                     " holds cannot be read (it does not parse); the start is not cleared.";
          },
-         true},
+         true, as_told},
+    };
+    const auto bytes_of = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     };
     std::vector<std::string> reports;
     vb::Set_Error_Reporter([&](const std::string& description, int32_t number, int32_t, const std::string& location,
@@ -383,6 +425,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         const std::string heat = console.Frame_capture[static_cast<size_t>(slot)]->title().toStdString();
         const std::string start_caption = console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString();
         c.damage(path);
+        const std::string damaged = bytes_of(path);
         Test_dialogs::Instance().Reset();
         reports.clear();
         Is_Compiled = true;
@@ -404,6 +447,12 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         EXPECT_EQ(console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString(), start_caption);
         EXPECT_NE(console.Label_heat_time[static_cast<size_t>(slot)]->text(), "Aborted");
         EXPECT_EQ(std::filesystem::exists(path), c.file_stays);
+        if (c.file_stays) {
+            EXPECT_EQ(bytes_of(path), damaged);
+        }
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        const std::string logged((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(logged.find(" " + c.logged(path, heat, c.told(path, heat))), std::string::npos) << logged;
         if (c.file_stays) std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         console.Command_Finish_Click(slot);
     }
@@ -799,6 +848,11 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
     });
     Trapped_reports reports;
     Form_capture_multi_file& console = Running_Console();
+    // The slot held a heat finished before.
+    console.Text_Heat_ID[0]->setText("5");
+    console.Command_newFile_Click(0);
+    console.Command_Finish_Click(0);
+    ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Finished);
     // New file takes the header's lock once for the fresh header, then again to open the closed file for
     // the rest: the other program stores in between.
     std::string path;
@@ -826,7 +880,10 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
     const std::string logged((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(logged.find(told), std::string::npos) << logged;
     EXPECT_EQ(logged.find("no capture file could be made"), std::string::npos) << logged;
+    // The slot holds no file of heat 6, and shows none: not heat 5's beside heat 6's ID.
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Empty);
+    EXPECT_EQ(console.Label_filename[0]->text().toStdString(), "");
+    EXPECT_EQ(console.Label_file_size[0]->text().toStdString(), "0 MB");
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     cls_VideoFile_handler reader;
     reader.File_name(path);

@@ -24,11 +24,17 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +54,57 @@ std::string Event_log() {
     std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
     return {std::istreambuf_iterator<char>(log), {}};
 }
+
+// The synthetic camera, whose stream the test ends as an unplugged camera ends it: at its source.
+class Unpluggable_camera {
+public:
+    Unpluggable_camera()
+        : sources_({[this] {
+              capturelib::Video_source source = capturelib::Synthetic_Source();
+              source.make_element = [this] {
+                  GstElement* made = capturelib::Make_Synthetic_Element();
+                  Keep(made ? GST_ELEMENT(gst_object_ref(made)) : nullptr);
+                  return made;
+              };
+              return source;
+          }()}) {}
+    ~Unpluggable_camera() { Keep(nullptr); }
+    Unpluggable_camera(const Unpluggable_camera&) = delete;
+    Unpluggable_camera& operator=(const Unpluggable_camera&) = delete;
+
+    // The running stream's source sends its end; nothing follows.
+    void Unplug() { ASSERT_TRUE(element_ && gst_element_send_event(element_, gst_event_new_eos())); }
+
+private:
+    void Keep(GstElement* element) {
+        if (element_) gst_object_unref(element_);
+        element_ = element;
+    }
+    GstElement* element_ = nullptr;
+    Simulated_sources sources_;
+};
+
+// Threads that keep every processor busy while one lives, as other programs load the machine.
+class Busy_machine {
+public:
+    explicit Busy_machine(unsigned threads) {
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~Busy_machine() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+    Busy_machine(const Busy_machine&) = delete;
+    Busy_machine& operator=(const Busy_machine&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
@@ -230,6 +287,71 @@ TEST_F(Heat_console, A_camera_that_stops_says_what_runs_it_again_and_the_started
     Segment(console, 3);
     EXPECT_GE(Read(console.File_path(0)).frames, 3);
     ASSERT_TRUE(Wait_For([&] { return prompts().size() == 2; }));
+}
+
+// A camera that stops and runs again inside a segment (unplugged and plugged in again): the heat's frame
+// count goes on by the time that passed, so every frame's count time and its time stamp stay within a frame
+// of each other, and no frame's time of day runs backwards; on an idle machine and on a loaded one, where
+// the camera's first picture after the restart takes long to reach the recorder.
+TEST_F(Heat_console, A_camera_stopped_and_started_inside_a_segment_keeps_the_count_on_the_time_stamps) {
+    Unpluggable_camera camera;
+    struct Row {
+        const char* machine;
+        unsigned busy_threads;
+    } rows[] = {{"idle", 0}, {"loaded", 4 * std::max(1u, std::thread::hardware_concurrency())}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.machine);
+        Use_Folder(Test_folder() + "/" + row.machine);
+        // The full picture, whose copy is the slowest part of a frame's way to the recorder.
+        Non_dependant::Write_Ini("capturesettings", "videoproperty", "1", Ini_file_path);  // 1920*1080/25
+        m_saved_Video_prop_num = "1";
+        Form_capture_multi_file& console = Running_Console();
+        New_Started_Heat(console, 0, "11");
+        console.Set_Active_heat(0);
+        console.Handle_Capture_Start(0);
+        ASSERT_TRUE(console.Recorder().Segment_Open());
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 10; }));
+        {
+            const Busy_machine load(row.busy_threads);
+            Test_dialogs::Instance().Reset();
+            Test_dialogs::Instance().Answer(ui::vbOK);  // "The video source ... stopped: ..."
+            ASSERT_NO_FATAL_FAILURE(camera.Unplug());
+            ASSERT_TRUE(Wait_For([] { return !Test_dialogs::Instance().Shown_Prompts().empty(); }));
+            ASSERT_FALSE(console.obj_Capture_HDMI()->Is_Running());
+            const int32_t before = console.Recorder().Frames_Written();
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&console, &activate);
+            ASSERT_TRUE(console.obj_Capture_HDMI()->Is_Running());
+            ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= before + 10; }));
+        }
+        console.Handle_Capture_End();
+        ASSERT_EQ(console.State(0), State::Started);
+
+        cls_VideoFile_handler store;
+        store.File_name(console.File_path(0));
+        store.Open_RGB_File();
+        ASSERT_TRUE(store.File_open());
+        const int32_t period = store.mill_per_frame(), start_events = store.Start_HDMI_events(1);
+        const int32_t start_local = store.Start_local_Mill_Time(1);
+        ASSERT_GE(store.Num_Frames(), 20);
+        std::optional<int32_t> first_lead;  // the first frame's count time less its stamp's time
+        int32_t previous = INT32_MIN;
+        for (int32_t f = 1; f <= store.Num_Frames(); ++f) {
+            SCOPED_TRACE("frame " + std::to_string(f));
+            store.Read_RGB_sample(f, false);
+            // Its time of day from the start's, across midnight too (a frame still on its way at the start was
+            // stamped before it).
+            constexpr int32_t Day = 86400000;
+            const int32_t stamped = (store.KD3_Capture_local() - start_local + Day + Day / 2) % Day - Day / 2;
+            const int32_t lead = (store.Capture_HDMI_events() - start_events) * period - stamped;
+            if (!first_lead) first_lead = lead;
+            EXPECT_LT(std::abs(lead - *first_lead), period);
+            EXPECT_GT(stamped, previous);
+            previous = stamped;
+        }
+        store.Close_File();
+        ui::Destroy_All_Forms();
+    }
 }
 
 // Another window may name the event (an export takes its heat's name as the program's): the console's box

@@ -480,6 +480,60 @@ TEST_F(Heat_console, A_heat_killed_mid_capture_comes_back_with_every_frame_on_di
     EXPECT_EQ(Bytes(path, kd3::First_Record, on_disk * record), frames_before);
 }
 
+// The frame count a heat's header record holds, as the file stores it (an opening counts the records again).
+int32_t Stored_Count(const std::string& path) {
+    kd3::Header_Bytes record{};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    const std::string text = kd3::Get_File_Header(record).XML_Text;
+    const size_t at = text.find("<num_frames>");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 12);
+}
+
+// A heat whose program ended inside a segment holds frames its header does not count. Taken back and finished
+// at once, without another segment, its header counts the frames its file holds, as a segment end would; a
+// header that counts them already is left as it is.
+TEST_F(Heat_console, A_restored_heat_finished_at_once_counts_every_frame_its_file_holds) {
+    const struct Row {
+        const char* what;
+        int32_t uncounted;  // whole records the segment cut short left behind the counted ones
+    } rows[] = {{"frames beyond the count", 3}, {"every frame counted", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Use_Folder(Test_folder() + "/" + std::to_string(row.uncounted));
+        std::string path;
+        int32_t counted = 0;
+        {
+            Form_capture_multi_file& console = Running_Console();
+            New_Started_Heat(console, 0, "7");
+            Segment(console, 5);
+            path = console.File_path(0);
+            counted = Stored_Count(path);
+            ui::Destroy_All_Forms();
+        }
+        ASSERT_GE(counted, 5);
+        const int64_t record = kd3::Record_Length(Read(path).buffer);
+        const std::string last = Bytes(path, kd3::First_Record + (counted - 1) * record, record);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            for (int32_t k = 0; k < row.uncounted; ++k) out << last;
+        }
+        const std::string header_before = Bytes(path, 0, kd3::Header_Length);
+        ASSERT_NE(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, "").find(",started,"), std::string::npos);
+
+        Test_dialogs::Instance().Reset();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Form_capture_multi_file& console = Running_Console();
+        ASSERT_EQ(console.State(0), State::Restored);
+        console.Command_Finish_Click(0);
+        EXPECT_EQ(Stored_Count(path), counted + row.uncounted);
+        if (row.uncounted == 0) {
+            EXPECT_EQ(Bytes(path, 0, kd3::Header_Length), header_before);
+        }
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{Question});
+        ui::Destroy_All_Forms();
+    }
+}
+
 // A heat taken back in a new run of the camera goes on from its last frame, or its start, by the time
 // of day: its counts as they did, and its ticks too when the machine was restarted meanwhile (the new
 // tick counts from a new origin while the heat's start tick is of the old clock), so both field timings

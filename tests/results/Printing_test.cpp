@@ -740,6 +740,80 @@ TEST_F(Printing, a_heat_another_program_stored_a_result_in_prints_only_when_open
     EXPECT_TRUE(reports.empty());
 }
 
+// A lane result record the heat cannot read (a damaged file) cuts its results at that lane, as the opening
+// tells: the result sheet and the picture series, on the preview and on the printer, would leave that lane
+// and every sound one after it out. Each says which, as an export does, and prints nothing.
+TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_printed) {
+    const auto lane_time = [](int16_t lane, const char* value) {
+        return [lane, value](std::string& text) {
+            const size_t time = text.find("<heat_time_mill>", text.find("<lane_record id=\"" + std::to_string(lane) + "\">")) + 16;
+            text.replace(time, text.find('<', time) - time, value);
+        };
+    };
+    const std::string cannot = ": a printout cannot print the results of that lane and those after it; nothing is printed.";
+    struct Row {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::string record;  // as the message names it
+    } rows[] = {
+        {"lane 2's time \"x\"", lane_time(2, "x"), "lane 2's result record \"x\""},
+        {"lane 2's time beyond 32 bits", lane_time(2, "99999999999"), "lane 2's result record \"99999999999\""},
+        {"lane 2's record missing",
+         [](std::string& text) {
+             const size_t from = text.find("<lane_record id=\"2\">");
+             const std::string end = "</lane_record>";
+             text.erase(from, text.find(end, from) + end.size() - from);
+         },
+         "lane 2's result record, which it lacks"},
+        {"the first lane's time \"x\"", lane_time(1, "x"), "lane 1's result record \"x\""},
+        {"the last lane's time \"x\"", lane_time(3, "x"), "lane 3's result record \"x\""},
+    };
+    const auto pdf_files = [&] {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(exports)) files += entry.path().extension() == ".pdf";
+        return files;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Open_Heat(3);
+        Review().item_close_Click();
+        {
+            cls_VideoFile_handler store;
+            store.File_name(path);
+            store.Open_RGB_File();
+            std::string text = store.XML_Header_string();
+            row.damage(text);
+            store.XML_Header_string(text);
+            store.Write_KD3_header();
+            store.Close_File();
+        }
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the opening tells the damage once
+        Review().Handle_Open_File(path);
+        ASSERT_TRUE(Review().Replay_File.File_open());
+        const std::string told = "The heat " + path + " holds a value no capture writes, " + row.record + cannot;
+        for (bool preview : {true, false}) {
+            if (preview)
+                Use_Preview();
+            else
+                Use_Pdf_Printer();
+            for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {
+                SCOPED_TRACE(preview ? "preview" : "printer");
+                Test_dialogs::Instance().Reset();
+                Test_dialogs::Instance().Answer(ui::vbOK);
+                (Review().*command)();
+                EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+                EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
+                EXPECT_FALSE(System_Printer().Printing());
+            }
+        }
+        EXPECT_EQ(pdf_files(), 0);
+        Use_Preview();
+        Review().item_close_Click();
+        std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 TEST_F(Printing, the_printer_test_draws_the_furniture_alone_and_test_position_moves_the_window) {
     Open_Heat(2);
     Results().item_printer_test_Click();
