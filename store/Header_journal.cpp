@@ -247,6 +247,13 @@ bool Names_Journal(const std::string& heat, const std::string& path) {
 
 uint64_t Check_Of(const kd3::Header_Bytes& record) { return fs::Check_64(record); }
 
+std::string Owned_By(uint32_t owner) { return " (owned by " + fs::Account_Name(owner) + ")"; }
+
+std::string Owned_By(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? Owned_By(st.st_uid) : std::string();
+}
+
 bool May_Write(uint32_t owner, const struct stat& heat_status) {
     return owner == 0 || owner == heat_status.st_uid || (heat_status.st_mode & S_IWOTH) ||
            ((heat_status.st_mode & S_IWGRP) && fs::In_Group(owner, heat_status.st_gid));
@@ -322,9 +329,7 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
         }
         return path;
     }
-    struct stat st {};
-    const std::string owner = ::lstat(taken.c_str(), &st) == 0 ? fs::Account_Name(st.st_uid) : "nobody";
-    vb::Raise(vb::Err_Path_File_Access, "No fresh name is free for a header journal: " + taken + " (owned by " + owner + ")");
+    vb::Raise(vb::Err_Path_File_Access, "No fresh name is free for a header journal: " + taken + Owned_By(taken));
 }
 
 void Remove(const std::string& path, bool durable) {

@@ -66,7 +66,7 @@ struct Found {
     Kind kind = Kind::journal;
     uint32_t owner = 0;
     std::string why;  // unreadable: the error; not_a_journal: what the file is
-    bool older_than_heat = false;  // last written before the heat file was made
+    bool older_than_heat = false;  // unreadable, and last written before the heat file was made
     std::unique_ptr<Kept_Record> kept;  // a whole journal's content (held apart: a folder may hold many files)
 };
 struct Listing {
@@ -77,6 +77,11 @@ struct Listing {
 // is `heat_status`. A file is opened without following a link or waiting, and read only where it may be a
 // journal.
 Listing Find(const std::string& heat, const struct stat& heat_status);
+
+// " (owned by <account>)", as the operator is told whose a file is.
+std::string Owned_By(uint32_t owner);
+// The same of the file at `path`; "" where it is gone.
+std::string Owned_By(const std::string& path);
 
 // Whether the account `owner` may write the heat: its owner, root, a member of its group where the group
 // may write it, anyone where all may.

@@ -5,11 +5,10 @@
 #include "shell/Failure_notices.h"
 #include "shell/Module_Vantorel.h"
 
-
 std::string Journal_notice::Owned_By(uint32_t owner) {
     // A folder full of one account's files asks for its name once.
     auto [name, made] = accounts_.try_emplace(owner);
-    if (made) name->second = " (owned by " + fs::Account_Name(owner) + ")";
+    if (made) name->second = Header_journal::Owned_By(owner);
     return name->second;
 }
 
@@ -37,9 +36,7 @@ void Journal_notice::Unknown(const Header_journal::Found& journal) {
 void Journal_notice::Not_The_Heats(std::string told) { told_.push_back(std::move(told)); }
 
 void Journal_notice::Stays(const std::string& journal, const std::string& why) {
-    struct stat st {};
-    const std::string owner = ::lstat(journal.c_str(), &st) == 0 ? Owned_By(st.st_uid) : std::string();
-    told_.push_back("The header journal " + journal + owner + " cannot be removed (" + why +
+    told_.push_back("The header journal " + journal + Header_journal::Owned_By(journal) + " cannot be removed (" + why +
                     "). The heat's header is whole without it, and it is never used again; it may be deleted.");
 }
 

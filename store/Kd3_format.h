@@ -51,10 +51,9 @@ struct KD3_File_Header {
 KD3_File_Header Get_File_Header(const Header_Bytes& in);
 
 // The stamp a header rewrite leaves in the last bytes of the text area, which no reader takes (they lie
-// beyond the text's length): which heat the record is of, and which rewrite wrote it. A rewrite's
-// sequence is above that of every rewrite of the heat before it, so a rollback journal of an earlier
-// rewrite is told from one of the rewrite that may have torn the record. A text that reaches into the
-// stamp's bytes leaves no room for it.
+// beyond the text's length): which heat the record is of, and which rewrite wrote it, so that a rollback
+// journal of any other rewrite is told from the one that may have torn the record. A text that reaches
+// into the stamp's bytes leaves no room for it.
 struct Rewrite_Stamp {
     uint64_t heat = 0;      // the heat's own number, drawn at random when it is first stamped
     uint64_t sequence = 0;  // the rewrite's place among the heat's rewrites

@@ -317,12 +317,12 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         Journal_scan scan;
         if (known) scan.heat_status = file_.Status();
         else scan = Scan_Journals(now, notice);
-        const bool clean = scan.unknown.empty() && scan.cut_short.empty() && scan.foreign.empty();
+        const bool clean = scan.unknown.empty() && scan.cut_short.empty() && scan.foreign.empty() && !scan.list_error;
         if (!scan.unknown.empty()) {
             notice.Tell();
             const Header_journal::Found& unknown = scan.unknown.front();
-            return {vb::Err_Permission_Denied, "The header journal " + unknown.path + " (owned by " +
-                                                   fs::Account_Name(unknown.owner) + ") cannot be read (" + unknown.why +
+            return {vb::Err_Permission_Denied, "The header journal " + unknown.path +
+                                                   Header_journal::Owned_By(unknown.owner) + " cannot be read (" + unknown.why +
                                                    "), so whether the header of the heat " + m_File_Name +
                                                    " is whole is not known; " + std::string(refused) + "."};
         }

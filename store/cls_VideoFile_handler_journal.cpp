@@ -19,11 +19,6 @@
 
 namespace {
 
-std::string Owned_By(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? " (owned by " + fs::Account_Name(st.st_uid) + ")" : std::string();
-}
-
 // Whether the journal speaks for the record that carries `stamp`: its rewrite wrote that stamp (whole, or
 // torn after the stamp's bytes), or it keeps the very record the file's stamp is of (its rewrite never
 // began, or tore the record before the stamp's bytes). A journal of an earlier rewrite, or of another
@@ -166,8 +161,8 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held) {
     if (scan.list_error)
         Module_Vantorel::Write_Event_Log("The folder of the heat cannot be listed (" + std::string(std::strerror(scan.list_error)) +
                                          "); its header journals cannot be looked for: " + m_File_Name);
-    // Whether a journal file of the heat stays after this step.
-    bool left = !acts || !scan.unknown.empty();
+    // Whether a journal file of the heat stays after this step, or may: a folder not listed may hold any.
+    bool left = !acts || !scan.unknown.empty() || scan.list_error != 0;
     for (const Header_journal::Found& cut : scan.cut_short) {
         if (!acts) continue;
         // Cut short while it was made: the rewrite it was to protect never began.
@@ -299,15 +294,16 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(
             Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
                                              stays->journal + " cannot be removed; the header is not rewritten: " +
                                              m_File_Name);
-            plan.refusal = {e.Number(), "The header journal " + stays->journal + Owned_By(stays->journal) +
+            plan.refusal = {e.Number(), "The header journal " + stays->journal + Header_journal::Owned_By(stays->journal) +
                                             " cannot be removed (" + stays->why +
                                             ")" + cause + ", so a power loss while the header is rewritten could put "
                                             "that older header back; " + std::string(refused) + "."};
             return plan;
         }
         plan.journals.clear();
-        // A journal whose removal has not reached the disk would come back over this record.
-        Binary_file::Sync_Folder_Of(m_File_Name);
+        // A journal whose removal has not reached the disk would come back over this record. A folder that
+        // cannot be listed cannot be opened to sync either; nothing was found there to remove.
+        if (!scan.list_error) Binary_file::Sync_Folder_Of(m_File_Name);
         Unprotected_Rewrite(e);
     }
     return plan;

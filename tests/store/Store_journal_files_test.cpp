@@ -745,3 +745,35 @@ TEST_F(Shared_heat, a_sequence_stops_at_its_largest_value) {
     reader.Close_File();
     EXPECT_FALSE(Journal_Left(path));
 }
+
+// A folder whose files cannot be listed (its account may make files there but not read the folder): a
+// journal made there could never be found again, so none is made, not even by a store that lists no folder
+// because its record is still its own. Every result is stored, and the operator is told once.
+TEST_F(Shared_heat, a_folder_that_cannot_be_listed_takes_no_journal_it_could_not_find) {
+    if (geteuid() != 0) GTEST_SKIP() << "a user id of its own needs the tests to run as root";
+    const std::string heat = Shared_Heat(0333);
+    const pid_t owner = Account(Owner, [&] {
+        int journals = 0;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            if (op == Op::open_for_writing && file != heat) ++journals;
+            return Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        if (!Stores(store, 1, 62010) || !Stores(store, 2, 61230)) return 1;
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        if (told.size() != 1 || told[0].rfind("The header journal cannot be made in the folder ", 0) != 0) return 2;
+        return journals;
+    });
+    EXPECT_EQ(Exit_Code(owner), 0);
+    children.clear();
+    ASSERT_EQ(chmod(fs::Folder_Of(heat).c_str(), 0777), 0);
+    EXPECT_TRUE(Journals_Beside(heat).empty());
+    cls_VideoFile_handler reader;
+    reader.File_name(heat);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+    EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+}
