@@ -7,6 +7,7 @@
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
 #include "Run_folder.h"
+#include "platform/fs/File_system.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
 
@@ -319,20 +320,24 @@ void Store_Open(benchmark::State& state) {
 }
 BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// Opening a heat of 20 small frames (its header record read under its lock, its journals looked for, three
-// probe records read) in a folder that holds range(0) other files, against the same reads by hand (the file
-// opened, the header record and the same three records read, the file closed), alternating in chunks of 8.
-// The journals are looked for by listing the folder, which is listed again only once it changed: range(1) = 1,
-// a folder left as it is for a few seconds first, as between one heat's review and the next; 0, a file made
-// and removed in it before each chunk of openings, as while another heat's results are stored there.
+// Opening a heat of 20 small frames (its header record read under its lock and proved whole by its check,
+// three probe records read) in a folder that holds range(0) other files, against the same reads by hand (the
+// file opened, the header record and the same three records read, the file closed), alternating in chunks
+// of 8. range(1) = 1: a folder left as it is for a few seconds first, as between one heat's review and the
+// next; 0: a file made and removed in it before each chunk of openings, as while another heat's results are
+// stored there. range(2) = 1: the other files are under the heat's own journal names (files left by hand or
+// by another account), which an opening beside a whole header never looks at.
 void Store_Open_Beside_Files(benchmark::State& state) {
     constexpr int Chunk = 8;
     const auto others = state.range(0);
-    const bool still = state.range(1) != 0;
-    const std::string folder = Folder() + "/beside_" + std::to_string(others) + (still ? "_still" : "_changing");
+    const bool still = state.range(1) != 0, journal_names = state.range(2) != 0;
+    const std::string folder = Folder() + "/beside_" + std::to_string(others) + (still ? "_still" : "_changing") +
+                               (journal_names ? "_journal_names" : "");
     std::filesystem::create_directory(folder);
-    for (int64_t n = 0; n < others; ++n) std::ofstream(folder + "/Heat" + std::to_string(n) + " 2026-06-01 10.00.00.kd3");
     const std::string path = folder + "/open.kd3";
+    for (int64_t n = 0; n < others; ++n)
+        std::ofstream(journal_names ? path + "-journal-junk" + std::to_string(n)
+                                    : folder + "/Heat" + std::to_string(n) + " 2026-06-01 10.00.00.kd3");
     std::vector<std::vector<uint8_t>> small;
     for (uint32_t n = 1; n <= 4; ++n) small.push_back(Camera_JPEG(32, 16, n));
     cls_VideoFile_handler store;
@@ -375,18 +380,24 @@ void Store_Open_Beside_Files(benchmark::State& state) {
             });
         });
 }
-BENCHMARK(Store_Open_Beside_Files)->Args({0, 1})->Args({10000, 1})->Args({10000, 0})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(Store_Open_Beside_Files)
+    ->Args({0, 1, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 0, 1})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 // The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own, as the
-// store does it: under the header record's lock, the record as the file holds it read and written to a
-// journal made exclusively under a new name and made durable with its folder, the new record written in
-// place and made durable, the journal removed (its removal need not reach the disk: the record's stamp tells
-// a journal that comes back spent), the lock given back.
+// store does it: under the header record's lock, the record as the file holds it read, the new record
+// stamped with its check, both written to a journal made exclusively under a new name and made durable with
+// its folder, the new record written in place and made durable, the journal removed (its removal need not
+// reach the disk: the record proves itself whole), the lock given back.
 class Hand_journal {
 public:
     explicit Hand_journal(const std::string& heat)
         : heat_(::open(heat.c_str(), O_RDWR | O_CLOEXEC)), folder_(::open(Folder().c_str(), O_RDONLY | O_CLOEXEC)),
-          journal_(heat + "-journal-"), record_(kd3::Header_Length), old_(kd3::Header_Length + 60) {
+          journal_(heat + "-journal-"), record_(kd3::Header_Length), journal_bytes_(4 + 2 * kd3::Header_Length + 8) {
         if (heat_ < 0 || folder_ < 0 || ::pread(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length)
             throw std::runtime_error("the heat cannot be opened by hand");
     }
@@ -398,14 +409,20 @@ public:
         struct flock range {};
         range.l_type = F_WRLCK;
         range.l_len = kd3::Header_Length;
-        if (::fcntl(heat_, F_OFD_SETLKW, &range) != 0 ||
-            ::pread(heat_, old_.data() + 36, kd3::Header_Length, 0) != kd3::Header_Length)
+        uint8_t* kept = journal_bytes_.data() + 4;
+        uint8_t* written = kept + kd3::Header_Length;
+        if (::fcntl(heat_, F_OFD_SETLKW, &range) != 0 || ::pread(heat_, kept, kd3::Header_Length, 0) != kd3::Header_Length)
             throw std::runtime_error("the heat cannot be read by hand");
-        // A result's digit changes in place, as a result stored changes the record.
+        // A result's digit changes in place, as a result stored changes the record, and the record is checked.
         record_[200] = static_cast<uint8_t>('0' + value % 10);
+        fs::Put_LE64(record_.data() + kd3::Record_Check_Offset, fs::Check_XXH3(std::span(record_.data(), kd3::Record_Check_Offset)));
+        std::copy(record_.begin(), record_.end(), written);
+        const size_t check_at = journal_bytes_.size() - 8;
+        fs::Put_LE64(journal_bytes_.data() + check_at, fs::Check_XXH3(std::span(journal_bytes_.data(), check_at)));
         const std::string name = journal_ + std::to_string(value);
         const int journal = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (journal < 0 || ::pwrite(journal, old_.data(), old_.size(), 0) != static_cast<ssize_t>(old_.size()) ||
+        if (journal < 0 ||
+            ::pwrite(journal, journal_bytes_.data(), journal_bytes_.size(), 0) != static_cast<ssize_t>(journal_bytes_.size()) ||
             ::fsync(journal) != 0 || ::close(journal) != 0 || ::fsync(folder_) != 0 ||
             ::pwrite(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length || ::fsync(heat_) != 0 ||
             ::unlink(name.c_str()) != 0)
@@ -417,7 +434,7 @@ public:
 private:
     int heat_, folder_;
     std::string journal_;
-    std::vector<uint8_t> record_, old_;
+    std::vector<uint8_t> record_, journal_bytes_;
 };
 
 // A result stored into a heat's header (the lane's value set in the document, then the whole record rewritten

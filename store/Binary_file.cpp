@@ -4,6 +4,7 @@
 #include "platform/vb/VbError.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <set>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,7 +173,58 @@ void Binary_file::Sync() {
     if (::fsync(fd_) != 0) Raise_Errno(errno, path_);
 }
 
-int Binary_file::Lock(int64_t offset, int64_t length, bool exclusive) {
+namespace {
+
+std::chrono::milliseconds& Lock_Wait() {
+    static std::chrono::milliseconds wait{5000};
+    return wait;
+}
+
+// The signal that ends a lock's wait at its bound: caught, it makes the waiting call return EINTR.
+const int Wake_Signal = SIGRTMIN + 3;
+
+void Wake(int) {}
+
+// F_OFD_SETLKW, given up after `wait` with EAGAIN, as F_OFD_SETLK answers a lock held elsewhere. The wait is
+// the system's own, so whoever waits longest is served first, and the system's lock list shows the waiter.
+int Wait_For_Lock(int fd, struct flock& range, std::chrono::milliseconds wait) {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_handler = Wake;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(Wake_Signal, &action, nullptr) == 0;  // no SA_RESTART: the wait ends
+    }();
+    sigset_t wake, before;
+    sigemptyset(&wake);
+    sigaddset(&wake, Wake_Signal);
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = Wake_Signal;
+    event._sigev_un._tid = static_cast<pid_t>(::gettid());
+    timer_t timer{};
+    if (!installed || ::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return errno ? errno : EINVAL;
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    struct itimerspec at {};
+    at.it_value.tv_sec = static_cast<time_t>(wait.count() / 1000);
+    at.it_value.tv_nsec = static_cast<long>(wait.count() % 1000) * 1000000L;
+    int error = ::timer_settime(timer, 0, &at, nullptr) == 0 ? EINTR : errno;
+    while (error == EINTR) {
+        error = ::fcntl(fd, F_OFD_SETLKW, &range) == 0 ? 0 : errno;
+        if (error == EINTR && std::chrono::steady_clock::now() >= deadline) error = EAGAIN;
+    }
+    ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return error;
+}
+
+}  // namespace
+
+void Binary_file::Set_Lock_Wait(std::chrono::milliseconds wait) { Lock_Wait() = wait; }
+
+std::chrono::milliseconds Binary_file::Longest_Lock_Wait() { return Lock_Wait(); }
+
+int Binary_file::Lock(int64_t offset, int64_t length, bool exclusive, bool wait) {
     if (fd_ < 0) return EBADF;
     if (Fault fault = Ask(Operation::lock, path_, offset, length); fault.error) return fault.error;
     // A lock of the open file description, not of the process: two openings in one program hold each other
@@ -180,9 +234,33 @@ int Binary_file::Lock(int64_t offset, int64_t length, bool exclusive) {
     range.l_whence = SEEK_SET;
     range.l_start = offset;
     range.l_len = length;
-    while (::fcntl(fd_, F_OFD_SETLKW, &range) != 0)
-        if (errno != EINTR) return errno;
-    return 0;
+    int error = 0;
+    while ((error = ::fcntl(fd_, F_OFD_SETLK, &range) == 0 ? 0 : errno) == EINTR) {
+    }
+    if (error == EACCES) error = EAGAIN;
+    if (error != EAGAIN || !wait) return error;
+    error = Wait_For_Lock(fd_, range, Lock_Wait());
+    return error == EACCES ? EAGAIN : error;
+}
+
+std::string Binary_file::Lock_Holder(int64_t offset, int64_t length, bool exclusive) const {
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = length;
+    // An open file description's lock names no process; a process's own lock does.
+    if (fd_ < 0 || ::fcntl(fd_, F_OFD_GETLK, &range) != 0 || range.l_type == F_UNLCK || range.l_pid <= 0) return {};
+    const std::string process = "/proc/" + std::to_string(range.l_pid);
+    std::string name;
+    if (std::FILE* comm = std::fopen((process + "/comm").c_str(), "r")) {
+        char text[64] = {};
+        if (std::fgets(text, sizeof text, comm)) name = std::string(text, std::strcspn(text, "\n"));
+        std::fclose(comm);
+    }
+    struct stat st {};
+    const std::string account = ::stat(process.c_str(), &st) == 0 ? " of " + fs::Account_Name(st.st_uid) : std::string();
+    return "process " + std::to_string(range.l_pid) + (name.empty() ? std::string() : " (" + name + ")") + account;
 }
 
 void Binary_file::Unlock(int64_t offset, int64_t length) {

@@ -5,6 +5,7 @@
 //
 // A process that writes through this layer ignores SIGXFSZ: a file size limit is a write error the
 // caller reports, not the end of the program.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -56,10 +57,16 @@ public:
     // Holds bytes `offset` to `offset` + `length` of the file against every other opening that asks for
     // them, in this program or another, on this computer or, where the file system passes locks on, another
     // one: an advisory lock of this opening, given back by Unlock or when the file is closed or the
-    // program ends in any way. An exclusive hold needs a file open for writing. Waits while another holds
-    // them. Returns 0, or the errno that refused the lock (ENOLCK or EOPNOTSUPP where the file system keeps
-    // no locks).
-    int Lock(int64_t offset, int64_t length, bool exclusive);
+    // program ends in any way. An exclusive hold needs a file open for writing. While another holds them it
+    // waits, where `wait`, at most Longest_Lock_Wait. Returns 0, EAGAIN where another still holds them, or
+    // the errno that refused the lock (ENOLCK or EOPNOTSUPP where the file system keeps no locks).
+    int Lock(int64_t offset, int64_t length, bool exclusive, bool wait = true);
+    // Who holds a lock in the way of such a hold, where the system tells ("process 1234 (name) of account");
+    // "" where it does not (another program's lock of an open file description names no process).
+    std::string Lock_Holder(int64_t offset, int64_t length, bool exclusive) const;
+    // How long a lock is waited for: a few seconds, so no other program can hold this one up for good.
+    static std::chrono::milliseconds Longest_Lock_Wait();
+    static void Set_Lock_Wait(std::chrono::milliseconds wait);
     void Unlock(int64_t offset, int64_t length);
 
     // Whether the file carries no write permission for anybody (the read-only attribute).

@@ -7,45 +7,41 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace Header_journal {
 
 namespace {
 
-constexpr std::string_view Magic = "KDJ3";
-constexpr size_t Sequence_Offset = 4;
-constexpr size_t Writing_Offset = 12;
-constexpr size_t Heat_Offset = 20;
-constexpr size_t Rewrite_Offset = 28;
-constexpr size_t Record_Offset = 36;
-constexpr size_t Name_Offset = Record_Offset + kd3::Header_Length;
+constexpr std::string_view Magic = "KDJ4";
+constexpr size_t Kept_Offset = 4;
+constexpr size_t Written_Offset = Kept_Offset + kd3::Header_Length;
+constexpr size_t Check_Offset = Written_Offset + kd3::Header_Length;
 constexpr size_t Check_Length = 8;
+constexpr size_t Journal_Length = Check_Offset + Check_Length;
 
-// The journal of the build before: no heat or rewrite number.
-constexpr std::string_view Earlier_Magic = "KDJ2";
-constexpr size_t Earlier_Record_Offset = 20;
-constexpr size_t Earlier_Name_Offset = Earlier_Record_Offset + kd3::Header_Length;
-
+// The journal of the build before: the rewrite's sequence, the check of what it writes, the heat's and the
+// rewrite's numbers, the record, the heat's file name and a check (fs::Check_64) of all before it.
+constexpr std::string_view Earlier_Magic = "KDJ3";
+constexpr size_t Earlier_Record_Offset = 36;
+// The one before that: no heat or rewrite number.
+constexpr std::string_view Second_Magic = "KDJ2";
+constexpr size_t Second_Record_Offset = 20;
 // The first build's journal: the magic, the record, an FNV-1a check of it and of the name that follows.
 constexpr std::string_view First_Magic = "KDRJ";
 constexpr size_t First_Check_Offset = 4 + kd3::Header_Length;
 constexpr size_t First_Name_Offset = First_Check_Offset + Check_Length;
 
-// A file name is at most 255 bytes; a journal naming a longer one is none of ours.
-constexpr size_t Longest = Name_Offset + fs::Name_Max + Check_Length;
+// Nothing longer is any journal's: an earlier build's names a file of at most 255 bytes.
+constexpr size_t Longest = std::max(Journal_Length, Earlier_Record_Offset + kd3::Header_Length + fs::Name_Max + Check_Length);
 
 constexpr std::string_view Ending = "-journal";
 // The letters of a fresh name: 13 of them hold 64 random bits.
@@ -57,7 +53,13 @@ constexpr size_t Shortest_Kept = fs::Name_Max - (Ending.size() + 1 + Longest_Tag
 
 std::string Name_Of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+std::function<std::string()>& Tag_Hook() {
+    static std::function<std::string()> hook;
+    return hook;
+}
+
 std::string Fresh_Tag() {
+    if (Tag_Hook()) return Tag_Hook()();
     uint64_t bits = fs::Random_64();
     std::string tag(Tag_Length, '0');
     for (char& letter : tag) {
@@ -67,78 +69,96 @@ std::string Fresh_Tag() {
     return tag;
 }
 
-bool Trusted(const struct stat& journal, const struct stat& heat) {
-    if (!May_Write(journal.st_uid, heat)) return false;
+// Whose rights were asked once in a listing: a folder of one account's files asks the system once.
+class Writers {
+public:
+    explicit Writers(const struct stat& heat) : heat_(heat) {}
+    bool May_Write(uint32_t owner) {
+        auto [known, made] = known_.try_emplace(owner);
+        if (made) known->second = Header_journal::May_Write(owner, heat_);
+        return known->second;
+    }
+    const struct stat& Heat() const { return heat_; }
+
+private:
+    const struct stat& heat_;
+    std::map<uint32_t, bool> known_;
+};
+
+std::string Untrusted_Why(const struct stat& journal, Writers& writers) {
+    if (!writers.May_Write(journal.st_uid)) return "its owner may not write the heat";
     // Nobody may change it who may not write the heat.
+    const struct stat& heat = writers.Heat();
     const bool all_write_heat = (heat.st_mode & S_IWOTH) != 0;
-    if ((journal.st_mode & S_IWOTH) && !all_write_heat) return false;
+    if ((journal.st_mode & S_IWOTH) && !all_write_heat) return "accounts that may not write the heat may change it";
     if ((journal.st_mode & S_IWGRP) && !all_write_heat && !(journal.st_gid == heat.st_gid && (heat.st_mode & S_IWGRP)))
-        return false;
-    return true;
+        return "accounts that may not write the heat may change it";
+    return {};
 }
 
 std::string What_It_Is(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return "a symbolic link";
     if (S_ISDIR(st.st_mode)) return "a folder";
     if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (st.st_nlink != 1) return "a file with " + std::to_string(st.st_nlink) + " names";
     return {};
 }
 
-// A whole journal's content, or nothing for one cut short.
+// A whole journal's content, or nothing for one cut short or of no journal's kind.
 std::unique_ptr<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got) {
     auto whole = std::make_unique<Kept_Record>();
     Kept_Record& kept = *whole;
     const auto starts = [&](std::string_view magic) { return got >= 4 && std::equal(magic.begin(), magic.end(), bytes.begin()); };
-    const auto checked = [&](size_t name_at) {
+    const auto record_at = [&](size_t at) { std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), kd3::Header_Length, kept.record.begin()); };
+    // An earlier build's journal: its check is of all before it, a name after the record.
+    const auto earlier = [&](size_t record_at_offset) {
+        const size_t name_at = record_at_offset + kd3::Header_Length;
         if (got < name_at + Check_Length || got > name_at + fs::Name_Max + Check_Length) return false;
         const size_t check_at = got - Check_Length;
         if (fs::Get_LE64(bytes.data() + check_at) != fs::Check_64(std::span(bytes.data(), check_at))) return false;
-        kept.heat_name.assign(bytes.begin() + static_cast<ptrdiff_t>(name_at), bytes.begin() + static_cast<ptrdiff_t>(check_at));
+        record_at(record_at_offset);
+        kept.writing = fs::Get_LE64(bytes.data() + 12);
         return true;
     };
     if (starts(Magic)) {
-        if (!checked(Name_Offset)) return nullptr;
-        kept.heat = fs::Get_LE64(bytes.data() + Heat_Offset);
-        kept.rewrite = fs::Get_LE64(bytes.data() + Rewrite_Offset);
-        std::copy_n(bytes.begin() + Record_Offset, kd3::Header_Length, kept.record.begin());
+        if (got != Journal_Length || fs::Get_LE64(bytes.data() + Check_Offset) != fs::Check_XXH3(std::span(bytes.data(), Check_Offset)))
+            return nullptr;
+        kept.format = Format::current;
+        record_at(Kept_Offset);
+        kept.written = std::make_unique<kd3::Header_Bytes>();
+        std::copy_n(bytes.begin() + Written_Offset, kd3::Header_Length, kept.written->begin());
     } else if (starts(Earlier_Magic)) {
-        if (!checked(Earlier_Name_Offset)) return nullptr;
-        std::copy_n(bytes.begin() + Earlier_Record_Offset, kd3::Header_Length, kept.record.begin());
+        if (!earlier(Earlier_Record_Offset)) return nullptr;
+        kept.format = Format::earlier;
+        kept.stamp = {fs::Get_LE64(bytes.data() + 20), fs::Get_LE64(bytes.data() + 4), fs::Get_LE64(bytes.data() + 28)};
+    } else if (starts(Second_Magic)) {
+        if (!earlier(Second_Record_Offset)) return nullptr;
+        kept.format = Format::second;
     } else if (starts(First_Magic)) {
         if (got < First_Name_Offset || got > First_Name_Offset + fs::Name_Max) return nullptr;
-        std::copy_n(bytes.begin() + 4, kd3::Header_Length, kept.record.begin());
-        kept.heat_name.assign(bytes.begin() + First_Name_Offset, bytes.begin() + static_cast<ptrdiff_t>(got));
-        if (fs::Get_LE64(bytes.data() + First_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), kept.heat_name))
+        record_at(4);
+        const std::string_view name(reinterpret_cast<const char*>(bytes.data()) + First_Name_Offset, got - First_Name_Offset);
+        if (fs::Get_LE64(bytes.data() + First_Check_Offset) != fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, kept.record), name))
             return nullptr;
-        return whole;
+        kept.format = Format::first;
     } else {
         return nullptr;
     }
-    kept.sequence = fs::Get_LE64(bytes.data() + Sequence_Offset);
-    kept.writing = fs::Get_LE64(bytes.data() + Writing_Offset);
     return whole;
 }
 
-// Whether the file of status `st` was last written before the heat file at `heat` was made, where the
-// file system keeps the heat's birth time.
-bool Older_Than(const struct stat& st, const std::string& heat) {
-    struct statx birth {};
-    if (::statx(AT_FDCWD, heat.c_str(), 0, STATX_BTIME, &birth) != 0 || !(birth.stx_mask & STATX_BTIME)) return false;
-    return st.st_mtim.tv_sec < birth.stx_btime.tv_sec ||
-           (st.st_mtim.tv_sec == birth.stx_btime.tv_sec && st.st_mtim.tv_nsec < static_cast<long>(birth.stx_btime.tv_nsec));
-}
-
-// What the file at `path` beside the heat at `heat_path` is, or nothing where it went meanwhile.
-std::optional<Found> Look_At(const std::string& path, const std::string& heat_path, const struct stat& heat) {
+// What the file at `path` beside the heat is, or nothing where it went meanwhile.
+std::optional<Found> Look_At(const std::string& path, Writers& writers, bool read_untrusted) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     Found found;
     found.path = path;
     found.kind = Kind::not_a_journal;
     found.owner = st.st_uid;
+    found.names = st.st_nlink;
     if (found.why = What_It_Is(st); !found.why.empty()) return found;
-    if (!Trusted(st, heat)) {
+    found.why = Untrusted_Why(st, writers);
+    const bool trusted = found.why.empty();
+    if (!trusted && !read_untrusted) {
         found.kind = Kind::not_trusted;
         return found;
     }
@@ -155,34 +175,25 @@ std::optional<Found> Look_At(const std::string& path, const std::string& heat_pa
         }
         got = static_cast<size_t>(journal.Read_At(0, bytes));
     } catch (const VbError& e) {
+        if (e.Number() == vb::Err_File_Not_Found) return std::nullopt;  // gone meanwhile: nothing to tell
+        if (!trusted) {
+            found.kind = Kind::not_trusted;
+            return found;
+        }
         found.kind = Kind::unreadable;
         found.why = e.Description();
-        found.older_than_heat = Older_Than(st, heat_path);
         return found;
     }
     found.kept = Parse(bytes, got);
-    found.kind = found.kept ? Kind::journal : Kind::cut_short;
     if (found.kept) found.kept->path = path;
+    else if (trusted) found.why = st.st_nlink > 1 ? "a file with " + std::to_string(st.st_nlink) + " names that is no whole journal"
+                                                  : "cut short while it was made";
+    found.kind = !trusted ? Kind::not_trusted : found.kept ? Kind::journal : Kind::cut_short;
     return found;
 }
 
-// The names with "-journal" in them of a folder, as it was when it was last listed where nothing has been
-// made, renamed or removed in it since: a heat folder full of other heats is listed again only once it
-// changed. A local file system sets a folder's change times at each such step from the clock; a listing
-// is kept only where the folder had been still for longer than those times' grain, so that no later step
-// can leave them as they were. Other file systems (network shares) are listed every time.
-struct Still_folder {
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec modified {}, changed {};
-    std::vector<std::string> names;
-};
-std::mutex still_guard;
-std::map<std::string, Still_folder> still_folders;
-
-bool Same_Time(const struct timespec& a, const struct timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-// 0, with the names, or the errno of a folder that cannot be listed.
+// 0, with the names of the folder that have "-journal" in them, or the errno of a folder that cannot be
+// listed.
 int Journal_Names_In(const std::string& folder, std::vector<std::string>& names) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -190,40 +201,28 @@ int Journal_Names_In(const std::string& folder, std::vector<std::string>& names)
         int fd;
         ~Closing() { ::close(fd); }
     } closing{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return errno;
-    {
-        std::lock_guard lock(still_guard);
-        const auto kept = still_folders.find(folder);
-        if (kept != still_folders.end() && kept->second.device == st.st_dev && kept->second.inode == st.st_ino &&
-            Same_Time(kept->second.modified, st.st_mtim) && Same_Time(kept->second.changed, st.st_ctim)) {
-            names = kept->second.names;
-            return 0;
-        }
-    }
-    struct timespec listed {};
-    ::clock_gettime(CLOCK_REALTIME, &listed);
     alignas(dirent64) char entries[16384];
     for (;;) {
         const ssize_t got = ::getdents64(fd, entries, sizeof entries);
         if (got < 0) return errno;
-        if (got == 0) break;
+        if (got == 0) return 0;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
             if (std::string_view(entry->d_name).find(Ending) != std::string_view::npos) names.emplace_back(entry->d_name);
             at += entry->d_reclen;
         }
     }
-    constexpr long Grain = 2;  // seconds: some file systems keep whole seconds
-    if (st.st_mtim.tv_sec + Grain >= listed.tv_sec || st.st_ctim.tv_sec + Grain >= listed.tv_sec) return 0;
-    struct statfs kind {};
-    if (::fstatfs(fd, &kind) != 0 || (kind.f_type != EXT4_SUPER_MAGIC && kind.f_type != XFS_SUPER_MAGIC &&
-                                      kind.f_type != BTRFS_SUPER_MAGIC && kind.f_type != TMPFS_MAGIC))
-        return 0;
-    std::lock_guard lock(still_guard);
-    still_folders[folder] = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names};
-    return 0;
 }
+
+// A spent journal is removed later only while its name still names the file this program made.
+struct Spent {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    auto operator<=>(const Spent&) const = default;
+};
+std::mutex spent_guard;
+std::map<std::string, std::set<Spent>> spent_journals;
 
 }  // namespace
 
@@ -233,19 +232,20 @@ std::string Heat_Path(const std::string& heat) {
     return ec ? heat : resolved.string();
 }
 
-bool Names_Journal(const std::string& heat, const std::string& path) {
-    const std::string name = Name_Of(path);
+bool Is_Journal_Name(const std::string& name) {
     const size_t at = name.rfind(Ending);
-    if (at == std::string::npos) return false;
+    if (at == std::string::npos || at == 0) return false;
     // "-journal", or "-journal-" and a fresh name's letters (an earlier build's: an account's user id).
     const std::string_view tag = std::string_view(name).substr(at + Ending.size());
-    if (!tag.empty() && (tag.size() < 2 || tag.size() > Longest_Tag + 1 || tag[0] != '-' ||
-                         tag.find_first_not_of(Letters, 1) != std::string_view::npos))
-        return false;
-    return fs::Fitting_Path(heat, name.substr(at)) == fs::Folder_Of(heat) + "/" + name;
+    return tag.empty() || (tag.size() >= 2 && tag.size() <= Longest_Tag + 1 && tag[0] == '-' &&
+                           tag.find_first_not_of(Letters, 1) == std::string_view::npos);
 }
 
-uint64_t Check_Of(const kd3::Header_Bytes& record) { return fs::Check_64(record); }
+bool Names_Journal(const std::string& heat, const std::string& path) {
+    const std::string name = Name_Of(path);
+    if (!Is_Journal_Name(name)) return false;
+    return fs::Fitting_Path(heat, name.substr(name.rfind(Ending))) == fs::Folder_Of(heat) + "/" + name;
+}
 
 std::string Owned_By(uint32_t owner) { return " (owned by " + fs::Account_Name(owner) + ")"; }
 
@@ -259,41 +259,32 @@ bool May_Write(uint32_t owner, const struct stat& heat_status) {
            ((heat_status.st_mode & S_IWGRP) && fs::In_Group(owner, heat_status.st_gid));
 }
 
-Listing Find(const std::string& heat, const struct stat& heat_status) {
+Listing Find(const std::string& heat, const struct stat& heat_status, bool any_heat, bool read_untrusted) {
     Listing listing;
     std::vector<std::string> names;
-    if (const int error = Journal_Names_In(fs::Folder_Of(heat), names)) {
+    const std::string name = Name_Of(heat), folder = fs::Folder_Of(heat);
+    if (const int error = Journal_Names_In(folder, names)) {
         listing.error = error;
         return listing;
     }
-    // Every journal name starts with this much of the heat's: the rest is passed over unread.
-    const std::string name = Name_Of(heat), folder = fs::Folder_Of(heat);
+    // Every journal name of the heat starts with this much of its name: the rest is passed over unread.
     const std::string_view start = std::string_view(name).substr(0, std::min(name.size(), Shortest_Kept));
+    Writers writers(heat_status);
     for (const std::string& entry : names) {
-        if (!entry.starts_with(start)) continue;
         const std::string path = folder + "/" + entry;
-        if (!Names_Journal(heat, path)) continue;
-        if (std::optional<Found> found = Look_At(path, heat, heat_status)) listing.found.push_back(std::move(*found));
+        if (any_heat ? !Is_Journal_Name(entry) : !entry.starts_with(start) || !Names_Journal(heat, path)) continue;
+        if (std::optional<Found> found = Look_At(path, writers, read_untrusted)) listing.found.push_back(std::move(*found));
     }
-    std::stable_sort(listing.found.begin(), listing.found.end(), [](const Found& a, const Found& b) {
-        const auto order = [](const Found& f) { return f.kept ? std::optional<uint64_t>(f.kept->sequence) : std::nullopt; };
-        return order(a) < order(b);
-    });
     return listing;
 }
 
-std::string Keep(const std::string& heat, const struct stat& heat_status, const Kept_Record& kept) {
-    const std::string name = Name_Of(heat);
-    std::vector<uint8_t> bytes(Name_Offset + name.size() + Check_Length);
+std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
+                 const kd3::Header_Bytes& written) {
+    std::vector<uint8_t> bytes(Journal_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
-    fs::Put_LE64(bytes.data() + Sequence_Offset, kept.sequence);
-    fs::Put_LE64(bytes.data() + Writing_Offset, kept.writing.value_or(0));
-    fs::Put_LE64(bytes.data() + Heat_Offset, kept.heat.value_or(0));
-    fs::Put_LE64(bytes.data() + Rewrite_Offset, kept.rewrite);
-    std::copy(kept.record.begin(), kept.record.end(), bytes.begin() + Record_Offset);
-    std::copy(name.begin(), name.end(), bytes.begin() + Name_Offset);
-    const size_t check_at = bytes.size() - Check_Length;
-    fs::Put_LE64(bytes.data() + check_at, fs::Check_64(std::span(bytes.data(), check_at)));
+    std::copy(kept.begin(), kept.end(), bytes.begin() + Kept_Offset);
+    std::copy(written.begin(), written.end(), bytes.begin() + Written_Offset);
+    fs::Put_LE64(bytes.data() + Check_Offset, fs::Check_XXH3(std::span(bytes.data(), Check_Offset)));
     // A name taken is another file's, whatever it is: never written, read or followed; another fresh name
     // is drawn.
     constexpr int Attempts = 8;
@@ -316,7 +307,7 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
             }
             mode_t mode = heat_status.st_mode & 0666;
             if (made.st_gid != heat_status.st_gid) mode = (mode & ~mode_t{070}) | ((mode & 06) << 3);
-            journal.Change_Mode(mode);
+            if ((made.st_mode & 07777) != mode) journal.Change_Mode(mode);
             journal.Write_At(0, bytes);
             journal.Sync();
             journal.Close();
@@ -332,22 +323,39 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
     vb::Raise(vb::Err_Path_File_Access, "No fresh name is free for a header journal: " + taken + Owned_By(taken));
 }
 
+void Set_Tag_Hook(std::function<std::string()> tag) { Tag_Hook() = std::move(tag); }
+
 void Remove(const std::string& path, bool durable) {
     Binary_file::Remove_File(path);
     if (durable) Binary_file::Sync_Folder_Of(path);
 }
 
-std::string Set_Aside(const std::string& path) {
-    constexpr int Attempts = 1000;
-    for (int n = 1; n <= Attempts; ++n) {
-        const std::string aside =
-            fs::Fitting_Path(path, "-set-aside" + (n > 1 ? "-" + std::to_string(n) : std::string()));
-        // Never over another file: a journal set aside before is kept too.
-        if (!Binary_file::Rename_New(path, aside)) continue;
-        Binary_file::Sync_Folder_Of(aside);
-        return aside;
+void Remember_Spent(const std::string& heat, const std::string& journal) {
+    struct stat st {};
+    if (::lstat(journal.c_str(), &st) != 0) return;
+    std::lock_guard lock(spent_guard);
+    spent_journals[heat].insert({journal, st.st_dev, st.st_ino});
+}
+
+void End_Remembered(const std::string& heat) {
+    std::set<Spent> spent;
+    {
+        std::lock_guard lock(spent_guard);
+        const auto found = spent_journals.find(heat);
+        if (found == spent_journals.end()) return;
+        spent.swap(found->second);
+        spent_journals.erase(found);
     }
-    vb::Raise(vb::Err_Path_File_Access, "Every name to set the header journal aside under is taken: " + path);
+    for (const Spent& journal : spent) {
+        struct stat st {};
+        if (::lstat(journal.path.c_str(), &st) != 0 || st.st_dev != journal.device || st.st_ino != journal.inode) continue;
+        try {
+            Remove(journal.path);
+        } catch (const VbError&) {
+            std::lock_guard lock(spent_guard);
+            spent_journals[heat].insert(journal);
+        }
+    }
 }
 
 }  // namespace Header_journal

@@ -1,30 +1,29 @@
 #pragma once
 // The rollback journals of a heat's header record. The header record is rewritten in place with every
-// result entered, so a rewrite cut short (power loss, I/O error, a killed program) could leave a record
-// that is part old, part new: one that no longer parses, or, worse, one that parses and shows another
-// lane's result changed. Before the rewrite the last whole record is kept in a journal beside the heat,
-// with the rewrite's sequence and stamp and a check of the record it is about to write, and made durable;
-// after the rewrite is durable the journal ends. The record written carries the rewrite's stamp
-// (kd3::Rewrite_Stamp), so a journal of an earlier rewrite, copied back or left behind, is told spent by
-// the record itself; a record that is neither the journal's own nor the one its rewrite was to write is
-// torn, and the journal's record goes back. Text that parses is no proof.
+// result entered, so a rewrite cut short (power loss, I/O error, a killed program) can leave a record that
+// is part old, part new. Every record this program writes proves itself whole by the check in its stamp
+// (kd3::Get_Stamp), so a whole record needs no file beside it. A journal is for a record that fails its
+// check: before the rewrite, the last whole record and the record about to be written are both kept in a
+// journal beside the heat and made durable; after the rewrite is durable the journal ends. A record that
+// fails its check is torn by a journal's rewrite only where each of its bytes is that journal's old or new
+// record's, which no other file, name, mode or clock can make true.
 //
-// A shared heat folder holds other accounts' files, copies and leftovers. So a journal is made only under
-// a fresh name nobody can foresee, "<heat>-journal-<13 letters or digits>", exclusively and without
-// following a link, with the heat's owner (where the program may give it) and permission bits; a file is
-// taken for a journal only where it is a regular file with one name that only accounts that may write the
-// heat may write; and every journal of the heat is found by listing its folder, whatever names remain.
-// Journals are named after the heat file itself, through any symbolic link to it. A name that would be too
-// long for the folder keeps the heat name's start, "~" and a hash of the whole heat name, then the ending.
+// A shared heat folder holds other accounts' files, copies and leftovers. So a journal is made only under a
+// fresh name nobody can foresee, "<heat>-journal-<13 letters or digits>", exclusively and without following
+// a link, with the heat's owner (where the program may give it) and permission bits; a file is taken for a
+// journal only where it is a regular file that only accounts that may write the heat may write. Journals are
+// named after the heat file itself, through any symbolic link to it. A name that would be too long for the
+// folder keeps the heat name's start, "~" and a hash of the whole heat name, then the ending.
 //
-// A journal is the magic "KDJ3", its sequence, the check of the record its rewrite writes, the heat's
-// number and the rewrite's own (64 bits each, little-endian), the 32016 bytes of the record it keeps, the
-// heat's file name (without its folder), and a 64-bit check of all before it. Journals of earlier builds
-// ("KDJ2": no heat or rewrite number; "KDRJ": nor sequence or check of what its rewrite wrote) are read too,
-// as are their names "<heat>-journal" and "<heat>-journal-<user id>".
+// A journal is the magic "KDJ4", the 32016 bytes of the record it keeps, the 32016 bytes of the record its
+// rewrite writes, and an XXH3 check of all before it. Journals of earlier builds are read too: "KDJ3" (the
+// rewrite's sequence, a check of what it wrote, the heat's and the rewrite's numbers, the record it keeps,
+// the heat's name, a check), "KDJ2" (no heat or rewrite number) and "KDRJ" (the record and the name, with an
+// FNV-1a check), under the names "<heat>-journal" and "<heat>-journal-<user id>" as well.
 #include "Kd3_format.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,18 +38,23 @@ std::string Heat_Path(const std::string& heat);
 
 // Whether `path` names a journal of the heat at `heat` (a Heat_Path), of this build or an earlier one.
 bool Names_Journal(const std::string& heat, const std::string& path);
+// Whether the file name `name` is a journal's of any heat.
+bool Is_Journal_Name(const std::string& name);
 
-// The check a journal keeps of the record its rewrite writes.
-uint64_t Check_Of(const kd3::Header_Bytes& record);
-
+enum class Format {
+    current,  // "KDJ4": the record it keeps and the one its rewrite writes
+    earlier,  // "KDJ3": the check of what its rewrite writes, the heat's and the rewrite's numbers
+    second,   // "KDJ2": the check of what its rewrite writes
+    first,    // "KDRJ": the record alone
+};
 struct Kept_Record {
     std::string path;
-    uint64_t sequence = 0;  // the rewrite's, as its record's stamp has it; 0 in a "KDRJ" journal
+    Format format = Format::current;
     kd3::Header_Bytes record;  // the last whole record before its rewrite
-    std::optional<uint64_t> writing;  // the check of the record its rewrite writes; none in a "KDRJ" journal
-    std::optional<uint64_t> heat;  // the heat's number; none in an earlier build's journal
-    uint64_t rewrite = 0;  // the rewrite's own number, as its record's stamp has it
-    std::string heat_name;  // the file name of the heat it was kept for; "" in a journal that names none
+    // The record its rewrite writes ("KDJ4"), whose stamp says which heat and rewrite the journal is of.
+    std::unique_ptr<kd3::Header_Bytes> written;
+    std::optional<uint64_t> writing;  // "KDJ3", "KDJ2": the check (fs::Check_64) of the record its rewrite writes
+    kd3::Rewrite_Stamp stamp;  // "KDJ3": the stamp its rewrite writes
 };
 
 // What a file under a journal's name is.
@@ -59,24 +63,25 @@ enum class Kind {
     cut_short,      // read, and shorter than a journal or failing its check
     unreadable,     // a regular file this program cannot read: what it holds is not known
     not_trusted,    // its owner may not write the heat, or others may change it who may not
-    not_a_journal,  // not a regular file with one name (a folder, a link, a FIFO, a second name)
+    not_a_journal,  // not a regular file (a folder, a link, a FIFO)
 };
 struct Found {
     std::string path;
     Kind kind = Kind::journal;
     uint32_t owner = 0;
-    std::string why;  // unreadable: the error; not_a_journal: what the file is
-    bool older_than_heat = false;  // unreadable, and last written before the heat file was made
-    std::unique_ptr<Kept_Record> kept;  // a whole journal's content (held apart: a folder may hold many files)
+    nlink_t names = 1;  // the file's link count
+    std::string why;  // unreadable: the error; not_trusted, not_a_journal: what the file is
+    std::unique_ptr<Kept_Record> kept;  // a whole journal's content; read for a not_trusted one too
 };
 struct Listing {
-    std::vector<Found> found;  // whole journals oldest first, after every other file
+    std::vector<Found> found;
     int error = 0;  // the errno of a folder that cannot be listed (nothing is found then)
 };
 // Every file of the heat's folder under a journal name of the heat at `heat` (a Heat_Path), whose status
-// is `heat_status`. A file is opened without following a link or waiting, and read only where it may be a
-// journal.
-Listing Find(const std::string& heat, const struct stat& heat_status);
+// is `heat_status`, or with `any_heat` under any heat's journal name (the heat may have other names). A file
+// is opened without following a link or waiting. An untrusted file is read only where `read_untrusted`: its
+// content may tell the operator what it would restore, never the program.
+Listing Find(const std::string& heat, const struct stat& heat_status, bool any_heat = false, bool read_untrusted = false);
 
 // " (owned by <account>)", as the operator is told whose a file is.
 std::string Owned_By(uint32_t owner);
@@ -87,15 +92,23 @@ std::string Owned_By(const std::string& path);
 // may write it, anyone where all may.
 bool May_Write(uint32_t owner, const struct stat& heat_status);
 
-// Makes a journal of `kept` (its path aside) beside the heat at `heat` (a Heat_Path), durable with its
-// folder, and answers its path. Raises when it cannot be made; nothing of it is left then.
-std::string Keep(const std::string& heat, const struct stat& heat_status, const Kept_Record& kept);
+// Makes a journal beside the heat at `heat` (a Heat_Path) of `kept`, the last whole record, and `written`,
+// the record its rewrite writes, durable with its folder, and answers its path. Raises when it cannot be
+// made; nothing of it is left then.
+std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
+                 const kd3::Header_Bytes& written);
+
+// A test draws the letters of the names journals are made under, to put files in the way of them; no hook
+// draws them at random.
+void Set_Tag_Hook(std::function<std::string()> tag);
 
 // Removes the journal at `path`, durably where asked. Raises when it cannot be removed.
 void Remove(const std::string& path, bool durable = false);
 
-// Moves the journal at `path` out of the way under a name no file has, "<journal>-set-aside" (then
-// "-set-aside-2", ...), and answers that name. Raises when it cannot be moved.
-std::string Set_Aside(const std::string& path);
+// Journals of this program's own rewrites that were spent but could not be removed: each is tried again at
+// the next step on its heat, so none stays for a listing to find.
+void Remember_Spent(const std::string& heat, const std::string& journal);
+// Removes the spent journals remembered for `heat`; those that still cannot be removed stay remembered.
+void End_Remembered(const std::string& heat);
 
 }  // namespace Header_journal

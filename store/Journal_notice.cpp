@@ -5,6 +5,37 @@
 #include "shell/Failure_notices.h"
 #include "shell/Module_Vantorel.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// The files the event log has named in this run: a folder of many is named once, not at every step.
+std::mutex logged_guard;
+std::set<std::string> logged_files;
+constexpr size_t Most_Lines = 20;  // a step names no more files than this
+
+bool First_Logged(const std::string& path) {
+    std::lock_guard lock(logged_guard);
+    return logged_files.insert(path).second;
+}
+
+std::string Written_At(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    struct tm local {};
+    ::localtime_r(&st.st_mtime, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
 std::string Journal_notice::Owned_By(uint32_t owner) {
     // A folder full of one account's files asks for its name once.
     auto [name, made] = accounts_.try_emplace(owner);
@@ -12,28 +43,7 @@ std::string Journal_notice::Owned_By(uint32_t owner) {
     return name->second;
 }
 
-void Journal_notice::Ignored(const Header_journal::Found& file, const struct stat& heat_status) {
-    std::string reason = file.why;
-    if (file.kind == Header_journal::Kind::not_trusted)
-        reason = Header_journal::May_Write(file.owner, heat_status) ? "accounts that may not write the heat may change it"
-                                                                      : "its owner may not write the heat";
-    else if (file.kind == Header_journal::Kind::unreadable)
-        reason = "it was written before the heat file was made, so it is another heat's";
-    ignored_.push_back("Not a header journal of " + heat_ + " (" + reason + "), never used: " + file.path +
-                       Owned_By(file.owner));
-    only_ignored_ = "The file " + file.path + Owned_By(file.owner) +
-                    " has the name of a header journal of the heat but is none (" + reason + "); it is never used.";
-}
-
-void Journal_notice::Unknown(const Header_journal::Found& journal) {
-    told_.push_back("The header journal " + journal.path + Owned_By(journal.owner) + " cannot be read (" + journal.why +
-                    "). It may hold the heat's last whole header, so nothing is stored in the heat while it stays, and "
-                    "the heat is read as its file holds it. It must stay: the program of " +
-                    fs::Account_Name(journal.owner) + " ends it when it opens the heat, and this program does once it "
-                    "may read it.");
-}
-
-void Journal_notice::Not_The_Heats(std::string told) { told_.push_back(std::move(told)); }
+void Journal_notice::Ignored(const Header_journal::Found& file) { ignored_.push_back({file.path, file.owner, file.why}); }
 
 void Journal_notice::Stays(const std::string& journal, const std::string& why) {
     told_.push_back("The header journal " + journal + Header_journal::Owned_By(journal) + " cannot be removed (" + why +
@@ -45,31 +55,108 @@ void Journal_notice::Restored(const std::string& journal) {
 }
 
 void Journal_notice::Read_From(const std::string& journal) {
-    quiet_.push_back("The heat's header was torn by a rewrite cut short and is read from its journal " + journal +
-                     ", which must stay: the program puts the header back and ends the journal itself when it opens "
-                     "the heat where it may write it.");
+    told_.push_back("The heat's header was torn by a write cut short and is read from its journal " + journal +
+                    Header_journal::Owned_By(journal) +
+                    ", which must stay: the program puts the header back and ends the journal itself when it opens "
+                    "the heat where it may write it.");
 }
 
-void Journal_notice::Tell() {
-    if (told_.empty() && ignored_.empty()) return;
-    std::vector<std::string> lines = quiet_;
-    lines.insert(lines.end(), told_.begin(), told_.end());
-    if (ignored_.size() == 1) {
-        lines.push_back(only_ignored_);
-    } else if (!ignored_.empty()) {
-        lines.push_back(std::to_string(ignored_.size()) + " files beside the heat have the names of its header journals "
-                        "but are none (their owners may not write the heat, they are no regular files with one name, "
-                        "or they are older than the heat file); they are never used. The event log names them.");
+void Journal_notice::Tell(bool show) {
+    // Each file is named once in a run, and a step names a bounded number: a folder of many is named over
+    // the steps that find them.
+    size_t named = 0, unnamed = 0;
+    for (const Ignored_file& file : ignored_) {
+        if (named == Most_Lines) {
+            ++unnamed;
+            continue;
+        }
+        if (!First_Logged(file.path)) continue;
+        Module_Vantorel::Write_Event_Log("Not a header journal of " + heat_ + " (" + file.why + "), never used: " + file.path +
+                                         Owned_By(file.owner));
+        ++named;
     }
-    // Each file is told once; the notice comes again where a file or what it says is new.
+    if (unnamed)
+        Module_Vantorel::Write_Event_Log(std::to_string(unnamed) + " more files beside " + heat_ +
+                                         " have the names of its header journals but are none; never used.");
+    if (!show) return;
     bool fresh = false;
-    for (const std::vector<std::string>* said : {&told_, &ignored_})
-        for (const std::string& line : *said)
-            if (Failure_notices::First(heat_ + "-journal: " + line, 1)) fresh = true;
+    for (const std::string& line : told_)
+        if (Failure_notices::First(heat_ + "-journal: " + line, 1)) fresh = true;
+    // However many such files come and go, the operator hears of them once.
+    if (!ignored_.empty() && Failure_notices::First(heat_ + "-journal: files that are none", 1)) {
+        fresh = true;
+        told_.push_back("Files beside the heat have the names of its header journals but are none (their owners may not "
+                        "write the heat, accounts that may not write the heat may change them, or they are no regular "
+                        "files); they are never used and may be deleted. The event log names them.");
+    }
     if (!fresh) return;
-    std::string text = "The heat " + heat_ + ":";
-    for (const std::string& line : lines) text += "\r\n" + line;
     for (const std::string& line : told_) Module_Vantorel::Write_Event_Log(line + ": " + heat_);
-    for (const std::string& line : ignored_) Module_Vantorel::Write_Event_Log(line);
+    std::string text = "The heat " + heat_ + ":";
+    for (const std::vector<std::string>* said : {&quiet_, &told_})
+        for (const std::string& line : *said) text += "\r\n" + line;
     Failure_notices::Tell(text, ui::vbExclamation);
+}
+
+std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unused,
+                                           nlink_t names, const std::string& refused) {
+    std::string text;
+    if (verdict.kind == Header_verdict::Kind::doubtful && !verdict.doubtful.empty()) {
+        const bool earlier = verdict.doubtful.front()->format != Header_journal::Format::current;
+        text = "The header of the heat " + heat_ + (earlier ? " carries no check (an earlier version of the program wrote it)" : " fails its check") + ", and ";
+        for (size_t i = 0; i < verdict.doubtful.size(); ++i) {
+            const std::string& path = verdict.doubtful[i]->path;
+            text += (i == 0 ? "the header journal " : i + 1 == verdict.doubtful.size() ? " and " : ", ") + path +
+                    Header_journal::Owned_By(path) + ", written " + Written_At(path) + ",";
+        }
+        text += earlier ? " may be of a write of it that was cut short: the program cannot tell whether the header is "
+                          "whole, and keeps both. If results were stored in the heat after the journal was written, the "
+                          "journal is spent: move it out of the folder and open the heat again; if not, keep it."
+                        : " tell of different writes of it: the program cannot tell which header is the heat's, and keeps "
+                          "them all.";
+    } else {
+        text = "The header of the heat " + heat_ +
+               (verdict.kind == Header_verdict::Kind::unexplained
+                    ? " fails its check: a write of it was cut short, or the file was changed by hand, and no header "
+                      "journal beside it puts it back."
+                    : " carries no check (an earlier version of the program wrote it), and a header journal beside it "
+                      "that may be of a write of it cut short cannot be used: the program cannot tell whether the header "
+                      "is whole.");
+    }
+    bool helped = false;
+    for (const Header_journal::Found* file : unused) {
+        const std::string owner = Owned_By(file->owner);
+        if (file->kind == Header_journal::Kind::unreadable) {
+            text += " The header journal " + file->path + owner + " cannot be read here (" + file->why +
+                    "): open the heat as " + fs::Account_Name(file->owner) + ", or let this account read the journal.";
+        } else {
+            text += " The header journal " + file->path + owner + " is not used: " + file->why +
+                    "; the program takes a journal only where its owner may write the heat and no account that may not "
+                    "write the heat may change it.";
+        }
+        helped = true;
+    }
+    if (!helped && verdict.kind == Header_verdict::Kind::unexplained) {
+        text += names > 1 ? " The heat file has " + std::to_string(names) +
+                                " names: open the heat under the name its results were stored under, beside which its "
+                                "journal lies."
+                          : " Only a copy of the heat file made before that write holds its header.";
+    }
+    return text + " " + Sentence(refused);
+}
+
+std::string Journal_notice::Unlisted_Folder(int error, const std::string& refused) const {
+    return "The header of the heat " + heat_ + " fails its check, and its folder cannot be listed (" + std::strerror(error) +
+           ") to find the journal that puts it back: let this account list the folder. " + Sentence(refused);
+}
+
+std::string Journal_notice::Sentence(const std::string& refused) {
+    std::string sentence = refused + ".";
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence;
+}
+
+std::string Journal_notice::Held_Elsewhere(const std::string& heat, const std::string& holder, const std::string& refused) {
+    return "The heat " + heat + " is held by another program" + (holder.empty() ? std::string() : " (" + holder + ")") +
+           ", which did not give it up within a few seconds; " + refused +
+           ". Try again once that program is done with the heat.";
 }

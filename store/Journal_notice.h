@@ -1,9 +1,11 @@
 #pragma once
-// What one step on a heat (an opening, a store) has to tell the operator of the files beside it under
-// its journals' names: one notice, shown once for as long as it says the same, with every file it speaks
-// of in the event log. It says what must stay and what may be deleted: no file whose deletion could
-// change or lose a result is ever offered for deletion.
+// What one step on a heat (an opening, a store) has to tell the operator of the files beside it under its
+// journals' names, and the plain message of a heat whose header is not known. A notice is shown once for
+// as long as it says the same, and says what must stay and what may be deleted: no file whose deletion
+// could change or lose a result is ever offered for deletion. The event log names each file once in a run
+// of the program, with a bound on the lines one step writes.
 #include "Header_journal.h"
+#include "Header_verdict.h"
 
 #include <map>
 #include <string>
@@ -14,29 +16,43 @@ public:
     explicit Journal_notice(std::string heat) : heat_(std::move(heat)) {}
 
     // A file that is no journal of the heat's writers (another account's that may not write the heat, a
-    // folder, a link, a second name, one older than the heat file): never used.
-    void Ignored(const Header_journal::Found& file, const struct stat& heat_status);
-    // A journal that cannot be read: what it holds is not known, so it must stay and the heat takes nothing.
-    void Unknown(const Header_journal::Found& journal);
-    // A whole journal of another heat: `told` says where it went.
-    void Not_The_Heats(std::string told);
-    // A journal that cannot be removed and is never used again: it may be deleted.
+    // folder, a link): never used.
+    void Ignored(const Header_journal::Found& file);
+    // A journal of this program's own that cannot be removed: it is spent, and may be deleted.
     void Stays(const std::string& journal, const std::string& why);
     // The heat's header was put back from `journal`; said where anything else is said.
     void Restored(const std::string& journal);
-    // The heat's header is read from `journal`, which must stay; said where anything else is said.
+    // The heat's header is read from `journal`, which must stay.
     void Read_From(const std::string& journal);
 
-    // Shows the notice (after the held step, see Failure_notices) and logs its files, once.
-    void Tell();
+    // Shows the notice (after the held step, see Failure_notices) and logs its files, once; `show` false
+    // only logs them, for a step refused with a message of its own.
+    void Tell(bool show = true);
+
+    // The plain message of a heat whose header is not known, ending with `refused` (what the step does
+    // not do), from the verdict on its record and the files beside it that could not be used: journals
+    // that cannot be read, and untrusted ones whose rewrite would have torn the record. `names` is the heat
+    // file's link count.
+    std::string Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unused,
+                               nlink_t names, const std::string& refused);
+    // The same where the heat's folder cannot be listed (`error`) to look for the journal.
+    std::string Unlisted_Folder(int error, const std::string& refused) const;
+    // The plain message of a heat that another program holds locked beyond the longest wait.
+    static std::string Held_Elsewhere(const std::string& heat, const std::string& holder, const std::string& refused);
 
 private:
     std::string Owned_By(uint32_t owner);
+    // `refused` (what a step does not do) as the sentence that ends a message.
+    static std::string Sentence(const std::string& refused);
 
     std::string heat_;
     std::map<uint32_t, std::string> accounts_;  // " (owned by <account>)" of each owner met
     std::vector<std::string> quiet_;  // said only beside something the operator must hear
     std::vector<std::string> told_;
-    std::vector<std::string> ignored_;  // log lines, one for each file
-    std::string only_ignored_;  // the notice's words where one file is ignored
+    struct Ignored_file {
+        std::string path;
+        uint32_t owner;
+        std::string why;
+    };
+    std::vector<Ignored_file> ignored_;
 };

@@ -61,27 +61,49 @@ KD3_File_Header Get_File_Header(const Header_Bytes& in) {
     return header;
 }
 
-std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in) {
+namespace {
+
+bool Room_For_Stamp(const Header_Bytes& in) {
     const int32_t length = Get_LE32(in.data() + 8);
-    if (length < 0 || length > Stamped_Text_Capacity) return std::nullopt;
+    return length >= 0 && length <= Stamped_Text_Capacity;
+}
+
+Rewrite_Stamp Stamp_At(const uint8_t* at) { return {fs::Get_LE64(at + 4), fs::Get_LE64(at + 12), fs::Get_LE64(at + 20)}; }
+
+}  // namespace
+
+std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in) {
+    if (!Is_Header_Record(in) || !Room_For_Stamp(in)) return std::nullopt;
     const uint8_t* at = in.data() + Stamp_Offset;
     if (Get_Text4(at) != Stamp_Magic) return std::nullopt;
-    constexpr size_t Checked = Stamp_Length - 8;
-    if (fs::Get_LE64(at + Checked) != fs::Check_64(std::span(at, Checked))) return std::nullopt;
-    return Rewrite_Stamp{fs::Get_LE64(at + 4), fs::Get_LE64(at + 12), fs::Get_LE64(at + 20)};
+    if (fs::Get_LE64(in.data() + Record_Check_Offset) != fs::Check_XXH3(std::span(in.data(), Record_Check_Offset)))
+        return std::nullopt;
+    return Stamp_At(at);
 }
 
 bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp) {
-    const int32_t length = Get_LE32(out.data() + 8);
-    if (length < 0 || length > Stamped_Text_Capacity) return false;
+    if (!Room_For_Stamp(out)) return false;
     uint8_t* at = out.data() + Stamp_Offset;
     Put_Text4(at, Stamp_Magic);
     fs::Put_LE64(at + 4, stamp.heat);
     fs::Put_LE64(at + 12, stamp.sequence);
     fs::Put_LE64(at + 20, stamp.rewrite);
-    constexpr size_t Checked = Stamp_Length - 8;
-    fs::Put_LE64(at + Checked, fs::Check_64(std::span<const uint8_t>(at, Checked)));
+    fs::Put_LE64(out.data() + Record_Check_Offset, fs::Check_XXH3(std::span(out.data(), Record_Check_Offset)));
     return true;
+}
+
+std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in) {
+    if (!Room_For_Stamp(in)) return std::nullopt;
+    const uint8_t* at = in.data() + Stamp_Offset;
+    if (Get_Text4(at) != Earlier_Stamp_Magic) return std::nullopt;
+    constexpr size_t Checked = Stamp_Length - 8;
+    if (fs::Get_LE64(at + Checked) != fs::Check_64(std::span(at, Checked))) return std::nullopt;
+    return Stamp_At(at);
+}
+
+bool Has_Stamp_Magic(const Header_Bytes& in) {
+    const std::string magic = Get_Text4(in.data() + Stamp_Offset);
+    return magic == Stamp_Magic || magic == Earlier_Stamp_Magic;
 }
 
 bool Is_Header_Record(const Header_Bytes& in) {

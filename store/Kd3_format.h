@@ -51,23 +51,35 @@ struct KD3_File_Header {
 KD3_File_Header Get_File_Header(const Header_Bytes& in);
 
 // The stamp a header rewrite leaves in the last bytes of the text area, which no reader takes (they lie
-// beyond the text's length): which heat the record is of, and which rewrite wrote it, so that a rollback
-// journal of any other rewrite is told from the one that may have torn the record. A text that reaches
-// into the stamp's bytes leaves no room for it.
+// beyond the text's length): which heat the record is of, which rewrite wrote it, and a check of every byte
+// of the record before the check, so that the record tells by itself whether it is whole: a write cut short
+// at any point leaves a record whose check fails. A text that reaches into the stamp's bytes leaves no room
+// for it; the store writes no such text.
 struct Rewrite_Stamp {
     uint64_t heat = 0;      // the heat's own number, drawn at random when it is first stamped
     uint64_t sequence = 0;  // the rewrite's place among the heat's rewrites
-    uint64_t rewrite = 0;   // drawn at random for each rewrite: two of one sequence are told apart
+    uint64_t rewrite = 0;   // drawn at random for each rewrite: no two records carry one stamp
     bool operator==(const Rewrite_Stamp&) const = default;
 };
 inline constexpr int32_t Stamp_Length = 36;
 inline constexpr int32_t Stamp_Offset = End_Magic_Offset - Stamp_Length;
 inline constexpr int32_t Stamped_Text_Capacity = Stamp_Offset - XML_Offset;
-inline constexpr std::string_view Stamp_Magic = "KDS1";
-// The record's stamp, where its text leaves room for one and its bytes are whole.
+inline constexpr int32_t Record_Check_Offset = Stamp_Offset + 28;
+inline constexpr std::string_view Stamp_Magic = "KDS2";
+// The stamp of earlier builds: its check is of the stamp's own bytes, so it says nothing of the record.
+inline constexpr std::string_view Earlier_Stamp_Magic = "KDS1";
+static_assert(Stamped_Text_Capacity == 31964 && Record_Check_Offset + 8 == End_Magic_Offset);
+
+// The stamp of a record that is whole by its own check: a header record (Is_Header_Record) with room for a
+// stamp, whose stamp and check hold. Nothing for any other record.
 std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in);
-// False, with the record unchanged, where its text leaves no room.
+// Stamps the record and puts its check; false, with the record unchanged, where its text leaves no room.
 bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp);
+// An earlier build's stamp where its own check holds.
+std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in);
+// Whether the stamp's bytes begin with a stamp's magic, this build's or an earlier one's: the record's last
+// bytes were written by a rewrite that stamps.
+bool Has_Stamp_Magic(const Header_Bytes& in);
 // Whether the bytes hold a header record: its magics and lengths, and a text length of 1 to the capacity.
 bool Is_Header_Record(const Header_Bytes& in);
 

@@ -63,15 +63,25 @@ void Report_Or_Rethrow(std::exception_ptr failure, const std::string& location) 
 // The header record's lock, held through every step that reads or rewrites the record: a rewrite from
 // the check that the file still holds the record this store read to the journal's removal, and an
 // opening's recovery and reading. So no other program's step comes between, and a journal found while
-// the lock is held was left by a rewrite whose program is gone. Where the file system keeps no locks the
-// step goes on without it, logged and told once for the folder. Other programs wait for the step: what
-// it has to tell the operator is shown once the lock is given back.
+// the lock is held exclusively was left by a rewrite whose program is gone. Another program's hold is
+// waited for a few seconds at most (Binary_file::Longest_Lock_Wait); an opening that may share the lock
+// then reads beside other readers. Where the file system keeps no locks the step goes on without it,
+// logged and told once for the folder. What the step has to tell the operator is shown once the lock is
+// given back.
 class Header_hold {
 public:
-    Header_hold(Binary_file& file, bool exclusive, const std::string& path) : file_(file) {
-        const int error = file.Lock(0, kd3::Header_Length, exclusive);
+    Header_hold(Binary_file& file, bool exclusive, const std::string& path, bool may_share = false) : file_(file) {
+        int error = file.Lock(0, kd3::Header_Length, exclusive);
+        exclusive_ = exclusive;
+        if (error == EAGAIN && exclusive && may_share) {
+            // Only readers in the way: the record cannot change while this reads it beside them.
+            error = file.Lock(0, kd3::Header_Length, false, false);
+            exclusive_ = false;
+        }
         held_ = error == 0;
-        if (!held_) Unguarded(error, path);
+        if (error == EAGAIN) holder_ = file.Lock_Holder(0, kd3::Header_Length, exclusive);
+        else if (!held_) Unguarded(error, path);
+        busy_ = error == EAGAIN;
     }
     ~Header_hold() {
         if (held_) file_.Unlock(0, kd3::Header_Length);
@@ -79,8 +89,13 @@ public:
     Header_hold(const Header_hold&) = delete;
     Header_hold& operator=(const Header_hold&) = delete;
 
-    // Whether other programs are kept out: only then is a journal known to be a program's that is gone.
+    // Whether other programs' writes are kept out.
     bool Held() const { return held_; }
+    // Whether every other program is kept out: only then is a journal known to be a program's that is gone.
+    bool Exclusive() const { return held_ && exclusive_; }
+    // Another program held the header beyond the longest wait: the step is refused, naming it where known.
+    bool Busy() const { return busy_; }
+    const std::string& Holder() const { return holder_; }
 
 private:
     static void Unguarded(int error, const std::string& path) {
@@ -101,6 +116,9 @@ private:
     Failure_notices::Held_step step_;
     Binary_file& file_;
     bool held_ = false;
+    bool exclusive_ = false;
+    bool busy_ = false;
+    std::string holder_;
 };
 
 // A frame of `width` x `height` turned clockwise into a bottom-up 24-bit picture: the whole frame (mode
@@ -186,9 +204,8 @@ bool cls_VideoFile_handler::Create(bool only_new) {
             file_.Open(m_File_Name, Binary_file::Mode::read_write_empty);
         }
         journal_heat_ = Header_journal::Heat_Path(m_File_Name);
-        journals_ended_ = false;
-        // Journals an older heat of the name left: the new heat's stamp never lets one speak for it, but
-        // they are gone where they may be.
+        // Journals an older heat of the name left: the new heat's records prove themselves, so none speaks
+        // for it, but they are gone where they may be.
         Drop_Old_Journals();
     } catch (const VbError& e) {
         file_.Close();
@@ -290,7 +307,14 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
     // A document that did not come from this file's header must never replace it.
     if (!header_readable_)
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
+    if (own == Own_values::start) refused = "the start is not recorded";
+    if (own == Own_values::abort) refused = "the start is not cleared";
     Header_hold hold(file_, true, m_File_Name);
+    if (hold.Busy()) {
+        const std::string refusal = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), std::string(refused));
+        Module_Vantorel::Write_Event_Log(refusal);
+        return {vb::Err_Permission_Denied, refusal};
+    }
     return Store_Held_Header(own, refused, hold.Held());
 }
 
@@ -300,32 +324,21 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
     if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
         return {vb::Err_Permission_Denied, refusal};
-    if (own == Own_values::start) refused = "the start is not recorded";
-    if (own == Own_values::abort) refused = "the start is not cleared";
     // Without the lock another program may store while the journal is made: the record is read again right
     // before it is written over, and one that changed meanwhile is taken as at first, twice more at most.
     constexpr int Passes = 3;
     for (int pass = 1;; ++pass) {
-        const std::optional<kd3::Header_Bytes> now = Stored_Record();
+        std::optional<kd3::Header_Bytes> now = Stored_Record();
         // What the step has to tell of the files beside the heat is told once the header's lock is given back.
         Journal_notice notice(m_File_Name);
-        // Under the lock, with the record still the one this store read or wrote and no journal left by its
-        // last step, the folder need not be listed again: a journal another program made since holds this
-        // very record (had it written the record, the record would differ), so it never speaks against it.
-        const bool known = held && journals_ended_ && header_seen_ && now == header_seen_;
-        journals_ended_ = false;
-        Journal_scan scan;
-        if (known) scan.heat_status = file_.Status();
-        else scan = Scan_Journals(now, notice);
-        const bool clean = scan.unknown.empty() && scan.cut_short.empty() && scan.foreign.empty() && !scan.list_error;
-        if (!scan.unknown.empty()) {
-            notice.Tell();
-            const Header_journal::Found& unknown = scan.unknown.front();
-            return {vb::Err_Permission_Denied, "The header journal " + unknown.path +
-                                                   Header_journal::Owned_By(unknown.owner) + " cannot be read (" + unknown.why +
-                                                   "), so whether the header of the heat " + m_File_Name +
-                                                   " is whole is not known; " + std::string(refused) + "."};
+        Header_state state = Judge_Header(now, held, notice, std::string(refused));
+        if (state.kind == Header_state::Kind::unknown) {
+            notice.Tell(false);
+            return {vb::Err_Permission_Denied, state.refusal};
         }
+        // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
+        // only the one whose torn record this store writes over ends.
+        if (!held) std::erase_if(state.spent, [&](const std::string& journal) { return journal != state.journal; });
         std::string changed = Changed_Refusal(refused, now);
         if (changed.empty()) changed = Unread_Refusal(refused, now);
         if (!changed.empty()) {
@@ -335,8 +348,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             }
             // The segment's frames are on disk whatever the header holds: without a header to take them, the
             // recording's own is written. A start or an abort is recorded only onto the header the file holds.
-            if (std::string why = Take_Own_Onto_Stored_Header(own, changed, Last_Whole_Record(now, scan.journals).record);
-                !why.empty()) {
+            if (std::string why = Take_Own_Onto_Stored_Header(own, changed, state.record); !why.empty()) {
                 if (own != Own_values::segment) {
                     notice.Tell();
                     return {vb::Err_Permission_Denied, why};
@@ -346,32 +358,38 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         std::string text = vb::Utf8_To_Ansi(Header().XML_string());
         if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header record is left as it is");
-        if (text.size() > static_cast<size_t>(kd3::XML_Capacity))
-            Refuse(vb::Err_Invalid_Call, "The header text has " + std::to_string(text.size()) +
-                                             " characters, the header record holds " + std::to_string(kd3::XML_Capacity) +
-                                             "; the header record is left as it is");
+        // The record keeps room for the stamp that lets it prove itself whole.
+        if (text.size() > static_cast<size_t>(kd3::Stamped_Text_Capacity)) {
+            notice.Tell();
+            const std::string refusal = "The header of the heat " + m_File_Name + " would take " +
+                                        std::to_string(text.size()) + " characters, and its record holds " +
+                                        std::to_string(kd3::Stamped_Text_Capacity) + "; " + std::string(refused) + ".";
+            Module_Vantorel::Write_Event_Log(refusal);
+            return {vb::Err_Invalid_Call, refusal};
+        }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        const Journal_plan plan = Journal_Rewrite(bytes, now, scan, refused);
+        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
             return plan.refusal;
         }
         if (plan.unchanged) {
             header_seen_ = plan.record;
-            journals_ended_ = held && clean && plan.journals.empty();
+            End_Journals(state.spent, notice);
             notice.Tell();
             break;
         }
         if (!held && pass < Passes && Stored_Record() != now) {
-            if (!plan.made.path.empty()) Drop_Journal(plan.made.path, notice);
+            if (!plan.made.empty()) Drop_Journal(plan.made, notice);
             continue;
         }
-        const bool ended = Write_Journalled(plan, notice);
-        journals_ended_ = held && clean && ended;
+        Write_Journalled(plan, state.spent, notice);
         notice.Tell();
         break;
     }
+    // The header is whole now: journals of this program's own that could not end before go now.
+    if (held) Header_journal::End_Remembered(journal_heat_);
     Heat_writers::Header_Written(this, m_File_Name);
     return {};
 }
@@ -713,6 +731,13 @@ void cls_VideoFile_handler::Open_RGB_File() {
         Opened_damage damage;
         try {
             Open_Heat(Binary_file::Mode::read_write);
+            if (!open_refusal_.empty()) {
+                // The heat's header is not known, or another program holds it: nothing of it is shown.
+                Close_Unfinished_Open();
+                Module_Vantorel::Write_Event_Log("Open_RGB_File: " + open_refusal_);
+                ui::MsgBox(open_refusal_, ui::vbExclamation);
+                return;
+            }
             length = file_.Size();  // a restored header may have been all that changed, but the file is what counts
             m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
             damage = Read_Opened_Header(length);
@@ -827,7 +852,6 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     if (header_seen_file_ != m_File_Name) header_seen_.reset();
     header_seen_file_ = m_File_Name;
     opened_record_.reset();
-    journals_ended_ = false;
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     if (!m_Read_only) {
         try {
@@ -841,8 +865,14 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     journal_heat_ = Header_journal::Heat_Path(m_File_Name);
     // The record is read once, in the same hold as the recovery: the copy the store takes and the record
     // its writes compare with are one, never half of another program's rewrite.
-    Header_hold hold(file_, !m_Read_only, m_File_Name);
-    Recover_Header_Journal(hold.Held());
+    Header_hold hold(file_, !m_Read_only, m_File_Name, true);
+    if (hold.Busy()) {
+        journal_record_.reset();
+        open_refusal_ = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), "the heat is not opened");
+        return;
+    }
+    Recover_Header_Journal(hold.Held(), hold.Exclusive() && !m_Read_only);
+    if (!open_refusal_.empty()) return;
     if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) opened_record_ = bytes;
 }
 

@@ -15,9 +15,9 @@
 // - a record that is missing or cut short reads as "frame unavailable" with no time;
 // - frames written before a crash are counted again when the file is opened; frames the header counts
 //   but the file does not hold are not offered, and how many are missing is logged;
-// - a header rewrite is journalled beside the heat: one cut short that tore the header is rolled back at
-//   the next opening, told from a whole header by what its journal says it was writing, and a journal
-//   older than the header's last rewrite is never put back;
+// - every header record written carries a check of itself, so a rewrite cut short is told by the record
+//   alone; it is rolled back at the next opening from the journal whose rewrite tore it, and a header
+//   that can be neither proved whole nor put back is refused plainly, never shown;
 // - a file that can be read but not written opens for reading;
 // - the record length is the file's own (its first record's) where the header's disagrees with the file;
 // - no size read from a file is allocated beyond what a picture of the header's frame size can need;
@@ -974,62 +974,34 @@ private:
     void Open_Heat(Binary_file::Mode mode);
 
     // ---- the header journal ----
-    // A record is whole by what the newest live journal of the heat says its rewrite was writing: the
-    // file's record is the journal's own, or the one its rewrite wrote; any other is torn, and the
-    // journal's is the heat's. A journal is live where the record's stamp is its rewrite's, or the stamp
-    // of the record it keeps; beside a record without a stamp every journal is. So a journal of an earlier
-    // rewrite, however it came back, never speaks. Without a live journal (or beside a "KDRJ" one) a record
-    // is whole where it parses; a file shorter than its header record has none, whatever journals lie
-    // beside it. Every step that asks (the opening's recovery, a rewrite's journal, the merge of the
-    // console's own values) asks Last_Whole_Record.
-    struct Whole_record {
-        std::optional<kd3::Header_Bytes> record;  // the heat's last whole record; nothing where none is
-        bool in_file = false;  // it is the file's record `now`
-        const Header_journal::Kept_Record* newest = nullptr;  // the newest live journal, which says so
+    // What one step (an opening, a store) makes of the file's header record. A record that proves itself
+    // whole by its own check is the heat's, and no file beside it is looked at. Any other is judged beside
+    // the journals found (Header_verdict): whole (a record without a check that no journal speaks against),
+    // torn by a journal's rewrite (the journal's kept record is the heat's), or not known, which the step
+    // refuses plainly, showing no value of it. Without the lock (a folder that keeps no locks) a record that
+    // fails its check may be another program's half-written one: it is read again after a moment first.
+    struct Header_state {
+        enum class Kind { none, whole, torn, unknown };
+        Kind kind = Kind::none;  // none: the file is shorter than a header record (a new heat)
+        std::optional<kd3::Header_Bytes> record;  // whole: the file's; torn: the journal's kept record
+        std::string journal;  // torn: the journal whose record it is
+        std::string refusal;  // unknown: why, for the operator, ending with what the step refuses
+        // Journals under the heat's own names that the heat's header leaves spent: removed where the step acts.
+        std::vector<std::string> spent;
     };
-    static Whole_record Last_Whole_Record(const std::optional<kd3::Header_Bytes>& now,
-                                          const std::vector<Header_journal::Kept_Record>& journals);
-    // The newest of `journals` (oldest first) that is live beside the file's record `now`; none for a file
-    // shorter than its header record.
-    static const Header_journal::Kept_Record* Newest_Live(const std::optional<kd3::Header_Bytes>& now,
-                                                          const std::vector<Header_journal::Kept_Record>& journals);
+    Header_state Judge_Header(std::optional<kd3::Header_Bytes>& now, bool held, Journal_notice& notice,
+                              const std::string& refused);
     // The header text of a record as the reader takes it, where it has text that parses; "" otherwise.
     static std::string Whole_Header_Text(const kd3::Header_Bytes& record);
-    // The files beside the heat under its journals' names, as one step finds them; what is not the heat's
-    // own is put to `notice`.
-    struct Journal_scan {
-        struct stat heat_status {};
-        std::vector<Header_journal::Kept_Record> journals;  // the heat's own whole journals, oldest first
-        std::vector<Header_journal::Found> unknown;  // the heat's that cannot be read
-        std::vector<Header_journal::Found> cut_short;
-        std::vector<std::pair<Header_journal::Found, std::string>> foreign;  // whole, another heat's: why
-        int list_error = 0;  // the errno of a folder that cannot be listed
-    };
-    Journal_scan Scan_Journals(const std::optional<kd3::Header_Bytes>& now, Journal_notice& notice);
-    // Restores an interrupted rewrite under the lock (`held`): a torn record from the newest live journal,
-    // the journals then ended. Without the lock, or for a heat that cannot be written, the heat and its
-    // journals are left as they are and a torn record is read from the journal. While a journal of the
-    // heat cannot be read, nothing is restored or ended and the record is read as the file holds it.
-    void Recover_Header_Journal(bool held);
-    // Why a whole journal beside the heat is not the heat's own (another heat's name or number, no header
-    // record, other frame records); "" when it is. `stamp`: the file record's.
-    std::string Foreign_Journal(const Header_journal::Kept_Record& kept, const std::optional<kd3::Rewrite_Stamp>& stamp);
-    // Renamed out of the way where the opening `acts` on journals (see Recover_Header_Journal); told. True
-    // when it was moved.
-    bool Set_Journal_Aside(const std::string& journal, const std::string& reason, bool acts, Journal_notice& notice);
-    // Once the file's record is whole: every journal of `journals` goes, but the newest where
-    // `keep_newest` (a record without a stamp: its newest journal says it is whole). None of these removals
-    // need reach the disk (`durable` makes them): a journal that comes back after a power cut is spent by
-    // the record's stamp, or older than the newest. Answers the first that stays where one cannot be
-    // removed, and why (logged and put to `notice`, as never used again); nothing where none stays.
-    struct Journal_stays {
-        std::string journal;
-        std::string why;
-    };
-    std::optional<Journal_stays> End_Journals(const std::vector<Header_journal::Kept_Record>& journals, bool keep_newest,
-                                              Journal_notice& notice, bool durable = false);
+    // The opening's recovery under the lock (`acts`: held exclusively, the heat writable): a torn record is
+    // put back from its journal and the spent journals end. Otherwise the heat and the files beside it are
+    // left as they are and a torn record is read from its journal, which must stay. A header that is not
+    // known leaves `open_refusal_` for the opening to tell.
+    void Recover_Header_Journal(bool held, bool acts);
     // Removes one journal (durably where asked): "" when it went, else why not, logged and put to `notice`.
     std::string Drop_Journal(const std::string& journal, Journal_notice& notice, bool durable = false);
+    // Ends the journals `spent`; one that cannot be removed is told and tried again later.
+    void End_Journals(const std::vector<std::string>& spent, Journal_notice& notice);
     // A new heat's file: the journals an older heat of its name left, removed where this program may.
     void Drop_Old_Journals();
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
@@ -1056,19 +1028,17 @@ private:
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
     // A rewrite of the file's record `now` to `record`, stamped, its journal made.
     struct Journal_plan {
-        std::vector<Header_journal::Kept_Record> journals;  // the heat's before the rewrite, oldest first
-        kd3::Header_Bytes record;  // what is written: `record` with the rewrite's stamp where it has room
-        bool stamped = false;
+        kd3::Header_Bytes record;  // what is written: `record` with the rewrite's stamp
         std::optional<kd3::Header_Bytes> whole;  // the last whole record, which a failed write puts back
-        Header_journal::Kept_Record made;  // the rewrite's own journal; no path where none could be made
+        std::string made;  // the rewrite's own journal; "" where none could be made or none is needed
         Header_refusal refusal;  // why the rewrite may not go on
-        bool unchanged = false;  // the file holds the header text already and has no journal
+        bool unchanged = false;  // the file holds the header text already
     };
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-                                 const Journal_scan& scan, std::string_view refused);
-    // Writes the record the plan journalled and ends the journals; a failed write puts the last whole
-    // record back where the disk lets it, and raises. True when no journal of the heat stays.
-    bool Write_Journalled(const Journal_plan& plan, Journal_notice& notice);
+                                 const Header_state& state, std::string_view refused);
+    // Writes the record the plan journalled and ends its journal and the journals `spent`; a failed write
+    // puts the last whole record back where the disk lets it, and raises.
+    void Write_Journalled(const Journal_plan& plan, const std::vector<std::string>& spent, Journal_notice& notice);
     // A folder where the journal cannot be made: the rewrite goes ahead, logged, and the operator told once.
     void Unprotected_Rewrite(const VbError& refusal);
     // The buffered path's own opening: the header read, the position at the end, the store's N kept.
@@ -1133,9 +1103,9 @@ private:
     std::optional<kd3::Header_Bytes> opened_record_;
     // The path the open heat's journals are named after: its file, through any link to it.
     std::string journal_heat_;
-    // The last step on the heat under its lock left no journal file of it beside the heat (see
-    // Store_Held_Header).
-    bool journals_ended_ = false;
+    // Why the opening cannot show the heat (its header is not known, or another program holds it): told by
+    // Open_RGB_File in place of the heat.
+    std::string open_refusal_;
     // The header record as the file held it when this store last read or wrote it; nothing while the
     // opening has not read it yet. Each result rewrites the whole record from this store's copy, so a
     // record another program wrote since must not be overwritten. Kept while the file is closed, since

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace fs {
 
@@ -318,6 +319,8 @@ uint64_t Get_LE64(const uint8_t* at) {
 void Put_LE64(uint8_t* at, uint64_t value) {
     for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
+
+uint64_t Check_XXH3(std::span<const uint8_t> bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 uint64_t Check_64(std::span<const uint8_t> bytes) {
     const uint8_t* at = bytes.data();

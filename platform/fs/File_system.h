@@ -120,10 +120,13 @@ uint64_t Fnv_1a(uint64_t hash, const Bytes& bytes) {
     return hash;
 }
 
-// A 64-bit check of `bytes` kept on disk, the same on every run and machine: eight bytes a step in four
-// lanes of multiply-rotate rounds, then mixed through, so a whole header record is checked in a few
-// microseconds at every result stored (FNV-1a takes a byte a step). Any change of the bytes, or of
-// their length, changes it but for a chance of one in 2^64.
+// A 64-bit check of `bytes` kept on disk (XXH3), the same on every run and machine: a whole header record
+// is checked in a microsecond or two at every result stored. Any change of the bytes, or of their length,
+// changes it but for a chance of one in 2^64.
+uint64_t Check_XXH3(std::span<const uint8_t> bytes);
+
+// The check earlier builds kept on disk, for reading what they wrote: XXH64's rounds without its step of
+// four bytes, so that XXH64 itself gives another value for most lengths.
 uint64_t Check_64(std::span<const uint8_t> bytes);
 
 // A 64-bit number kept on disk little-endian, as every machine reads it.

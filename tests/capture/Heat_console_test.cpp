@@ -519,7 +519,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
              f.write("GARBAGEGARBAGE", 14);
          },
          [](Form_capture_multi_file& console) { console.Handle_Start_Event(1); },
-         {"XML parse failed!", "Not a valid vantOrel file!"}, Form_capture_multi_file::Slot_state::Initiated},
+         {"The header of the heat "}, Form_capture_multi_file::Slot_state::Initiated},
         {"an abort whose header rewrite has no journal", 2,
          [](Form_capture_multi_file& console) {
              New_Started_Heat(console, 2, "10");

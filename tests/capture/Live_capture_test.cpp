@@ -463,7 +463,10 @@ TEST_F(Heat_console, A_full_disk_is_told_plainly_once_and_the_heat_records_again
     Segment(console, 2);
     const std::string path = console.File_path(0);
     const Read_back before = Read(path);
-    disk.Room(before.file_size + 2 * (58 + before.buffer));
+    // The heat's header journal (its last whole header and the one written) still fits beneath the limit.
+    const uint64_t record = 58 + static_cast<uint64_t>(before.buffer);
+    const uint64_t room = std::max<uint64_t>(before.file_size, 2 * kd3::Header_Length + 64) + 2 * record;
+    disk.Room(room);
     Test_dialogs::Instance().Answer(ui::vbOK);
     for (int press = 0; press < 2; ++press) {
         console.Handle_Capture_Start(0);
@@ -488,7 +491,7 @@ TEST_F(Heat_console, A_full_disk_is_told_plainly_once_and_the_heat_records_again
     EXPECT_NE(Event_log().find("Heat A: the capture file could not be written"), std::string::npos);
     EXPECT_EQ(console.State(0), State::Started);
     const Read_back full_disk = Read(path);
-    EXPECT_EQ(full_disk.frames, before.frames + 2);
+    EXPECT_EQ(full_disk.frames, before.frames + static_cast<int32_t>((room - before.file_size) / record));
     Segment(console, 4);
     EXPECT_FALSE(console.Label_paused->isVisibleTo(&console));
     const Read_back after = Read(path);

@@ -423,25 +423,34 @@ TEST(File_system, A_FIFO_or_a_device_is_no_file_to_copy) {
     ::close(writer);
 }
 
-// The check a header journal keeps on disk: any change of a byte, or of the length, changes it, and it is
-// the same on every machine, so a journal one computer wrote is read on another.
+// The checks kept on disk, of header records and their journals (the one this build writes, and the one
+// earlier builds wrote, which is still read): any change of a byte, or of the length, changes it, and it is
+// the same on every machine, so a record or journal one computer wrote is read on another.
 TEST(File_system, A_64_bit_check_changes_with_any_byte_or_length_and_is_the_same_everywhere) {
-    std::vector<uint8_t> record(32016);
-    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 131 + 7);
-    const uint64_t whole = fs::Check_64(record);
-    EXPECT_EQ(whole, 0x36b366e0bd6ab811ull);
-    for (size_t at = 0; at < record.size(); at += 53) {
-        for (uint8_t bit : {uint8_t{0x01}, uint8_t{0x80}}) {
-            record[at] ^= bit;
-            EXPECT_NE(fs::Check_64(record), whole) << at;
-            record[at] ^= bit;
+    const struct {
+        const char* name;
+        uint64_t (*check)(std::span<const uint8_t>);
+        uint64_t of_the_record;
+    } checks[] = {{"XXH3", fs::Check_XXH3, 0x37f6304331b8a396ull}, {"the earlier builds' check", fs::Check_64, 0x36b366e0bd6ab811ull}};
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> record(32016);
+        for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 131 + 7);
+        const uint64_t whole = c.check(record);
+        EXPECT_EQ(whole, c.of_the_record);
+        for (size_t at = 0; at < record.size(); at += 53) {
+            for (uint8_t bit : {uint8_t{0x01}, uint8_t{0x80}}) {
+                record[at] ^= bit;
+                EXPECT_NE(c.check(record), whole) << at;
+                record[at] ^= bit;
+            }
         }
+        for (size_t length : {0, 1, 7, 8, 31, 32, 33, 4096, 32009, 32015})
+            EXPECT_NE(c.check(std::span(record.data(), length)), whole) << length;
+        // A page left as zeros, as a cut write leaves it.
+        std::fill(record.begin() + 8192, record.begin() + 12288, uint8_t{0});
+        EXPECT_NE(c.check(record), whole);
     }
-    for (size_t length : {0, 1, 7, 8, 31, 32, 33, 4096, 32009, 32015})
-        EXPECT_NE(fs::Check_64(std::span(record.data(), length)), whole) << length;
-    // A page left as zeros, as a cut write leaves it.
-    std::fill(record.begin() + 8192, record.begin() + 12288, uint8_t{0});
-    EXPECT_NE(fs::Check_64(record), whole);
 }
 
 TEST(File_system, Drive_types_of_a_plain_folder_and_of_nothing) {

@@ -372,6 +372,7 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
             if (bytes[i] == '<') bytes[i] = '{';
         f.write(reinterpret_cast<const char*>(bytes.data()), 32000);
     }
+    Check_Again(garbled);
     const std::string missing_element = heats + "/missing_element.kd3";
     std::filesystem::copy_file(good, missing_element);
     {
@@ -385,6 +386,7 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
         std::fstream f(missing_element, std::ios::in | std::ios::out | std::ios::binary);
         f.write(head.data(), 32000);
     }
+    Check_Again(missing_element);
     Heat_layout none;
     none.frames.clear();
     const std::string empty = heats + "/empty.kd3";
@@ -818,6 +820,7 @@ TEST_F(Review_fields, Delete_after_a_refused_open_removes_no_file) {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
         f.write(head.data(), static_cast<std::streamsize>(head.size()));
     }
+    Check_Again(path);
     Frm_kanot_2& w = Window();
     w.Handle_Open_File(Heat("shown.kd3"));
     Test_dialogs::Instance().Answer(ui::vbOK);

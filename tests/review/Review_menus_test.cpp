@@ -442,6 +442,7 @@ TEST_F(Review_menus, Update_event_name_reports_its_error) {
         file.seekp(0);
         file.write(head.data(), static_cast<std::streamsize>(head.size()));
     }
+    Check_Again(path);
     Is_Compiled = true;
     w.Handle_Open_File(path);
     ASSERT_TRUE(w.Replay_File.File_open());

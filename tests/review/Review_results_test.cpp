@@ -537,9 +537,12 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
         for (int n = 0; n < nth && at != std::string::npos; ++n) at = text.find("<heat_time_mill>999999999", at + 1);
         EXPECT_NE(at, std::string::npos) << nth;
         if (at != std::string::npos) bytes[at + 16] = 'x';
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return bytes;
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        Check_Again(path);
+        return File_Bytes(path);
     };
 
     // Lane records that are not numbers: told plainly as the heat opens (a damaged file is no fault of the

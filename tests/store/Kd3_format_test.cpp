@@ -1,6 +1,7 @@
 // The kd3 records byte by byte, as written by the serialisers and by the store.
 #include "Store_test_support.h"
 #include "store/Kd3_format.h"
+#include "platform/fs/File_system.h"
 
 namespace {
 
@@ -32,6 +33,44 @@ TEST(Kd3_format, header_record_texts_of_every_length_round_trip) {
             EXPECT_EQ(bytes[12 + row.text.size()], 0);
         }
     }
+}
+
+// A stamped record proves itself whole: any byte changed, a page of another record in it, or a length that
+// reaches into the stamp leaves it unproved; a text that leaves no room takes no stamp.
+TEST(Kd3_format, a_stamped_record_proves_itself_whole_and_nothing_else_does) {
+    const kd3::Rewrite_Stamp stamp{1, 2, 3};
+    const auto stamped = [&](size_t length) {
+        kd3::Header_Bytes record;
+        kd3::Put_File_Header(record, std::string(length, 'a'));
+        EXPECT_TRUE(kd3::Put_Stamp(record, stamp));
+        return record;
+    };
+    const kd3::Header_Bytes whole = stamped(5000);
+    ASSERT_EQ(kd3::Get_Stamp(whole), stamp);
+    EXPECT_EQ(kd3::Get_Stamp(stamped(kd3::Stamped_Text_Capacity)), stamp);
+    for (int32_t at = 0; at < kd3::Header_Length; at += 997) {
+        kd3::Header_Bytes changed = whole;
+        changed[static_cast<size_t>(at)] ^= 0x20;
+        EXPECT_FALSE(kd3::Get_Stamp(changed)) << at;
+    }
+    kd3::Header_Bytes torn = whole;
+    const kd3::Header_Bytes other = stamped(6000);
+    std::copy_n(other.begin(), 4096, torn.begin());
+    EXPECT_FALSE(kd3::Get_Stamp(torn));
+    kd3::Header_Bytes no_room;
+    kd3::Put_File_Header(no_room, std::string(kd3::Stamped_Text_Capacity + 1, 'a'));
+    const kd3::Header_Bytes before = no_room;
+    EXPECT_FALSE(kd3::Put_Stamp(no_room, stamp));
+    EXPECT_EQ(no_room, before);
+    EXPECT_FALSE(kd3::Get_Stamp(no_room));
+    EXPECT_FALSE(kd3::Has_Stamp_Magic(no_room));
+    // An earlier build's stamp says which rewrite wrote the record, but not that the record is whole.
+    kd3::Header_Bytes earlier = whole;
+    std::copy_n("KDS1", 4, earlier.begin() + kd3::Stamp_Offset);
+    fs::Put_LE64(earlier.data() + kd3::Stamp_Offset + 28, fs::Check_64(std::span<const uint8_t>(earlier.data() + kd3::Stamp_Offset, 28)));
+    EXPECT_FALSE(kd3::Get_Stamp(earlier));
+    EXPECT_EQ(kd3::Get_Earlier_Stamp(earlier), stamp);
+    EXPECT_TRUE(kd3::Has_Stamp_Magic(earlier));
 }
 
 TEST(Kd3_format, sample_header_and_descriptor_fields_sit_at_their_offsets) {

@@ -98,13 +98,9 @@ TEST_F(Store_damage, a_header_rewrite_cut_short_loses_no_frame) {
         EXPECT_EQ(Journal_Left(path), c.disk_stays_bad);
         Expect_Every_Frame(path, 10);
         EXPECT_FALSE(Journal_Left(path));
-        EXPECT_EQ(File_Bytes(path), before);  // the header as it was before the rewrite
-        if (c.disk_stays_bad) {
-            // What the failed write left was put back as far as the disk let it: the old record, whole.
-            EXPECT_NE(Log_Text().find("A header rewrite was cut short before it changed the header; the header is as "
-                                      "it was: " + path),
-                      std::string::npos);
-        }
+        // The header as it was before the rewrite: what the failed write left was put back as far as the disk
+        // let it, and the journal it had to leave ended at the next opening, which found the header whole.
+        EXPECT_EQ(File_Bytes(path), before);
     }
     EXPECT_TRUE(reports.empty());
 }
@@ -191,65 +187,101 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
               std::string::npos);
 }
 
-// A journal an earlier build left ("KDRJ", the record, an FNV-1a check of it and of the heat's name, the
-// name) says nothing of what its rewrite was writing: beside a record that does not parse it is put back,
-// beside one that parses the record stays.
+// A journal an earlier build left ("KDRJ": the record, an FNV-1a check of it and of the heat's name, the name)
+// says nothing of what its rewrite was writing, so only the record's stamp bytes tell whose last page the
+// record holds: beside a record of this build torn by that rewrite (its stamp bytes are the journal's
+// record's) it is put back; a record that proves itself whole needs no journal; and beside a record without
+// a check that is neither the journal's record nor torn by it as far as its bytes tell, the program cannot
+// tell: it keeps both and says so plainly, showing nothing of the heat.
 TEST_F(Store_damage, a_journal_an_earlier_build_left_is_read) {
     const std::vector<uint8_t> whole = File_Bytes(path);
-    kd3::Header_Bytes record;
-    std::copy_n(whole.begin(), kd3::Header_Length, record.begin());
+    const kd3::Header_Bytes record = Record_Of(path);
     const std::string name = "heat.kd3";
     std::vector<uint8_t> journal{'K', 'D', 'R', 'J'};
     journal.insert(journal.end(), record.begin(), record.end());
     const uint64_t check = fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, record), name);
     for (int i = 0; i < 8; ++i) journal.push_back(static_cast<uint8_t>(check >> (8 * i)));
     journal.insert(journal.end(), name.begin(), name.end());
+    enum class Then { restored, kept, refused };
     struct Case {
         const char* what;
-        size_t torn_from;  // the file's record is zero from here on; 0: the file holds another whole record
-        bool restored;
-    } cases[] = {{"beside a torn record", 200, true}, {"beside a whole record", 0, false}};
+        std::function<void()> record;  // what the file's record becomes beside the journal
+        Then then;
+    } cases[] = {
+        {"beside a record it tore", [&] {
+             std::vector<uint8_t> torn = File_Bytes(path);
+             std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
+             kd3::Header_Bytes bytes;
+             std::copy_n(torn.begin(), kd3::Header_Length, bytes.begin());
+             Put_Record(path, bytes);
+         }, Then::restored},
+        {"beside a record that proves itself whole",
+         [&] { Edit_Header([](Cls_XML_header& h) { h.File_comment1("stored after the journal"); }); }, Then::kept},
+        {"beside another record without a check", [&] {
+             kd3::Header_Bytes unstamped;
+             std::string text = Text_Of(record);
+             text.replace(text.find("</"), 0, "<!-- stored by an earlier build -->");
+             kd3::Put_File_Header(unstamped, text);
+             Put_Record(path, unstamped);
+         }, Then::refused},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
         }
-        if (!c.torn_from) Edit_Header([](Cls_XML_header& h) { h.File_comment1("stored after the journal"); });
-        std::vector<uint8_t> now = File_Bytes(path);
-        if (c.torn_from) std::fill(now.begin() + static_cast<ptrdiff_t>(c.torn_from), now.begin() + 20000, uint8_t{0});
+        c.record();
+        const std::vector<uint8_t> now = File_Bytes(path);
         {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(now.data()), static_cast<std::streamsize>(now.size()));
             // Under the name that build gave it.
             std::ofstream kept(path + "-journal", std::ios::binary | std::ios::trunc);
             kept.write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
         }
-        Expect_Every_Frame(path, 10);
-        EXPECT_EQ(File_Bytes(path), c.restored ? whole : now);
-        EXPECT_FALSE(Journal_Left(path));
+        if (c.then == Then::refused) {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler reader;
+            reader.File_name(path);
+            reader.Open_RGB_File();
+            EXPECT_FALSE(reader.File_open());
+            const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+            EXPECT_EQ(told.rfind("The header of the heat " + path + " carries no check (an earlier version of the program "
+                                 "wrote it), and the header journal " + path + "-journal (owned by ", 0), 0u) << told;
+            EXPECT_NE(told.find(" may be of a write of it that was cut short: the program cannot tell whether the header "
+                                "is whole, and keeps both."), std::string::npos) << told;
+            EXPECT_TRUE(told.ends_with(" The heat is not opened.")) << told;
+        } else {
+            Expect_Every_Frame(path, 10);
+        }
+        EXPECT_EQ(File_Bytes(path), c.then == Then::restored ? whole : now);
+        // Ended where it put the header back; beside a whole record it is never looked at.
+        EXPECT_EQ(Journal_Left(path), c.then != Then::restored);
+        std::filesystem::remove(path + "-journal");
     }
     EXPECT_TRUE(reports.empty());
 }
 
+// A journal cut short while it was made (its rewrite never began) beside a header that proves itself whole is
+// never read and changes nothing; beside a torn header it is dropped. A whole journal beside a file that a
+// new heat replaces belongs to the old heat: the new heat drops it.
 TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_journal) {
-    std::vector<uint8_t> before = File_Bytes(path);
-    std::vector<uint8_t> record(before.begin(), before.begin() + kd3::Header_Length);
-    record[100] ^= 0xFF;  // a journal of another header
-    {
-        kd3::Header_Bytes other;
-        std::copy(record.begin(), record.end(), other.begin());
-        std::filesystem::resize_file(Leave_Journal(path, other), kd3::Header_Length / 2);
-    }
+    const std::vector<uint8_t> before = File_Bytes(path);
+    const kd3::Header_Bytes record = Record_Of(path);
+    const kd3::Header_Bytes other = Rewritten(record, Text_Of(record) + " ");
+    std::filesystem::resize_file(Leave_Journal(path, record, other), kd3::Header_Length / 2);
+    Expect_Every_Frame(path, 10);
+    EXPECT_EQ(File_Bytes(path), before);
+    EXPECT_TRUE(Journal_Left(path));
+    // Torn by the rewrite that journal was made for: nothing puts it back, and the cut journal goes.
+    std::filesystem::remove(Journals_Beside(path).front().path);
+    const std::string whole_journal = Tear(path, other, kd3::Header_Length - 40);
+    std::filesystem::resize_file(Leave_Journal(path, record, other), kd3::Header_Length / 2);
     Expect_Every_Frame(path, 10);
     EXPECT_EQ(File_Bytes(path), before);
     EXPECT_FALSE(Journal_Left(path));
-    EXPECT_NE(Log_Text().find("Header journal incomplete, the header is as it was: " + path), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(whole_journal));
 
-    // A whole journal beside a file that a new heat replaces belongs to the old heat.
-    kd3::Header_Bytes old;
-    std::copy_n(before.begin(), kd3::Header_Length, old.begin());
-    Leave_Journal(path, old);
+    Leave_Journal(path, record, other);
     Make_Heat_File(store, path, W, H, N);
     EXPECT_FALSE(Journal_Left(path));
     store.File_name(path);
@@ -277,22 +309,23 @@ TEST_F(Store_damage, a_heat_that_can_be_read_but_not_written_opens_for_reading) 
         review.Header().File_comment1("changed");
         EXPECT_EQ(Error_Of([&] { review.Write_KD3_header(); }), vb::Err_Permission_Denied);
         review.Close_File();
-        // With a journal beside it the header is read from the journal; the file stays as it is.
-        std::vector<uint8_t> torn = before;
-        std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
-        kd3::Header_Bytes good;
-        std::copy_n(before.begin(), kd3::Header_Length, good.begin());
-        Leave_Journal(path, good);
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
-        }
+        // Torn by a rewrite whose journal is beside it, the header is read from the journal, which must stay, and
+        // the operator is told so; the file stays as it is.
+        const kd3::Header_Bytes good = Record_Of(path);
+        const std::string journal = Tear(path, Rewritten(good, Text_Of(good) + "  "), kd3::Header_Length - 40);
+        const std::vector<uint8_t> torn = File_Bytes(path);
+        Test_dialogs::Instance().Reset();
+        Test_dialogs::Instance().Answer(ui::vbOK);
         review.Open_RGB_File();
         EXPECT_FALSE(review.Header().XML_string().empty());
         EXPECT_EQ(review.Num_Frames(), 10);
         review.Close_File();
         EXPECT_EQ(File_Bytes(path), torn);
-        EXPECT_TRUE(Journal_Left(path));
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
+        EXPECT_NE(told.find("is read from its journal " + journal), std::string::npos) << told;
+        EXPECT_NE(told.find("which must stay"), std::string::npos) << told;
         Binary_file::Set_Fault_Hook(nullptr);
         Expect_Every_Frame(path, 10);  // writable again: restored
         EXPECT_EQ(File_Bytes(path), before);
@@ -641,100 +674,77 @@ TEST_F(Store_damage, a_heat_named_near_the_longest_name_keeps_its_journal) {
 
         // A crash during the next rewrite: the journal holds the header, the file a torn one.
         const std::vector<uint8_t> before = File_Bytes(heat);
-        kd3::Header_Bytes good;
-        std::copy_n(before.begin(), kd3::Header_Length, good.begin());
-        const std::string left = Leave_Journal(heat, good);
-        std::vector<uint8_t> torn = before;
-        std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
-        {
-            std::ofstream out(heat, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
-        }
+        const kd3::Header_Bytes good = Record_Of(heat);
+        const std::string left = Tear(heat, Rewritten(good, Text_Of(good) + " "), kd3::Header_Length - 40);
         Expect_Every_Frame(heat, 10);
         EXPECT_EQ(File_Bytes(heat), before);
         EXPECT_FALSE(std::filesystem::exists(left));
         EXPECT_NE(Log_Text().find("the header is restored from the journal: " + heat), std::string::npos);
-
-        // A journal set aside goes under a name the folder takes.
-        const std::string aside = Header_journal::Set_Aside(Leave_Journal(heat, good));
-        EXPECT_TRUE(std::filesystem::exists(aside));
-        EXPECT_LE(std::filesystem::path(aside).filename().string().size(), 255u);
         EXPECT_FALSE(Journal_Left(heat));
     }
     EXPECT_TRUE(reports.empty());
 }
 
-// A whole journal that is not the heat's own (another heat's, copied beside it; a record that is no
-// header; a header of other frame records) is set aside and told: the heat keeps its header.
-TEST_F(Store_damage, a_journal_that_is_not_the_heats_is_set_aside_and_the_heat_keeps_its_header) {
+// A journal whose rewrite did not tear the heat's header never puts anything back, under whatever name it
+// lies: another heat's copied beside it, one of an earlier rewrite of the heat, one that keeps a record that
+// is no header. Beside a header torn with no journal of its own, the opening refuses plainly and shows none
+// of it; beside its own journal too, the heat's own is put back.
+TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothing_back) {
     cls_VideoFile_handler maker;
     const std::string other = Path("other.kd3");
     Make_Heat_File(maker, other, W, H, N);
     Append_Segment(maker, other, 1, 3, W, H);
-    const std::string wide = Path("wide.kd3");
-    Make_Heat_File(maker, wide, W, H, N + 1000);
-    Append_Segment(maker, wide, 1, 3, W, H);
-    auto record_of = [](const std::string& heat) {
-        std::vector<uint8_t> bytes = File_Bytes(heat);
-        kd3::Header_Bytes record;
-        std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
-        return record;
-    };
-    kd3::Header_Bytes not_a_header;
-    not_a_header.fill('x');
-    // The heat's own header text under another magic and a text length beyond the record, as the journal of
-    // the rewrite that stamped the record: put back, it would be written as it is.
-    const auto bad_magic = [&] {
-        kd3::Header_Bytes record = record_of(path);
-        std::copy_n("XXXX", 4, record.begin());
-        for (int i = 0; i < 4; ++i) record[8 + static_cast<size_t>(i)] = i == 3 ? 0x7F : 0xFF;
-        const kd3::Rewrite_Stamp stamp = *kd3::Get_Stamp(record_of(path));
-        Header_journal::Kept_Record kept;
-        kept.sequence = stamp.sequence;
-        kept.rewrite = stamp.rewrite;
-        kept.heat = stamp.heat;
-        kept.writing = 0;
-        kept.record = record;
-        struct stat st {};
-        ::stat(path.c_str(), &st);
-        return Header_journal::Keep(Header_journal::Heat_Path(path), st, kept);
-    };
+    const kd3::Header_Bytes earlier = Record_Of(path);
+    Edit_Header([](Cls_XML_header& h) { h.File_comment1("the heat's last whole header"); });
+    const kd3::Header_Bytes whole = Record_Of(path);
+    const kd3::Header_Bytes written = Rewritten(whole, Text_Of(whole) + " ");
+    // The header torn by a rewrite to `written`, as a page boundary leaves it.
+    kd3::Header_Bytes torn = whole;
+    std::copy_n(written.begin(), 4096 * 7, torn.begin());
     struct Case {
         const char* what;
         std::function<std::string()> leave_journal;  // answers where it is
-        const char* reason;
     } cases[] = {
-        {"another heat's journal copied beside it",
+        {"another heat's journal copied beside it under the heat's journal name",
          [&] {
+             const kd3::Header_Bytes its = Record_Of(other);
              const std::string copied = path + "-journal-copied";
-             std::filesystem::rename(Leave_Journal(other, record_of(other)), copied);
+             std::filesystem::rename(Leave_Journal(other, its, Rewritten(its, Text_Of(its) + " ")), copied);
              return copied;
-         },
-         "it was kept for other.kd3"},
-        {"a journal of another heat of the same name",
-         [&] { return Leave_Journal(path, record_of(path), 12345); }, "it was kept for another heat of the same name"},
-        {"a record that is no header", [&] { return Leave_Journal(path, not_a_header); }, "it holds no header record"},
-        {"a header text under another magic, longer than the record", bad_magic, "it holds no header record"},
-        {"a header of other frame records", [&] { return Leave_Journal(path, record_of(wide)); },
-         "its header's frame records are not the heat's"},
+         }},
+        {"a journal of an earlier rewrite of the heat", [&] { return Leave_Journal(path, earlier, whole); }},
+        {"a journal that keeps a record that is no header, over the bytes of the torn one",
+         [&] {
+             kd3::Header_Bytes no_header = torn;
+             std::copy_n("XXXX", 4, no_header.begin());
+             return Leave_Journal(path, no_header, written);
+         }},
     };
-    const std::vector<uint8_t> before = File_Bytes(path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Put_Record(path, torn);
         const std::string journal = c.leave_journal();
+        const std::vector<uint8_t> before = File_Bytes(path);
         Test_dialogs::Instance().Reset();
         Test_dialogs::Instance().Answer(ui::vbOK);
-        Expect_Every_Frame(path, 10);
-        EXPECT_EQ(File_Bytes(path), before);
-        EXPECT_FALSE(Journal_Left(path));
-        const std::string kept = journal + "-set-aside";
-        EXPECT_TRUE(std::filesystem::exists(kept));
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        EXPECT_FALSE(reader.File_open());
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-        const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
-        const std::string said = "The header journal " + journal + " is not this heat's (" + c.reason;
-        EXPECT_EQ(told.rfind("The heat " + path + ":\r\n" + said, 0), 0u) << told;
-        EXPECT_NE(told.find("it is kept as " + kept + ". The heat keeps its own header."), std::string::npos) << told;
-        EXPECT_NE(Log_Text().find(said), std::string::npos);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
+                  "The header of the heat " + path + " fails its check: a write of it was cut short, or the file was "
+                  "changed by hand, and no header journal beside it puts it back. Only a copy of the heat file made "
+                  "before that write holds its header. The heat is not opened.");
+        EXPECT_EQ(File_Bytes(path), before);
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        // The heat's own journal beside it: its header goes back, and the spent journals beside it end.
+        Put_Record(path, whole);
+        const std::string own = Tear(path, written, 4096 * 7);
+        Expect_Every_Frame(path, 10);
+        EXPECT_EQ(Record_Of(path), whole);
+        EXPECT_FALSE(std::filesystem::exists(own));
+        EXPECT_FALSE(Journal_Left(path));
     }
     EXPECT_TRUE(reports.empty());
 }
@@ -758,13 +768,8 @@ TEST_F(Store_damage, an_opening_that_fails_half_way_leaves_nothing_a_later_save_
     std::string journal;
     // A rewrite cut short: the journal keeps the heat's record, the file holds a torn one.
     const auto keep_journal = [&] {
-        kd3::Header_Bytes record;
-        std::copy_n(whole.begin(), kd3::Header_Length, record.begin());
-        journal = Leave_Journal(path, record);
-        std::vector<uint8_t> torn = whole;
-        std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
+        const kd3::Header_Bytes record = Record_Of(path);
+        journal = Tear(path, Rewritten(record, Text_Of(record) + " "), kd3::Header_Length - 40);
     };
     struct Case {
         const char* what;

@@ -1,5 +1,6 @@
 // What the store does with bad appends, bad files, failed closes and crashes.
 #include "Store_test_support.h"
+#include "platform/vb/Code_page.h"
 
 #include <cerrno>
 #include <limits>
@@ -120,21 +121,40 @@ TEST_F(Store_test, a_segment_that_cannot_be_written_is_refused_once_not_once_per
     }
 }
 
+// A text the record cannot hold with the stamp that proves it whole (past 31964 characters, or past the
+// 32000 of the record itself) is refused in one plain message, and the file keeps its header; a text that
+// just fits is stored.
 TEST_F(Store_test, a_header_text_too_long_for_the_record_is_refused_and_the_file_keeps_its_header) {
     std::string path = Path("heat.kd3");
     cls_VideoFile_handler store;
     Make_Heat_File(store, path, 32, 16, 8000);
-    std::vector<uint8_t> before = File_Bytes(path);
     store.File_name(path);
     store.Open_RGB_File();
-    store.Header().File_comment1(std::string(33000, 'x'));
-    EXPECT_EQ(Error_Of([&] { store.Write_KD3_header(); }), vb::Err_Invalid_Call);
+    // The text's length but for the comment's characters.
+    store.Header().File_comment1("x");
+    const size_t bare = vb::Utf8_To_Ansi(store.Header().XML_string()).size() - 1;
     Module_Vantorel::Is_Compiled = true;
-    store.Write_XML_Header();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].location, "Write_XML_header of Class Module cls_VideoFile_handler");
+    for (const size_t length : {kd3::Stamped_Text_Capacity + size_t{1}, size_t{32021}, size_t{33000}}) {
+        SCOPED_TRACE(length);
+        const std::vector<uint8_t> before = File_Bytes(path);
+        store.Header().File_comment1(std::string(length - bare, 'x'));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_FALSE(store.Write_XML_Header());
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+                  "The header of the heat " + path + " would take " + std::to_string(length) +
+                      " characters, and its record holds 31964; nothing is stored in it.");
+        EXPECT_EQ(File_Bytes(path), before);
+    }
+    EXPECT_TRUE(reports.empty());
+    store.Header().File_comment1(std::string(kd3::Stamped_Text_Capacity - bare, 'x'));
+    EXPECT_TRUE(store.Write_XML_Header());
+    Module_Vantorel::Is_Compiled = false;
     store.Close_File();
-    EXPECT_EQ(File_Bytes(path), before);
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Header().File_comment1().size(), kd3::Stamped_Text_Capacity - bare);
+    reader.Close_File();
 
     // A document without any text: a header record with no text would make the file unreadable.
     Module_Vantorel::Is_Compiled = false;
@@ -437,6 +457,18 @@ TEST_F(Store_test, frames_written_before_a_crash_are_counted_again_on_opening) {
     }
 }
 
+namespace {
+
+// What an opening tells of a heat whose header record fails the check it was written with, and that no
+// journal beside it puts back.
+std::string Fails_Its_Check(const std::string& heat) {
+    return "The header of the heat " + heat + " fails its check: a write of it was cut short, or the file was changed "
+           "by hand, and no header journal beside it puts it back. Only a copy of the heat file made before that write "
+           "holds its header. The heat is not opened.";
+}
+
+}  // namespace
+
 // A header record without its text: its first sector torn away as it was written, or a text length below 1.
 TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_message_and_never_overwritten) {
     std::string path = Path("heat.kd3"), other = Path("other.kd3");
@@ -473,9 +505,10 @@ TEST_F(Store_test, a_header_record_without_its_text_is_refused_with_one_plain_me
             Test_dialogs::Instance().Answer(ui::vbOK);
             store.Open_RGB_File();
             Module_Vantorel::Is_Compiled = false;
+            // The record fails the check it was written with: torn or changed by hand, never shown.
             ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, "Not a valid vantOrel file!");
-            EXPECT_NE(Log_Text().find(path + ": its header record holds no header text"), std::string::npos);
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, Fails_Its_Check(path));
+            EXPECT_NE(Log_Text().find("Open_RGB_File: " + Fails_Its_Check(path)), std::string::npos);
             EXPECT_TRUE(reports.empty());
             EXPECT_FALSE(store.File_open());
             store.Write_KD3_header();
@@ -506,8 +539,8 @@ TEST_F(Store_test, a_header_that_does_not_parse_is_never_overwritten) {
     Module_Vantorel::Is_Compiled = false;
     // Refused with one plain message, not with an error report; the event log names the file and the reason.
     ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, "Not a valid vantOrel file!");
-    EXPECT_NE(Log_Text().find(path + ": its header is not readable"), std::string::npos);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, Fails_Its_Check(path));
+    EXPECT_NE(Log_Text().find("Open_RGB_File: " + Fails_Its_Check(path)), std::string::npos);
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(store.File_open());
     store.Write_KD3_header();

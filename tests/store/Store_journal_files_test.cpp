@@ -1,13 +1,15 @@
-// The files beside a heat under its journals' names, where accounts, copies and hands reach them: a
-// journal another account cannot read, one of an account that may not write the heat, earlier journals
-// copied back, journals under whatever names remain, files in the way, a heat reached through a link, and
-// a new heat beside an older heat's journal. Each account is a real process under its own user id.
+// The files beside a heat under its journals' names, where accounts, copies and hands reach them: a journal
+// another account cannot read, files of an account that may not write the heat, earlier journals copied
+// back, journals under whatever names remain, files in the way, a heat reached through a link, and a new
+// heat beside an older heat's journal. Each account is a real process under its own user id.
 #include "Shared_heat.h"
 #include "platform/fs/File_system.h"
 #include "platform/vb/Code_page.h"
 
 #include <limits>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -15,41 +17,25 @@ constexpr uid_t Owner = 1001, Other = 1002, Third = 1003;
 
 std::string Owned(uid_t uid) { return " (owned by " + fs::Account_Name(uid) + ")"; }
 
-kd3::Header_Bytes Record_Of(const std::string& heat) {
-    const std::vector<uint8_t> bytes = File_Bytes(heat);
-    kd3::Header_Bytes record{};
-    std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), kd3::Header_Length), record.begin());
-    return record;
-}
-
-// The record's bytes put back in the file as they are.
-void Put_Record(const std::string& heat, const kd3::Header_Bytes& record) {
-    std::fstream out(heat, std::ios::binary | std::ios::in | std::ios::out);
-    out.write(reinterpret_cast<const char*>(record.data()), kd3::Header_Length);
-}
-
-// The header record a store of `heat` would write with `change` made, with the stamp of the record the file
-// holds: a rewrite's record as its first pages would show it.
-kd3::Header_Bytes Changed_Record(const std::string& heat, const std::function<void(cls_VideoFile_handler&)>& change) {
-    cls_VideoFile_handler store;
-    store.File_name(heat);
-    store.Open_RGB_File();
-    change(store);
-    kd3::Header_Bytes record;
-    kd3::Put_File_Header(record, vb::Utf8_To_Ansi(store.Header().XML_string()));
-    store.Close_File();
-    kd3::Put_Stamp(record, *kd3::Get_Stamp(Record_Of(heat)));
-    return record;
-}
-
 bool Stores(cls_VideoFile_handler& store, int16_t lane, int32_t value) {
     store.Heat_result(1, lane, value);
     return store.Write_XML_Header();
 }
 
+// The header record a store of `heat` with `change` made writes.
+kd3::Header_Bytes Written_Record(const std::string& heat, const std::function<void(cls_VideoFile_handler&)>& change) {
+    cls_VideoFile_handler store;
+    store.File_name(heat);
+    store.Open_RGB_File();
+    change(store);
+    const std::string text = vb::Utf8_To_Ansi(store.Header().XML_string());
+    store.Close_File();
+    return Rewritten(Record_Of(heat), text);
+}
+
 // Where in a rewrite of the heat with `change` made the cut falls two digits into lane 1's result.
 int64_t Cut_Inside_Lane_1(const std::string& heat, const std::function<void(cls_VideoFile_handler&)>& change) {
-    const kd3::Header_Bytes record = Changed_Record(heat, change);
+    const kd3::Header_Bytes record = Written_Record(heat, change);
     const std::string text(record.begin(), record.end());
     return static_cast<int64_t>(text.find(">62010<")) + 3;
 }
@@ -58,14 +44,15 @@ int64_t Cut_Inside_Lane_1(const std::string& heat, const std::function<void(cls_
 
 // An account whose umask lets nobody else read its files stores in a heat every account may write, and its
 // rewrite is cut inside a lane's result: its journal has the heat's permission bits, so the next account
-// reads it and puts the header back. A journal that cannot be read (made unreadable by hand) is never
-// taken for one cut short: it stays, the heat is read as its file holds it, and a result is refused
-// plainly, naming the journal and its owner, until its owner's program has ended it.
+// reads it and puts the header back. A journal that cannot be read (made unreadable by hand) puts nothing
+// back and is never taken for spent: the opening refuses plainly, naming the journal, its owner and what
+// lets the program read it, and shows none of the torn header, until its owner's program has put it back.
 TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_cut_short) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     for (const mode_t folder_mode : {01777, 0777}) {
         for (const bool unreadable : {false, true}) {
-            SCOPED_TRACE(std::string(folder_mode == 01777 ? "sticky folder" : "folder without the sticky bit") +
+            const bool sticky = folder_mode == 01777;
+            SCOPED_TRACE(std::string(sticky ? "sticky folder" : "folder without the sticky bit") +
                          (unreadable ? ", journal made unreadable" : ""));
             const std::string heat = Shared_Heat(folder_mode);
             // The other account stores, then its next rewrite is cut two digits into lane 1's result.
@@ -93,22 +80,19 @@ TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_
                 ASSERT_EQ(chmod(journal.c_str(), 0600), 0);
             }
             const pid_t owner = Account(Owner, [&] {
-                const bool sticky = folder_mode == 01777;
-                if (unreadable || sticky) Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays
-                if (unreadable) Test_dialogs::Instance().Answer(ui::vbOK);            // the result refused
+                // The refusal, or the other account's journal that stays where only its owner may remove it.
+                if (unreadable || sticky) Test_dialogs::Instance().Answer(ui::vbOK);
                 cls_VideoFile_handler store;
                 store.File_name(heat);
                 store.Open_RGB_File();
                 if (!unreadable) return store.Heat_result(1, 1) == 62010 && store.Heat_result(1, 0) % 50 == 5 ? 0 : 1;
-                // Read as the file holds it: torn, but nothing is written on its strength.
-                if (store.Heat_result(1, 1) == 62010) return 2;
-                if (Stores(store, 2, 61230)) return 3;
+                if (store.File_open()) return 2;
                 const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-                const std::string name = "The header journal " + journal + Owned(Other) + " cannot be read (";
-                if (told.size() != 2 || told[0].find(name) == std::string::npos ||
-                    told[0].find("It must stay") == std::string::npos || told[1].rfind(name, 0) != 0 ||
-                    !told[1].ends_with("is whole is not known; nothing is stored in it."))
-                    return 4;
+                if (told.size() != 1 || told[0].rfind("The header of the heat " + heat + " fails its check", 0) != 0 ||
+                    told[0].find(" The header journal " + journal + Owned(Other) + " cannot be read here (") == std::string::npos ||
+                    !told[0].ends_with("): open the heat as " + fs::Account_Name(Other) +
+                                       ", or let this account read the journal. The heat is not opened."))
+                    return 3;
                 return 0;
             });
             EXPECT_EQ(Exit_Code(owner), 0);
@@ -131,104 +115,114 @@ TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_
             EXPECT_EQ(reader.Heat_result(1, 2), unreadable ? 61230 : 0);
             EXPECT_EQ(reader.Num_Frames(), 10);
             reader.Close_File();
-            EXPECT_FALSE(Journal_Left(heat));
+            // Spent once the header was put back: it stays only where its owner alone may remove it.
+            EXPECT_EQ(Journal_Left(heat), sticky && !unreadable);
         }
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
 // In a shared folder with the sticky bit another account that may not write the owner's heat puts files
-// under its journals' names: a copy of the owner's own earlier journal, a journal it wrote with a valid
-// check and the largest sequence over the header the file holds, one built from another heat without
-// reading the owner's. None is ever put back: the owner is told once which file it is and whose, every
-// result it stored reads back, and its later results are not undone at the next opening.
+// under its journals' names after the owner's store was cut inside lane 1's result: a copy of the owner's
+// own journal of that rewrite, and a journal it wrote over the same records with lane 1 = 99999. Neither is
+// ever used: with the owner's journal beside them its header goes back and the operator is told once that
+// such files are none; without it, the opening refuses plainly, naming the copy as a journal that is not
+// used and why, and shows nothing of the torn header.
 TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
-    struct Case {
-        const char* what;
-        mode_t heat_mode;
-        bool copy;  // the owner's own earlier journal, copied back; else one the other account wrote
-    } cases[] = {
-        {"the owner's earlier journal copied back by another account", 0644, true},
-        {"a journal another account wrote over the header with the largest sequence", 0644, false},
-        {"a journal over a heat the other account cannot read", 0600, false},
-        {"a journal beside a heat nobody may write", 0444, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string heat = Shared_Heat(01777, 0644, Owner);
-        const std::string saved = Account_Log(Owner) + "/earlier-journal-" + std::to_string(&c - cases);
-        // The owner stores two results; a copy of the journal of the second is kept as a backup would.
+    const std::string heat = Shared_Heat(01777, 0644, Owner);
+    const pid_t stored = Account(Owner, [&] {
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        return Stores(store, 1, 62010) ? 0 : 1;
+    });
+    ASSERT_EQ(Exit_Code(stored), 0);
+    const int64_t cut = Cut_Inside_Lane_1(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 5); });
+    const kd3::Header_Bytes written = Written_Record(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 5); });
+    kd3::Header_Bytes forged = Record_Of(heat);
+    {
+        std::string text(forged.begin(), forged.end());
+        const size_t at = text.find(">62010<") + 1;
+        std::copy_n("99999", 5, forged.begin() + static_cast<ptrdiff_t>(at));
+    }
+    const auto cut_owner = [&] {
         const pid_t owner = Account(Owner, [&] {
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
             cls_VideoFile_handler store;
             store.File_name(heat);
             store.Open_RGB_File();
-            if (!Stores(store, 1, 62010)) return 1;
-            Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-                if (op == Op::write && file == heat && offset == 0)
-                    for (const Header_journal::Found& found : Journals_Beside(heat)) std::filesystem::copy_file(found.path, saved);
-                return Fault{};
-            });
-            return Stores(store, 2, 61230) ? 0 : 2;
+            Stores(store, 0, 5);
+            return 1;
         });
-        ASSERT_EQ(Exit_Code(owner), 0);
-        ASSERT_TRUE(std::filesystem::exists(saved));
-        ASSERT_EQ(chmod(heat.c_str(), c.heat_mode), 0);
-        // What the other account puts beside the heat: the file's header with lane 1 changed and the file's
-        // own stamp, so that it would be put back over the record were it trusted.
-        const std::string planted = heat + "-journal-planted";
-        Header_journal::Kept_Record forged;
-        forged.record = Changed_Record(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 99999); });
-        forged.sequence = std::numeric_limits<uint64_t>::max();
-        forged.writing = 0;
-        forged.heat = kd3::Get_Stamp(Record_Of(heat))->heat;
+        EXPECT_EQ(Exit_Code(owner), 128 + SIGKILL);
+        EXPECT_EQ(Journals_Beside(heat).size(), 1u);
+        return Journals_Beside(heat).empty() ? std::string() : Journals_Beside(heat)[0].path;
+    };
+    const std::string copy = heat + "-journal-copied", planted = heat + "-journal-planted";
+    const auto plant = [&](const std::string& own_journal) {
         struct stat heat_status {};
-        ASSERT_EQ(stat(heat.c_str(), &heat_status), 0);
+        EXPECT_EQ(stat(heat.c_str(), &heat_status), 0);
         const pid_t other = Account(Other, [&] {
-            if (c.copy) {
-                std::filesystem::copy_file(saved, planted);
-                return 0;
-            }
-            const std::string made = Header_journal::Keep(Header_journal::Heat_Path(heat), heat_status, forged);
-            std::filesystem::rename(made, planted);
+            std::filesystem::copy_file(own_journal, copy);
+            std::filesystem::rename(Header_journal::Keep(Header_journal::Heat_Path(heat), heat_status, forged, written), planted);
             return 0;
         });
-        ASSERT_EQ(Exit_Code(other), 0);
-        const std::vector<uint8_t> before = File_Bytes(heat);
-        // The owner opens the heat twice, storing a result the first time where it may write the heat.
-        for (int opening = 1; opening <= 2; ++opening) {
-            SCOPED_TRACE(opening);
-            const pid_t reader = Account(Owner, [&] {
-                Test_dialogs::Instance().Answer(ui::vbOK);
-                cls_VideoFile_handler store;
-                store.File_name(heat);
-                store.Open_RGB_File();
-                if (store.Heat_result(1, 1) != 62010 || store.Heat_result(1, 2) != 61230) return 1;
-                const bool writable = c.heat_mode != 0444;
-                if (writable && store.Heat_result(1, 3) != (opening == 2 ? 60000 : 0)) return 2;
-                if (opening == 1 && writable && !Stores(store, 3, 60000)) return 3;
-                const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-                return told.size() == 1 && told[0] == "The heat " + heat + ":\r\nThe file " + planted + Owned(Other) +
-                                                          " has the name of a header journal of the heat but is none (its "
-                                                          "owner may not write the heat); it is never used."
-                           ? 0
-                           : 4;
-            });
-            EXPECT_EQ(Exit_Code(reader), 0);
-            if (c.heat_mode == 0444) {
-                EXPECT_EQ(File_Bytes(heat), before);
-            }
-        }
-        EXPECT_TRUE(std::filesystem::exists(planted));
+        EXPECT_EQ(Exit_Code(other), 0);
+    };
+    {
+        SCOPED_TRACE("beside the owner's own journal");
+        plant(cut_owner());
+        const pid_t reader = Account(Owner, [&] {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            if (store.Heat_result(1, 1) != 62010 || !Stores(store, 2, 61230)) return 1;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            return told.size() == 1 && told[0].find("Files beside the heat have the names of its header journals but are "
+                                                    "none") != std::string::npos
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(Exit_Code(reader), 0);
+    }
+    {
+        SCOPED_TRACE("with the owner's own journal deleted by hand");
+        std::filesystem::remove(copy);
+        std::filesystem::remove(planted);
+        const std::string own = cut_owner();
+        plant(own);
+        std::filesystem::remove(own);
+        const std::vector<uint8_t> torn = File_Bytes(heat);
+        const pid_t reader = Account(Owner, [&] {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            if (store.File_open()) return 1;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            // The forged journal is named too where its pages happen to fit the torn record's.
+            const std::string not_used = Owned(Other) + " is not used: its owner may not write the heat; the program takes a "
+                                         "journal only where its owner may write the heat";
+            return told.size() == 1 && told[0].find("The header journal " + copy + not_used) != std::string::npos &&
+                           told[0].ends_with(" The heat is not opened.")
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(Exit_Code(reader), 0);
+        EXPECT_EQ(File_Bytes(heat), torn);
     }
     children.clear();
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(planted));
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
-// A journal of an earlier rewrite of the heat, put back beside a newer record (a copy of the heat folder
-// taken while results were stored and restored, a journal copied back by hand, under its own name or an
-// earlier build's), is older than the record's last rewrite: the record's stamp says so, and every
-// acknowledged result reads back.
+// Journals of earlier rewrites of the heat put back beside it (a copy of the heat folder taken while results
+// were stored and restored, journals copied back by hand, under their own names or an earlier build's):
+// beside the whole record none is looked at, and beside a record torn by a later rewrite, whose journal is
+// there too, only that rewrite's journal puts its header back. Every acknowledged result reads back.
 TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_rolls_it_back) {
     const std::string saved = Path("saved");
     std::filesystem::create_directory(saved);
@@ -248,19 +242,32 @@ TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_roll
     }
     Binary_file::Set_Fault_Hook(nullptr);
     ASSERT_EQ(copies, Lanes);
+    const auto every_result_reads_back = [&] {
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        ASSERT_TRUE(reader.File_open());
+        for (int16_t lane = 0; lane < Lanes; ++lane) EXPECT_EQ(reader.Heat_result(1, lane), 60000 + 1010 * lane) << lane;
+        EXPECT_EQ(reader.Heat_result(1, 11), 0);
+        EXPECT_EQ(reader.Num_Frames(), 10);
+    };
     for (int copy = 1; copy <= copies; ++copy) {
         for (const char* name : {"-journal-restored", "-journal"}) {
             SCOPED_TRACE(std::to_string(copy) + name);
             std::filesystem::copy_file(saved + "/" + std::to_string(copy), path + name);
-            cls_VideoFile_handler reader;
-            reader.File_name(path);
-            reader.Open_RGB_File();
-            ASSERT_TRUE(reader.File_open());
-            for (int16_t lane = 0; lane < Lanes; ++lane) EXPECT_EQ(reader.Heat_result(1, lane), 60000 + 1010 * lane) << lane;
-            EXPECT_EQ(reader.Num_Frames(), 10);
-            reader.Close_File();
-            EXPECT_FALSE(Journal_Left(path));
+            every_result_reads_back();
+            std::filesystem::remove(path + name);
         }
+    }
+    {
+        SCOPED_TRACE("every earlier journal beside a record torn by the next rewrite");
+        const kd3::Header_Bytes next = Written_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 11, 59000); });
+        const std::string own = Tear(path, next, 4096 * 3);
+        for (int copy = 1; copy <= copies; ++copy)
+            std::filesystem::copy_file(saved + "/" + std::to_string(copy), path + (copy == 1 ? std::string("-journal")
+                                                                                          : "-journal-restored" + std::to_string(copy)));
+        every_result_reads_back();
+        EXPECT_FALSE(Journal_Left(path));
     }
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(reports.empty());
@@ -268,7 +275,8 @@ TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_roll
 
 // Three accounts in a shared folder with the sticky bit: two are killed after their record writes, so that
 // journals of both stay where the others may not remove them; the third stores; then one of the journals
-// that stay is deleted by hand. No journal that stays, whichever is deleted, undoes a result.
+// that stay is deleted by hand. No journal that stays, whichever is deleted, undoes a result, and none is
+// told of: the header proves itself whole without them.
 TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     for (const uid_t deleted : {Owner, Other}) {
@@ -278,13 +286,11 @@ TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
         const auto killed_after_its_write = [&](uid_t uid, int16_t lane, int32_t value) {
             Signal_pipe inside;
             const pid_t account = Account(uid, [&] {
-                Test_dialogs::Instance().Answer(ui::vbOK);  // another account's journal that stays
                 cls_VideoFile_handler store;
                 store.File_name(heat);
                 store.Open_RGB_File();
                 Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-                    if (op == Op::remove && Journal_Being_Made(file, heat) && std::filesystem::exists(file) &&
-                        Journals_Beside(heat).back().owner == uid) {
+                    if (op == Op::remove && Journal_Being_Made(file, heat)) {
                         inside.Give();
                         pause();
                     }
@@ -301,12 +307,11 @@ TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
         killed_after_its_write(Other, 2, 61230);
         ASSERT_EQ(Journals_Beside(heat).size(), 2u);
         const pid_t third = Account(Third, [&] {
-            Test_dialogs::Instance().Answer(ui::vbOK);  // the journals that stay
             cls_VideoFile_handler store;
             store.File_name(heat);
             store.Open_RGB_File();
             return store.Heat_result(1, 1) == 62010 && store.Heat_result(1, 2) == 61230 && Stores(store, 3, 60000) &&
-                           Stores(store, 4, 59000)
+                           Stores(store, 4, 59000) && Test_dialogs::Instance().Shown_Prompts().empty()
                        ? 0
                        : 1;
         });
@@ -315,78 +320,73 @@ TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
             if (found.owner == deleted) std::filesystem::remove(found.path);
         for (const uid_t uid : {Owner, Other, Third}) {
             const pid_t reader = Account(uid, [&] {
-                Test_dialogs::Instance().Answer(ui::vbOK);  // a journal that stays, where one does
                 cls_VideoFile_handler store;
                 store.File_name(heat);
                 store.Open_RGB_File();
                 return store.Heat_result(1, 1) == 62010 && store.Heat_result(1, 2) == 61230 &&
-                               store.Heat_result(1, 3) == 60000 && store.Heat_result(1, 4) == 59000
+                               store.Heat_result(1, 3) == 60000 && store.Heat_result(1, 4) == 59000 &&
+                               Test_dialogs::Instance().Shown_Prompts().empty()
                            ? 0
                            : 1;
             });
             EXPECT_EQ(Exit_Code(reader), 0) << uid;
         }
         children.clear();
-        EXPECT_TRUE(Journals_Beside(heat).empty());
     }
 }
 
 // A journal protecting a torn record is found under whatever name of the heat's journals remains (an
 // earlier build's account journal "-journal-<user id>" without "-journal" beside it). Where the heat is
-// read from it, the notice says it must stay; where it was put back, the notice says so; neither offers
-// it for deletion.
+// read from it, the operator is told that it must stay; where it was put back, it ends; neither offers it
+// for deletion.
 TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
     const kd3::Header_Bytes whole = Record_Of(path);
-    const kd3::Header_Bytes torn = Changed_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 6010); });
     cls_VideoFile_handler before;
     before.File_name(path);
     before.Open_RGB_File();
     const int32_t lane_1 = before.Heat_result(1, 1);
     before.Close_File();
-    int folders = 0;
+    const kd3::Header_Bytes written = Written_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 6010); });
     for (const char* name : {"-journal-1002", "-journal-x7k2m9q4p1z8w"}) {
         for (const bool read_only : {true, false}) {
             SCOPED_TRACE(std::string(name) + (read_only ? ", read-only" : ""));
-            // No journal: a file the opening tells of, so that it says what it does with the journal.
-            std::filesystem::create_directory(path + "-journal-folder" + std::to_string(++folders));
-            std::filesystem::rename(Leave_Journal(path, whole), path + name);
-            Put_Record(path, torn);
+            std::filesystem::rename(Tear(path, written, 4096 * 2), path + name);
+            const kd3::Header_Bytes torn = Record_Of(path);
             ASSERT_EQ(chmod(path.c_str(), read_only ? 0444 : 0644), 0);
             Test_dialogs::Instance().Reset();
-            Test_dialogs::Instance().Answer(ui::vbOK);
+            if (read_only) Test_dialogs::Instance().Answer(ui::vbOK);
             cls_VideoFile_handler reader;
             reader.File_name(path);
             reader.Open_RGB_File();
             ASSERT_TRUE(reader.File_open());
             EXPECT_EQ(reader.Heat_result(1, 1), lane_1);
             reader.Close_File();
-            EXPECT_EQ(Record_Of(path) == whole, !read_only);
+            EXPECT_EQ(Record_Of(path), read_only ? torn : whole);
             EXPECT_EQ(std::filesystem::exists(path + name), read_only);
-            ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-            const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
-            EXPECT_NE(told.find(read_only ? "is read from its journal " + path + name + ", which must stay"
-                                          : "The heat's header was put back from its journal " + path + name),
-                      std::string::npos)
-                << told;
-            EXPECT_EQ(told.find(path + name + " (owned"), std::string::npos) << told;
-            EXPECT_EQ(told.find("deleted"), std::string::npos) << told;
             if (read_only) {
+                ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+                const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
+                EXPECT_NE(told.find("is read from its journal " + path + name + Owned(geteuid()) + ", which must stay"),
+                          std::string::npos)
+                    << told;
+                EXPECT_EQ(told.find("deleted"), std::string::npos) << told;
                 ASSERT_EQ(chmod(path.c_str(), 0644), 0);
                 cls_VideoFile_handler restorer;
                 restorer.File_name(path);
                 restorer.Open_RGB_File();
             }
             ASSERT_EQ(Record_Of(path), whole);
+            EXPECT_FALSE(Journal_Left(path));
         }
     }
 }
 
-// Files another account puts under names a journal of the heat might have had (a link to a private file of
-// the owner, another account's regular files, a FIFO, a folder, a second name of another heat, and 300 of
+// Files another account puts under names a journal of the heat might have (a link to a private file of the
+// owner, another account's regular files, a FIFO, a folder, a second name of another heat, and 300 of
 // another account's files more) are never written, read through, waited for or taken for journals, in a
-// folder with the sticky bit and in one without: the owner's journals are made under fresh names, with the
-// heat's owner and permission bits, a rewrite cut inside its record is put back, one notice tells how many
-// such files there are and the event log names each, and none of the owner's journals is left.
+// folder with the sticky bit and in one without. Beside the whole header none is looked at; a rewrite cut
+// inside its record (after its text, before its stamp) is put back from the owner's journal; the operator is told once that such files are
+// none, however many come; the event log names each once, and no step names more than twenty.
 TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_waited_for) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     for (const mode_t folder_mode : {01777, 0777}) {
@@ -405,7 +405,6 @@ TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_w
         ASSERT_EQ(link(other_heat.c_str(), (heat + "-journal-secondname").c_str()), 0);
         const pid_t other = Account(Other, [&] {
             if (symlink(secret.c_str(), (heat + "-journal").c_str()) != 0) return 1;
-            if (symlink(secret.c_str(), (heat + "-journal-" + std::to_string(Owner) + "-1.new").c_str()) != 0) return 1;
             std::ofstream(heat + "-journal-" + std::to_string(Owner)) << "junk";
             if (mkfifo((heat + "-journal-fifo").c_str(), 0666) != 0) return 2;
             std::filesystem::create_directory(heat + "-journal-folder");
@@ -413,24 +412,23 @@ TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_w
             return 0;
         });
         ASSERT_EQ(Exit_Code(other), 0);
-        const size_t planted = 305;  // the link named as an earlier build's temporary journal is no journal's name
-        const auto beside = [&] { return std::distance(std::filesystem::directory_iterator(folder), {}); };
-        const auto files_before = beside();
+        const auto names_beside = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+            return names;
+        };
+        std::set<std::string> expected = names_beside();
+        expected.insert("shared.kd3-journal-junk300");
         // The owner stores, and is killed inside its next record write; every opening ends in time.
         const pid_t owner = Account(Owner, [&] {
             alarm(60);
-            Test_dialogs::Instance().Answer(ui::vbOK);
             cls_VideoFile_handler store;
             store.File_name(heat);
             store.Open_RGB_File();
-            if (!Stores(store, 1, 62010)) return 1;
-            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            if (told.size() != 1 || told[0].find(std::to_string(planted) + " files beside the heat have the names of "
-                                                                          "its header journals but are none") == std::string::npos)
-                return 2;
+            if (!Stores(store, 1, 62010) || !Test_dialogs::Instance().Shown_Prompts().empty()) return 1;
             // The journal being made: the heat's owner and permission bits.
             bool checked = false;
-            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, 4096, [&](Op op, const std::string& file, int64_t, int64_t) {
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset, [&](Op op, const std::string& file, int64_t, int64_t) {
                 if (op == Op::write && Journal_Being_Made(file, heat) && !checked) {
                     struct stat st {};
                     checked = lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == Owner &&
@@ -443,23 +441,63 @@ TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_w
             return 4;
         });
         EXPECT_EQ(Exit_Code(owner), 128 + SIGKILL);
+        // One program opens the heat twice, each time torn by a rewrite cut inside its record; the second time
+        // one more such file of the other account lies beside it.
+        Signal_pipe torn_again, planted;
         const pid_t again = Account(Owner, [&] {
             alarm(60);
-            Test_dialogs::Instance().Answer(ui::vbOK);
+            Test_dialogs::Instance().Answer(ui::vbOK);  // told once in the program's run
             cls_VideoFile_handler store;
             store.File_name(heat);
-            store.Open_RGB_File();
-            return store.Heat_result(1, 1) == 62010 ? 0 : 1;
+            for (int tear = 1;; ++tear) {
+                store.Open_RGB_File();
+                if (store.Heat_result(1, 1) != 62010) return 10 + tear;
+                store.Close_File();
+                if (tear == 2) break;
+                const pid_t cutter = fork();
+                if (cutter == 0) {
+                    Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset));
+                    store.Open_RGB_File();
+                    Stores(store, 1, 99999);
+                    _exit(1);
+                }
+                waitpid(cutter, nullptr, 0);
+                torn_again.Give();
+                if (!planted.Take()) return 3;
+            }
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            return told.size() == 1 && told[0].find("Files beside the heat have the names of its header journals but are "
+                                                    "none") != std::string::npos
+                       ? 0
+                       : 2;
         });
+        ASSERT_TRUE(torn_again.Take());
+        const pid_t one_more = Account(Other, [&] {
+            std::ofstream(heat + "-journal-junk300") << "junk";
+            return 0;
+        });
+        EXPECT_EQ(Exit_Code(one_more), 0);
+        planted.Give();
         EXPECT_EQ(Exit_Code(again), 0);
         children.clear();
-        EXPECT_EQ(beside(), files_before);
+        const std::set<std::string> after = names_beside();
+        for (const std::string& name : after) EXPECT_TRUE(expected.count(name)) << "made: " << name;
+        for (const std::string& name : expected) EXPECT_TRUE(after.count(name)) << "gone: " << name;
         EXPECT_EQ(File_Bytes(secret), std::vector<uint8_t>({'t', 'h', 'e', ' ', 'o', 'w', 'n', 'e', 'r', '\'', 's', ' ', 'o', 'w', 'n'}));
         EXPECT_EQ(File_Bytes(other_heat), other_bytes);
+        // The event log names each such file once in the program's run, and no step names more than twenty.
         const std::vector<uint8_t> log = File_Bytes(Account_Log(Owner) + "/Vantorel_eventlog.txt");
-        const std::string logged(log.begin(), log.end());
-        for (const char* name : {"-journal", "-journal-fifo", "-journal-folder", "-journal-secondname", "-journal-junk299"})
-            EXPECT_NE(logged.find("never used: " + heat + name + " (owned by"), std::string::npos) << name;
+        std::istringstream lines(std::string(log.begin(), log.end()));
+        std::map<std::string, int> named;
+        int steps = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(heat) == std::string::npos) continue;  // the other folder's
+            if (const size_t at = line.find("never used: "); at != std::string::npos) ++named[line.substr(at)];
+            if (line.find(" more files beside " + heat + " have the names of its header journals") != std::string::npos) ++steps;
+        }
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(named.size(), 2 * 20u);
+        for (const auto& [file, times] : named) EXPECT_EQ(times, 1) << file;
         std::filesystem::remove_all(folder);
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
@@ -490,6 +528,40 @@ TEST_F(Shared_heat, a_journal_has_the_heats_owner_and_permission_bits) {
         EXPECT_EQ(made.st_mode & 07777, mode);
     }
     umask(mask);
+}
+
+// A journal is made only under a name no file has, never through a link and never over another file: a
+// name that is taken (a link to a private file, another's regular file, a folder) is passed over for the
+// next one drawn.
+TEST_F(Shared_heat, a_journal_is_made_exclusively_and_never_through_a_link) {
+    const std::string secret = Path("private");
+    { std::ofstream(secret) << "private"; }
+    std::vector<std::string> tags = {"link0000link0", "file0000file0", "fold0000fold0", "free0000free0"};
+    ASSERT_EQ(symlink(secret.c_str(), (path + "-journal-" + tags[0]).c_str()), 0);
+    { std::ofstream(path + "-journal-" + tags[1]) << "another's"; }
+    std::filesystem::create_directory(path + "-journal-" + tags[2]);
+    size_t drawn = 0;
+    Header_journal::Set_Tag_Hook([&] { return tags[std::min(drawn++, tags.size() - 1)]; });
+    std::string made;
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+        if (op == Op::write && file == path && offset == 0)
+            for (const Header_journal::Found& found : Journals_Beside(path))
+                if (found.kind == Header_journal::Kind::journal) made = found.path;
+        return Fault{};
+    });
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    EXPECT_TRUE(Stores(store, 1, 62010));
+    Header_journal::Set_Tag_Hook(nullptr);
+    Binary_file::Set_Fault_Hook(nullptr);
+    EXPECT_EQ(drawn, 4u);
+    EXPECT_EQ(made, path + "-journal-" + tags[3]);
+    EXPECT_EQ(File_Bytes(secret), std::vector<uint8_t>({'p', 'r', 'i', 'v', 'a', 't', 'e'}));
+    EXPECT_EQ(File_Bytes(path + "-journal-" + tags[1]), std::vector<uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
+    EXPECT_TRUE(std::filesystem::is_symlink(path + "-journal-" + tags[0]));
+    EXPECT_FALSE(std::filesystem::exists(made));
+    EXPECT_TRUE(reports.empty());
 }
 
 // One heat under two names (a link "current.kd3" to the heat file): its journals are named after the heat
@@ -529,8 +601,8 @@ TEST_F(Shared_heat, a_heat_reached_through_a_link_keeps_one_set_of_journals) {
 }
 
 // A new heat under the name of a deleted heat whose journal another account keeps in a shared folder is
-// made as any other (no "File error!"), and that journal never speaks for it: not for the new heat, and not
-// for a file of the name left empty, which stays no heat at all.
+// made as any other (no "File error!"), and that journal never speaks for it: not for the new heat, whose
+// header proves itself, and not for a file of the name left empty, which stays no heat at all.
 TEST_F(Shared_heat, a_new_heat_beside_an_older_heats_journal_never_takes_it) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777);
@@ -576,8 +648,6 @@ TEST_F(Shared_heat, a_new_heat_beside_an_older_heats_journal_never_takes_it) {
             store.Cropped_X(W);
             store.Cropped_Y(H);
             store.Create_KD3_header();
-            // The old journal is told as another heat's at the new heat's first opening, and never used.
-            Test_dialogs::Instance().Answer(ui::vbOK);
             store.File_name(heat);
             store.Open_RGB_File();
             store.Set_JPG_Maxsize(N);
@@ -587,12 +657,7 @@ TEST_F(Shared_heat, a_new_heat_beside_an_older_heats_journal_never_takes_it) {
             reader.File_name(heat);
             reader.Open_RGB_File();
             if (!reader.File_open() || reader.Num_Frames() != 0 || reader.Heat_result(1, 1) != 0) return 2;
-            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            return told.size() == 1 && told[0].find("The header journal " + old_journal +
-                                                    " is not this heat's (it was kept for another heat of the same "
-                                                    "name); it could not be moved") != std::string::npos
-                       ? 0
-                       : 3;
+            return Test_dialogs::Instance().Shown_Prompts().empty() ? 0 : 3;
         },
         0);
     EXPECT_EQ(Exit_Code(owner), 0);
@@ -601,8 +666,9 @@ TEST_F(Shared_heat, a_new_heat_beside_an_older_heats_journal_never_takes_it) {
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
-// A journal that fails its check (a byte of it changed since it was made: lane 1's result reads 62710) is
-// cut short, whatever it holds: it is dropped, never put back, and the record beside it stays.
+// A journal that fails its check (a byte of it changed since it was made: lane 1's result reads 62710)
+// is no journal, whatever it holds: beside the header its rewrite tore it puts nothing back, and the opening
+// refuses plainly.
 TEST_F(Shared_heat, a_journal_that_fails_its_check_is_dropped_and_never_put_back) {
     {
         cls_VideoFile_handler editor;
@@ -611,25 +677,22 @@ TEST_F(Shared_heat, a_journal_that_fails_its_check_is_dropped_and_never_put_back
         editor.Heat_result(1, 1, 62010);
         ASSERT_TRUE(editor.Write_XML_Header());
     }
-    const std::vector<uint8_t> before = File_Bytes(path);
-    kd3::Header_Bytes record;
-    std::copy_n(before.begin(), kd3::Header_Length, record.begin());
-    const std::string journal = Leave_Journal(path, record);
+    const std::string journal =
+        Tear(path, Written_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 5); }), 4096 * 7);
+    const std::vector<uint8_t> torn = File_Bytes(path);
     std::vector<uint8_t> bytes = File_Bytes(journal);
     bytes[std::string(bytes.begin(), bytes.end()).find(">62010<") + 3] = '7';
     {
         std::ofstream out(journal, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+    Test_dialogs::Instance().Answer(ui::vbOK);
     cls_VideoFile_handler reader;
     reader.File_name(path);
     reader.Open_RGB_File();
-    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
-    EXPECT_EQ(reader.Num_Frames(), 10);
-    reader.Close_File();
-    EXPECT_EQ(File_Bytes(path), before);
-    EXPECT_FALSE(Journal_Left(path));
-    EXPECT_NE(Log_Text().find("Header journal incomplete, the header is as it was: " + path), std::string::npos);
+    EXPECT_FALSE(reader.File_open());
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("The header of the heat " + path + " fails its check", 0), 0u);
+    EXPECT_EQ(File_Bytes(path), torn);
     EXPECT_TRUE(reports.empty());
 }
 
@@ -707,25 +770,14 @@ TEST_F(Shared_heat, a_torn_header_with_no_journal_possible_refuses_the_store_and
     EXPECT_FALSE(Journal_Left(path));
 }
 
-// A journal of the largest sequence there is beside the heat, which cannot be removed here: the next
-// rewrite's stamp keeps that sequence, never wrapping to 0, and the result it stores stays.
+// A record stamped with the largest sequence there is: the next rewrite's stamp keeps that sequence, never
+// wrapping to 0, and the result it stores stays.
 TEST_F(Shared_heat, a_sequence_stops_at_its_largest_value) {
-    std::vector<uint8_t> bytes = File_Bytes(path);
-    kd3::Header_Bytes record;
-    std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
-    Header_journal::Kept_Record kept;
-    kept.sequence = std::numeric_limits<uint64_t>::max();
-    kept.rewrite = 1;
-    kept.heat = kd3::Get_Stamp(record)->heat;
-    kept.record = record;
-    kept.writing = 0;
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    const std::string journal = Header_journal::Keep(Header_journal::Heat_Path(path), st, kept);
-    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-        return op == Op::remove && file == journal ? Fault{0, EPERM} : Fault{};
-    });
-    Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays
+    kd3::Header_Bytes record = Record_Of(path);
+    kd3::Rewrite_Stamp stamp = *kd3::Get_Stamp(record);
+    stamp.sequence = std::numeric_limits<uint64_t>::max();
+    ASSERT_TRUE(kd3::Put_Stamp(record, stamp));
+    Put_Record(path, record);
     {
         cls_VideoFile_handler store;
         store.File_name(path);
@@ -733,39 +785,30 @@ TEST_F(Shared_heat, a_sequence_stops_at_its_largest_value) {
         store.Heat_result(1, 1, 62010);
         EXPECT_TRUE(store.Write_XML_Header());
     }
-    Binary_file::Set_Fault_Hook(nullptr);
-    bytes = File_Bytes(path);
-    std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
+    record = Record_Of(path);
     ASSERT_TRUE(kd3::Get_Stamp(record));
     EXPECT_EQ(kd3::Get_Stamp(record)->sequence, std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(kd3::Get_Stamp(record)->heat, stamp.heat);
     cls_VideoFile_handler reader;
     reader.File_name(path);
     reader.Open_RGB_File();
     EXPECT_EQ(reader.Heat_result(1, 1), 62010);
-    reader.Close_File();
-    EXPECT_FALSE(Journal_Left(path));
 }
 
-// A folder whose files cannot be listed (its account may make files there but not read the folder): a
-// journal made there could never be found again, so none is made, not even by a store that lists no folder
-// because its record is still its own. Every result is stored, and the operator is told once.
+// A folder whose files cannot be listed (its account may make files there but not read the folder): a journal
+// made there can neither be made durable with its folder nor ever be found again, so none stays. Every
+// result is stored, and the operator is told once.
 TEST_F(Shared_heat, a_folder_that_cannot_be_listed_takes_no_journal_it_could_not_find) {
     if (geteuid() != 0) GTEST_SKIP() << "a user id of its own needs the tests to run as root";
     const std::string heat = Shared_Heat(0333);
     const pid_t owner = Account(Owner, [&] {
-        int journals = 0;
-        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            if (op == Op::open_for_writing && file != heat) ++journals;
-            return Fault{};
-        });
         Test_dialogs::Instance().Answer(ui::vbOK);
         cls_VideoFile_handler store;
         store.File_name(heat);
         store.Open_RGB_File();
         if (!Stores(store, 1, 62010) || !Stores(store, 2, 61230)) return 1;
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-        if (told.size() != 1 || told[0].rfind("The header journal cannot be made in the folder ", 0) != 0) return 2;
-        return journals;
+        return told.size() == 1 && told[0].rfind("The header journal cannot be made in the folder ", 0) == 0 ? 0 : 2;
     });
     EXPECT_EQ(Exit_Code(owner), 0);
     children.clear();

@@ -63,9 +63,8 @@ TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_r
 }
 
 // A program that only opens the heat while another is inside its rewrite waits for it: the journal is
-// that program's, not one of a rewrite cut short. Only when that program is gone (killed inside its
-// rewrite) is the journal dealt with: a record its rewrite wrote whole stays, and the heat is whole
-// either way.
+// that program's, not one of a rewrite cut short. A program killed there leaves a header that proves itself
+// whole, as it was or as it wrote it, and its journal is never looked at.
 TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone) {
     struct Case {
         const char* name;
@@ -101,7 +100,9 @@ TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone)
         EXPECT_EQ(Exit_Code(writer), c.killed ? 128 + SIGKILL : 0);
         EXPECT_EQ(Exit_Code(opener), 0);
         children.clear();
-        EXPECT_FALSE(Journal_Left(path));
+        // A killed program's journal beside a header that proves itself whole is spent and never looked at.
+        EXPECT_EQ(Journal_Left(path), c.killed);
+        for (const Header_journal::Found& found : Journals_Beside(path)) std::filesystem::remove(found.path);
         EXPECT_EQ(Stored_Comment(), c.writer_stores ? comment : before);
         if (c.writer_stores) {
             // Back as it was for the next case.
@@ -258,23 +259,26 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
     const auto no_lock = [&](Op op, const std::string& file, int64_t, int64_t) {
         return op == Op::lock && file == path ? Fault{0, ENOLCK} : Fault{};
     };
-    // Another program, where every lock is refused, opens the heat and then does `then` (its exit code).
-    const auto program_without_lock = [&](const std::function<int(cls_VideoFile_handler&)>& then) {
-        return Program([&] {
+    // Another program, where every lock is refused, opens the heat and then does `then` (its exit code);
+    // `boxes` is what it is told: that the folder keeps no locks, and that the heat is read from a journal.
+    const auto program_without_lock = [&](const std::function<int(cls_VideoFile_handler&)>& then, int boxes = 1) {
+        return Program([&, boxes] {
             Binary_file::Set_Fault_Hook(no_lock);
-            Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+            for (int box = 0; box < boxes; ++box) Test_dialogs::Instance().Answer(ui::vbOK);
             cls_VideoFile_handler review;
             review.File_name(path);
             review.Open_RGB_File();
             return then(review);
         });
     };
-    // Another program opens the heat: 0 when it read the heat whole with `comment`.
-    const auto open_elsewhere = [&](const std::string& comment) {
+    // Another program opens the heat: 0 when it read the heat whole with `comment`, and was told what it
+    // had to be.
+    const auto open_elsewhere = [&](const std::string& comment, int boxes = 1) {
         const pid_t opener = program_without_lock([&](cls_VideoFile_handler& review) {
             const bool whole = review.File_open() && review.Num_Frames() == 10;
-            return whole && review.Header().File_comment1() == comment ? 0 : 1;
-        });
+            const bool told = static_cast<int>(Test_dialogs::Instance().Shown_Prompts().size()) == boxes;
+            return whole && told && review.Header().File_comment1() == comment ? 0 : 1;
+        }, boxes);
         const int code = Exit_Code(opener);
         children.pop_back();
         return code;
@@ -299,14 +303,14 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
         const std::string before = Stored_Comment();
         Kill_Writer("never stored", Cut::inside_the_write, ENOLCK);
         const std::vector<uint8_t> torn = File_Bytes(path);
-        EXPECT_EQ(open_elsewhere(before), 0);
+        EXPECT_EQ(open_elsewhere(before, 2), 0);  // read from the journal, which must stay
         EXPECT_EQ(File_Bytes(path), torn);
         EXPECT_TRUE(Journal_Left(path));
         // The next store, still without the lock, goes onto the journal's header and ends the journal.
         const pid_t store = program_without_lock([](cls_VideoFile_handler& review) {
             review.Header().File_comment1("stored after the torn write");
             return review.Write_XML_Header() ? 0 : 1;
-        });
+        }, 2);
         EXPECT_EQ(Exit_Code(store), 0);
         children.clear();
         EXPECT_FALSE(Journal_Left(path));
@@ -316,9 +320,10 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
 }
 
 // A journal its finder cannot remove (another account's, in a shared folder with the sticky bit) is never
-// put back over a newer header: the opening and every store go on, the operator is told once, plainly,
-// which journal stays and why, each result acknowledged is stored, and the next opening that may remove
-// the journal finds the newer header and removes it.
+// put back over a newer header. Where it put a torn header back, the opening says so and that the journal
+// stays and may be deleted, once; every store goes on, each result acknowledged is stored, and the next
+// step of the program that may remove it ends it. Beside a header that proves itself whole the journal of a
+// killed program is never looked at: nothing is said, and it stays, spent.
 TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_newer_header) {
     struct Case {
         const char* name;
@@ -334,6 +339,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         SCOPED_TRACE(c.name);
         const std::string before = Stored_Comment(), writers = std::string("the killed program's, ") + c.name,
                           mine = std::string("stored here, ") + c.name;
+        const bool restores = c.cut == Cut::inside_the_write;
         cls_VideoFile_handler store;
         store.File_name(path);
         if (c.open_before) store.Open_RGB_File();
@@ -343,7 +349,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
             return op == Op::remove && file == journal ? Fault{0, EPERM} : Fault{};
         });
         if (!c.open_before) {
-            Test_dialogs::Instance().Answer(ui::vbOK);  // the journal stays
+            if (restores) Test_dialogs::Instance().Answer(ui::vbOK);  // put back, and the journal stays
             store.Open_RGB_File();
             ASSERT_TRUE(store.File_open());
             EXPECT_EQ(store.Num_Frames(), 10);
@@ -356,36 +362,30 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         store.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_TRUE(reports.empty());
-        if (c.open_before) {
-            // The killed program never changed the record this store read: its journal holds that very record,
-            // so the stores need not look for it, and the next opening ends it.
-            EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
-            EXPECT_TRUE(std::filesystem::exists(journal));
-        } else {
+        if (restores) {
             ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-            const std::string stays = "The header journal " + journal + " (owned by " + fs::Account_Name(geteuid()) +
-                                      ") cannot be removed (Permission denied: " + journal +
-                                      " (Operation not permitted)). The heat's header is whole without it, and it is never "
-                                      "used again; it may be deleted.";
-            // An opening that put the header back says so.
             EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
-                      "The heat " + path + ":\r\n" +
-                          (c.cut == Cut::inside_the_write ? "The heat's header was put back from its journal " + journal +
-                                                                ": a rewrite of it was cut short.\r\n"
-                                                          : std::string()) +
-                          stays);
+                      "The heat " + path + ":\r\nThe heat's header was put back from its journal " + journal +
+                          ": a rewrite of it was cut short.\r\nThe header journal " + journal + " (owned by " +
+                          fs::Account_Name(geteuid()) + ") cannot be removed (Permission denied: " + journal +
+                          " (Operation not permitted)). The heat's header is whole without it, and it is never used "
+                          "again; it may be deleted.");
             EXPECT_NE(Log_Text().find("The header journal " + journal + " cannot be removed ("), std::string::npos);
+        } else {
+            EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
         }
         Test_dialogs::Instance().Reset();
         EXPECT_TRUE(Journal_Left(path));
-        // An opening that may remove it: the newer header stays, and so does every frame.
+        // The next opening of this program, which may remove it now: the newer header stays, and so does every
+        // frame; the journal this program could not remove before goes.
         cls_VideoFile_handler reader;
         reader.File_name(path);
         reader.Open_RGB_File();
         EXPECT_EQ(reader.Header().File_comment1(), mine + ", again");
         EXPECT_EQ(reader.Num_Frames(), 10);
         reader.Close_File();
-        EXPECT_FALSE(Journal_Left(path));
+        EXPECT_EQ(Journal_Left(path), !restores);
+        std::filesystem::remove(journal);
     }
 }
 
@@ -424,10 +424,8 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     {
         SCOPED_TRACE("an opening that restores a journal");
         Module_Vantorel::AppData_Folder = log_folder;
-        const std::vector<uint8_t> bytes = File_Bytes(path);
-        kd3::Header_Bytes record;
-        std::copy_n(bytes.begin(), kd3::Header_Length, record.begin());
-        Leave_Journal(path, record);
+        const kd3::Header_Bytes record = Record_Of(path);
+        Tear(path, Rewritten(record, Text_Of(record) + " "), 4096 * 7);
         log_fails("opening");
         expect_boxes(1);
         cls_VideoFile_handler review;
@@ -570,10 +568,11 @@ TEST_F(Shared_heat, a_closed_stores_write_keeps_what_another_program_stored) {
 // A shared heat folder (world-writable, with the sticky bit: only a file's owner may replace or remove
 // it) used by two accounts, each a real process under its own user id. The first is killed after its
 // record write, before its journal went: that journal, another account's to the second, can be neither
-// written over nor removed there. The second stores two results under a journal of its own, which stays
-// as the newest, and is then cut inside its next record write: every acknowledged result reads back.
-// Where the second can make no journal at all (a full disk), a result is refused plainly, naming the
-// journal that stays, rather than stored where a power loss could undo it.
+// written over nor removed there, and beside the whole header nobody looks at it. The second stores two
+// results, and where it can make no journal at all (a full disk) a result is refused plainly, naming the
+// journal that stays, rather than stored where a power loss could undo it. Its next store is cut inside
+// its record write: the first account's opening puts the second's last header back from the second's
+// journal, says so and that that journal stays, and every acknowledged result reads back.
 TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_results) {
     if (geteuid() != 0) GTEST_SKIP() << "two user ids need the tests to run as root";
     const std::string heat = Shared_Heat(01777);
@@ -609,13 +608,12 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     EXPECT_EQ(Journals_Beside(heat)[0].owner, First);
 
     const pid_t second = account(Second, [&] {
-        Test_dialogs::Instance().Answer(ui::vbOK);  // the other account's journal stays
         cls_VideoFile_handler store;
         store.File_name(heat);
         store.Open_RGB_File();
         if (store.Heat_result(1, 1) != 62010 || store.Heat_result(1, 2) != 61230) return 1;
         if (!store_result(store, 3, 60000) || !store_result(store, 4, 59000)) return 2;
-        if (Test_dialogs::Instance().Shown_Prompts().size() != 1) return 3;
+        if (!Test_dialogs::Instance().Shown_Prompts().empty()) return 3;
         // No journal can be made: the result is refused, naming the journal that would stay.
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
             return op == Op::write && Journal_Being_Made(file, heat) ? Fault{0, ENOSPC} : Fault{};
@@ -628,8 +626,8 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
             !told.ends_with("; nothing is stored in it."))
             return 5;
         store.Heat_result(1, 5, 0);
-        // The next store is cut inside its record write.
-        Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, 4096));
+        // The next store is cut inside its record write, after its text and before its stamp.
+        Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset));
         store_result(store, 6, 57000);
         return 6;
     });
@@ -638,19 +636,17 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     for (const Header_journal::Found& found : Journals_Beside(heat))
         if (found.owner == Second) newest = found.path;
     ASSERT_FALSE(newest.empty());
-    // The first account opens the heat again: the newest journal, the other account's, says the record is
-    // whole (the cut left its first page as it was); the first account's own spent journal goes, the other
-    // account's stays and may be deleted.
     const pid_t again = account(First, [&] {
         Test_dialogs::Instance().Answer(ui::vbOK);
         cls_VideoFile_handler store;
         store.File_name(heat);
         store.Open_RGB_File();
-        if (store.Heat_result(1, 3) != 60000 || store.Heat_result(1, 4) != 59000) return 1;
+        if (store.Heat_result(1, 3) != 60000 || store.Heat_result(1, 4) != 59000 || store.Heat_result(1, 6) != 0) return 1;
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
         return told.size() == 1 &&
-                       told[0] == "The heat " + heat + ":\r\nThe header journal " + newest +
-                                      " (owned by " + fs::Account_Name(Second) + ") cannot be removed (Permission denied: " + newest +
+                       told[0] == "The heat " + heat + ":\r\nThe heat's header was put back from its journal " + newest +
+                                      ": a rewrite of it was cut short.\r\nThe header journal " + newest + " (owned by " +
+                                      fs::Account_Name(Second) + ") cannot be removed (Permission denied: " + newest +
                                       " (Operation not permitted)). The heat's header is whole without it, and it is "
                                       "never used again; it may be deleted." &&
                        !std::filesystem::exists(journal)
@@ -670,8 +666,9 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     EXPECT_EQ(reader.Heat_result(1, 3), 60000);
     EXPECT_EQ(reader.Heat_result(1, 4), 59000);
     EXPECT_EQ(reader.Heat_result(1, 5), 0);
+    EXPECT_EQ(reader.Heat_result(1, 6), 0);
     reader.Close_File();
-    EXPECT_FALSE(Journal_Left(heat));
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
@@ -748,10 +745,10 @@ TEST_F(Shared_heat, without_locks_a_consoles_write_keeps_a_result_stored_while_i
 
 // A spent journal that cannot be removed or replaced here (another account's, in a shared folder with the
 // sticky bit) is never the header a rewrite goes back to: each rewrite makes a journal of its own over the
-// record it replaces, and the newest journal says which record is whole. So two results stored beside
-// such a journal survive a rewrite torn by an I/O error that cannot put the record back, and a segment's
-// end writes its counts onto the header as the file holds it, with what another program stored during
-// the segment, not onto the spent journal's.
+// record it replaces. So two results stored beside such a journal survive a rewrite torn by an I/O error
+// that cannot put the record back, and a segment's end writes its counts onto the header as the file holds
+// it, with what another program stored during the segment, not onto the spent journal's. Beside the whole
+// header nothing is said of it.
 TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goes_back_to) {
     std::string journal;
     const auto others_journal = [&journal](Op op, const std::string& file) {
@@ -767,7 +764,6 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
             if (tear && op == Op::write && file == path && offset == 0) return Fault{4096, EIO};
             return Fault{};
         });
-        Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays, told once
         cls_VideoFile_handler store;
         store.File_name(path);
         store.Open_RGB_File();
@@ -780,8 +776,7 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
         EXPECT_NE(Error_Of([&] { store.Write_KD3_header(); }), 0);
         store.Close_File();
         Binary_file::Set_Fault_Hook(nullptr);
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
-        Test_dialogs::Instance().Reset();
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
         cls_VideoFile_handler reader;
         reader.File_name(path);
         reader.Open_RGB_File();
@@ -799,11 +794,9 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
             return others_journal(op, file) ? Fault{0, EPERM} : Fault{};
         });
-        Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays, told once
         Signal_pipe other_go;
         const pid_t other = Program([&] {
             if (!other_go.Take()) return 97;
-            Test_dialogs::Instance().Answer(ui::vbOK);  // the journal that stays, told to that program too
             cls_VideoFile_handler review;
             review.File_name(path);
             review.Open_RGB_File();
@@ -834,7 +827,7 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
         EXPECT_EQ(reader.Num_Frames(), 12);
         EXPECT_EQ(reader.Header().File_comment1(), "killed again");
         reader.Close_File();
-        EXPECT_FALSE(Journal_Left(path));
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -142,17 +143,21 @@ protected:
         Module_Vantorel::Is_Compiled = false;
         Module_Vantorel::Frame_Read_Failed = false;
         Module_Vantorel::AppData_Folder = Test_folder();
+        // A program held by the test for as long as the test takes is waited for, however busy the machine.
+        Binary_file::Set_Lock_Wait(std::chrono::hours(1));
         vb::Set_Error_Reporter([this](const std::string& description, int32_t number, int32_t, const std::string& location,
                                       const std::string& extra) { reports.push_back({number, location, description, extra}); });
     }
     void TearDown() override {
         Binary_file::Set_Fault_Hook(nullptr);
+        Binary_file::Set_Lock_Wait(Default_Lock_Wait);
         vb::Set_Error_Reporter(nullptr);
         Module_Vantorel::Is_Compiled = false;
         Module_Vantorel::Frame_Read_Failed = false;
     }
     std::string Path(const std::string& name) const { return Test_folder() + "/" + name; }
 
+    const std::chrono::milliseconds Default_Lock_Wait = Binary_file::Longest_Lock_Wait();
     struct Report {
         int32_t number;
         std::string location;

@@ -1,7 +1,8 @@
 #pragma once
 // A heat's header journals as a test sees them: where a rewrite makes one (for a test that makes the disk
-// refuse it), which files lie beside the heat under a journal's name, and one left as a rewrite cut short
-// before its new record reached the file would leave it.
+// refuse it), which files lie beside the heat under a journal's name, and a rewrite cut short as a power
+// cut leaves it: its journal beside the heat and the record torn after any number of its bytes.
+#include "platform/fs/File_system.h"
 #include "store/Header_journal.h"
 #include "store/Kd3_format.h"
 
@@ -17,7 +18,7 @@ inline bool Journal_Being_Made(const std::string& file, const std::string& heat)
     return Header_journal::Names_Journal(Header_journal::Heat_Path(heat), file);
 }
 
-// The files beside the heat under a journal name of it, whole journals last, oldest first.
+// The files beside the heat under a journal name of it.
 inline std::vector<Header_journal::Found> Journals_Beside(const std::string& heat) {
     struct stat st {};
     ::stat(heat.c_str(), &st);
@@ -26,21 +27,55 @@ inline std::vector<Header_journal::Found> Journals_Beside(const std::string& hea
 
 inline bool Journal_Left(const std::string& heat) { return !Journals_Beside(heat).empty(); }
 
-// The journal a rewrite of the heat's `record` leaves when it is cut short before its new record reached
-// the file: the rewrite after the one that stamped `record`, of the heat the heat file's stamp names (or
-// `heat_number`), and the check of what it was writing names a record nobody wrote. Answers its path.
-inline std::string Leave_Journal(const std::string& heat, const kd3::Header_Bytes& record,
-                                 std::optional<uint64_t> heat_number = std::nullopt) {
+// The header record the heat file holds.
+inline kd3::Header_Bytes Record_Of(const std::string& heat) {
+    kd3::Header_Bytes record{};
+    if (std::ifstream in(heat, std::ios::binary); in) in.read(reinterpret_cast<char*>(record.data()), kd3::Header_Length);
+    return record;
+}
+
+// The record's bytes put back in the heat file as they are.
+inline void Put_Record(const std::string& heat, const kd3::Header_Bytes& record) {
+    std::fstream out(heat, std::ios::binary | std::ios::in | std::ios::out);
+    out.write(reinterpret_cast<const char*>(record.data()), kd3::Header_Length);
+}
+
+// A header record the test changed in place, as a program that writes the whole record with its check leaves
+// it: its check made again, so that it proves itself whole with the change.
+inline void Check_Again(const std::string& heat) {
+    kd3::Header_Bytes record = Record_Of(heat);
+    const uint8_t* at = record.data() + kd3::Stamp_Offset;
+    kd3::Put_Stamp(record, {fs::Get_LE64(at + 4), fs::Get_LE64(at + 12), fs::Get_LE64(at + 20)});
+    Put_Record(heat, record);
+}
+
+// The record a rewrite of the heat's record `kept` writes with the header text `text`: stamped as the next
+// rewrite of that heat, with a rewrite number of its own.
+inline kd3::Header_Bytes Rewritten(const kd3::Header_Bytes& kept, const std::string& text) {
+    kd3::Header_Bytes record;
+    kd3::Put_File_Header(record, text);
+    const std::optional<kd3::Rewrite_Stamp> last = kd3::Get_Stamp(kept);
+    kd3::Put_Stamp(record, {last ? last->heat : fs::Random_64(), last ? last->sequence + 1 : 1, fs::Random_64()});
+    return record;
+}
+
+// The header text of a record, as the file holds it.
+inline std::string Text_Of(const kd3::Header_Bytes& record) { return kd3::Get_File_Header(record).XML_Text; }
+
+// The journal a rewrite of the heat from `kept` to `written` makes, as the store makes it. Answers its path.
+inline std::string Leave_Journal(const std::string& heat, const kd3::Header_Bytes& kept, const kd3::Header_Bytes& written) {
     struct stat st {};
     ::stat(heat.c_str(), &st);
-    kd3::Header_Bytes file{};
-    if (std::ifstream in(heat, std::ios::binary); in) in.read(reinterpret_cast<char*>(file.data()), kd3::Header_Length);
-    const std::optional<kd3::Rewrite_Stamp> file_stamp = kd3::Get_Stamp(file), stamp = kd3::Get_Stamp(record);
-    Header_journal::Kept_Record kept;
-    kept.sequence = stamp ? stamp->sequence + 1 : 1;
-    kept.heat = heat_number ? *heat_number : file_stamp ? file_stamp->heat : stamp ? stamp->heat : 1;
-    kept.rewrite = 7;
-    kept.record = record;
-    kept.writing = 0;
-    return Header_journal::Keep(Header_journal::Heat_Path(heat), st, kept);
+    return Header_journal::Keep(Header_journal::Heat_Path(heat), st, kept, written);
+}
+
+// A rewrite of the heat's record to `written` cut short once its first `bytes` reached the file, as a power
+// cut or a kill leaves it: its journal beside the heat, and the record torn there. Answers the journal's path.
+inline std::string Tear(const std::string& heat, const kd3::Header_Bytes& written, int64_t bytes) {
+    const kd3::Header_Bytes kept = Record_Of(heat);
+    const std::string journal = Leave_Journal(heat, kept, written);
+    kd3::Header_Bytes torn = kept;
+    std::copy_n(written.begin(), bytes, torn.begin());
+    Put_Record(heat, torn);
+    return journal;
 }

@@ -1,0 +1,120 @@
+#include "Header_verdict.h"
+
+#include "platform/fs/File_system.h"
+
+#include <algorithm>
+
+namespace Header_verdict {
+
+namespace {
+
+enum class Says { whole, torn, spent, doubtful };
+
+std::span<const uint8_t> Stamp_Bytes(const kd3::Header_Bytes& record) {
+    return std::span(record.data() + kd3::Stamp_Offset, kd3::Stamp_Length);
+}
+
+// An earlier build's journal keeps only the old record, so only the record's stamp bytes, which lie in one
+// sector and one page, tell whose last page the record holds.
+Says Earlier(const kd3::Header_Bytes& record, const Header_journal::Kept_Record& journal) {
+    if (record == journal.record) return Says::whole;  // its rewrite never changed the record
+    if (journal.writing && fs::Check_64(record) == *journal.writing) return Says::whole;  // it wrote it whole
+    const bool kept_stamped = kd3::Has_Stamp_Magic(journal.record);
+    const auto bytes = Stamp_Bytes(record), kept = Stamp_Bytes(journal.record);
+    // The last page is the kept record's, so the rewrite changed only pages before it.
+    if (kept_stamped && std::equal(bytes.begin(), bytes.end(), kept.begin())) return Says::torn;
+    // The last page is the one the rewrite wrote.
+    if (journal.format == Header_journal::Format::earlier && kd3::Get_Earlier_Stamp(record) == journal.stamp)
+        return Says::torn;
+    // The last page is a stamping rewrite's, neither the kept record's nor (it stamped its own) this one's.
+    if (kd3::Has_Stamp_Magic(record)) return Says::spent;
+    // The rewrite stamped what it wrote unless its text filled the stamp's bytes, and the kept record has
+    // a stamp: a last page with no text there is neither's.
+    if (journal.format == Header_journal::Format::earlier && kept_stamped && bytes.front() == 0) return Says::spent;
+    return Says::doubtful;
+}
+
+}  // namespace
+
+bool Torn_Between(const kd3::Header_Bytes& record, const kd3::Header_Bytes& kept,
+                  std::span<const kd3::Header_Bytes* const> written) {
+    if (record == kept) return false;
+    for (size_t i = 0; i < record.size(); ++i) {
+        const uint8_t byte = record[i];
+        if (byte == kept[i]) continue;
+        if (std::none_of(written.begin(), written.end(), [&](const kd3::Header_Bytes* w) { return (*w)[i] == byte; }))
+            return false;
+    }
+    return true;
+}
+
+Verdict Judge(const kd3::Header_Bytes& record, std::span<const Header_journal::Kept_Record* const> journals) {
+    Verdict verdict;
+    std::vector<const Header_journal::Kept_Record*> torn, vouch;
+    // This build's journals, a family for each record kept: rewrites of one record (programs on a folder
+    // without locks) may each have left pages.
+    std::vector<const Header_journal::Kept_Record*> current;
+    for (const Header_journal::Kept_Record* journal : journals) {
+        if (!kd3::Is_Header_Record(journal->record)) continue;  // it keeps nothing that could go back
+        if (journal->format == Header_journal::Format::current) {
+            current.push_back(journal);
+            continue;
+        }
+        switch (Earlier(record, *journal)) {
+        case Says::whole: vouch.push_back(journal); break;
+        case Says::torn: torn.push_back(journal); break;
+        case Says::spent: break;
+        case Says::doubtful: verdict.doubtful.push_back(journal); break;
+        }
+    }
+    // A journal whose record was written whole, for another rewrite began from it, is spent: its program
+    // was gone before it could end it.
+    std::erase_if(current, [&](const Header_journal::Kept_Record* journal) {
+        return std::any_of(current.begin(), current.end(), [&](const Header_journal::Kept_Record* next) {
+            return next != journal && *journal->written == next->record;
+        });
+    });
+    for (size_t i = 0; i < current.size(); ++i) {
+        const kd3::Header_Bytes& kept = current[i]->record;
+        if (std::any_of(current.begin(), current.begin() + static_cast<ptrdiff_t>(i),
+                        [&](const Header_journal::Kept_Record* before) { return before->record == kept; }))
+            continue;  // that family is judged already
+        std::vector<const kd3::Header_Bytes*> written;
+        for (const Header_journal::Kept_Record* journal : current)
+            if (journal->record == kept) written.push_back(journal->written.get());
+        if (record == kept) vouch.push_back(current[i]);
+        else if (Torn_Between(record, kept, written)) torn.push_back(current[i]);
+    }
+    const bool one_story = std::all_of(torn.begin(), torn.end(), [&](const Header_journal::Kept_Record* journal) {
+        return journal->record == torn.front()->record;
+    });
+    const bool vouched_by_current = std::any_of(vouch.begin(), vouch.end(), [](const Header_journal::Kept_Record* j) {
+        return j->format == Header_journal::Format::current;
+    });
+    if (!torn.empty() && (!one_story || !vouch.empty())) {
+        // Two journals tell of two writes that cannot both have torn it, or one keeps it as whole.
+        verdict.kind = Kind::doubtful;
+        verdict.doubtful = torn;
+        verdict.doubtful.insert(verdict.doubtful.end(), vouch.begin(), vouch.end());
+        return verdict;
+    }
+    if (!torn.empty()) {
+        verdict.kind = Kind::torn;
+        verdict.journal = torn.front();
+        verdict.doubtful.clear();
+        return verdict;
+    }
+    // This build kept the very record in a journal: it was judged whole then, and nothing has written it since.
+    if (vouched_by_current) verdict.doubtful.clear();
+    if (!verdict.doubtful.empty()) {
+        verdict.kind = Kind::doubtful;
+        return verdict;
+    }
+    // A record carrying this build's stamp is one of its rewrites': one that fails its check is torn.
+    const bool stamped = std::string_view(reinterpret_cast<const char*>(record.data()) + kd3::Stamp_Offset, 4) == kd3::Stamp_Magic;
+    verdict.kind = stamped && !kd3::Get_Stamp(record) ? Kind::unexplained : Kind::whole;
+    verdict.vouched = verdict.kind == Kind::whole && !vouch.empty();
+    return verdict;
+}
+
+}  // namespace Header_verdict

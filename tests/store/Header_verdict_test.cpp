@@ -1,0 +1,211 @@
+// The verdict on a header record that does not prove itself whole, from the bytes of the record and of the
+// journals beside it: whatever order a cut write's pages reached the disk in, its journal puts it back; a
+// byte no rewrite wrote leaves it unexplained; and journals of earlier builds speak only where the record's
+// stamp bytes tell whose last page it holds.
+#include "store/Header_verdict.h"
+
+#include "platform/fs/File_system.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = Header_verdict::Kind;
+using Format = Header_journal::Format;
+
+constexpr int64_t Page = 4096;
+
+// A header record of `text` padded to `length` characters, with this build's stamp where `stamp`.
+kd3::Header_Bytes Record(char fill, size_t length = 20000, bool stamp = true) {
+    kd3::Header_Bytes record;
+    kd3::Put_File_Header(record, "<h>" + std::string(length, fill) + "</h>");
+    if (stamp) kd3::Put_Stamp(record, {7, fs::Random_64(), fs::Random_64()});
+    return record;
+}
+
+// `into` with the bytes of `from` in [begin, end).
+kd3::Header_Bytes With(kd3::Header_Bytes into, const kd3::Header_Bytes& from, int64_t begin, int64_t end) {
+    std::copy(from.begin() + begin, from.begin() + end, into.begin() + begin);
+    return into;
+}
+
+Header_journal::Kept_Record Current(const kd3::Header_Bytes& kept, const kd3::Header_Bytes& written, const std::string& path) {
+    Header_journal::Kept_Record journal;
+    journal.path = path;
+    journal.record = kept;
+    journal.written = std::make_unique<kd3::Header_Bytes>(written);
+    return journal;
+}
+
+// The stamp an earlier build wrote ("KDS1", a check of its own 28 bytes), or none.
+kd3::Header_Bytes Earlier_Stamped(kd3::Header_Bytes record, const kd3::Rewrite_Stamp& stamp) {
+    uint8_t* at = record.data() + kd3::Stamp_Offset;
+    std::copy_n("KDS1", 4, at);
+    fs::Put_LE64(at + 4, stamp.heat);
+    fs::Put_LE64(at + 12, stamp.sequence);
+    fs::Put_LE64(at + 20, stamp.rewrite);
+    fs::Put_LE64(at + 28, fs::Check_64(std::span<const uint8_t>(at, 28)));
+    return record;
+}
+
+Header_verdict::Verdict Judge(const kd3::Header_Bytes& record, const std::vector<const Header_journal::Kept_Record*>& journals) {
+    return Header_verdict::Judge(record, journals);
+}
+
+}  // namespace
+
+TEST(Header_verdict, A_rewrite_cut_at_any_point_in_any_order_is_put_back_by_its_journal_and_by_no_other) {
+    const kd3::Header_Bytes kept = Record('a'), written = Record('b', 20004), other = Record('c');
+    const Header_journal::Kept_Record journal = Current(kept, written, "own");
+    struct Case {
+        std::string what;
+        kd3::Header_Bytes record;
+        Kind kind;
+    };
+    std::vector<Case> cases;
+    for (int64_t page = 1; page * Page < kd3::Header_Length; ++page)
+        cases.push_back({"new up to page " + std::to_string(page), With(kept, written, 0, page * Page), Kind::torn});
+    cases.push_back({"its last page first", With(kept, written, 7 * Page, kd3::Header_Length), Kind::torn});
+    cases.push_back({"the middle pages alone", With(kept, written, 2 * Page, 5 * Page), Kind::torn});
+    cases.push_back({"cut at an odd byte", With(kept, written, 0, 12345), Kind::torn});
+    cases.push_back({"cut inside the stamp", With(kept, written, 0, kd3::Stamp_Offset + 17), Kind::torn});
+    cases.push_back({"the journal's own record: its rewrite never began", kept, Kind::whole});
+    kd3::Header_Bytes by_hand = With(kept, written, 0, 3 * Page);
+    by_hand[100] = 'x';
+    cases.push_back({"a byte no rewrite wrote", by_hand, Kind::unexplained});
+    cases.push_back({"torn by another heat's rewrite", With(other, Record('d'), 0, Page), Kind::unexplained});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(kd3::Get_Stamp(c.record) && c.kind != Kind::whole);
+        const Header_verdict::Verdict verdict = Judge(c.record, {&journal});
+        EXPECT_EQ(verdict.kind, c.kind);
+        EXPECT_EQ(verdict.journal, c.kind == Kind::torn ? &journal : nullptr);
+        if (c.kind == Kind::whole) {
+            EXPECT_TRUE(verdict.vouched);
+        }
+        // With no journal, nothing puts a torn record back, and none is taken as whole.
+        if (c.kind != Kind::whole) {
+            EXPECT_EQ(Judge(c.record, {}).kind, Kind::unexplained);
+        }
+    }
+}
+
+// Several journals: rewrites of one record by programs on a folder without locks, each of whose pages may
+// be in the record; a journal left by a program killed after its record write, whose record another
+// rewrite began from; journals of two rewrites that cannot both have torn the record.
+TEST(Header_verdict, Journals_of_one_record_are_read_together_and_a_journal_whose_record_was_written_is_spent) {
+    // Texts of one length, so that the pages of one hold the same bytes as another's where they agree.
+    const kd3::Header_Bytes k0 = Record('a'), k = Record('b'), n = Record('a');
+    const kd3::Header_Bytes n1 = Record('c'), n2 = Record('d');
+    struct Case {
+        const char* what;
+        std::vector<Header_journal::Kept_Record> journals;
+        kd3::Header_Bytes record;
+        Kind kind;
+        const char* restores;  // the journal whose record goes back
+    };
+    std::vector<Case> cases;
+    {
+        // k0 -> k written whole (its journal left), then k -> n cut: the record's first page is n's, which
+        // is k0's too.
+        std::vector<Header_journal::Kept_Record> js;
+        js.push_back(Current(k0, k, "k0 to k"));
+        js.push_back(Current(k, n, "k to n"));
+        cases.push_back({"a journal whose record another rewrite began from", std::move(js), With(k, n, 0, Page), Kind::torn, "k to n"});
+    }
+    {
+        std::vector<Header_journal::Kept_Record> js;
+        js.push_back(Current(k, n1, "first program"));
+        js.push_back(Current(k, n2, "second program"));
+        kd3::Header_Bytes both = With(With(k, n1, 0, Page), n2, 2 * Page, 3 * Page);
+        cases.push_back({"two rewrites of one record, each with pages in it", std::move(js), both, Kind::torn, "first program"});
+    }
+    {
+        // Another journal keeps the record a byte apart from k0 and says the same of the record: two records
+        // kept, and neither was written by the other's rewrite.
+        kd3::Header_Bytes k0_apart = k0;
+        k0_apart[50] = k[50];
+        std::vector<Header_journal::Kept_Record> js;
+        js.push_back(Current(k0, k, "k0 to k"));
+        js.push_back(Current(k0_apart, k, "a record apart to k"));
+        cases.push_back({"two rewrites of two records", std::move(js), With(k0, k, 0, Page), Kind::doubtful, ""});
+    }
+    {
+        const kd3::Header_Bytes torn = With(k0, k, 0, Page);
+        std::vector<Header_journal::Kept_Record> js;
+        js.push_back(Current(k0, k, "k0 to k"));
+        js.push_back(Current(torn, n1, "kept it as whole"));
+        cases.push_back({"one journal keeps the record as whole, another tore it", std::move(js), torn, Kind::doubtful, ""});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const Header_journal::Kept_Record*> journals;
+        for (const auto& j : c.journals) journals.push_back(&j);
+        const Header_verdict::Verdict verdict = Judge(c.record, journals);
+        EXPECT_EQ(verdict.kind, c.kind);
+        if (c.kind == Kind::torn) {
+            ASSERT_NE(verdict.journal, nullptr);
+            EXPECT_EQ(verdict.journal->path, c.restores);
+        }
+    }
+}
+
+// Journals of earlier builds keep only the old record: the record's stamp bytes, which one page holds, say
+// whose last page it is; where they cannot, the verdict is that it cannot tell.
+TEST(Header_verdict, An_earlier_builds_journal_speaks_only_where_the_records_stamp_bytes_tell) {
+    const kd3::Rewrite_Stamp old_stamp{9, 4, 111}, new_stamp{9, 5, 222};
+    const kd3::Header_Bytes kept = Earlier_Stamped(Record('a', 20000, false), old_stamp);
+    const kd3::Header_Bytes written = Earlier_Stamped(Record('b', 20004, false), new_stamp);
+    const kd3::Header_Bytes unstamped_kept = Record('a', 20000, false);
+    const kd3::Header_Bytes later_unstamped = Record('e', 20008, false);
+    const auto earlier = [](Format format, const kd3::Header_Bytes& k, std::optional<uint64_t> writing,
+                            kd3::Rewrite_Stamp stamp = {}) {
+        Header_journal::Kept_Record journal;
+        journal.path = "earlier";
+        journal.format = format;
+        journal.record = k;
+        journal.writing = writing;
+        journal.stamp = stamp;
+        return journal;
+    };
+    struct Case {
+        const char* what;
+        Header_journal::Kept_Record journal;
+        kd3::Header_Bytes record;
+        Kind kind;
+    };
+    Case cases[] = {
+        {"its rewrite never began", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp), kept, Kind::whole},
+        {"its rewrite wrote the record whole", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp), written,
+         Kind::whole},
+        {"torn before the stamp's page", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp),
+         With(kept, written, 0, 3 * Page), Kind::torn},
+        {"torn after the stamp's page went first", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp),
+         With(kept, written, 7 * Page, kd3::Header_Length), Kind::torn},
+        {"the first build's journal beside a record it tore", earlier(Format::first, kept, std::nullopt),
+         With(kept, written, 0, 3 * Page), Kind::torn},
+        {"a record a build without stamps wrote later", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp),
+         later_unstamped, Kind::whole},
+        {"a record this build wrote later", earlier(Format::second, kept, fs::Check_64(written)), Record('f'), Kind::whole},
+        {"no stamp anywhere: torn or written later cannot be told",
+         earlier(Format::second, unstamped_kept, fs::Check_64(written)), later_unstamped, Kind::doubtful},
+        {"a journal that keeps no header record", earlier(Format::first, kd3::Header_Bytes{}, std::nullopt), later_unstamped,
+         Kind::whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Header_verdict::Verdict verdict = Judge(c.record, {&c.journal});
+        EXPECT_EQ(verdict.kind, c.kind);
+        if (c.kind == Kind::torn) {
+            EXPECT_EQ(verdict.journal, &c.journal);
+        }
+        if (c.kind == Kind::doubtful) {
+            EXPECT_EQ(verdict.doubtful, std::vector<const Header_journal::Kept_Record*>{&c.journal});
+        }
+    }
+}

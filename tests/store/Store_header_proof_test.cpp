@@ -1,0 +1,576 @@
+// A header record proves by itself whether it is whole, so what people and tools do to the files around a
+// heat after a rewrite was cut short (a hard-link backup, a second name, a change of mode or owner, a copy
+// keeping times, a build that writes no check sharing the folder, files left by hand, another program's
+// lock) never makes the program show a value nobody stored, nor refuse a whole header. Each account is a
+// real process under its own user id.
+#include "Shared_heat.h"
+#include "platform/fs/File_system.h"
+#include "platform/vb/Code_page.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr uid_t Owner = 1001, Other = 1002, Third = 1003;
+
+std::string Owned(uid_t uid) { return " (owned by " + fs::Account_Name(uid) + ")"; }
+
+bool Stores(cls_VideoFile_handler& store, int16_t lane, int32_t value) {
+    store.Heat_result(1, lane, value);
+    return store.Write_XML_Header();
+}
+
+// Lane 0 holds 5 and lane 1 the acknowledged 62010; a store of lane 0 = 55 (a text one longer) is then cut
+// two digits into lane 1's result, which the torn record reads as 622010.
+int64_t Acknowledge_Then_Cut_Position(const std::string& heat) {
+    cls_VideoFile_handler store;
+    store.File_name(heat);
+    store.Open_RGB_File();
+    EXPECT_TRUE(Stores(store, 0, 5) && Stores(store, 1, 62010));
+    store.Heat_result(1, 0, 55);
+    kd3::Header_Bytes record;
+    kd3::Put_File_Header(record, vb::Utf8_To_Ansi(store.Header().XML_string()));
+    const std::string text(record.begin(), record.end());
+    return static_cast<int64_t>(text.find(">62010<")) + 3;
+}
+
+// The lanes 0 and 1 the heat reads, or -1 where it does not open.
+std::pair<int32_t, int32_t> Lanes_Read(const std::string& heat) {
+    cls_VideoFile_handler reader;
+    reader.File_name(heat);
+    reader.Open_RGB_File();
+    if (!reader.File_open()) return {-1, -1};
+    return {reader.Heat_result(1, 0), reader.Heat_result(1, 1)};
+}
+
+// What an opening refused for a header it cannot prove tells, where it names the heat.
+bool Refused_For(const std::string& heat, const std::string& told) {
+    return told.rfind("The header of the heat " + heat + " fails its check", 0) == 0 && told.ends_with(" The heat is not opened.");
+}
+
+}  // namespace
+
+// After the cut, the live journal gets a second name: a hard-link copy of the folder (as snapshot tools
+// make), or another account linking it beside the heat. A whole journal of an account that may write the
+// heat puts the header back whatever its link count: the acknowledged 62010 reads back, never 622010.
+TEST_F(Shared_heat, a_journal_with_a_second_name_still_puts_the_header_back) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& journal)> second_name;
+    } cases[] = {
+        {"a hard-link copy of the folder",
+         [&](const std::string&) { ASSERT_EQ(std::system(("cp -al " + Test_folder() + " " + Test_folder() + "-backup").c_str()), 0); }},
+        {"another account links it beside the heat",
+         [&](const std::string& journal) { ASSERT_EQ(link(journal.c_str(), (path + "-journal-linked").c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t cut = Acknowledge_Then_Cut_Position(path);
+        ASSERT_EQ(Exit_Code(Cut_Writer(path, cut, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); })), 128 + SIGKILL);
+        children.clear();
+        ASSERT_EQ(Journals_Beside(path).size(), 1u);
+        const std::string journal = Journals_Beside(path)[0].path;
+        c.second_name(journal);
+        struct stat st {};
+        ASSERT_EQ(stat(journal.c_str(), &st), 0);
+        ASSERT_EQ(st.st_nlink, 2u);
+        EXPECT_EQ(Lanes_Read(path), std::make_pair(5, 62010));
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+        std::filesystem::remove(path + "-journal-linked");
+    }
+    std::filesystem::remove_all(Test_folder() + "-backup");
+    EXPECT_TRUE(reports.empty());
+}
+
+// One heat under two hard-link names: a store through one name is cut, and the heat is opened through the
+// other. In the same folder its journal is found under the first name's journal names and puts the header
+// back; from another folder, where no journal lies, the opening refuses plainly and says why. A store
+// through the second name then goes on the whole header.
+TEST_F(Shared_heat, a_heat_under_two_hard_link_names_finds_its_journal_or_says_where_it_lies) {
+    const std::string beside = Path("second-name.kd3");
+    const std::string elsewhere_folder = Path("elsewhere");
+    std::filesystem::create_directory(elsewhere_folder);
+    const std::string elsewhere = elsewhere_folder + "/third-name.kd3";
+    ASSERT_EQ(link(path.c_str(), beside.c_str()), 0);
+    ASSERT_EQ(link(path.c_str(), elsewhere.c_str()), 0);
+    const int64_t cut = Acknowledge_Then_Cut_Position(path);
+    ASSERT_EQ(Exit_Code(Cut_Writer(path, cut, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); })), 128 + SIGKILL);
+    children.clear();
+    const std::vector<uint8_t> torn = File_Bytes(path);
+
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    EXPECT_EQ(Lanes_Read(elsewhere), std::make_pair(-1, -1));
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
+    EXPECT_TRUE(Refused_For(elsewhere, told)) << told;
+    EXPECT_NE(told.find("The heat file has 3 names: open the heat under the name its results were stored under"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(File_Bytes(path), torn);
+
+    EXPECT_EQ(Lanes_Read(beside), std::make_pair(5, 62010));
+    cls_VideoFile_handler store;
+    store.File_name(beside);
+    store.Open_RGB_File();
+    EXPECT_TRUE(Stores(store, 2, 61230));
+    store.Close_File();
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_result(1, 1), 62010);
+    EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    EXPECT_TRUE(reports.empty());
+}
+
+// The heat's mode or owner changes after another account's store was cut ("the race is over"): that
+// account's journal is no longer one the program may take, so the opening refuses plainly, naming the
+// journal, its owner and why, and shows nothing of the torn header. Once the account may write the heat
+// again, the opening puts the header back.
+TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_refusal_not_a_torn_header) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& heat)> change, change_back;
+    } cases[] = {
+        {"its mode 0666 made 0644", [](const std::string& heat) { EXPECT_EQ(chmod(heat.c_str(), 0644), 0); },
+         [](const std::string& heat) { EXPECT_EQ(chmod(heat.c_str(), 0666), 0); }},
+        {"given to another owner, 0644",
+         [](const std::string& heat) { EXPECT_EQ(chown(heat.c_str(), Third, Third) | chmod(heat.c_str(), 0644), 0); },
+         [](const std::string& heat) { EXPECT_EQ(chown(heat.c_str(), Owner, Owner) | chmod(heat.c_str(), 0666), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string heat = Shared_Heat(01777, 0666, Owner);
+        const pid_t other = Account(Other, [&] {
+            const int64_t cut = Acknowledge_Then_Cut_Position(heat);
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            Stores(store, 0, 55);
+            return 1;
+        });
+        ASSERT_EQ(Exit_Code(other), 128 + SIGKILL);
+        ASSERT_EQ(Journals_Beside(heat).size(), 1u);
+        const std::string journal = Journals_Beside(heat)[0].path;
+        c.change(heat);
+        const std::vector<uint8_t> torn = File_Bytes(heat);
+        const pid_t owner = Account(Owner, [&] {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            if (Lanes_Read(heat).first != -1) return 1;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            return told.size() == 1 && Refused_For(heat, told[0]) &&
+                           told[0].find("The header journal " + journal + Owned(Other) +
+                                        " is not used: its owner may not write the heat; the program takes a journal only "
+                                        "where its owner may write the heat") != std::string::npos
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(Exit_Code(owner), 0);
+        EXPECT_EQ(File_Bytes(heat), torn);
+        c.change_back(heat);
+        const pid_t again = Account(Owner, [&] {
+            Test_dialogs::Instance().Answer(ui::vbOK);  // the other account's journal, which only it may remove
+            return Lanes_Read(heat) == std::make_pair(5, 62010) && Test_dialogs::Instance().Shown_Prompts().size() == 1 ? 0 : 1;
+        });
+        EXPECT_EQ(Exit_Code(again), 0);
+        children.clear();
+    }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// The heat's owner's journal made writable by every account (a careless copy or chmod): another account
+// that may not write the heat could have changed it, so it is never taken, whatever it holds (as written,
+// or changed by that account to put lane 1 = 99999 back). Once only the heat's writers may change it again,
+// the journal as its rewrite wrote it puts the header back.
+TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is_never_taken) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777, 0644, Owner);
+    const pid_t owner = Account(Owner, [&] {
+        const int64_t cut = Acknowledge_Then_Cut_Position(heat);
+        Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        Stores(store, 0, 55);
+        return 1;
+    });
+    ASSERT_EQ(Exit_Code(owner), 128 + SIGKILL);
+    ASSERT_EQ(Journals_Beside(heat).size(), 1u);
+    const std::string journal = Journals_Beside(heat)[0].path;
+    const std::vector<uint8_t> as_written = File_Bytes(journal);
+    ASSERT_EQ(chmod(journal.c_str(), 0666), 0);
+    const auto refused = [&](const std::string& why) {
+        const pid_t reader = Account(Owner, [&] {
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            if (Lanes_Read(heat).first != -1) return 1;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            return told.size() == 1 && Refused_For(heat, told[0]) && told[0].find(why) != std::string::npos ? 0 : 2;
+        });
+        return Exit_Code(reader);
+    };
+    EXPECT_EQ(refused("The header journal " + journal + Owned(Owner) +
+                      " is not used: accounts that may not write the heat may change it"),
+              0);
+    // The other account changes it: lane 1's result in the record it keeps, its check made again.
+    const pid_t other = Account(Other, [&] {
+        std::vector<uint8_t> bytes = File_Bytes(journal);
+        const std::string text(bytes.begin(), bytes.end());
+        std::copy_n("99999", 5, bytes.begin() + static_cast<ptrdiff_t>(text.find(">62010<") + 1));
+        fs::Put_LE64(bytes.data() + bytes.size() - 8, fs::Check_XXH3(std::span(bytes.data(), bytes.size() - 8)));
+        std::ofstream(journal, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return 0;
+    });
+    ASSERT_EQ(Exit_Code(other), 0);
+    EXPECT_EQ(refused("Only a copy of the heat file made before that write holds its header."), 0);
+    std::ofstream(journal, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(as_written.data()), static_cast<std::streamsize>(as_written.size()));
+    ASSERT_EQ(chmod(journal.c_str(), 0644), 0);
+    const pid_t again = Account(Owner, [&] { return Lanes_Read(heat) == std::make_pair(5, 62010) ? 0 : 1; });
+    EXPECT_EQ(Exit_Code(again), 0);
+    children.clear();
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// The folder is copied keeping times and owners (cp -a, a restore) while a journal of a store cut short
+// lies in it that the opening account cannot read: it is never passed over, whatever its times say. That
+// account's opening refuses plainly, naming the journal and what lets the program read it; the journal's
+// owner opens the copy and puts the header back, and then every account reads 62010.
+TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_times_is_never_passed_over) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777, 0666, Owner);
+    const pid_t other = Account(
+        Other,
+        [&] {
+            const int64_t cut = Acknowledge_Then_Cut_Position(heat);
+            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            Stores(store, 0, 55);
+            return 1;
+        },
+        077);
+    ASSERT_EQ(Exit_Code(other), 128 + SIGKILL);
+    ASSERT_EQ(chmod(Journals_Beside(heat)[0].path.c_str(), 0600), 0);
+    const std::string copy = fs::Folder_Of(heat) + "-copy";
+    ASSERT_EQ(std::system(("cp -a " + fs::Folder_Of(heat) + " " + copy).c_str()), 0);
+    const std::string copied = copy + "/shared.kd3";
+    const std::string journal = Journals_Beside(copied)[0].path;
+    const pid_t owner = Account(Owner, [&] {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (Lanes_Read(copied).first != -1) return 1;
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        return told.size() == 1 && Refused_For(copied, told[0]) &&
+                       told[0].find("The header journal " + journal + Owned(Other) + " cannot be read here (") != std::string::npos &&
+                       told[0].find("open the heat as " + fs::Account_Name(Other) + ", or let this account read the journal.") !=
+                           std::string::npos
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(Exit_Code(owner), 0);
+    const pid_t writer = Account(Other, [&] { return Lanes_Read(copied) == std::make_pair(5, 62010) ? 0 : 1; });
+    EXPECT_EQ(Exit_Code(writer), 0);
+    const pid_t after = Account(Owner, [&] { return Lanes_Read(copied) == std::make_pair(5, 62010) ? 0 : 1; });
+    EXPECT_EQ(Exit_Code(after), 0);
+    children.clear();
+    std::filesystem::remove_all(copy);
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A journal this build left (its program killed after its record write), then a store of a build that
+// writes no check into the heat (lanes 3 and 4): the journal's rewrite did not tear that record, so it
+// never undoes it; the same holds for the journal the last build left ("KDJ3", whose records carry a stamp
+// without a check of the record). Every result reads back, nothing is said, and the spent journal ends.
+TEST_F(Shared_heat, a_journal_left_before_an_earlier_builds_store_never_undoes_it) {
+    const auto earlier_builds_store = [&] {
+        // What a build without a check writes: the text with lanes 3 and 4, and no stamp. Its text is made on a
+        // copy of the heat, with no journal beside it.
+        const std::string copy = Path("copy.kd3");
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        cls_VideoFile_handler store;
+        store.File_name(copy);
+        store.Open_RGB_File();
+        store.Heat_result(1, 3, 60000);
+        store.Heat_result(1, 4, 59000);
+        kd3::Header_Bytes record;
+        kd3::Put_File_Header(record, vb::Utf8_To_Ansi(store.Header().XML_string()));
+        store.Close_File();
+        Put_Record(path, record);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> leave_journal;
+    } cases[] = {
+        {"this build's journal", [&] { Kill_Writer("stored whole, its journal left", Cut::after_the_write); }},
+        {"the last build's journal",
+         [&] {
+             // Its record carries the last build's stamp; its journal keeps the record before.
+             kd3::Header_Bytes kept = Record_Of(path), written = kept;
+             const auto stamp = [](kd3::Header_Bytes& r, uint64_t sequence) {
+                 uint8_t* at = r.data() + kd3::Stamp_Offset;
+                 std::copy_n("KDS1", 4, at);
+                 fs::Put_LE64(at + 4, 77);
+                 fs::Put_LE64(at + 12, sequence);
+                 fs::Put_LE64(at + 20, sequence * 1000);
+                 fs::Put_LE64(at + 28, fs::Check_64(std::span<const uint8_t>(at, 28)));
+             };
+             stamp(kept, 1);
+             stamp(written, 2);
+             Put_Record(path, written);
+             std::vector<uint8_t> journal{'K', 'D', 'J', '3'};
+             journal.resize(36);
+             fs::Put_LE64(journal.data() + 4, 2);
+             fs::Put_LE64(journal.data() + 12, fs::Check_64(written));
+             fs::Put_LE64(journal.data() + 20, 77);
+             fs::Put_LE64(journal.data() + 28, 2000);
+             journal.insert(journal.end(), kept.begin(), kept.end());
+             const std::string name = "shared.kd3";
+             journal.insert(journal.end(), name.begin(), name.end());
+             journal.resize(journal.size() + 8);
+             fs::Put_LE64(journal.data() + journal.size() - 8, fs::Check_64(std::span(journal.data(), journal.size() - 8)));
+             std::ofstream(path + "-journal-1001", std::ios::binary)
+                 .write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave_journal();
+        ASSERT_TRUE(Journal_Left(path));
+        earlier_builds_store();
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        ASSERT_TRUE(reader.File_open());
+        EXPECT_EQ(reader.Heat_result(1, 3), 60000);
+        EXPECT_EQ(reader.Heat_result(1, 4), 59000);
+        reader.Close_File();
+        EXPECT_FALSE(Journal_Left(path));
+    }
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    EXPECT_TRUE(reports.empty());
+}
+
+// A header text an earlier build wrote with no room for the check (over 31964 characters) opens as its
+// file holds it where no journal speaks against it; a result that keeps it that long is refused in one
+// plain message and no journal is made.
+TEST_F(Shared_heat, a_header_with_no_room_for_its_check_opens_and_refuses_a_result_plainly) {
+    cls_VideoFile_handler maker;
+    maker.File_name(path);
+    maker.Open_RGB_File();
+    maker.Header().File_comment1("x");
+    const size_t bare = vb::Utf8_To_Ansi(maker.Header().XML_string()).size() - 1;
+    maker.Header().File_comment1(std::string(31990 - bare, 'c'));
+    kd3::Header_Bytes record;
+    kd3::Put_File_Header(record, vb::Utf8_To_Ansi(maker.Header().XML_string()));
+    maker.Close_File();
+    Put_Record(path, record);
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    ASSERT_TRUE(store.File_open());
+    EXPECT_EQ(store.Header().File_comment1().size(), 31990 - bare);
+    bool journal_made = false;
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+        if (op == Op::open_for_writing && Journal_Being_Made(file, path)) journal_made = true;
+        return Fault{};
+    });
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    EXPECT_FALSE(Stores(store, 1, 62010));
+    const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+    EXPECT_EQ(told.rfind("The header of the heat " + path + " would take 319", 0), 0u) << told;
+    EXPECT_TRUE(told.ends_with(" characters, and its record holds 31964; nothing is stored in it.")) << told;
+    EXPECT_FALSE(journal_made);
+    EXPECT_EQ(Record_Of(path), record);
+    EXPECT_TRUE(reports.empty());
+}
+
+// Beside a header that proves itself whole, no file under a journal name is read or needed: a copy of a
+// journal only its owner may read, a file nobody may read, and one a killed program of root's left; every
+// account opens the heat and stores without a word.
+TEST_F(Shared_heat, a_whole_header_needs_no_file_beside_it) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777, 0666, Owner);
+    const pid_t other = Account(Other, [&] {
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (op == Op::write && file == heat && offset == 0)
+                for (const Header_journal::Found& found : Journals_Beside(heat))
+                    std::filesystem::copy_file(found.path, heat + "-journal-copybyhand");
+            return Fault{};
+        });
+        if (!Stores(store, 1, 62010)) return 1;
+        return chmod((heat + "-journal-copybyhand").c_str(), 0600) == 0 ? 0 : 2;
+    });
+    ASSERT_EQ(Exit_Code(other), 0);
+    { std::ofstream(heat + "-journal-nobody") << "x"; }
+    ASSERT_EQ(chmod((heat + "-journal-nobody").c_str(), 0), 0);
+    // A program of root's killed after its record write: its journal stays.
+    Signal_pipe inside;
+    const pid_t killed = Program([&] {
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            if (op == Op::remove && Journal_Being_Made(file, heat)) {
+                inside.Give();
+                pause();
+            }
+            return Fault{};
+        });
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        Stores(store, 5, 58000);
+        return 1;
+    });
+    ASSERT_TRUE(inside.Take());
+    kill(killed, SIGKILL);
+    ASSERT_EQ(Exit_Code(killed), 128 + SIGKILL);
+    for (const uid_t uid : {Owner, Third}) {
+        const pid_t account = Account(uid, [&] {
+            cls_VideoFile_handler store;
+            store.File_name(heat);
+            store.Open_RGB_File();
+            const bool stored = store.Heat_result(1, 1) == 62010 && Stores(store, static_cast<int16_t>(uid - 999), 60000);
+            return stored && Test_dialogs::Instance().Shown_Prompts().empty() ? 0 : 1;
+        });
+        EXPECT_EQ(Exit_Code(account), 0) << uid;
+    }
+    children.clear();
+    cls_VideoFile_handler reader;
+    reader.File_name(heat);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_result(1, 2), 60000);
+    EXPECT_EQ(reader.Heat_result(1, 4), 60000);
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// Another account that may only read the heat holds a read lock on its header for as long as it likes: the
+// owner's opening reads the heat beside it, and a store and the console's start wait a few seconds at most,
+// then are refused plainly, naming the heat; once the lock goes, the result is stored.
+TEST_F(Shared_heat, another_programs_lock_is_waited_for_a_few_seconds_at_most) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777, 0644, Owner);
+    Signal_pipe held, release;
+    const pid_t reader = Account(Other, [&] {
+        const int fd = ::open(heat.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock range {};
+        range.l_type = F_RDLCK;
+        range.l_len = kd3::Header_Length;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &range) != 0) return 1;
+        held.Give();
+        release.Take();
+        return 0;
+    });
+    ASSERT_TRUE(held.Take());
+    const pid_t owner = Account(Owner, [&] {
+        alarm(60);  // the old way waits for good
+        Binary_file::Set_Lock_Wait(std::chrono::milliseconds(200));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        if (!store.File_open() || store.Num_Frames() != 10) return 1;
+        if (Stores(store, 1, 62010)) return 2;
+        const std::string held_text = "The heat " + heat + " is held by another program, which did not give it up within a "
+                                      "few seconds; ";
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        if (told.size() != 1 || told[0] != held_text + "nothing is stored in it. Try again once that program is done with the heat.")
+            return 3;
+        store.Start_local_mill(1, 36000000);
+        store.Start_PC_mill(1, 1000000);
+        if (store.Write_Start_Header() != held_text + "the start is not recorded. Try again once that program is done with the heat.")
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(Exit_Code(owner), 0);
+    release.Give();
+    EXPECT_EQ(Exit_Code(reader), 0);
+    const pid_t later = Account(Owner, [&] {
+        cls_VideoFile_handler store;
+        store.File_name(heat);
+        store.Open_RGB_File();
+        return Stores(store, 1, 62010) ? 0 : 1;
+    });
+    EXPECT_EQ(Exit_Code(later), 0);
+    children.clear();
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// The console's new file, then its first segment, whose header write at the segment's end is cut by a
+// power loss: the heat opens with the header as it was before the segment, every frame counted again, and
+// nothing is said of its own journal, which ends.
+TEST_F(Shared_heat, a_cut_after_a_new_file_and_its_first_segment_is_put_back_without_a_word) {
+    const std::string heat = Path("new.kd3");
+    cls_VideoFile_handler maker;
+    Make_Heat_File(maker, heat, W, H, N);
+    const pid_t recorder = Program([&] {
+        Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset));
+        cls_VideoFile_handler store;
+        Append_Segment(store, heat, 1, 10, W, H);
+        return 1;
+    });
+    ASSERT_EQ(Exit_Code(recorder), 128 + SIGKILL);
+    children.clear();
+    ASSERT_TRUE(Journal_Left(heat));
+    cls_VideoFile_handler reader;
+    reader.File_name(heat);
+    reader.Open_RGB_File();
+    ASSERT_TRUE(reader.File_open());
+    EXPECT_EQ(reader.Num_Frames(), 10);
+    reader.Close_File();
+    EXPECT_FALSE(Journal_Left(heat));
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+    for (const auto& entry : std::filesystem::directory_iterator(Test_folder()))
+        EXPECT_EQ(entry.path().string().find("set-aside"), std::string::npos) << entry.path();
+    EXPECT_TRUE(reports.empty());
+}
+
+// A rewrite cut short whose pages reached the disk in any order (its last page before an earlier one, the
+// middle ones alone) is put back by its own journal, as the store made it.
+TEST_F(Shared_heat, a_rewrite_whose_pages_reached_the_disk_in_any_order_is_put_back) {
+    const kd3::Header_Bytes whole = Record_Of(path);
+    const struct {
+        const char* what;
+        int64_t from, to;  // the pages of the new record on the disk
+    } cases[] = {{"its last page alone", 7 * 4096, kd3::Header_Length}, {"its middle pages alone", 2 * 4096, 5 * 4096},
+                 {"all but its first page", 4096, kd3::Header_Length}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The store's own rewrite, its journal made, its record never written.
+        std::string journal;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (op != Op::write || file != path || offset != 0) return Fault{};
+            for (const Header_journal::Found& found : Journals_Beside(path)) journal = found.path;
+            return Fault{0, EIO};
+        });
+        {
+            cls_VideoFile_handler store;
+            store.File_name(path);
+            store.Open_RGB_File();
+            store.Heat_result(1, 3, 60000);
+            store.Header().File_comment1(std::string(20000, 'c'));
+            EXPECT_NE(Error_Of([&] { store.Write_KD3_header(); }), 0);
+        }
+        Binary_file::Set_Fault_Hook(nullptr);
+        ASSERT_FALSE(journal.empty());
+        const kd3::Header_Bytes written = *Journals_Beside(path).front().kept->written;
+        kd3::Header_Bytes torn = whole;
+        std::copy(written.begin() + c.from, written.begin() + c.to, torn.begin() + c.from);
+        Put_Record(path, torn);
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        ASSERT_TRUE(reader.File_open());
+        EXPECT_EQ(reader.Heat_result(1, 3), 0);
+        reader.Close_File();
+        EXPECT_EQ(Record_Of(path), whole);
+        EXPECT_FALSE(std::filesystem::exists(journal));
+    }
+    EXPECT_TRUE(reports.empty());
+}
