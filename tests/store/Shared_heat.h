@@ -5,6 +5,8 @@
 #include "Journal_files.h"
 #include "Ordinary_user.h"
 #include "Store_test_support.h"
+#include "platform/fs/File_system.h"
+#include "platform/vb/Code_page.h"
 #include "store/Header_journal.h"
 
 #include <cerrno>
@@ -17,6 +19,29 @@
 #include <unistd.h>
 
 inline constexpr int32_t W = 32, H = 16, N = 8000;
+// The accounts of the shared-folder tests, each a user id of its own.
+inline constexpr uid_t Owner = 1001, Other = 1002, Third = 1003;
+
+inline std::string Owned(uid_t uid) { return " (owned by " + fs::Account_Name(uid) + ")"; }
+
+inline bool Stores(cls_VideoFile_handler& store, int16_t lane, int32_t value) {
+    store.Heat_result(1, lane, value);
+    return store.Write_XML_Header();
+}
+
+// Lane 0 holds 5 and lane 1 the acknowledged 62010; answers where a store of lane 0 = 55 (a text one longer)
+// is cut two digits into lane 1's result, which the torn record then reads as 622010.
+inline int64_t Acknowledge_Then_Cut_Position(const std::string& heat) {
+    cls_VideoFile_handler store;
+    store.File_name(heat);
+    store.Open_RGB_File();
+    EXPECT_TRUE(Stores(store, 0, 5) && Stores(store, 1, 62010));
+    store.Heat_result(1, 0, 55);
+    kd3::Header_Bytes record;
+    kd3::Put_File_Header(record, vb::Utf8_To_Ansi(store.Header().XML_string()));
+    const std::string text(record.begin(), record.end());
+    return static_cast<int64_t>(text.find(">62010<")) + 3;
+}
 
 using Op = Binary_file::Operation;
 using Fault = Binary_file::Fault;
@@ -208,6 +233,26 @@ protected:
         });
     }
     std::string Account_Log(uid_t uid) const { return accounts_root + "/log-" + std::to_string(uid); }
+    // The account `uid` stores lane 0 = 5 and lane 1 = 62010 in `heat`, then lane 0 = 55, and is killed two
+    // digits into lane 1's result: its journal and the torn record stay. Answers the journal.
+    std::string Acknowledged_Then_Cut(uid_t uid, const std::string& heat, mode_t mask = 022) {
+        const pid_t account = Account(
+            uid,
+            [&] {
+                const int64_t cut = Acknowledge_Then_Cut_Position(heat);
+                Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
+                cls_VideoFile_handler store;
+                store.File_name(heat);
+                store.Open_RGB_File();
+                Stores(store, 0, 55);
+                return 1;
+            },
+            mask);
+        EXPECT_EQ(Exit_Code(account), 128 + SIGKILL);
+        const std::vector<Header_journal::Found> left = Journals_Beside(heat);
+        EXPECT_EQ(left.size(), 1u);
+        return left.empty() ? std::string() : left[0].path;
+    }
     std::string Stored_Comment() {
         cls_VideoFile_handler reader;
         reader.File_name(path);

@@ -140,6 +140,7 @@ TEST_F(Store_test, a_header_text_too_long_for_the_record_is_refused_and_the_file
         store.Header().File_comment1(std::string(length - bare, 'x'));
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_FALSE(store.Write_XML_Header());
+        ASSERT_FALSE(Test_dialogs::Instance().Shown_Prompts().empty());
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
                   "The header of the heat " + path + " would take " + std::to_string(length) +
                       " characters, and its record holds 31964; nothing is stored in it.");

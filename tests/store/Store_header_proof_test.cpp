@@ -4,37 +4,11 @@
 // lock) never makes the program show a value nobody stored, nor refuse a whole header. Each account is a
 // real process under its own user id.
 #include "Shared_heat.h"
-#include "platform/fs/File_system.h"
-#include "platform/vb/Code_page.h"
-
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 
 namespace {
-
-constexpr uid_t Owner = 1001, Other = 1002, Third = 1003;
-
-std::string Owned(uid_t uid) { return " (owned by " + fs::Account_Name(uid) + ")"; }
-
-bool Stores(cls_VideoFile_handler& store, int16_t lane, int32_t value) {
-    store.Heat_result(1, lane, value);
-    return store.Write_XML_Header();
-}
-
-// Lane 0 holds 5 and lane 1 the acknowledged 62010; a store of lane 0 = 55 (a text one longer) is then cut
-// two digits into lane 1's result, which the torn record reads as 622010.
-int64_t Acknowledge_Then_Cut_Position(const std::string& heat) {
-    cls_VideoFile_handler store;
-    store.File_name(heat);
-    store.Open_RGB_File();
-    EXPECT_TRUE(Stores(store, 0, 5) && Stores(store, 1, 62010));
-    store.Heat_result(1, 0, 55);
-    kd3::Header_Bytes record;
-    kd3::Put_File_Header(record, vb::Utf8_To_Ansi(store.Header().XML_string()));
-    const std::string text(record.begin(), record.end());
-    return static_cast<int64_t>(text.find(">62010<")) + 3;
-}
 
 // The lanes 0 and 1 the heat reads, or -1 where it does not open.
 std::pair<int32_t, int32_t> Lanes_Read(const std::string& heat) {
@@ -144,18 +118,8 @@ TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_r
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string heat = Shared_Heat(01777, 0666, Owner);
-        const pid_t other = Account(Other, [&] {
-            const int64_t cut = Acknowledge_Then_Cut_Position(heat);
-            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
-            cls_VideoFile_handler store;
-            store.File_name(heat);
-            store.Open_RGB_File();
-            Stores(store, 0, 55);
-            return 1;
-        });
-        ASSERT_EQ(Exit_Code(other), 128 + SIGKILL);
-        ASSERT_EQ(Journals_Beside(heat).size(), 1u);
-        const std::string journal = Journals_Beside(heat)[0].path;
+        const std::string journal = Acknowledged_Then_Cut(Other, heat);
+        ASSERT_FALSE(journal.empty());
         c.change(heat);
         const std::vector<uint8_t> torn = File_Bytes(heat);
         const pid_t owner = Account(Owner, [&] {
@@ -189,18 +153,8 @@ TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_r
 TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is_never_taken) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0644, Owner);
-    const pid_t owner = Account(Owner, [&] {
-        const int64_t cut = Acknowledge_Then_Cut_Position(heat);
-        Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
-        cls_VideoFile_handler store;
-        store.File_name(heat);
-        store.Open_RGB_File();
-        Stores(store, 0, 55);
-        return 1;
-    });
-    ASSERT_EQ(Exit_Code(owner), 128 + SIGKILL);
-    ASSERT_EQ(Journals_Beside(heat).size(), 1u);
-    const std::string journal = Journals_Beside(heat)[0].path;
+    const std::string journal = Acknowledged_Then_Cut(Owner, heat);
+    ASSERT_FALSE(journal.empty());
     const std::vector<uint8_t> as_written = File_Bytes(journal);
     ASSERT_EQ(chmod(journal.c_str(), 0666), 0);
     const auto refused = [&](const std::string& why) {
@@ -244,20 +198,7 @@ TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is
 TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_times_is_never_passed_over) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0666, Owner);
-    const pid_t other = Account(
-        Other,
-        [&] {
-            const int64_t cut = Acknowledge_Then_Cut_Position(heat);
-            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
-            cls_VideoFile_handler store;
-            store.File_name(heat);
-            store.Open_RGB_File();
-            Stores(store, 0, 55);
-            return 1;
-        },
-        077);
-    ASSERT_EQ(Exit_Code(other), 128 + SIGKILL);
-    ASSERT_EQ(chmod(Journals_Beside(heat)[0].path.c_str(), 0600), 0);
+    ASSERT_EQ(chmod(Acknowledged_Then_Cut(Other, heat, 077).c_str(), 0600), 0);
     const std::string copy = fs::Folder_Of(heat) + "-copy";
     ASSERT_EQ(std::system(("cp -a " + fs::Folder_Of(heat) + " " + copy).c_str()), 0);
     const std::string copied = copy + "/shared.kd3";
@@ -382,6 +323,7 @@ TEST_F(Shared_heat, a_header_with_no_room_for_its_check_opens_and_refuses_a_resu
     });
     Test_dialogs::Instance().Answer(ui::vbOK);
     EXPECT_FALSE(Stores(store, 1, 62010));
+    ASSERT_FALSE(Test_dialogs::Instance().Shown_Prompts().empty());
     const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
     EXPECT_EQ(told.rfind("The header of the heat " + path + " would take 319", 0), 0u) << told;
     EXPECT_TRUE(told.ends_with(" characters, and its record holds 31964; nothing is stored in it.")) << told;

@@ -3,24 +3,12 @@
 // back, journals under whatever names remain, files in the way, a heat reached through a link, and a new
 // heat beside an older heat's journal. Each account is a real process under its own user id.
 #include "Shared_heat.h"
-#include "platform/fs/File_system.h"
-#include "platform/vb/Code_page.h"
-
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 
 namespace {
-
-constexpr uid_t Owner = 1001, Other = 1002, Third = 1003;
-
-std::string Owned(uid_t uid) { return " (owned by " + fs::Account_Name(uid) + ")"; }
-
-bool Stores(cls_VideoFile_handler& store, int16_t lane, int32_t value) {
-    store.Heat_result(1, lane, value);
-    return store.Write_XML_Header();
-}
 
 // The header record a store of `heat` with `change` made writes.
 kd3::Header_Bytes Written_Record(const std::string& heat, const std::function<void(cls_VideoFile_handler&)>& change) {
