@@ -118,10 +118,12 @@ void Binary_file::Change_Mode(mode_t mode) {
     if (fd_ < 0 || ::fchmod(fd_, mode) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
 }
 
-bool Binary_file::Path_Names_Open_File() const {
+bool Binary_file::Path_Names_Open_File(struct stat* status) const {
     struct stat open {}, named {};
     if (fd_ < 0 || ::fstat(fd_, &open) != 0 || ::stat(path_.c_str(), &named) != 0) return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return false;
+    if (status) *status = open;
+    return true;
 }
 
 int64_t Binary_file::Read_At(int64_t offset, std::span<uint8_t> bytes) const {

@@ -52,8 +52,9 @@ public:
     void Truncate(int64_t length);
     // Everything written so far reaches the disk.
     void Sync();
-    // Whether the path still names the open file: false once it was deleted, moved away or replaced.
-    bool Path_Names_Open_File() const;
+    // Whether the path still names the open file: false once it was deleted, moved away or replaced. Where
+    // it does, `status` (if given) takes the open file's status.
+    bool Path_Names_Open_File(struct stat* status = nullptr) const;
     // Holds bytes `offset` to `offset` + `length` of the file against every other opening that asks for
     // them, in this program or another, on this computer or, where the file system passes locks on, another
     // one: an advisory lock of this opening, given back by Unlock or when the file is closed or the

@@ -20,9 +20,10 @@ std::mutex guard;
 std::map<const void*, Held> held;
 std::map<File_key, uint64_t> generation;  // header rewrites of each file held, in this program
 
-bool Key_Of(const std::string& path, File_key& key) {
+bool Key_Of(const std::string& path, File_key& key, const struct stat* known = nullptr) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
+    if (known) info = *known;
+    else if (::stat(path.c_str(), &info) != 0) return false;
     key = {info.st_dev, info.st_ino};
     return true;
 }
@@ -58,10 +59,10 @@ void Heat_writers::Header_Read(const void* store, const std::string& path) {
     entry.seen = generation[file];
 }
 
-void Heat_writers::Header_Written(const void* store, const std::string& path) {
+void Heat_writers::Header_Written(const void* store, const std::string& path, const struct stat* status) {
     File_key file;
     std::lock_guard lock(guard);
-    if (!Key_Of(path, file)) return;
+    if (!Key_Of(path, file, status)) return;
     Held& entry = Entry(store, file);
     entry.seen = ++generation[file];
 }
@@ -78,10 +79,10 @@ void Heat_writers::Forget(const void* store) {
     if (held.erase(store) > 0) Drop_Unheld_Generations();
 }
 
-std::string Heat_writers::Refusal(const void* store, const std::string& path) {
+std::string Heat_writers::Refusal(const void* store, const std::string& path, const struct stat* status) {
     File_key file;
     std::lock_guard lock(guard);
-    if (!Key_Of(path, file)) return {};
+    if (!Key_Of(path, file, status)) return {};
     const auto own = held.find(store);
     const bool recorder = own != held.end() && own->second.file == file && own->second.recording;
     if (recorder) return {};
@@ -95,8 +96,8 @@ std::string Heat_writers::Refusal(const void* store, const std::string& path) {
     return {};
 }
 
-bool Heat_writers::Written_Since_Read(const void* store, const std::string& path) {
+bool Heat_writers::Written_Since_Read(const void* store, const std::string& path, const struct stat* status) {
     File_key file;
     std::lock_guard lock(guard);
-    return Key_Of(path, file) && Copy_Out_Of_Date(store, file);
+    return Key_Of(path, file, status) && Copy_Out_Of_Date(store, file);
 }

@@ -7,18 +7,22 @@
 // it since) may not write it.
 #include <string>
 
+#include <sys/stat.h>
+
+// Each member names the heat by `path`; where the caller knows the status of the file the path names now,
+// it passes it as `file`, and the path is not looked up again.
 class Heat_writers {
 public:
     // `store` took its copy of the header from the file `path` now.
     static void Header_Read(const void* store, const std::string& path);
     // `store` wrote its header into `path`: the copies read before are out of date.
-    static void Header_Written(const void* store, const std::string& path);
+    static void Header_Written(const void* store, const std::string& path, const struct stat* file = nullptr);
     // `store` appends records to `path` until it forgets it.
     static void Recording(const void* store, const std::string& path);
     // `store` holds no heat any more.
     static void Forget(const void* store);
     // Why `store` may not write the header of `path`; "" when it may.
-    static std::string Refusal(const void* store, const std::string& path);
+    static std::string Refusal(const void* store, const std::string& path, const struct stat* file = nullptr);
     // Whether another store of this program wrote the header of `path` since `store` took its copy.
-    static bool Written_Since_Read(const void* store, const std::string& path);
+    static bool Written_Since_Read(const void* store, const std::string& path, const struct stat* file = nullptr);
 };

@@ -321,8 +321,9 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own, std::string_view refused,
                                                                                bool held) {
     // A file deleted or moved while open would take the header where nobody finds it again.
-    if (std::string moved = Moved_Refusal(); !moved.empty()) return {vb::Err_File_Not_Found, moved};
-    if (std::string refusal = Heat_writers::Refusal(this, m_File_Name); !refusal.empty())
+    struct stat heat_status {};
+    if (std::string moved = Moved_Refusal(&heat_status); !moved.empty()) return {vb::Err_File_Not_Found, moved};
+    if (std::string refusal = Heat_writers::Refusal(this, m_File_Name, &heat_status); !refusal.empty())
         return {vb::Err_Permission_Denied, refusal};
     // Without the lock another program may store while the journal is made: the record is read again right
     // before it is written over, and one that changed meanwhile is taken as at first, twice more at most.
@@ -339,7 +340,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
         // only the one whose torn record this store writes over ends.
         if (!held) std::erase_if(state.spent, [&](const std::string& journal) { return journal != state.journal; });
-        std::string changed = Changed_Refusal(refused, now);
+        std::string changed = Changed_Refusal(refused, now, &heat_status);
         if (changed.empty()) changed = Unread_Refusal(refused, now);
         if (!changed.empty()) {
             if (own == Own_values::none) {
@@ -369,7 +370,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused);
+        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
             return plan.refusal;
@@ -390,7 +391,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     }
     // The header is whole now: journals of this program's own that could not end before go now.
     if (held) Header_journal::End_Remembered(journal_heat_);
-    Heat_writers::Header_Written(this, m_File_Name);
+    Heat_writers::Header_Written(this, m_File_Name, &heat_status);
     return {};
 }
 
@@ -460,8 +461,8 @@ std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, c
     return {};
 }
 
-std::string cls_VideoFile_handler::Moved_Refusal() const {
-    if (!File_open() || file_.Path_Names_Open_File()) return {};
+std::string cls_VideoFile_handler::Moved_Refusal(struct stat* heat) const {
+    if (!File_open() || file_.Path_Names_Open_File(heat)) return {};
     return "The capture file " + m_File_Name + " was deleted or moved while it was open; nothing is stored in it";
 }
 
@@ -481,12 +482,12 @@ std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused) con
     return Changed_Refusal(refused, Stored_Record());
 }
 
-std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused,
-                                                   const std::optional<kd3::Header_Bytes>& now) const {
+std::string cls_VideoFile_handler::Changed_Refusal(std::string_view refused, const std::optional<kd3::Header_Bytes>& now,
+                                                   const struct stat* heat) const {
     if (!File_open() || !header_seen_) return {};
     const std::string then = " since it was opened here; " + std::string(refused) + ". Open the heat again to see what is stored.";
     // Named as the header write names it: another window of this program rewrites the record too.
-    if (Heat_writers::Written_Since_Read(this, m_File_Name))
+    if (Heat_writers::Written_Since_Read(this, m_File_Name, heat))
         return "The heat " + m_File_Name + " was written by another window" + then;
     if (now == header_seen_) return {};
     return "Another program changed the heat " + m_File_Name + then;

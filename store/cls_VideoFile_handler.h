@@ -623,9 +623,11 @@ public:
 
 private:
     // Why nothing may be stored in the open file because its path no longer names it; "" when it does.
-    std::string Moved_Refusal() const;
+    // `heat` takes the open file's status where the path still names it.
+    std::string Moved_Refusal(struct stat* heat = nullptr) const;
     // Changed_Refusal on the record `now` the file holds (nothing where it is shorter than a header record).
-    std::string Changed_Refusal(std::string_view refused, const std::optional<kd3::Header_Bytes>& now) const;
+    std::string Changed_Refusal(std::string_view refused, const std::optional<kd3::Header_Bytes>& now,
+                                const struct stat* heat = nullptr) const;
     // Why the open file's header may not be written over from this store's copy: it holds a header record
     // (`now`) this store neither read nor wrote (`refused` says what is not done); "" when it holds none.
     std::string Unread_Refusal(std::string_view refused, const std::optional<kd3::Header_Bytes>& now) const;
@@ -1029,13 +1031,13 @@ private:
     // A rewrite of the file's record `now` to `record`, stamped, its journal made.
     struct Journal_plan {
         kd3::Header_Bytes record;  // what is written: `record` with the rewrite's stamp
-        std::optional<kd3::Header_Bytes> whole;  // the last whole record, which a failed write puts back
+        const kd3::Header_Bytes* whole = nullptr;  // the last whole record (the step's), which a failed write puts back
         std::string made;  // the rewrite's own journal; "" where none could be made or none is needed
         Header_refusal refusal;  // why the rewrite may not go on
         bool unchanged = false;  // the file holds the header text already
     };
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-                                 const Header_state& state, std::string_view refused);
+                                 const Header_state& state, std::string_view refused, const struct stat& heat_status);
     // Writes the record the plan journalled and ends its journal and the journals `spent`; a failed write
     // puts the last whole record back where the disk lets it, and raises.
     void Write_Journalled(const Journal_plan& plan, const std::vector<std::string>& spent, Journal_notice& notice);

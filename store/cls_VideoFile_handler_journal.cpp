@@ -23,14 +23,14 @@
 namespace {
 
 // Without the lock, a record that fails its check may be one another program is writing: it is read
-// again this often, this far apart, before it is taken as torn.
+// again a moment later, and again while it changes (this many times at most), before it is taken as torn.
 constexpr int Settling_Looks = 5;
 constexpr std::chrono::milliseconds Settling_Moment{40};
 
-// The record without its stamp: what a rewrite of the same header text writes before it is stamped.
-kd3::Header_Bytes Unstamped(kd3::Header_Bytes record) {
-    std::fill_n(record.begin() + kd3::Stamp_Offset, kd3::Stamp_Length, uint8_t{0});
-    return record;
+// Whether two records differ in their stamps at most: a rewrite of the same header text.
+bool Same_Text(const kd3::Header_Bytes& a, const kd3::Header_Bytes& b) {
+    return std::equal(a.begin(), a.begin() + kd3::Stamp_Offset, b.begin()) &&
+           std::equal(a.begin() + kd3::End_Magic_Offset, a.end(), b.begin() + kd3::End_Magic_Offset);
 }
 
 bool Carries_Stamp_Magic(const kd3::Header_Bytes& record) {
@@ -54,8 +54,11 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     if (!now) return state;
     for (int look = 0; !held && look < Settling_Looks && !kd3::Get_Stamp(*now); ++look) {
         std::this_thread::sleep_for(Settling_Moment);
-        now = Stored_Record();
-        if (!now) return state;
+        std::optional<kd3::Header_Bytes> again = Stored_Record();
+        if (!again) return state;
+        const bool still = again == now;
+        now = std::move(again);
+        if (still) break;  // nobody is writing it
     }
     if (kd3::Get_Stamp(*now)) {
         state.kind = Header_state::Kind::whole;
@@ -202,11 +205,12 @@ void cls_VideoFile_handler::Drop_Old_Journals() {
 cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const kd3::Header_Bytes& record,
                                                                            const std::optional<kd3::Header_Bytes>& now,
                                                                            const Header_state& state,
-                                                                           std::string_view refused) {
+                                                                           std::string_view refused,
+                                                                           const struct stat& heat_status) {
     Journal_plan plan;
     plan.record = record;
     const bool in_file = state.kind == Header_state::Kind::whole;
-    if (in_file && Unstamped(*now) == Unstamped(record)) {
+    if (in_file && Same_Text(*now, record)) {
         plan.unchanged = true;
         plan.record = *now;
         return plan;
@@ -221,9 +225,9 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                                  sequence == std::numeric_limits<uint64_t>::max() ? sequence : sequence + 1, fs::Random_64()});
     // A file shorter than its header record (a new heat) has nothing to lose.
     if (!now) return plan;
-    plan.whole = state.record;
+    plan.whole = &*state.record;
     try {
-        plan.made = Header_journal::Keep(journal_heat_, file_.Status(), *plan.whole, plan.record);
+        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record);
         return plan;
     } catch (const VbError& e) {
         plan.made.clear();
