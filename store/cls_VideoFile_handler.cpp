@@ -472,8 +472,8 @@ void cls_VideoFile_handler::Header_Was_Read() {
 }
 
 std::optional<kd3::Header_Bytes> cls_VideoFile_handler::Stored_Record() const {
-    kd3::Header_Bytes now;
-    if (file_.Read_At(0, now) < kd3::Header_Length) return std::nullopt;
+    std::optional<kd3::Header_Bytes> now(std::in_place);
+    if (file_.Read_At(0, *now) < kd3::Header_Length) now.reset();
     return now;
 }
 
