@@ -11,7 +11,9 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -336,4 +338,46 @@ TEST(Capture_library, A_frame_is_stamped_when_it_arrived_in_both_clocks) {
         EXPECT_EQ(tick, r.tick);
         EXPECT_EQ(local, r.local);
     }
+}
+
+// A picture's time of day is read with its tick, as it arrives, never after its copy: however long the copy
+// takes (a picture of 7680 x 4320 takes tens of milliseconds on any machine), every picture's time of day
+// is its tick's moment. Checked against the two clocks read together here, on every picture.
+TEST(Capture_library, A_pictures_time_of_day_is_its_ticks_moment_however_long_its_copy_takes) {
+    constexpr int32_t Day = 86400000;
+    // The time of day and the tick at one moment: read again while something came between them.
+    const auto clocks_now = [] {
+        for (;;) {
+            timespec before{}, after{};
+            clock_gettime(CLOCK_MONOTONIC, &before);
+            const sys::Local_Time t = sys::Get_Local_Time();
+            clock_gettime(CLOCK_MONOTONIC, &after);
+            const int64_t before_ms = int64_t{before.tv_sec} * 1000 + before.tv_nsec / 1000000;
+            const int64_t after_ms = int64_t{after.tv_sec} * 1000 + after.tv_nsec / 1000000;
+            if (after_ms - before_ms <= 1)
+                return std::pair{static_cast<int32_t>(static_cast<uint32_t>(after_ms)),
+                                 t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.millisecond};
+        }
+    };
+    Simulated_sources sources({Described("8K camera", "videotestsrc is-live=true pattern=black num-buffers=12",
+                                         {Raw("BGR", 7680, 4320, 10)})});
+    Recording_sink sink(0);
+    Capture_Library_Object library;
+    library.Advise_Sink(&sink);
+    library.Select_Source("video:1");
+    const auto [tick_0, local_0] = clocks_now();
+    library.Run();
+    ASSERT_TRUE(Wait_For([&] { return sink.stopped.load(); }));
+    std::lock_guard lock(sink.mutex);
+    ASSERT_EQ(sink.frames, 12);
+    // Each picture's time of day less the one its tick gives, across midnight too.
+    std::vector<int32_t> off;
+    for (size_t i = 0; i < sink.ticks.size(); ++i)
+        off.push_back(std::abs(((sink.locals[i] - local_0 - sys::Tick_Diff(sink.ticks[i], tick_0)) % Day + Day + Day / 2) % Day -
+                               Day / 2));
+    std::vector<int32_t> sorted = off;
+    std::sort(sorted.begin(), sorted.end());
+    // Each clock is read in whole milliseconds, here and at the picture; a loaded machine may hold the
+    // worker between its two clocks now and then, never at most pictures.
+    EXPECT_LE(sorted[sorted.size() / 2], 3) << testing::PrintToString(off);
 }

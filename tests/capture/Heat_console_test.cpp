@@ -1012,9 +1012,7 @@ TEST_F(Heat_console, Developer_items_report_and_show_the_statistics_window) {
 TEST_F(Heat_console, The_limit_and_the_bounded_compression_of_a_frame) {
     Form_capture_multi_file& console = Running_Console();
     cls_Capture_HDMI& device = *console.obj_Capture_HDMI();
-    console.Recorder().Pause(true);
-    auto lock = console.Recorder().Lock();  // the worker waits at its next frame, so nothing changes meanwhile
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    console.Stop_Capture();  // no frame changes the figures meanwhile
     const int32_t largest = device.Max_Seen_Compressed_Size();
     device.Lock_Max_Direct_Compressed_size();
     EXPECT_EQ(device.JPG_Compression_Threshold(), static_cast<int32_t>(std::lround(largest * 1.2)));
