@@ -8,6 +8,7 @@
 #include "platform/capturelib/Synthetic_source.h"
 #include "platform/sys/Sys_clock.h"
 
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -341,10 +342,11 @@ TEST(Capture_library, A_frame_is_stamped_when_it_arrived_in_both_clocks) {
 }
 
 // A picture's time of day is read with its tick, as it arrives, never after its copy: however long the copy
-// takes (a picture of 7680 x 4320 takes tens of milliseconds on any machine), every picture's time of day
-// is its tick's moment. Checked against the two clocks read together here, on every picture.
+// takes (a picture of 7680 x 4320 takes milliseconds on any machine, many the first time, and more on a
+// loaded one), a picture's time of day is its tick's moment. The camera hands on one picture again and
+// again, so the worker's copy is all its pictures cost. Checked against the two clocks read together here.
 TEST(Capture_library, A_pictures_time_of_day_is_its_ticks_moment_however_long_its_copy_takes) {
-    constexpr int32_t Day = 86400000;
+    constexpr int32_t Day = 86400000, Width = 7680, Height = 4320, Pictures = 7;
     // The time of day and the tick at one moment: read again while something came between them.
     const auto clocks_now = [] {
         for (;;) {
@@ -359,17 +361,37 @@ TEST(Capture_library, A_pictures_time_of_day_is_its_ticks_moment_however_long_it
                                  t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.millisecond};
         }
     };
-    Simulated_sources sources({Described("8K camera", "videotestsrc is-live=true pattern=black num-buffers=12",
-                                         {Raw("BGR", 7680, 4320, 10)})});
+    GstElement* camera = nullptr;
+    capturelib::Video_source source;
+    source.friendly_name = "8K camera";
+    source.device_path = "test:8K camera";
+    source.formats = {Raw("BGR", Width, Height, 10)};
+    source.make_element = [&camera] {
+        camera = gst_element_factory_make("appsrc", nullptr);
+        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", "width", G_TYPE_INT, Width,
+                                            "height", G_TYPE_INT, Height, "framerate", GST_TYPE_FRACTION, 10, 1, nullptr);
+        g_object_set(camera, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
+        gst_caps_unref(caps);
+        return GST_ELEMENT(gst_object_ref(camera));
+    };
+    Simulated_sources sources({source});
     Recording_sink sink(0);
     Capture_Library_Object library;
     library.Advise_Sink(&sink);
     library.Select_Source("video:1");
     const auto [tick_0, local_0] = clocks_now();
     library.Run();
+    ASSERT_NE(camera, nullptr);
+    GstBuffer* picture = gst_buffer_new_allocate(nullptr, size_t{Width} * 3 * Height, nullptr);
+    gst_buffer_memset(picture, 0, 0, size_t{Width} * 3 * Height);
+    for (int n = 0; n < Pictures; ++n)
+        ASSERT_EQ(gst_app_src_push_buffer(GST_APP_SRC(camera), gst_buffer_copy(picture)), GST_FLOW_OK);
+    gst_app_src_end_of_stream(GST_APP_SRC(camera));
+    gst_buffer_unref(picture);
+    gst_object_unref(camera);
     ASSERT_TRUE(Wait_For([&] { return sink.stopped.load(); }));
     std::lock_guard lock(sink.mutex);
-    ASSERT_EQ(sink.frames, 12);
+    ASSERT_EQ(sink.frames, Pictures);
     // Each picture's time of day less the one its tick gives, across midnight too.
     std::vector<int32_t> off;
     for (size_t i = 0; i < sink.ticks.size(); ++i)
