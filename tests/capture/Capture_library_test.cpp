@@ -368,8 +368,9 @@ TEST(Capture_library, A_pictures_time_of_day_is_its_ticks_moment_however_long_it
     source.formats = {Raw("BGR", Width, Height, 10)};
     source.make_element = [&camera] {
         camera = gst_element_factory_make("appsrc", nullptr);
-        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", "width", G_TYPE_INT, Width,
-                                            "height", G_TYPE_INT, Height, "framerate", GST_TYPE_FRACTION, 10, 1, nullptr);
+        const std::string format =
+            "video/x-raw,format=BGR,width=" + std::to_string(Width) + ",height=" + std::to_string(Height) + ",framerate=10/1";
+        GstCaps* caps = gst_caps_from_string(format.c_str());
         g_object_set(camera, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
         gst_caps_unref(caps);
         return GST_ELEMENT(gst_object_ref(camera));
@@ -394,9 +395,10 @@ TEST(Capture_library, A_pictures_time_of_day_is_its_ticks_moment_however_long_it
     ASSERT_EQ(sink.frames, Pictures);
     // Each picture's time of day less the one its tick gives, across midnight too.
     std::vector<int32_t> off;
-    for (size_t i = 0; i < sink.ticks.size(); ++i)
-        off.push_back(std::abs(((sink.locals[i] - local_0 - sys::Tick_Diff(sink.ticks[i], tick_0)) % Day + Day + Day / 2) % Day -
-                               Day / 2));
+    for (size_t i = 0; i < sink.ticks.size(); ++i) {
+        const int32_t apart = sink.locals[i] - local_0 - sys::Tick_Diff(sink.ticks[i], tick_0);
+        off.push_back(std::abs((apart % Day + Day + Day / 2) % Day - Day / 2));
+    }
     std::vector<int32_t> sorted = off;
     std::sort(sorted.begin(), sorted.end());
     // Each clock is read in whole milliseconds, here and at the picture; a loaded machine may hold the

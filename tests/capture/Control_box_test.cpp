@@ -218,8 +218,10 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
         std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
         std::vector<std::string> lines;
         // The date and time, then the message, each line ended by CR LF.
-        for (std::string line; std::getline(log, line);)
-            lines.push_back(line.substr(std::min<size_t>(19, line.size()), line.size() - std::min<size_t>(20, line.size())));
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(std::min<size_t>(19, line.size())));
+        }
         return lines;
     };
     struct Row {
@@ -247,8 +249,8 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
         board.Set_Input(row.input, true);
         board.Set_Input(row.input, false);
         const std::vector<std::string> lines = log_lines();
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<ptrdiff_t>(std::min(before, lines.size())), lines.end()),
-                  std::vector<std::string>{row.logged});
+        const auto added = lines.begin() + static_cast<ptrdiff_t>(std::min(before, lines.size()));
+        EXPECT_EQ(std::vector<std::string>(added, lines.end()), std::vector<std::string>{row.logged});
         EXPECT_FALSE(console.Recorder().Segment_Open());
         EXPECT_FALSE(Notice(console).empty());
     }

@@ -328,6 +328,7 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
 TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plainly_and_the_slot_stays) {
     Form_capture_multi_file& console = Running_Console();
     using State = Form_capture_multi_file::Slot_state;
+    const auto gone = [](const std::string& path) { std::filesystem::remove(path); };
     const auto read_only = [](const std::string& path) {
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     };
@@ -373,7 +374,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
              return "The capture file " + path + " is read-only; the start is not recorded.";
          },
          true, not_started},
-        {"a start of a heat whose file is gone", Operation::start, [](const std::string& path) { std::filesystem::remove(path); },
+        {"a start of a heat whose file is gone", Operation::start, gone,
          [](const std::string& path, const std::string& heat) {
              return heat + " was not started. Can't find file " + path + "!";
          },
@@ -404,7 +405,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
                     " is read-only; the start is not cleared.";
          },
          true, as_told},
-        {"an abort of a heat whose file is gone", Operation::abort, [](const std::string& path) { std::filesystem::remove(path); },
+        {"an abort of a heat whose file is gone", Operation::abort, gone,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. Can't find file " + path + "!";
          },
@@ -449,7 +450,8 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         Test_dialogs::Instance().Reset();
         reports.clear();
         Is_Compiled = true;
-        if (c.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);  // "Aborting heat ..., are you sure?"
+        // "Aborting heat ..., are you sure?"
+        if (c.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);
         Test_dialogs::Instance().Answer(ui::vbOK);
         switch (c.operation) {
         case Operation::start: console.Handle_Start_Event(slot); break;

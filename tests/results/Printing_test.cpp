@@ -781,7 +781,8 @@ TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_pri
         SCOPED_TRACE(row.what);
         Open_Heat(3);
         std::vector<std::string> lines;  // the sheet's lines of the three places
-        for (int16_t place = 1; place <= 3; ++place) lines.push_back(Result_Sheet_Line(*Results_export::Place_Row(place, 0)));
+        for (int16_t place = 1; place <= 3; ++place)
+            lines.push_back(Result_Sheet_Line(*Results_export::Place_Row(place, 0)));
         Review().item_close_Click();
         {
             cls_VideoFile_handler store;
@@ -818,7 +819,8 @@ TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_pri
                     Expect_Sheet(Previewed(), 3);
                 } else {
                     const std::string text = Pdf_Text(Printed_Pdf());
-                    for (const std::string& line : lines) EXPECT_NE(text.find(line.substr(0, 12)), std::string::npos) << line << "\n" << text;
+                    for (const std::string& line : lines)
+                        EXPECT_NE(text.find(line.substr(0, 12)), std::string::npos) << line << "\n" << text;
                 }
             }
         }
