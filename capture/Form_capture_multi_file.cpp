@@ -300,8 +300,7 @@ std::string Form_capture_multi_file::Untimed_Refusal(const std::string& heat, co
 }
 
 void Form_capture_multi_file::Tell_Untimed_Refusal(const std::string& told) {
-    Write_Event_Log(" " + told.substr(0, told.find('\r')));
-    ui::MsgBox(told, ui::vbExclamation);
+    Tell_Logged(told, told.substr(0, told.find('\r')), ui::vbExclamation);
 }
 
 std::string Form_capture_multi_file::Crop_Advice(const std::string& heat, const Source_mismatch& mismatch) {
@@ -752,7 +751,11 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 path = name + "_" + std::to_string(copy) + ".kd3";
                 store.File_name(path);
             }
-            if (store.File_num() == 0) return;
+            if (store.File_num() == 0) {
+                // The folder refused the file, and the store has told why.
+                if (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished) Show_No_Heat(s);
+                return;
+            }
             try {
                 store.Cropped_X(Crop_Width);
                 store.Cropped_Y(Crop_Height);
@@ -813,26 +816,21 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 refused_path = path;
             }
         }
-        // A slot without a heat of its own shows no file when none is made for the heat its ID names, never the
-        // previous heat's.
-        if (!refused_path.empty() && (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished)) {
-            slot = Slot{};
-            Label_filename[i]->setText("");
-            Paint_State(static_cast<int>(i));
-            Update_File_Size(s);
-        }
+        // Beside the heat ID it was given, a slot without a heat of its own shows none, never the one
+        // finished there before.
+        if (!refused_path.empty() && (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished))
+            Show_No_Heat(s);
         if (kept_for_another) {
             const std::string told = Frame_capture[i]->title().toStdString() + ": the new capture file " + refused_path +
                                      " is kept as it is: another program stored a result in it before its course "
                                      "was written. Press New file again for a new file of this heat.";
-            Write_Event_Log(" " + told);
-            ui::MsgBox(told, ui::vbExclamation);
+            Tell_Logged(told, told, ui::vbExclamation);
             return;
         }
         if (!refusal.empty()) {
             const std::string heat = Frame_capture[i]->title().toStdString();
-            Write_Event_Log(" " + heat + ": no capture file could be made: " + refusal + " " + refused_path);
-            ui::MsgBox(heat + ": no capture file could be made: " + refusal + advice + refused_path, ui::vbExclamation);
+            Tell_Logged(heat + ": no capture file could be made: " + refusal + advice + refused_path,
+                        heat + ": no capture file could be made: " + refusal + " " + refused_path, ui::vbExclamation);
             return;
         }
         slot.state = Slot_state::Initiated;
@@ -903,8 +901,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         // values: it stays not started, so a Start once the file is back is not refused as started (m1).
         if (!Module_dependant::FileExists(slot.path)) {
             mTrace::Trace("*Error! Can't find file!");
-            Write_Event_Log(" " + caption + " was not started: can't find file " + slot.path);
-            ui::MsgBox("Error! Can't find file!", ui::vbOKOnly);
+            Tell_Logged(caption + " was not started. Can't find file " + slot.path + "!",
+                        caption + " was not started: can't find file " + slot.path, ui::vbOKOnly);
             return;
         }
         mTrace::Trace("*Handle_Start_Event_2 Index = ", s);
@@ -919,8 +917,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             !damaged.empty()) {
             if (!segment_here) store.Close_File();
             lock.unlock();
-            Write_Event_Log(" " + caption + " was not started: " + damaged);
-            ui::MsgBox(damaged, ui::vbOKOnly);
+            Tell_Logged(damaged, caption + " was not started: " + damaged, ui::vbOKOnly);
             return;
         }
         if (store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) > 0) {
@@ -957,8 +954,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         if (!segment_here) store.Close_File();
         lock.unlock();
         if (!refusal.empty()) {
-            Write_Event_Log(" " + caption + " was not started: " + refusal);
-            ui::MsgBox(refusal, ui::vbOKOnly);
+            Tell_Logged(refusal, caption + " was not started: " + refusal, ui::vbOKOnly);
             return;
         }
         m_Start_Tick[i] = start.tick;
@@ -996,16 +992,15 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         }
         // One segment at a time: a second start while one is open is ignored.
         if (recorder_->Segment_Open()) return;
-        const std::string cannot_open =
-            "The capture file of " + Frame_capture[i]->title().toStdString() + " cannot be opened for recording";
+        const std::string heat = Frame_capture[i]->title().toStdString();
+        const std::string cannot_open = "The capture file of " + heat + " cannot be opened for recording";
         // A file that is gone is the operator's to find, not a fault of the program: the store is not asked.
         if (!Module_dependant::FileExists(slot.path)) {
             const std::string told = cannot_open + ". Can't find file " + slot.path + "!";
-            Write_Event_Log(" " + told);
-            ui::MsgBox(told, ui::vbOKOnly);
+            Tell_Logged(told, told, ui::vbOKOnly);
             return;
         }
-        bool opened = false;
+        Heat_recorder::Opened opened;
         std::string refusal;
         {
             auto lock = recorder_->Lock();
@@ -1019,7 +1014,6 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
                                       "the camera now delivers")
                     : Source_mismatch();
             if (!mismatch.text.empty()) {
-                const std::string heat = Frame_capture[i]->title().toStdString();
                 refusal = heat + " " + mismatch.text;
                 if (mismatch.format)
                     refusal += ": its frames would not match the heat's picture and times, so nothing is recorded.\r\n"
@@ -1033,13 +1027,12 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         }
         if (!refusal.empty()) {
             mTrace::Trace("*" + refusal);
-            Write_Event_Log(" " + refusal.substr(0, refusal.find('\r')));
-            ui::MsgBox(refusal, ui::vbExclamation);
+            Tell_Logged(refusal, refusal.substr(0, refusal.find('\r')), ui::vbExclamation);
             return;
         }
         if (!opened) {
-            Write_Event_Log(" " + cannot_open + ": " + slot.path);
-            ui::MsgBox(cannot_open + ": " + slot.path, ui::vbOKOnly);
+            const std::string told = opened.refusal.empty() ? cannot_open + ": " + slot.path : opened.refusal;
+            Tell_Logged(told, opened.refusal.empty() ? told : heat + ": " + told, ui::vbOKOnly);
             return;
         }
         Label_num_written->setText("0");
@@ -1125,16 +1118,18 @@ void Form_capture_multi_file::Tell_Write_Failure(int slot, const std::string& pa
     const std::string heat = Frame_capture[static_cast<size_t>(slot)]->title().toStdString();
     const std::string what = heat + ": the capture file could not be written: " + reason + ". " +
                              std::to_string(not_recorded) + " frames of this capture were not recorded.";
-    Write_Event_Log(" " + what + " " + path);
     mTrace::Trace("*" + what);
     write_notice_ = QString::fromStdString(what);
     Show_Paused(write_notice_);
     bool& told = write_failure_told_[static_cast<size_t>(slot)];
-    if (told) return;
+    if (told) {
+        Write_Event_Log(" " + what + " " + path);
+        return;
+    }
     told = true;
-    ui::MsgBox(what + "\r\n\r\nThe heat stays open and what was recorded before is kept. Free space on the disk of the "
-                      "capture folder (or make the folder writable again), then press Capture again.\r\n" + path,
-               ui::vbExclamation);
+    Tell_Logged(what + "\r\n\r\nThe heat stays open and what was recorded before is kept. Free space on the disk of "
+                       "the capture folder (or make the folder writable again), then press Capture again.\r\n" + path,
+                what + " " + path, ui::vbExclamation);
 }
 
 void Form_capture_multi_file::Show_Paused(const QString& notice) {
@@ -1185,8 +1180,7 @@ void Form_capture_multi_file::Handle_Abort(int16_t s) {
                 m_Start_Tick[i] = 0;
             } else {
                 const std::string told = Frame_capture[i]->title().toStdString() + " is not aborted, it stays started. " + refusal;
-                Write_Event_Log(" " + told);
-                ui::MsgBox(told, ui::vbOKOnly);
+                Tell_Logged(told, told, ui::vbOKOnly);
             }
         }
         Paint_State(static_cast<int>(i));
@@ -1229,6 +1223,15 @@ void Form_capture_multi_file::Clear_Heat(int16_t s) {
         Label_filename[i]->setText(QString::fromStdString(caption));
         Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s), caption, Ini_file_path);
     });
+}
+
+void Form_capture_multi_file::Show_No_Heat(int16_t s) {
+    const size_t i = Index(s);
+    slot_[i] = Slot{};
+    for (QLabel* label : {Label_filename[i], Label_heat_time[i], Label_start_time[i]}) label->setText("");
+    Command_Finish[i]->setStyleSheet("");
+    Paint_State(static_cast<int>(i));
+    Update_File_Size(s);
 }
 
 void Form_capture_multi_file::Paint_State(int i) {

@@ -299,6 +299,8 @@ private:
     void Show_Clock();
     void Paint_Preview();
     void Paint_State(int slot);
+    // The slot holds no heat (a New file made none): its panel shows none, as after the load.
+    void Show_No_Heat(int16_t slot);
     void Command_Capture_Mouse(QEvent* event);
     void Check_Capture_Held();
     // The disk refused a segment's frames: the operator is told once per heat until it records again.
@@ -332,7 +334,11 @@ private:
     void Box_Start_Event(int16_t slot, const Start_signal& signal);
     // Runs a heat operation the box started: its messages go to the notice line, not to a dialog.
     void As_Box_Operation(const std::function<void()>& operation);
-    void Box_Notice(const std::string& text);
+    // Shows `text` on the notice row and keeps `logged` in the event log as the box's.
+    void Box_Notice(const std::string& text, const std::string& logged);
+    // Tells the operator `told` and keeps `logged` in the event log, once: in an operation of the box on the
+    // notice row.
+    void Tell_Logged(const std::string& told, const std::string& logged, int32_t buttons);
     // A start or a capture segment went through: what a refused one told no longer holds.
     void Clear_Box_Notice();
     void Open_Control_Box_Kit();

@@ -234,7 +234,7 @@ void Form_capture_multi_file::Box_Start_Event(int16_t slot, const Start_signal& 
 
 void Form_capture_multi_file::As_Box_Operation(const std::function<void()>& operation) {
     ++box_operations_;
-    Box_notices notices(ui::Dialogs(), [this](const std::string& text) { Box_Notice(text); });
+    Box_notices notices(ui::Dialogs(), [this](const std::string& text) { Box_Notice(text, text); });
     ui::Set_Dialog_Service(&notices);
     struct Restore {
         Form_capture_multi_file& console;
@@ -247,12 +247,17 @@ void Form_capture_multi_file::As_Box_Operation(const std::function<void()>& oper
     operation();
 }
 
-void Form_capture_multi_file::Box_Notice(const std::string& text) {
-    const std::string line = "Control box: " + text;
-    Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  " + line));
+void Form_capture_multi_file::Box_Notice(const std::string& text, const std::string& logged) {
+    Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  Control box: " + text));
     Label_box_message->setVisible(true);
     Arrange_Notices();
-    Write_Event_Log(" " + line);
+    Write_Event_Log(" Control box: " + logged);
+}
+
+void Form_capture_multi_file::Tell_Logged(const std::string& told, const std::string& logged, int32_t buttons) {
+    if (box_operations_ > 0) return Box_Notice(told, logged);
+    Write_Event_Log(" " + logged);
+    ui::MsgBox(told, buttons);
 }
 
 void Form_capture_multi_file::Clear_Box_Notice() {

@@ -4,6 +4,7 @@
 #include "platform/sys/Sys_clock.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/VbError.h"
+#include "review/Heat_header_damage.h"
 #include "shell/mTrace.h"
 
 #include <algorithm>
@@ -46,17 +47,20 @@ void Heat_recorder::Release_Stores() {
     for (auto& store : obj_File_Handler) store.reset();
 }
 
-bool Heat_recorder::Open_File_for_Direct_Append(int slot, const std::string& path) {
+Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(int slot, const std::string& path) {
     if (m_Segment_Open) End_Segment();
     cls_VideoFile_handler& store = Store(slot);
     if (store.File_open()) store.Close_File();
     store.File_name(path);
     store.Open_RGB_File();
-    if (!store.File_open()) return false;
+    if (!store.File_open()) return {};
+    // Frames the file cannot take, or counted from a start that cannot be read, are refused before the first.
+    std::string refusal = store.Read_only() ? "The capture file " + path + " is read-only; nothing is recorded."
+                                            : Heat_header_damage::Start_Refusal(store, "nothing is recorded");
     const int32_t buffer = store.RGB_Compressed_buffer_Size();
-    if (buffer <= 0) {
+    if (!refusal.empty() || buffer <= 0) {
         store.Close_File();
-        return false;
+        return {false, refusal};
     }
     // Where the heat's counts and ticks go on from: its last whole record, or its start.
     const bool started = store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) != 0;
@@ -83,7 +87,7 @@ bool Heat_recorder::Open_File_for_Direct_Append(int slot, const std::string& pat
     write_failed_ = false;
     not_recorded_ = 0;
     m_Segment_Open = true;
-    return true;
+    return {true, {}};
 }
 
 Heat_recorder::Segment Heat_recorder::End_Segment() {

@@ -70,10 +70,17 @@ public:
     // The console unloads: the stores go, their files closed. Call with no segment open.
     void Release_Stores();
 
-    // Opens the slot's file for appending, with its own record buffer from its header. False (nothing
-    // open) when the file cannot be opened or has no record buffer yet. A segment already open is ended
-    // first. Call with the lock held.
-    bool Open_File_for_Direct_Append(int slot, const std::string& path);
+    // Whether a segment was opened, and when not, what the operator is told of it ("" where the store has told it).
+    struct Opened {
+        bool open = false;
+        std::string refusal;
+        explicit operator bool() const { return open; }
+    };
+    // Opens the slot's file for appending, with its own record buffer from its header. A segment already open
+    // is ended first. Call with the lock held. Nothing is open, and the file is as it was, when it cannot be
+    // opened or has no record buffer yet, and when it may not be written or holds a start or start tick no
+    // capture writes (a damaged file), which are told plainly with the file.
+    Opened Open_File_for_Direct_Append(int slot, const std::string& path);
     // Ends the open segment: no further frame is appended. The slot's file stays open for its header.
     // Call with the lock held.
     Segment End_Segment();

@@ -169,12 +169,12 @@ bool Frm_results::Print_Static_Content() {
 void Frm_results::Print_Results(bool with_pictures) {
     vb::Trap(Is_Compiled, "Print_Results of Form Frm_results", [&] {
         // The rows and the series show the heat as this program read it: a result another program stored
-        // since would be missing from the page, and so would every lane from a record the heat cannot read on.
+        // since would be missing from the page, and so would a lane of the course whose record it cannot read.
         cls_VideoFile_handler& file = Review::Replay_File();
         std::string refusal = file.Changed_Refusal("nothing is printed");
         if (refusal.empty())
-            refusal = Heat_header_damage(file).Results_Refusal(
-                "a printout cannot print the results of that lane and those after it; nothing is printed");
+            refusal = Heat_header_damage(file).Shown_Results_Refusal(
+                "a printout cannot print that lane's result; nothing is printed");
         if (!refusal.empty()) {
             ui::MsgBox(refusal, ui::vbOKOnly);
             return;

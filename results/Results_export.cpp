@@ -112,11 +112,11 @@ bool Tell_Unwritable_Time(cls_VideoFile_handler& file) {
     return true;
 }
 
-// A lane result record the heat cannot read (a damaged file) cuts the rows at that lane: an export would
-// leave that lane and every one after it out without a word. Told plainly; true when so.
+// A result record the heat cannot read (a damaged file) of a lane of its course: an export would leave that
+// lane out without a word. Told plainly; true when so.
 bool Tell_Unreadable_Results(cls_VideoFile_handler& file) {
-    const std::string refusal = Heat_header_damage(file).Results_Refusal(
-        "an export cannot write the results of that lane and those after it; nothing is exported");
+    const std::string refusal = Heat_header_damage(file).Shown_Results_Refusal(
+        "an export cannot write that lane's result; nothing is exported");
     if (refusal.empty()) return false;
     ui::MsgBox(refusal, ui::vbOKOnly);
     return true;

@@ -82,6 +82,9 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
     if (course) {
         without_marks_ = true;
         Add(*course, "it is shown without its lane marks");
+    } else if (count > 0) {
+        first_shown_ = h.Start_lane();
+        last_shown_ = static_cast<int16_t>(first_shown_ + count - 1);
     }
 
     if (auto bad = Unreadable("its segment count", [&] { h.Segments_no(); })) {
@@ -95,16 +98,15 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
         Add(*bad, "it is shown without its goal line");
     }
 
-    for (int16_t lane = 0; lane < Module_Vantorel::Result_Lanes && !results_cut_; ++lane) {
+    for (int16_t lane = 0; lane < Module_Vantorel::Result_Lanes; ++lane) {
         const std::string what = "lane " + std::to_string(lane) + "'s result record";
         if (auto bad = Unreadable(what, [&] {
                 file.Heat_time(1, lane);
                 file.Heat_Clicktime(1, lane);
                 file.Heat_Goalfield(1, lane);
             })) {
-            results_cut_ = true;
-            results_value_ = *bad;
-            Add(*bad, "that lane and those after it show no result, and the heat takes no new result");
+            unreadable_results_.push_back({lane, *bad});
+            Add(*bad, "that lane shows no result, and the heat takes no new result");
         }
     }
 }
@@ -124,7 +126,13 @@ void Heat_header_damage::Add(const std::string& value, const std::string& outcom
 }
 
 std::string Heat_header_damage::Results_Refusal(const std::string& outcome) const {
-    return results_cut_ ? Line(path_, results_value_, outcome) : std::string();
+    return unreadable_results_.empty() ? std::string() : Line(path_, unreadable_results_.front().value, outcome);
+}
+
+std::string Heat_header_damage::Shown_Results_Refusal(const std::string& outcome) const {
+    for (const Unreadable_record& record : unreadable_results_)
+        if (record.lane >= first_shown_ && record.lane <= last_shown_) return Line(path_, record.value, outcome);
+    return {};
 }
 
 std::string Heat_header_damage::Message() const {

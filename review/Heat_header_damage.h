@@ -3,6 +3,7 @@
 // out of its range or no number, or a lane count no course has (a damaged file, or one edited by hand).
 // A damaged file is no fault of the program: the heat is refused, or shown without that value, in one
 // plain message that names the file and the value.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,15 @@ public:
     bool Without_Lane_Marks() const { return without_marks_; }
     bool Without_Goal_Line() const { return without_goal_; }
     bool Without_Segment_Count() const { return without_segments_; }
-    // A lane whose result record cannot be read cuts the results there (the loader stops at it): what cannot
-    // take them, told plainly with the heat and the record (`lane 2's result record "x"`) and `outcome`, what
-    // is left undone; "" when every record can be read.
+    // A lane whose result record cannot be read shows no result (the loader reads on past it), and a new
+    // result would write over the record: what cannot take the results, told plainly with the heat and the
+    // first such record (`lane 2's result record "x"`) and `outcome`, what is left undone; "" when every
+    // record can be read.
     std::string Results_Refusal(const std::string& outcome) const;
+    // The same of the first such record of a lane the heat shows (its course's lanes; every lane where it has
+    // no course that can be read): a printout or an export would leave that lane out. A lane off the course
+    // takes no result here, so the others print without it.
+    std::string Shown_Results_Refusal(const std::string& outcome) const;
     // The message, one line for each value left out; "" when every value can be taken.
     std::string Message() const;
 
@@ -37,7 +43,12 @@ private:
     bool without_marks_ = false;
     bool without_goal_ = false;
     bool without_segments_ = false;
-    bool results_cut_ = false;
-    std::string results_value_;
+    // The course's lanes, first to last; all where the heat has none that can be read.
+    int16_t first_shown_ = 0, last_shown_ = INT16_MAX;
+    struct Unreadable_record {
+        int16_t lane;
+        std::string value;
+    };
+    std::vector<Unreadable_record> unreadable_results_;
     std::vector<std::string> lines_;
 };

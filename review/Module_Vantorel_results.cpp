@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 #include <utility>
 #include "platform/vb/Program_state.h"
@@ -48,25 +49,28 @@ bool In_Order(const Lane_Heat_Result& a, const Lane_Heat_Result& b) {
 }  // namespace
 
 void Load_All_Heats_Array_from_File(cls_VideoFile_handler& file, int16_t heat) {
-    int16_t lane = 0;
-    try {
-        for (; lane < Result_Lanes; ++lane) {
+    // A record that cannot be read (a damaged file) leaves its lane without a result, never the zeros a close
+    // leaves (a time of 0 ms each) nor what the heat held before; the lanes after it are read all the same.
+    // The first failure is raised once every lane is read.
+    const std::array<Lane_Heat_Result, Result_Lanes> none = No_Results();
+    std::exception_ptr first_failure;
+    for (int16_t lane = 0; lane < Result_Lanes; ++lane) {
+        try {
             Lane_Heat_Result r{lane, 0, 0, 0};
             r.Heat_result = file.Heat_time(heat, lane);
             if (r.Heat_result == 0) r.Heat_result = No_Result;
             r.Click_time = file.Heat_Clicktime(heat, lane);
             r.Goal_field = file.Heat_Goalfield(heat, lane);
             Lane_all_Heats_Array[static_cast<size_t>(lane)] = r;
+        } catch (...) {
+            Lane_all_Heats_Array[static_cast<size_t>(lane)] = none[static_cast<size_t>(lane)];
+            if (!first_failure) first_failure = std::current_exception();
         }
-    } catch (...) {
-        // The lanes read stay; the one that cannot be read and those after it have no result, never the
-        // zeros a close leaves (a time of 0 ms each) nor what the heat held before.
-        const std::array<Lane_Heat_Result, Result_Lanes> none = No_Results();
-        std::copy(none.begin() + lane, none.end(), Lane_all_Heats_Array.begin() + lane);
-        Copy_Active_Heat();
-        Lane_Active_Heat_Array_Sort();
-        throw;
     }
+    if (!first_failure) return;
+    Copy_Active_Heat();
+    Lane_Active_Heat_Array_Sort();
+    std::rethrow_exception(first_failure);
 }
 
 void Copy_Active_Heat() {

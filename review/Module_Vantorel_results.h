@@ -45,8 +45,9 @@ extern Heat_places Lane_Active_Heat_Array;
 // The start correction of the open file's heat 1 in ms; only shown times are corrected.
 extern int32_t Heat_Correction_Mill;
 
-// Heat `heat`'s records from the header, a result of 0 read as no result. A header whose records
-// cannot be read leaves every lane and place without result, then passes the error on.
+// Heat `heat`'s records from the header, a result of 0 read as no result. A record that cannot be read
+// leaves its lane without result and the others are read; the first such error is then passed on, with
+// the places sorted.
 void Load_All_Heats_Array_from_File(cls_VideoFile_handler& file, int16_t heat);
 void Copy_Active_Heat();
 // Every place of the sorted records without result (nothing calls it); the other fields stay.

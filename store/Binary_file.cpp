@@ -48,7 +48,9 @@ Binary_file::Fault Ask(Binary_file::Operation operation, const std::string& path
                      : error == EACCES || error == EPERM || error == EROFS ? vb::Err_Permission_Denied
                      : error == ENOSPC || error == EDQUOT || error == EFBIG ? vb::Err_Disk_Full
                                                                             : vb::Err_Path_File_Access;
-    vb::Raise(number, VbError::Standard_Text(number) + ": " + path + " (" + std::strerror(error) + ")");
+    // The system's words only where they say more than the error's own ("Read-only file system").
+    const std::string standard = VbError::Standard_Text(number), system = std::strerror(error);
+    vb::Raise(number, standard + ": " + path + (system == standard ? "" : " (" + system + ")"));
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ bool cls_VideoFile_handler::Create(bool only_new) {
     } catch (const VbError& e) {
         file_.Close();
         Module_Vantorel::Debug_Stop = true;
+        Module_Vantorel::Write_Event_Log("Create_File: " + m_File_Name + ": " + e.Description());
         ui::MsgBox("File error! Check capture folder! \r\n" + std::to_string(e.Number()) + " " + e.Description(),
                    ui::vbOKOnly);
         return true;

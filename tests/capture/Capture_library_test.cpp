@@ -8,10 +8,13 @@
 #include "platform/capturelib/Synthetic_source.h"
 #include "platform/sys/Sys_clock.h"
 
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -336,4 +339,69 @@ TEST(Capture_library, A_frame_is_stamped_when_it_arrived_in_both_clocks) {
         EXPECT_EQ(tick, r.tick);
         EXPECT_EQ(local, r.local);
     }
+}
+
+// A picture's time of day is read with its tick, as it arrives, never after its copy: however long the copy
+// takes (a picture of 7680 x 4320 takes milliseconds on any machine, many the first time, and more on a
+// loaded one), a picture's time of day is its tick's moment. The camera hands on one picture again and
+// again, so the worker's copy is all its pictures cost. Checked against the two clocks read together here.
+TEST(Capture_library, A_pictures_time_of_day_is_its_ticks_moment_however_long_its_copy_takes) {
+    constexpr int32_t Day = 86400000, Width = 7680, Height = 4320, Pictures = 7;
+    // The time of day and the tick at one moment: read again while something came between them.
+    const auto clocks_now = [] {
+        for (;;) {
+            timespec before{}, after{};
+            clock_gettime(CLOCK_MONOTONIC, &before);
+            const sys::Local_Time t = sys::Get_Local_Time();
+            clock_gettime(CLOCK_MONOTONIC, &after);
+            const int64_t before_ms = int64_t{before.tv_sec} * 1000 + before.tv_nsec / 1000000;
+            const int64_t after_ms = int64_t{after.tv_sec} * 1000 + after.tv_nsec / 1000000;
+            if (after_ms - before_ms <= 1)
+                return std::pair{static_cast<int32_t>(static_cast<uint32_t>(after_ms)),
+                                 t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.millisecond};
+        }
+    };
+    GstElement* camera = nullptr;
+    capturelib::Video_source source;
+    source.friendly_name = "8K camera";
+    source.device_path = "test:8K camera";
+    source.formats = {Raw("BGR", Width, Height, 10)};
+    source.make_element = [&camera] {
+        camera = gst_element_factory_make("appsrc", nullptr);
+        const std::string format =
+            "video/x-raw,format=BGR,width=" + std::to_string(Width) + ",height=" + std::to_string(Height) + ",framerate=10/1";
+        GstCaps* caps = gst_caps_from_string(format.c_str());
+        g_object_set(camera, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
+        gst_caps_unref(caps);
+        return GST_ELEMENT(gst_object_ref(camera));
+    };
+    Simulated_sources sources({source});
+    Recording_sink sink(0);
+    Capture_Library_Object library;
+    library.Advise_Sink(&sink);
+    library.Select_Source("video:1");
+    const auto [tick_0, local_0] = clocks_now();
+    library.Run();
+    ASSERT_NE(camera, nullptr);
+    GstBuffer* picture = gst_buffer_new_allocate(nullptr, size_t{Width} * 3 * Height, nullptr);
+    gst_buffer_memset(picture, 0, 0, size_t{Width} * 3 * Height);
+    for (int n = 0; n < Pictures; ++n)
+        ASSERT_EQ(gst_app_src_push_buffer(GST_APP_SRC(camera), gst_buffer_copy(picture)), GST_FLOW_OK);
+    gst_app_src_end_of_stream(GST_APP_SRC(camera));
+    gst_buffer_unref(picture);
+    gst_object_unref(camera);
+    ASSERT_TRUE(Wait_For([&] { return sink.stopped.load(); }));
+    std::lock_guard lock(sink.mutex);
+    ASSERT_EQ(sink.frames, Pictures);
+    // Each picture's time of day less the one its tick gives, across midnight too.
+    std::vector<int32_t> off;
+    for (size_t i = 0; i < sink.ticks.size(); ++i) {
+        const int32_t apart = sink.locals[i] - local_0 - sys::Tick_Diff(sink.ticks[i], tick_0);
+        off.push_back(std::abs((apart % Day + Day + Day / 2) % Day - Day / 2));
+    }
+    std::vector<int32_t> sorted = off;
+    std::sort(sorted.begin(), sorted.end());
+    // Each clock is read in whole milliseconds, here and at the picture; a loaded machine may hold the
+    // worker between its two clocks now and then, never at most pictures.
+    EXPECT_LE(sorted[sorted.size() / 2], 3) << testing::PrintToString(off);
 }

@@ -406,7 +406,8 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     std::filesystem::rename(console.File_path(0), console.File_path(0) + ".away");
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Error! Can't find file!");
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+              "Heat A was not started. Can't find file " + console.File_path(0) + "!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
     // The sound and the JPEG limit come before the file is looked for; the slot is not started, so once
     // the file is back the next Start starts it instead of refusing it as started.

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QGroupBox>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -202,6 +204,58 @@ TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
     EXPECT_EQ(console.State(0), State::Started);
     EXPECT_FALSE(console.Label_box_message->isVisibleTo(&console));
     EXPECT_EQ(console.Label_box_message->parentWidget()->height(), design_height);
+}
+
+// A refusal of a box operation is kept in the event log once, as the box's, in the words the operation keeps
+// it in: the notice row adds no second line of its own.
+TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
+    Form_capture_multi_file& console = Console_With_Box();  // heat A made, not started
+    Simulated_board& board = Simulated_board::Instance();
+    board.Attach();
+    At(6000);
+    const std::string path = console.File_path(0);
+    const auto log_lines = [] {
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        std::vector<std::string> lines;
+        // The date and time, then the message, each line ended by CR LF.
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(std::min<size_t>(19, line.size())));
+        }
+        return lines;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> before;
+        int32_t input;  // pressed and let go: 2 the start button, 5 the capture switch
+        std::string logged;
+    } rows[] = {
+        {"a capture of a heat not started", [] {}, 5, " Control box: Heat not started!"},
+        {"a start of a heat whose file is gone", [&] { std::filesystem::rename(path, path + ".away"); }, 2,
+         " Control box: Heat A was not started: can't find file " + path},
+        {"a capture of a heat whose file is read-only",
+         [&] {
+             std::filesystem::rename(path + ".away", path);
+             console.Handle_Start_Event(0);
+             ASSERT_EQ(console.State(0), State::Started);
+             std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+         },
+         5, " Control box: Heat A: The capture file " + path + " is read-only; nothing is recorded."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(row.before());
+        const size_t before = log_lines().size();
+        board.Set_Input(row.input, true);
+        board.Set_Input(row.input, false);
+        const std::vector<std::string> lines = log_lines();
+        const auto added = lines.begin() + static_cast<ptrdiff_t>(std::min(before, lines.size()));
+        EXPECT_EQ(std::vector<std::string>(added, lines.end()), std::vector<std::string>{row.logged});
+        EXPECT_FALSE(console.Recorder().Segment_Open());
+        EXPECT_FALSE(Notice(console).empty());
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
 }
 
 // While a heat operation asks the operator, changes of the box wait and follow it in order.

@@ -82,6 +82,9 @@ protected:
         console.Text_Heat_ID[static_cast<size_t>(slot)]->setText(QString::fromStdString(id));
         console.Command_newFile_Click(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
+        // A start takes a frame of its moment: a machine busy with other work may hold the camera's frames
+        // back for a while, and a start then is rightly refused.
+        ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
         console.Handle_Start_Event(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Started);
     }

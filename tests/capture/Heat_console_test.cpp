@@ -320,13 +320,15 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
     EXPECT_EQ(held, damaged);
 }
 
-// A Start or an Abort the heat's file cannot take (read-only, gone, a header that no longer parses, a start
-// or start tick no capture writes) is told in one plain message, never the program-fault report, and kept in
-// the event log: the slot stays as it was (not started, or started, never "Aborted"), the file as it was, and
-// no file is made where the heat's was.
+// A Start, an Abort or a capture segment the heat's file cannot take (read-only, gone, a header that no longer
+// parses, a start or start tick no capture writes) is told in one plain message that names the file and why,
+// never the program-fault report, and kept in the event log: the slot stays as it was (not started, or
+// started, never "Aborted"), no segment opens, the file stays as it was, and no file is made where the
+// heat's was.
 TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plainly_and_the_slot_stays) {
     Form_capture_multi_file& console = Running_Console();
     using State = Form_capture_multi_file::Slot_state;
+    const auto gone = [](const std::string& path) { std::filesystem::remove(path); };
     const auto read_only = [](const std::string& path) {
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     };
@@ -345,52 +347,70 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
             store.Close_File();
         };
     };
-    const auto damaged_start = [](const std::string& value) {
-        return [value](const std::string& path, const std::string&) {
-            return "The heat " + path + " holds a value no capture writes, " + value + ": the start is not recorded.";
+    const auto damaged_start = [](const std::string& value, const std::string& outcome = "the start is not recorded") {
+        return [value, outcome](const std::string& path, const std::string&) {
+            return "The heat " + path + " holds a value no capture writes, " + value + ": " + outcome + ".";
         };
     };
     const auto not_started = [](const std::string&, const std::string& heat, const std::string& told) {
         return heat + " was not started: " + told;
     };
     const auto as_told = [](const std::string&, const std::string&, const std::string& told) { return told; };
+    const auto of_heat = [](const std::string&, const std::string& heat, const std::string& told) {
+        return heat + ": " + told;
+    };
+    enum class Operation { start, abort, segment };
     struct Case {
         const char* what;
-        bool abort;
+        Operation operation;
         std::function<void(const std::string&)> damage;
         std::function<std::string(const std::string& path, const std::string& heat)> told;
         bool file_stays;
         // The event log's line, from what was told.
         std::function<std::string(const std::string& path, const std::string& heat, const std::string& told)> logged;
     } cases[] = {
-        {"a start onto a read-only file", false, read_only,
+        {"a start onto a read-only file", Operation::start, read_only,
          [](const std::string& path, const std::string&) {
              return "The capture file " + path + " is read-only; the start is not recorded.";
          },
          true, not_started},
-        {"a start of a heat whose file is gone", false, [](const std::string& path) { std::filesystem::remove(path); },
-         [](const std::string&, const std::string&) { return std::string("Error! Can't find file!"); }, false,
+        {"a start of a heat whose file is gone", Operation::start, gone,
+         [](const std::string& path, const std::string& heat) {
+             return heat + " was not started. Can't find file " + path + "!";
+         },
+         false,
          [](const std::string& path, const std::string& heat, const std::string&) {
              return heat + " was not started: can't find file " + path;
          }},
-        {"a start onto a start tick that is no number", false, heat_value("start_pc_mill", "abc"),
+        {"a start onto a start tick that is no number", Operation::start, heat_value("start_pc_mill", "abc"),
          damaged_start("its start tick \"abc\""), true, not_started},
-        {"a start onto a start tick beyond 32 bits", false, heat_value("start_pc_mill", "99999999999"),
+        {"a start onto a start tick beyond 32 bits", Operation::start, heat_value("start_pc_mill", "99999999999"),
          damaged_start("its start tick \"99999999999\""), true, not_started},
-        {"a start onto a start that is no number", false, heat_value("start_local_mill", "abc"),
+        {"a start onto a start that is no number", Operation::start, heat_value("start_local_mill", "abc"),
          damaged_start("its start \"abc\""), true, not_started},
-        {"an abort onto a read-only file", true, read_only,
+        {"a segment onto a read-only file", Operation::segment, read_only,
+         [](const std::string& path, const std::string&) {
+             return "The capture file " + path + " is read-only; nothing is recorded.";
+         },
+         true, of_heat},
+        {"a segment onto a start tick that is no number", Operation::segment, heat_value("start_pc_mill", "abc"),
+         damaged_start("its start tick \"abc\"", "nothing is recorded"), true, of_heat},
+        {"a segment onto a start tick beyond 32 bits", Operation::segment, heat_value("start_pc_mill", "99999999999"),
+         damaged_start("its start tick \"99999999999\"", "nothing is recorded"), true, of_heat},
+        {"a segment onto a start that is no number", Operation::segment, heat_value("start_local_mill", "abc"),
+         damaged_start("its start \"abc\"", "nothing is recorded"), true, of_heat},
+        {"an abort onto a read-only file", Operation::abort, read_only,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. The capture file " + path +
                     " is read-only; the start is not cleared.";
          },
          true, as_told},
-        {"an abort of a heat whose file is gone", true, [](const std::string& path) { std::filesystem::remove(path); },
+        {"an abort of a heat whose file is gone", Operation::abort, gone,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. Can't find file " + path + "!";
          },
          false, as_told},
-        {"an abort onto a header that no longer parses", true,
+        {"an abort onto a header that no longer parses", Operation::abort,
          [](const std::string& path) {
              kd3::Header_Bytes damaged;
              kd3::Put_File_Header(damaged, "<vantorel><file_data>");
@@ -417,7 +437,8 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         console.Text_Heat_ID[static_cast<size_t>(slot)]->setText(QString::number(heat_id++));
         console.Command_newFile_Click(slot);
         ASSERT_EQ(console.State(slot), State::Initiated);
-        if (c.abort) {
+        const bool started = c.operation != Operation::start;
+        if (started) {
             console.Handle_Start_Event(slot);
             ASSERT_EQ(console.State(slot), State::Started);
         }
@@ -429,21 +450,23 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         Test_dialogs::Instance().Reset();
         reports.clear();
         Is_Compiled = true;
-        if (c.abort) {
-            Test_dialogs::Instance().Answer(ui::vbOK);  // "Aborting heat ..., are you sure?"
-            Test_dialogs::Instance().Answer(ui::vbOK);
-            console.Handle_Abort(slot);
-        } else {
-            Test_dialogs::Instance().Answer(ui::vbOK);
-            console.Handle_Start_Event(slot);
+        // "Aborting heat ..., are you sure?"
+        if (c.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        switch (c.operation) {
+        case Operation::start: console.Handle_Start_Event(slot); break;
+        case Operation::abort: console.Handle_Abort(slot); break;
+        case Operation::segment: console.Handle_Capture_Start(slot); break;
         }
         Is_Compiled = false;
         EXPECT_TRUE(reports.empty()) << reports.front();
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), c.told(path, heat));
-        EXPECT_EQ(shown.size(), c.abort ? 2u : 1u);
-        EXPECT_EQ(console.State(slot), c.abort ? State::Started : State::Initiated);
+        EXPECT_EQ(shown.size(), c.operation == Operation::abort ? 2u : 1u);
+        EXPECT_EQ(console.State(slot), started ? State::Started : State::Initiated);
+        EXPECT_FALSE(console.Recorder().Segment_Open());
+        EXPECT_FALSE(console.Recorder().Store(slot).File_open());
         EXPECT_EQ(console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString(), start_caption);
         EXPECT_NE(console.Label_heat_time[static_cast<size_t>(slot)]->text(), "Aborted");
         EXPECT_EQ(std::filesystem::exists(path), c.file_stays);
@@ -832,6 +855,63 @@ TEST_F(Heat_console, A_new_file_the_disk_takes_no_header_of_is_told_plainly_and_
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
 }
 
+// A New file that makes no file (the folder refuses it, or the disk takes no header) on a panel that held a
+// heat finished before: beside the new heat ID the panel shows nothing of that heat, neither its file nor
+// its elapsed and start times nor the green of its Finish, as after the load. The store's refusal is kept in
+// the event log, and a reason the system words as the program does is said once.
+TEST_F(Heat_console, A_panel_whose_new_file_made_no_file_shows_nothing_of_the_heat_finished_there) {
+    using Op = Binary_file::Operation;
+    using Fault = Binary_file::Fault;
+    const Trapped_reports reports;
+    const std::string heat_4 = folder_ + "/CupHeat4 ";
+    struct Case {
+        const char* what;
+        Op refused;
+        int error;
+        std::string told, logged;  // how the message begins; what the event log holds of it
+    } cases[] = {
+        {"the folder refuses the file", Op::open_for_writing, EACCES,
+         "File error! Check capture folder! \r\n70 Permission denied: " + heat_4, "Create_File: " + heat_4},
+        {"the disk is full", Op::write, ENOSPC, "Heat A: no capture file could be made: Disk full: " + heat_4,
+         " Heat A: no capture file could be made: Disk full: " + heat_4},
+        {"the disk refuses the header", Op::write, EACCES,
+         "Heat A: no capture file could be made: Permission denied: " + heat_4,
+         " Heat A: no capture file could be made: Permission denied: " + heat_4},
+    };
+    Form_capture_multi_file& console = Running_Console();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        New_Started_Heat(console, 0, "3-" + std::to_string(++n));
+        console.Command_Finish_Click(0);
+        ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Finished);
+        ASSERT_NE(console.Label_start_time[0]->text(), "");
+        ASSERT_NE(console.Command_Finish[0]->styleSheet(), "");
+        Test_dialogs::Instance().Reset();
+        Binary_file::Set_Fault_Hook([&c](Op op, const std::string& path, int64_t, int64_t) {
+            return op == c.refused && path.find("Heat4") != std::string::npos ? Fault{0, c.error} : Fault{};
+        });
+        console.Text_Heat_ID[0]->setText("4");
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Command_newFile_Click(0);
+        Binary_file::Set_Fault_Hook(nullptr);
+        EXPECT_TRUE(reports.list.empty()) << reports.list.front();
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].rfind(c.told, 0), 0u) << shown[0];
+        EXPECT_EQ(shown[0].find("(Permission denied)"), std::string::npos) << shown[0];
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        const std::string logged((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Empty);
+        EXPECT_EQ(console.Text_Heat_ID[0]->text(), "4");
+        for (QLabel* label : {console.Label_filename[0], console.Label_heat_time[0], console.Label_start_time[0]})
+            EXPECT_EQ(label->text().toStdString(), "") << label->toolTip().toStdString();
+        EXPECT_EQ(console.Label_file_size[0]->text().toStdString(), "0 MB");
+        EXPECT_EQ(console.Command_Finish[0]->styleSheet(), "");
+    }
+}
+
 // Another program stores a result in a new heat's file while New file is still filling its header (the
 // file is closed between the fresh header and the rest): the rest is refused plainly, no slot takes the
 // heat, and the file stays with the other program's result.
@@ -934,9 +1014,7 @@ TEST_F(Heat_console, Developer_items_report_and_show_the_statistics_window) {
 TEST_F(Heat_console, The_limit_and_the_bounded_compression_of_a_frame) {
     Form_capture_multi_file& console = Running_Console();
     cls_Capture_HDMI& device = *console.obj_Capture_HDMI();
-    console.Recorder().Pause(true);
-    auto lock = console.Recorder().Lock();  // the worker waits at its next frame, so nothing changes meanwhile
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    console.Stop_Capture();  // no frame changes the figures meanwhile
     const int32_t largest = device.Max_Seen_Compressed_Size();
     device.Lock_Max_Direct_Compressed_size();
     EXPECT_EQ(device.JPG_Compression_Threshold(), static_cast<int32_t>(std::lround(largest * 1.2)));

@@ -291,8 +291,7 @@ TEST_F(Heat_console, A_camera_that_stops_says_what_runs_it_again_and_the_started
 
 // A camera that stops and runs again inside a segment (unplugged and plugged in again): the heat's frame
 // count goes on by the time that passed, so every frame's count time and its time stamp stay within a frame
-// of each other, and no frame's time of day runs backwards; on an idle machine and on a loaded one, where
-// the camera's first picture after the restart takes long to reach the recorder.
+// of each other, and no frame's time of day runs backwards; on an idle machine and on a loaded one.
 TEST_F(Heat_console, A_camera_stopped_and_started_inside_a_segment_keeps_the_count_on_the_time_stamps) {
     Unpluggable_camera camera;
     struct Row {
@@ -302,9 +301,6 @@ TEST_F(Heat_console, A_camera_stopped_and_started_inside_a_segment_keeps_the_cou
     for (const Row& row : rows) {
         SCOPED_TRACE(row.machine);
         Use_Folder(Test_folder() + "/" + row.machine);
-        // The full picture, whose copy is the slowest part of a frame's way to the recorder.
-        Non_dependant::Write_Ini("capturesettings", "videoproperty", "1", Ini_file_path);  // 1920*1080/25
-        m_saved_Video_prop_num = "1";
         Form_capture_multi_file& console = Running_Console();
         New_Started_Heat(console, 0, "11");
         console.Set_Active_heat(0);

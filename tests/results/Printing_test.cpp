@@ -740,9 +740,10 @@ TEST_F(Printing, a_heat_another_program_stored_a_result_in_prints_only_when_open
     EXPECT_TRUE(reports.empty());
 }
 
-// A lane result record the heat cannot read (a damaged file) cuts its results at that lane, as the opening
-// tells: the result sheet and the picture series, on the preview and on the printer, would leave that lane
-// and every sound one after it out. Each says which, as an export does, and prints nothing.
+// A lane result record the heat cannot read (a damaged file) leaves that lane without result, as the opening
+// tells: the result sheet and the picture series, on the preview and on the printer, would leave a lane of
+// the course out. Each says which, as an export does, and prints nothing. A lane the course does not have
+// (lane 0 of a course from lane 1, lane 15 of three lanes) takes no result: the lanes of the course print.
 TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_printed) {
     const auto lane_time = [](int16_t lane, const char* value) {
         return [lane, value](std::string& text) {
@@ -750,11 +751,11 @@ TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_pri
             text.replace(time, text.find('<', time) - time, value);
         };
     };
-    const std::string cannot = ": a printout cannot print the results of that lane and those after it; nothing is printed.";
+    const std::string cannot = ": a printout cannot print that lane's result; nothing is printed.";
     struct Row {
         const char* what;
         std::function<void(std::string&)> damage;
-        std::string record;  // as the message names it
+        std::string record;  // as the message names it; "" where the lanes of the course print
     } rows[] = {
         {"lane 2's time \"x\"", lane_time(2, "x"), "lane 2's result record \"x\""},
         {"lane 2's time beyond 32 bits", lane_time(2, "99999999999"), "lane 2's result record \"99999999999\""},
@@ -767,15 +768,21 @@ TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_pri
          "lane 2's result record, which it lacks"},
         {"the first lane's time \"x\"", lane_time(1, "x"), "lane 1's result record \"x\""},
         {"the last lane's time \"x\"", lane_time(3, "x"), "lane 3's result record \"x\""},
+        {"lane 0's time \"x\", the course from lane 1", lane_time(0, "x"), ""},
+        {"lane 15's time \"x\", the course of three lanes", lane_time(15, "x"), ""},
     };
-    const auto pdf_files = [&] {
+    const auto remove_pdf_files = [&] {
         int files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(exports)) files += entry.path().extension() == ".pdf";
+        for (const auto& entry : std::filesystem::directory_iterator(exports))
+            if (entry.path().extension() == ".pdf") files += std::filesystem::remove(entry.path());
         return files;
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Open_Heat(3);
+        std::vector<std::string> lines;  // the sheet's lines of the three places
+        for (int16_t place = 1; place <= 3; ++place)
+            lines.push_back(Result_Sheet_Line(*Results_export::Place_Row(place, 0)));
         Review().item_close_Click();
         {
             cls_VideoFile_handler store;
@@ -790,6 +797,7 @@ TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_pri
         Test_dialogs::Instance().Answer(ui::vbOK);  // the opening tells the damage once
         Review().Handle_Open_File(path);
         ASSERT_TRUE(Review().Replay_File.File_open());
+        const bool prints = row.record.empty();
         const std::string told = "The heat " + path + " holds a value no capture writes, " + row.record + cannot;
         for (bool preview : {true, false}) {
             if (preview)
@@ -799,14 +807,24 @@ TEST_F(Printing, a_lane_record_a_printout_cannot_read_is_told_and_nothing_is_pri
             for (auto command : {&Frm_kanot_2::Handle_Print_results, &Frm_kanot_2::Handle_Print_Series}) {
                 SCOPED_TRACE(preview ? "preview" : "printer");
                 Test_dialogs::Instance().Reset();
-                Test_dialogs::Instance().Answer(ui::vbOK);
+                Form_LCS_preview::Instance().Hide();
+                if (!prints || !preview) Test_dialogs::Instance().Answer(ui::vbOK);
                 (Review().*command)();
-                EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
-                EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
                 EXPECT_FALSE(System_Printer().Printing());
+                if (!prints) {
+                    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+                    EXPECT_FALSE(Form_LCS_preview::Instance().Visible());
+                } else if (preview) {
+                    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+                    Expect_Sheet(Previewed(), 3);
+                } else {
+                    const std::string text = Pdf_Text(Printed_Pdf());
+                    for (const std::string& line : lines)
+                        EXPECT_NE(text.find(line.substr(0, 12)), std::string::npos) << line << "\n" << text;
+                }
             }
         }
-        EXPECT_EQ(pdf_files(), 0);
+        EXPECT_EQ(remove_pdf_files(), prints ? 2 : 0);
         Use_Preview();
         Review().item_close_Click();
         std::filesystem::remove(path);

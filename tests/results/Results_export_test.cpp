@@ -16,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -294,41 +295,65 @@ TEST_F(Results_export_heat, A_time_an_export_cannot_write_is_told_plainly_and_no
     vb::Set_Error_Reporter(nullptr);
 }
 
-// A lane result record the heat cannot read cuts its results at that lane (the opening says so): an export
-// would leave out that lane and every sound one after it without a word. It says which and writes nothing,
-// before "Nothing to export!", since the rows may be empty for that very reason.
+// A lane result record the heat cannot read leaves that lane without result (the opening says so). Of a lane
+// of the course, an export would leave it out without a word: it says which and writes nothing, before
+// "Nothing to export!", since the rows may be empty for that very reason. A lane the course does not have
+// (lane 0 of a course from lane 1, lane 15 of a three-lane course) takes no result, so the export is the
+// sound heat's.
 TEST_F(Results_export_heat, A_lane_record_an_export_cannot_read_is_told_and_nothing_is_written) {
     const std::string xml_file = Export_Folder + "/VN_Result_Heat12.xml";
     const std::string csv_file = Export_Folder + "/VN_Result_Heat12.csv";
     const std::string sound = file.XML_Header_string();
-    const std::string lane_2 = "<lane_record id=\"2\">";
-    const std::string cannot = ": an export cannot write the results of that lane and those after it; nothing is exported.";
+    const std::string cannot = ": an export cannot write that lane's result; nothing is exported.";
+    const auto lane_time = [](int16_t lane, const char* value) {
+        return [lane, value](std::string& text) {
+            const size_t time = text.find("<heat_time_mill>", text.find("<lane_record id=\"" + std::to_string(lane) + "\">")) + 16;
+            text.replace(time, text.find('<', time) - time, value);
+        };
+    };
+    const auto told = [&](const std::string& record) {
+        return "The heat " + path + " holds a value no capture writes, " + record + cannot;
+    };
+    const std::pair<const char*, std::function<bool(const std::vector<Result_Row>&)>> formats[] = {
+        {"csv", [&](const std::vector<Result_Row>& rows) { return Export_CSV_file(Heat(), "12", rows, alternative); }},
+        {"xml", [&](const std::vector<Result_Row>& rows) { return Export_New_XML_File(Heat(), "12", rows); }},
+    };
+    // The sound heat's exports.
+    const auto written = [&](const char* format) {
+        const std::string text = Read(std::string(format) == "csv" ? csv_file : xml_file);
+        return std::string(format) == "csv" ? text : Tree(text);
+    };
+    std::map<std::string, std::string> sound_export;
+    for (const auto& [format, run] : formats) {
+        ASSERT_TRUE(run(shown));
+        sound_export[format] = written(format);
+    }
+    stdfs::remove(csv_file);
+    stdfs::remove(xml_file);
     struct Row {
         const char* what;
         std::function<void(std::string&)> damage;
-        std::string told;
+        std::string told;  // "" where the export is the sound heat's
         std::vector<Result_Row> rows;
     } rows[] = {
-        {"lane 2's time \"x\"",
-         [&](std::string& text) {
-             const size_t time = text.find("<heat_time_mill>", text.find(lane_2)) + 16;
-             text.replace(time, text.find('<', time) - time, "x");
-         },
-         "The heat " + path + " holds a value no capture writes, lane 2's result record \"x\"" + cannot, shown},
+        {"lane 2's time \"x\"", lane_time(2, "x"), told("lane 2's result record \"x\""), shown},
         {"lane 2's record missing",
          [&](std::string& text) {
-             const size_t from = text.find(lane_2);
+             const size_t from = text.find("<lane_record id=\"2\">");
              const std::string end = "</lane_record>";
              text.erase(from, text.find(end, from) + end.size() - from);
          },
-         "The heat " + path + " holds a value no capture writes, lane 2's result record, which it lacks" + cannot,
-         shown},
-        {"lane 0's time \"x\", no rows shown",
+         told("lane 2's result record, which it lacks"), shown},
+        {"lane 1's time \"x\", no rows shown", lane_time(1, "x"), told("lane 1's result record \"x\""), {}},
+        {"lane 0's time \"x\" on a course from lane 0",
          [&](std::string& text) {
-             const size_t time = text.find("<heat_time_mill>", text.find("<lane_record id=\"0\">")) + 16;
-             text.replace(time, text.find('<', time) - time, "x");
+             lane_time(0, "x")(text);
+             const size_t first = text.find("<start_lane>") + 12;
+             text.replace(first, text.find('<', first) - first, "0");
          },
-         "The heat " + path + " holds a value no capture writes, lane 0's result record \"x\"" + cannot, {}},
+         told("lane 0's result record \"x\""), shown},
+        {"lane 0's time \"x\" on a course from lane 1", lane_time(0, "x"), "", shown},
+        {"lane 15's time \"x\" on a course of three lanes", lane_time(15, "x"), "", shown},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -336,19 +361,23 @@ TEST_F(Results_export_heat, A_lane_record_an_export_cannot_read_is_told_and_noth
         row.damage(text);
         file.XML_Header_string(text);
         file.Write_KD3_header();
-        const std::pair<const char*, std::function<bool()>> formats[] = {
-            {"csv", [&] { return Export_CSV_file(Heat(), "12", row.rows, alternative); }},
-            {"xml", [&] { return Export_New_XML_File(Heat(), "12", row.rows); }},
-        };
         for (const auto& [format, run] : formats) {
             SCOPED_TRACE(format);
             Test_dialogs::Instance().Reset();
+            if (row.told.empty()) {
+                EXPECT_TRUE(run(row.rows));
+                EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+                EXPECT_EQ(written(format), sound_export[format]);
+                continue;
+            }
             Test_dialogs::Instance().Answer(ui::vbOK);
-            EXPECT_FALSE(run());
+            EXPECT_FALSE(run(row.rows));
             EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
         }
-        EXPECT_FALSE(stdfs::exists(csv_file));
-        EXPECT_FALSE(stdfs::exists(xml_file));
+        EXPECT_EQ(stdfs::exists(csv_file), row.told.empty());
+        EXPECT_EQ(stdfs::exists(xml_file), row.told.empty());
+        stdfs::remove(csv_file);
+        stdfs::remove(xml_file);
     }
 }
 

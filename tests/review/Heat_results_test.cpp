@@ -403,9 +403,12 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
         Module_Vantorel::AppData_Folder = data_folder;
     }
 
-    // A header whose lane 2 record is not a number, or lacks lane 2's record: the lanes before it are read,
-    // none after it, and a time, a disqualification or a did-not-start for any lane is refused plainly
-    // (a damaged file is no fault of the program); nothing is written, no other result lost.
+    // A header whose lane 2 record is not a number, or lacks lane 2's record: lane 2 has no result, the lanes
+    // before and after it are read, and a time, a disqualification or a did-not-start for any lane is refused
+    // plainly (a damaged file is no fault of the program); nothing is written, no other result lost.
+    Open(store, path);
+    ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 100, 30), Attach_Outcome::Stored);
+    store.Close_File();
     const std::vector<uint8_t> whole = File_Bytes(path);
     const std::string record_text(whole.begin(), whole.begin() + kd3::Header_Length);
     const std::string text = record_text.substr(12, record_text.find('\0', 12) - 12);
@@ -446,7 +449,8 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
         EXPECT_NE(Error_Of([&] { Load_All_Heats_Array_from_File(store, 1); }), 0);
         EXPECT_EQ(Lane_To_Place(1), 1);
         EXPECT_EQ(Go_to_Goal_field(1), 100);
-        EXPECT_EQ(Lane_Active_Heat_Array[2].Heat_result, No_Result);
+        EXPECT_EQ(Lane_To_Place(3), 2);
+        EXPECT_EQ(Lane_all_Heats_Array[2].Heat_result, No_Result);
         for (const auto& [result, code] : results) {
             SCOPED_TRACE(result);
             reports.clear();

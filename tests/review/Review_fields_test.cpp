@@ -955,7 +955,7 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
         store.Write_KD3_header();
         store.Close_File();
     }
-    enum Outcome { Without_marks, Without_goal, Without_results_from_lane_2, Without_segment_count, Refused };
+    enum Outcome { Without_marks, Without_goal, Without_lane_2_result, Without_segment_count, Refused };
     struct Row {
         const char* element;
         const char* anchor;  // the element is the first after it
@@ -973,7 +973,7 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
         {"heat_correction_mill", "", "2147483648", "its start correction \"2147483648\"", Refused},
         {"heat_correction_mill", "", "-2147483648", "its start correction \"-2147483648\"", Refused},
         {"heat_time_mill", "<lane_record id=\"2\">", "99999999999", "lane 2's result record \"99999999999\"",
-         Without_results_from_lane_2},
+         Without_lane_2_result},
         {"start_pc_mill", "", "abc", "its start tick \"abc\"", Refused},
         {"start_pc_mill", "", "99999999999", "its start tick \"99999999999\"", Refused},
         {"num_segments", "", "abc", "its segment count \"abc\"", Without_segment_count},
@@ -983,7 +983,7 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
     const std::map<Outcome, std::string> outcomes = {
         {Without_marks, "it is shown without its lane marks"},
         {Without_goal, "it is shown without its goal line"},
-        {Without_results_from_lane_2, "that lane and those after it show no result, and the heat takes no new result"},
+        {Without_lane_2_result, "that lane shows no result, and the heat takes no new result"},
         {Without_segment_count, "its file size is shown without it"},
         {Refused, "every time shown is counted from it, so the heat is not opened"},
     };
@@ -1026,8 +1026,10 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
         // What was not left out is the heat's.
         EXPECT_EQ(Lane_Collection.size(), row.outcome == Without_marks ? 0u : 3u);
         EXPECT_EQ(File_Goalline.x1, row.outcome == Without_goal ? 0 : 200);
+        // Lane 3 is read past lane 2's record, which leaves lane 2 alone without its place.
         EXPECT_EQ(Lane_To_Place(1), 1);
-        EXPECT_EQ(Lane_To_Place(3), row.outcome == Without_results_from_lane_2 ? 0 : 3);
+        EXPECT_EQ(Lane_To_Place(2), row.outcome == Without_lane_2_result ? 0 : 2);
+        EXPECT_EQ(Lane_To_Place(3), row.outcome == Without_lane_2_result ? 2 : 3);
         EXPECT_EQ(Text(w.Label_heatID), "K1 Final A");
         EXPECT_EQ(Text(w.Lbl_filesize).find('/') == std::string::npos, row.outcome == Without_segment_count)
             << Text(w.Lbl_filesize);

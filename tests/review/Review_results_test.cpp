@@ -509,6 +509,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     const std::vector<uint8_t> before = File_Bytes(path);
     w.Handle_Open_File(path);
     const std::vector<Row> rows = Rows();
+    const int winners_field = w.Slider_play->value();
     Show_Field(51);
     Test_dialogs::Instance().Answer(ui::vbOK);
     Key(Qt::Key_3);
@@ -546,18 +547,17 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     };
 
     // Lane records that are not numbers: told plainly as the heat opens (a damaged file is no fault of the
-    // program), no place shown, and no result written over them.
+    // program), that lane without a place, the lanes after it read as ever, and no result written over them.
     const std::vector<uint8_t> broken = Break_Record(0);  // lane 0's
     reports.clear();
     Is_Compiled = true;
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
     EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 0's result record "
-                                "\"x99999999\": that lane and those after it show no result, and the heat takes no "
-                                "new result.");
+                                "\"x99999999\": that lane shows no result, and the heat takes no new result.");
     EXPECT_TRUE(w.Replay_File.File_open());
-    EXPECT_EQ(Rows(), std::vector<Row>(12));
-    EXPECT_EQ(w.Slider_play->value(), 1);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(w.Slider_play->value(), winners_field);
     Show_Field(51);
     Test_dialogs::Instance().Answer(ui::vbOK);
     Key(Qt::Key_3);
@@ -565,12 +565,11 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 0's result record "
                                 "\"x99999999\": the heat takes no new result.");
-    EXPECT_EQ(Rows(), std::vector<Row>(12));
+    EXPECT_EQ(Rows(), rows);
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);
 
-    // Lane 3's record broken: lane 2's time, read before it, keeps its place; the lanes from 3 on show no
-    // row, not a time of 0 ms each.
+    // Lane 3's record broken: lane 2's time keeps its place, and lane 3 shows no row, not a time of 0 ms.
     const std::vector<uint8_t> lane_3 = Break_Record(2);  // lanes 0, 1 and 3 have none
     reports.clear();
     Is_Compiled = true;
