@@ -326,7 +326,8 @@ void cls_VideoFile_handler::Unprotected_Rewrite(const VbError& refusal) {
     if (Failure_notices::First(folder + "/*-journal", refusal.Number()))
         Failure_notices::Tell("The header journal cannot be made in the folder " + folder + " (" +
                                   VbError::Standard_Text(refusal.Number()) +
-                                  "), so a header rewrite there is not protected: a power loss while results are saved "
-                                  "could damage the heat's header. Results are still saved.",
+                                  "), so a header rewrite there is not protected: a power loss while a heat's header "
+                                  "is written (a start, the end of a segment, a result) could damage it. Headers are "
+                                  "still written there.",
                               ui::vbExclamation);
 }

@@ -879,8 +879,8 @@ TEST_F(Store_damage, a_folder_that_refuses_the_journal_still_takes_every_header_
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
                   "The header journal cannot be made in the folder " + Test_folder() + " (" + c.told +
-                      "), so a header rewrite there is not protected: a power loss while results are saved could damage "
-                      "the heat's header. Results are still saved.");
+                      "), so a header rewrite there is not protected: a power loss while a heat's header is written (a "
+                      "start, the end of a segment, a result) could damage it. Headers are still written there.");
         EXPECT_NE(Log_Text().find(c.logged), std::string::npos) << Log_Text();
         EXPECT_NE(Log_Text().find("the header is rewritten without it: " + path), std::string::npos);
         Binary_file::Set_Fault_Hook(nullptr);
