@@ -307,8 +307,8 @@ bool Binary_file::Rename_New(const std::string& from, const std::string& to) {
     return true;
 }
 
-void Binary_file::Sync_Folder_Of(const std::string& path) {
+void Binary_file::Sync_Folder_Of(const std::string& path, int held) {
     const std::string folder = fs::Folder_Of(path);
     if (Fault fault = Ask(Operation::sync, folder, 0, 0); fault.error) Raise_Errno(fault.error, folder);
-    if (const int error = fs::Sync_Folder(folder)) Raise_Errno(error, folder);
+    if (const int error = fs::Sync_Folder(folder, held)) Raise_Errno(error, folder);
 }

@@ -78,8 +78,9 @@ public:
     static void Rename(const std::string& from, const std::string& to);
     // Renames `from` to `to` where no file has that name; false, with nothing changed, where one has.
     static bool Rename_New(const std::string& from, const std::string& to);
-    // Makes the creation or removal of files in the folder that holds `path` durable.
-    static void Sync_Folder_Of(const std::string& path);
+    // Makes the creation or removal of files in the folder that holds `path` durable; `held`, a descriptor of
+    // that folder the caller keeps open, is synced in place of opening it again.
+    static void Sync_Folder_Of(const std::string& path, int held = -1);
 
     // The disk as a test wants it to fail. Before each system call that reads or changes a file or takes
     // a lock the hook is asked (of a rename, with the name it renames to); `bytes` caps what a read or

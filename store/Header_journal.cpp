@@ -58,9 +58,8 @@ std::function<std::string()>& Tag_Hook() {
     return hook;
 }
 
-std::string Fresh_Tag() {
+std::string Fresh_Tag(uint64_t bits) {
     if (Tag_Hook()) return Tag_Hook()();
-    uint64_t bits = fs::Random_64();
     std::string tag(Tag_Length, '0');
     for (char& letter : tag) {
         letter = Letters[bits % Letters.size()];
@@ -279,8 +278,8 @@ Listing Find(const std::string& heat, const struct stat& heat_status, bool any_h
 }
 
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
-                 const kd3::Header_Bytes& written) {
-    std::vector<uint8_t> bytes(Journal_Length);
+                 const kd3::Header_Bytes& written, int folder) {
+    thread_local std::vector<uint8_t> bytes(Journal_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
     std::copy(kept.begin(), kept.end(), bytes.begin() + Kept_Offset);
     std::copy(written.begin(), written.end(), bytes.begin() + Written_Offset);
@@ -290,7 +289,8 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
     constexpr int Attempts = 8;
     std::string taken;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const std::string path = fs::Fitting_Path(heat, std::string(Ending) + "-" + Fresh_Tag());
+        const uint64_t bits = attempt == 0 ? fs::Get_LE64(written.data() + kd3::Record_Check_Offset) : fs::Random_64();
+        const std::string path = fs::Fitting_Path(heat, std::string(Ending) + "-" + Fresh_Tag(bits));
         Binary_file journal;
         if (!journal.Create_New(path, 0600)) {
             taken = path;
@@ -312,7 +312,7 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
             journal.Sync();
             journal.Close();
             // The journal must outlast a power cut before the record is written over.
-            Binary_file::Sync_Folder_Of(path);
+            Binary_file::Sync_Folder_Of(path, folder);
         } catch (...) {
             journal.Close();
             ::unlink(path.c_str());

@@ -93,10 +93,11 @@ std::string Owned_By(const std::string& path);
 bool May_Write(uint32_t owner, const struct stat& heat_status);
 
 // Makes a journal beside the heat at `heat` (a Heat_Path) of `kept`, the last whole record, and `written`,
-// the record its rewrite writes, durable with its folder, and answers its path. Raises when it cannot be
-// made; nothing of it is left then.
+// the record its rewrite writes, durable with its folder (`folder`: a descriptor of it the caller holds, or
+// -1), and answers its path. Its name is drawn from the check of `written`, which holds the rewrite's own
+// random number, so nobody can foresee it. Raises when it cannot be made; nothing of it is left then.
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
-                 const kd3::Header_Bytes& written);
+                 const kd3::Header_Bytes& written, int folder = -1);
 
 // A test draws the letters of the names journals are made under, to put files in the way of them; no hook
 // draws them at random.

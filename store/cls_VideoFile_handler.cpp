@@ -162,6 +162,7 @@ cls_VideoFile_handler::~cls_VideoFile_handler() {
     } catch (...) {
     }
     Heat_writers::Forget(this);
+    if (journal_folder_ >= 0) ::close(journal_folder_);
     gdi::DrawDibClose(draw_dib_);
     mTrace::Trace("* cls_VideoFile_Handler Terminate***, end ");
 }
@@ -1447,6 +1448,8 @@ void cls_VideoFile_handler::Close_File() {
 
 void cls_VideoFile_handler::Reset_Open_State() {
     Heat_writers::Forget(this);
+    if (journal_folder_ >= 0) ::close(journal_folder_);
+    journal_folder_ = -1;
     older_.reset();
     m_DV_extra_pos = 0;
     dv_extra_searched_ = false;

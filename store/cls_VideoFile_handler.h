@@ -1105,6 +1105,9 @@ private:
     std::optional<kd3::Header_Bytes> opened_record_;
     // The path the open heat's journals are named after: its file, through any link to it.
     std::string journal_heat_;
+    // The folder of those journals, held open from the heat's first journal to its closing, so that each
+    // journal is made durable there without opening the folder again; -1 while none is held.
+    int journal_folder_ = -1;
     // Why the opening cannot show the heat (its header is not known, or another program holds it): told by
     // Open_RGB_File in place of the heat.
     std::string open_refusal_;

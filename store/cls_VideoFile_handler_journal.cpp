@@ -20,6 +20,9 @@
 #include <limits>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Without the lock, a record that fails its check may be one another program is writing: it is read
@@ -227,7 +230,9 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
     if (!now) return plan;
     plan.whole = &*state.record;
     try {
-        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record);
+        if (journal_folder_ < 0)
+            journal_folder_ = ::open(fs::Folder_Of(journal_heat_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record, journal_folder_);
         return plan;
     } catch (const VbError& e) {
         plan.made.clear();

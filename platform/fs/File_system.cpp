@@ -349,13 +349,13 @@ std::string Folder_Of(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-int Sync_Folder(const std::string& folder) {
+int Sync_Folder(const std::string& folder, int held) {
     int error = Sync_Hook() ? Sync_Hook()(folder) : 0;
     if (!error) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = held >= 0 ? held : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return errno;
         if (::fsync(fd) != 0) error = errno;
-        ::close(fd);
+        if (fd != held) ::close(fd);
     }
     return error == EINVAL || error == EROFS ? 0 : error;
 }

@@ -65,8 +65,9 @@ std::string Share_Name(const std::string& path);
 std::string Folder_Of(const std::string& path);
 
 // Makes the creation, renaming or removal of files in `folder` durable: 0 or the errno. A folder whose
-// file system cannot sync one (EINVAL, EROFS: some removable media) is as durable as it gets: 0.
-int Sync_Folder(const std::string& folder);
+// file system cannot sync one (EINVAL, EROFS: some removable media) is as durable as it gets: 0. `held`, a
+// descriptor of that folder the caller keeps open, is synced in place of opening it again.
+int Sync_Folder(const std::string& folder, int held = -1);
 
 // Makes a rename from `from` to `to` durable: the folder of `to` synced, and that of `from` when it is
 // another one. 0 or the errno, as Sync_Folder.
