@@ -111,8 +111,7 @@ Verdict Judge(const kd3::Header_Bytes& record, std::span<const Header_journal::K
         return verdict;
     }
     // A record carrying this build's stamp is one of its rewrites': one that fails its check is torn.
-    const bool stamped = std::string_view(reinterpret_cast<const char*>(record.data()) + kd3::Stamp_Offset, 4) == kd3::Stamp_Magic;
-    verdict.kind = stamped && !kd3::Get_Stamp(record) ? Kind::unexplained : Kind::whole;
+    verdict.kind = kd3::Carries_Stamp(record) && !kd3::Get_Stamp(record) ? Kind::unexplained : Kind::whole;
     verdict.vouched = verdict.kind == Kind::whole && !vouch.empty();
     return verdict;
 }

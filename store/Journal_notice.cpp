@@ -1,6 +1,8 @@
 #include "Journal_notice.h"
 
 #include "platform/fs/File_system.h"
+#include "platform/sys/Sys_clock.h"
+#include "platform/vb/VbError.h"
 #include "platform/ui/Dialog_service.h"
 #include "shell/Failure_notices.h"
 #include "shell/Module_Vantorel.h"
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <set>
 
@@ -25,13 +26,11 @@ bool First_Logged(const std::string& path) {
 }
 
 std::string Written_At(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return {};
-    struct tm local {};
-    ::localtime_r(&st.st_mtime, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    try {
+        return sys::Date_Time_Text(sys::Local_Time_Of(fs::Last_Modified(path)));
+    } catch (const VbError&) {
+        return "(gone)";
+    }
 }
 
 }  // namespace
@@ -122,20 +121,27 @@ std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdic
                       "that may be of a write of it cut short cannot be used: the program cannot tell whether the header "
                       "is whole.");
     }
-    bool helped = false;
-    for (const Header_journal::Found* file : unused) {
-        const std::string owner = Owned_By(file->owner);
-        if (file->kind == Header_journal::Kind::unreadable) {
-            text += " The header journal " + file->path + owner + " cannot be read here (" + file->why +
-                    "): open the heat as " + fs::Account_Name(file->owner) + ", or let this account read the journal.";
+    // A folder full of such files is named in the event log, so far as a step names files, not in the message.
+    constexpr size_t Most_Named = 3;
+    for (size_t i = 0; i < unused.size(); ++i) {
+        const Header_journal::Found& file = *unused[i];
+        const std::string owner = Owned_By(file.owner);
+        if (i < Most_Lines)
+            Module_Vantorel::Write_Event_Log("A header journal that cannot be used beside " + heat_ + " (" + file.why + "): " +
+                                             file.path + owner);
+        if (i >= Most_Named) continue;
+        if (file.kind == Header_journal::Kind::unreadable) {
+            text += " The header journal " + file.path + owner + " cannot be read here (" + file.why +
+                    "): open the heat as " + fs::Account_Name(file.owner) + ", or let this account read the journal.";
         } else {
-            text += " The header journal " + file->path + owner + " is not used: " + file->why +
+            text += " The header journal " + file.path + owner + " is not used: " + file.why +
                     "; the program takes a journal only where its owner may write the heat and no account that may not "
                     "write the heat may change it.";
         }
-        helped = true;
     }
-    if (!helped && verdict.kind == Header_verdict::Kind::unexplained) {
+    if (unused.size() > Most_Named)
+        text += " " + std::to_string(unused.size() - Most_Named) + " more such journals lie beside it; the event log names them.";
+    if (unused.empty() && verdict.kind == Header_verdict::Kind::unexplained) {
         text += names > 1 ? " The heat file has " + std::to_string(names) +
                                 " names: open the heat under the name its results were stored under, beside which its "
                                 "journal lies."

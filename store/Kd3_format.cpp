@@ -101,9 +101,10 @@ std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in) {
     return Stamp_At(at);
 }
 
+bool Carries_Stamp(const Header_Bytes& in) { return Get_Text4(in.data() + Stamp_Offset) == Stamp_Magic; }
+
 bool Has_Stamp_Magic(const Header_Bytes& in) {
-    const std::string magic = Get_Text4(in.data() + Stamp_Offset);
-    return magic == Stamp_Magic || magic == Earlier_Stamp_Magic;
+    return Carries_Stamp(in) || Get_Text4(in.data() + Stamp_Offset) == Earlier_Stamp_Magic;
 }
 
 bool Is_Header_Record(const Header_Bytes& in) {

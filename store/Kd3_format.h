@@ -77,6 +77,9 @@ std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in);
 bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp);
 // An earlier build's stamp where its own check holds.
 std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in);
+// Whether the stamp's bytes begin with this build's magic, whether or not the check holds: the record's
+// last bytes were written by this build, so a record that fails its check is torn or changed.
+bool Carries_Stamp(const Header_Bytes& in);
 // Whether the stamp's bytes begin with a stamp's magic, this build's or an earlier one's: the record's last
 // bytes were written by a rewrite that stamps.
 bool Has_Stamp_Magic(const Header_Bytes& in);

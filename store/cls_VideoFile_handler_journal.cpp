@@ -36,10 +36,6 @@ bool Same_Text(const kd3::Header_Bytes& a, const kd3::Header_Bytes& b) {
            std::equal(a.begin() + kd3::End_Magic_Offset, a.end(), b.begin() + kd3::End_Magic_Offset);
 }
 
-bool Carries_Stamp_Magic(const kd3::Header_Bytes& record) {
-    return std::equal(kd3::Stamp_Magic.begin(), kd3::Stamp_Magic.end(), record.begin() + kd3::Stamp_Offset);
-}
-
 }  // namespace
 
 std::string cls_VideoFile_handler::Whole_Header_Text(const kd3::Header_Bytes& record) {
@@ -72,7 +68,7 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     // A record of this build that fails its check is torn: its journal is looked for under every journal
     // name of the folder (the heat may have been stored in under another name of it), and another account's
     // file is read too, to tell the operator whether it would put the header back.
-    const bool torn = Carries_Stamp_Magic(*now);
+    const bool torn = kd3::Carries_Stamp(*now);
     Header_journal::Listing listing = Header_journal::Find(journal_heat_, heat_status, torn || heat_status.st_nlink > 1, torn);
     if (listing.error) {
         Module_Vantorel::Write_Event_Log("The folder of the heat cannot be listed (" + std::string(std::strerror(listing.error)) +

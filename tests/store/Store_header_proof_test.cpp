@@ -193,7 +193,8 @@ TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is
 
 // The folder is copied keeping times and owners (cp -a, a restore) while a journal of a store cut short
 // lies in it that the opening account cannot read: it is never passed over, whatever its times say. That
-// account's opening refuses plainly, naming the journal and what lets the program read it; the journal's
+// account's opening refuses plainly, naming the journal (three of many, the rest counted) and what lets the
+// program read it; the journal's
 // owner opens the copy and puts the header back, and then every account reads 62010.
 TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_times_is_never_passed_over) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
@@ -215,6 +216,25 @@ TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_time
                    : 2;
     });
     EXPECT_EQ(Exit_Code(owner), 0);
+    // More such journals (copies kept by hand): the message names three and counts the rest.
+    for (int n = 1; n <= 4; ++n) {
+        const std::string more = copied + "-journal-copy" + std::to_string(n);
+        std::filesystem::copy_file(journal, more);
+        ASSERT_EQ(chown(more.c_str(), Other, Other) | chmod(more.c_str(), 0600), 0);
+    }
+    const pid_t again = Account(Owner, [&] {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (Lanes_Read(copied).first != -1) return 1;
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        size_t named = 0;
+        for (size_t at = told[0].find(" cannot be read here ("); at != std::string::npos; at = told[0].find(" cannot be read here (", at + 1))
+            ++named;
+        return told.size() == 1 && named == 3 &&
+                       told[0].find(" 2 more such journals lie beside it; the event log names them.") != std::string::npos
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(Exit_Code(again), 0);
     const pid_t writer = Account(Other, [&] { return Lanes_Read(copied) == std::make_pair(5, 62010) ? 0 : 1; });
     EXPECT_EQ(Exit_Code(writer), 0);
     const pid_t after = Account(Owner, [&] { return Lanes_Read(copied) == std::make_pair(5, 62010) ? 0 : 1; });

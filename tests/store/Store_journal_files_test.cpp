@@ -119,38 +119,17 @@ TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_
 TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0644, Owner);
-    const pid_t stored = Account(Owner, [&] {
-        cls_VideoFile_handler store;
-        store.File_name(heat);
-        store.Open_RGB_File();
-        return Stores(store, 1, 62010) ? 0 : 1;
-    });
-    ASSERT_EQ(Exit_Code(stored), 0);
-    const int64_t cut = Cut_Inside_Lane_1(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 5); });
-    const kd3::Header_Bytes written = Written_Record(heat, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 5); });
-    kd3::Header_Bytes forged = Record_Of(heat);
-    {
-        std::string text(forged.begin(), forged.end());
-        const size_t at = text.find(">62010<") + 1;
-        std::copy_n("99999", 5, forged.begin() + static_cast<ptrdiff_t>(at));
-    }
-    const auto cut_owner = [&] {
-        const pid_t owner = Account(Owner, [&] {
-            Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, cut));
-            cls_VideoFile_handler store;
-            store.File_name(heat);
-            store.Open_RGB_File();
-            Stores(store, 0, 5);
-            return 1;
-        });
-        EXPECT_EQ(Exit_Code(owner), 128 + SIGKILL);
-        EXPECT_EQ(Journals_Beside(heat).size(), 1u);
-        return Journals_Beside(heat).empty() ? std::string() : Journals_Beside(heat)[0].path;
-    };
     const std::string copy = heat + "-journal-copied", planted = heat + "-journal-planted";
     const auto plant = [&](const std::string& own_journal) {
         struct stat heat_status {};
         EXPECT_EQ(stat(heat.c_str(), &heat_status), 0);
+        // The forged journal: the owner's, with lane 1 = 99999 in the record it keeps.
+        const std::vector<Header_journal::Found> beside = Journals_Beside(heat);
+        ASSERT_TRUE(!beside.empty() && beside[0].kept);
+        kd3::Header_Bytes forged = beside[0].kept->record;
+        const kd3::Header_Bytes written = *beside[0].kept->written;
+        const std::string text(forged.begin(), forged.end());
+        std::copy_n("99999", 5, forged.begin() + static_cast<ptrdiff_t>(text.find(">62010<") + 1));
         const pid_t other = Account(Other, [&] {
             std::filesystem::copy_file(own_journal, copy);
             std::filesystem::rename(Header_journal::Keep(Header_journal::Heat_Path(heat), heat_status, forged, written), planted);
@@ -160,7 +139,7 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
     };
     {
         SCOPED_TRACE("beside the owner's own journal");
-        plant(cut_owner());
+        plant(Acknowledged_Then_Cut(Owner, heat));
         const pid_t reader = Account(Owner, [&] {
             Test_dialogs::Instance().Answer(ui::vbOK);
             cls_VideoFile_handler store;
@@ -179,7 +158,7 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
         SCOPED_TRACE("with the owner's own journal deleted by hand");
         std::filesystem::remove(copy);
         std::filesystem::remove(planted);
-        const std::string own = cut_owner();
+        const std::string own = Acknowledged_Then_Cut(Owner, heat);
         plant(own);
         std::filesystem::remove(own);
         const std::vector<uint8_t> torn = File_Bytes(heat);
