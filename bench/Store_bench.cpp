@@ -326,13 +326,16 @@ BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 // of 8. range(1) = 1: a folder left as it is for a few seconds first, as between one heat's review and the
 // next; 0: a file made and removed in it before each chunk of openings, as while another heat's results are
 // stored there. range(2) = 1: the other files are under the heat's own journal names (files left by hand or
-// by another account), which an opening beside a whole header never looks at.
+// by another account), which an opening beside a whole header never looks at. range(3): the header record
+// as this version writes it (0), as the original program writes it, without a stamp (1), or as an earlier
+// version stamped it ("KDS1", 2): neither proves itself whole by its check.
 void Store_Open_Beside_Files(benchmark::State& state) {
     constexpr int Chunk = 8;
     const auto others = state.range(0);
     const bool still = state.range(1) != 0, journal_names = state.range(2) != 0;
+    const auto record_kind = state.range(3);
     const std::string folder = Folder() + "/beside_" + std::to_string(others) + (still ? "_still" : "_changing") +
-                               (journal_names ? "_journal_names" : "");
+                               (journal_names ? "_journal_names" : "") + "_record_" + std::to_string(record_kind);
     std::filesystem::create_directory(folder);
     const std::string path = folder + "/open.kd3";
     for (int64_t n = 0; n < others; ++n)
@@ -348,6 +351,17 @@ void Store_Open_Beside_Files(benchmark::State& state) {
     const int64_t record = store.RGB_video_adress(2) - store.RGB_video_adress(1);
     const int64_t probes[] = {store.RGB_video_adress(1) - 1, store.RGB_video_adress(2) - 1, store.RGB_video_adress(20) - 1};
     store.Close_File();
+    if (record_kind != 0) {
+        // The same text in a record without this version's stamp.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        std::vector<uint8_t> stamp(kd3::Stamp_Length, 0);
+        if (record_kind == 2) {
+            std::copy_n("KDS1", 4, stamp.begin());
+            fs::Put_LE64(stamp.data() + 28, fs::Check_64(std::span<const uint8_t>(stamp.data(), 28)));
+        }
+        if (fd < 0 || ::pwrite(fd, stamp.data(), stamp.size(), kd3::Stamp_Offset) != kd3::Stamp_Length || ::close(fd) != 0)
+            throw std::runtime_error("the record cannot be unstamped");
+    }
     if (still) std::this_thread::sleep_for(std::chrono::seconds(4));
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(record, kd3::Header_Length)));
     Alternate(
@@ -381,10 +395,16 @@ void Store_Open_Beside_Files(benchmark::State& state) {
         });
 }
 BENCHMARK(Store_Open_Beside_Files)
-    ->Args({0, 1, 0})
-    ->Args({10000, 1, 0})
-    ->Args({10000, 0, 0})
-    ->Args({10000, 0, 1})
+    ->Args({0, 1, 0, 0})
+    ->Args({10000, 1, 0, 0})
+    ->Args({10000, 0, 0, 0})
+    ->Args({10000, 0, 1, 0})
+    ->Args({0, 1, 0, 1})
+    ->Args({10000, 0, 0, 1})
+    ->Args({10000, 0, 1, 1})
+    ->Args({100000, 0, 1, 1})
+    ->Args({0, 1, 0, 2})
+    ->Args({10000, 0, 1, 2})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 

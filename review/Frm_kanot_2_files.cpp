@@ -61,7 +61,8 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
             mTrace::Trace("*FK2 CommonDialog, filename = " + Current_File_Name);
         }
         if (Current_File_Name.empty()) return;
-        if (!Module_dependant::FileExists(Current_File_Name)) {
+        // An account that may not reach the heat is told so by the opening, not that the file is missing.
+        if (fs::Missing_Read_Right(Current_File_Name).empty() && !Module_dependant::FileExists(Current_File_Name)) {
             ui::MsgBox("File does not exist!\r\n" + Current_File_Name, ui::vbOKOnly);
             return;
         }

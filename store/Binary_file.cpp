@@ -186,12 +186,16 @@ std::chrono::milliseconds& Lock_Wait() {
 
 // The signal that ends a lock's wait at its bound: caught, it makes the waiting call return EINTR.
 const int Wake_Signal = SIGRTMIN + 3;
+// After the bound the signal comes again this often: one that lands between two waits, after the bound was
+// checked and before the next wait began, would otherwise leave that wait without an end.
+constexpr long Wake_Again_ns = 2000000;
 
 void Wake(int) {}
 
 // F_OFD_SETLKW, given up after `wait` with EAGAIN, as F_OFD_SETLK answers a lock held elsewhere. The wait is
 // the system's own, so whoever waits longest is served first, and the system's lock list shows the waiter.
-int Wait_For_Lock(int fd, struct flock& range, std::chrono::milliseconds wait) {
+// Any other signal that ends a wait early starts the next one; the bound holds whatever signals arrive.
+int Wait_For_Lock(int fd, struct flock& range, std::chrono::milliseconds wait, const std::string& path) {
     static const bool installed = [] {
         struct sigaction action {};
         action.sa_handler = Wake;
@@ -212,8 +216,13 @@ int Wait_For_Lock(int fd, struct flock& range, std::chrono::milliseconds wait) {
     struct itimerspec at {};
     at.it_value.tv_sec = static_cast<time_t>(wait.count() / 1000);
     at.it_value.tv_nsec = static_cast<long>(wait.count() % 1000) * 1000000L;
+    at.it_interval.tv_nsec = Wake_Again_ns;
     int error = ::timer_settime(timer, 0, &at, nullptr) == 0 ? EINTR : errno;
     while (error == EINTR) {
+        if (Binary_file::Fault fault = Ask(Binary_file::Operation::lock_wait, path, range.l_start, range.l_len); fault.error) {
+            error = fault.error;
+            break;
+        }
         error = ::fcntl(fd, F_OFD_SETLKW, &range) == 0 ? 0 : errno;
         if (error == EINTR && std::chrono::steady_clock::now() >= deadline) error = EAGAIN;
     }
@@ -243,7 +252,7 @@ int Binary_file::Lock(int64_t offset, int64_t length, bool exclusive, bool wait)
     }
     if (error == EACCES) error = EAGAIN;
     if (error != EAGAIN || !wait) return error;
-    error = Wait_For_Lock(fd_, range, Lock_Wait());
+    error = Wait_For_Lock(fd_, range, Lock_Wait(), path_);
     return error == EACCES ? EAGAIN : error;
 }
 

@@ -83,10 +83,10 @@ public:
     static void Sync_Folder_Of(const std::string& path, int held = -1);
 
     // The disk as a test wants it to fail. Before each system call that reads or changes a file or takes
-    // a lock the hook is asked (of a rename, with the name it renames to); `bytes` caps what a read or
-    // write may move this call (a short one; -1: no cap), and `error`, when not 0, fails the call with
-    // that errno after those bytes are moved.
-    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, read, lock };
+    // a lock the hook is asked (of a rename, with the name it renames to; lock_wait before each wait for a
+    // lock another holds); `bytes` caps what a read or write may move this call (a short one; -1: no cap),
+    // and `error`, when not 0, fails the call with that errno after those bytes are moved.
+    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, read, lock, lock_wait };
     struct Fault {
         int64_t bytes = -1;
         int error = 0;

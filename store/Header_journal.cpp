@@ -42,6 +42,10 @@ constexpr size_t First_Name_Offset = First_Check_Offset + Check_Length;
 
 // Nothing longer is any journal's: an earlier build's names a file of at most 255 bytes.
 constexpr size_t Longest = std::max(Journal_Length, Earlier_Record_Offset + kd3::Header_Length + fs::Name_Max + Check_Length);
+// Nor shorter: a journal of every version, later ones too, holds its magic and a whole header record.
+constexpr off_t Shortest = 4 + kd3::Header_Length;
+// A later version's journal magic: these letters and a later digit.
+constexpr std::string_view Family = "KDJ";
 
 constexpr std::string_view Ending = "-journal";
 // The letters of a fresh name: 13 of them hold 64 random bits.
@@ -58,14 +62,26 @@ std::function<std::string()>& Tag_Hook() {
     return hook;
 }
 
-std::string Fresh_Tag(uint64_t bits) {
-    if (Tag_Hook()) return Tag_Hook()();
+std::string Tag_Of(uint64_t bits) {
     std::string tag(Tag_Length, '0');
     for (char& letter : tag) {
         letter = Letters[bits % Letters.size()];
         bits /= Letters.size();
     }
     return tag;
+}
+
+std::string Fresh_Tag(uint64_t bits) { return Tag_Hook() ? Tag_Hook()() : Tag_Of(bits); }
+
+// The first name a rewrite of `written` tries: its letters come from the record's check, which holds the
+// rewrite's own random number.
+std::string First_Name(const std::string& heat, const kd3::Header_Bytes& written, bool hooked) {
+    const uint64_t bits = fs::Get_LE64(written.data() + kd3::Record_Check_Offset);
+    return fs::Fitting_Path(heat, std::string(Ending) + "-" + (hooked ? Fresh_Tag(bits) : Tag_Of(bits)));
+}
+
+bool Later_Magic(const std::vector<uint8_t>& bytes, size_t got) {
+    return got >= 4 && std::equal(Family.begin(), Family.end(), bytes.begin()) && bytes[3] > Magic[3] && bytes[3] <= '9';
 }
 
 // Whose rights were asked once in a listing: a folder of one account's files asks the system once.
@@ -85,7 +101,7 @@ private:
 };
 
 std::string Untrusted_Why(const struct stat& journal, Writers& writers) {
-    if (!writers.May_Write(journal.st_uid)) return "its owner may not write the heat";
+    if (!writers.May_Write(journal.st_uid)) return std::string(Untrusted_Owner);
     // Nobody may change it who may not write the heat.
     const struct stat& heat = writers.Heat();
     const bool all_write_heat = (heat.st_mode & S_IWOTH) != 0;
@@ -129,9 +145,11 @@ std::unique_ptr<Kept_Record> Parse(const std::vector<uint8_t>& bytes, size_t got
         if (!earlier(Earlier_Record_Offset)) return nullptr;
         kept.format = Format::earlier;
         kept.stamp = {fs::Get_LE64(bytes.data() + 20), fs::Get_LE64(bytes.data() + 4), fs::Get_LE64(bytes.data() + 28)};
+        kept.sequence = kept.stamp.sequence;
     } else if (starts(Second_Magic)) {
         if (!earlier(Second_Record_Offset)) return nullptr;
         kept.format = Format::second;
+        kept.sequence = fs::Get_LE64(bytes.data() + 4);
     } else if (starts(First_Magic)) {
         if (got < First_Name_Offset || got > First_Name_Offset + fs::Name_Max) return nullptr;
         record_at(4);
@@ -161,6 +179,12 @@ std::optional<Found> Look_At(const std::string& path, Writers& writers, bool rea
         found.kind = Kind::not_trusted;
         return found;
     }
+    // Never opened: it cannot be any version's journal, whoever may read it.
+    if (st.st_size < Shortest) {
+        found.kind = trusted ? Kind::cut_short : Kind::not_trusted;
+        if (trusted) found.why = "too short to be a header journal";
+        return found;
+    }
     Binary_file journal;
     std::vector<uint8_t> bytes(Longest + 1);
     size_t got = 0;
@@ -181,6 +205,11 @@ std::optional<Found> Look_At(const std::string& path, Writers& writers, bool rea
         }
         found.kind = Kind::unreadable;
         found.why = e.Description();
+        return found;
+    }
+    if (Later_Magic(bytes, got)) {
+        found.kind = Kind::later;
+        found.why = "a later version of the program made it";
         return found;
     }
     found.kept = Parse(bytes, got);
@@ -277,6 +306,25 @@ Listing Find(const std::string& heat, const struct stat& heat_status, bool any_h
     return listing;
 }
 
+Listing Look(const std::vector<std::string>& paths, const struct stat& heat_status) {
+    Listing listing;
+    Writers writers(heat_status);
+    for (const std::string& path : paths)
+        if (std::optional<Found> found = Look_At(path, writers, false)) listing.found.push_back(std::move(*found));
+    return listing;
+}
+
+std::vector<std::string> Earlier_Names(const std::string& heat, const struct stat& heat_status) {
+    std::vector<std::string> names{fs::Fitting_Path(heat, std::string(Ending))};
+    for (const uid_t account : {heat_status.st_uid, ::geteuid(), uid_t{0}}) {
+        std::string name = fs::Fitting_Path(heat, std::string(Ending) + "-" + std::to_string(account));
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string Journal_Of(const std::string& heat, const kd3::Header_Bytes& written) { return First_Name(heat, written, false); }
+
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
                  const kd3::Header_Bytes& written, int folder) {
     thread_local std::vector<uint8_t> bytes(Journal_Length);
@@ -289,8 +337,8 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
     constexpr int Attempts = 8;
     std::string taken;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const uint64_t bits = attempt == 0 ? fs::Get_LE64(written.data() + kd3::Record_Check_Offset) : fs::Random_64();
-        const std::string path = fs::Fitting_Path(heat, std::string(Ending) + "-" + Fresh_Tag(bits));
+        const std::string path = attempt == 0 ? First_Name(heat, written, true)
+                                              : fs::Fitting_Path(heat, std::string(Ending) + "-" + Fresh_Tag(fs::Random_64()));
         Binary_file journal;
         if (!journal.Create_New(path, 0600)) {
             taken = path;

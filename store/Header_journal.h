@@ -55,15 +55,17 @@ struct Kept_Record {
     std::unique_ptr<kd3::Header_Bytes> written;
     std::optional<uint64_t> writing;  // "KDJ3", "KDJ2": the check (fs::Check_64) of the record its rewrite writes
     kd3::Rewrite_Stamp stamp;  // "KDJ3": the stamp its rewrite writes
+    uint64_t sequence = 0;     // "KDJ3", "KDJ2": the rewrite's place among the heat's rewrites ("KDRJ": 0)
 };
 
 // What a file under a journal's name is.
 enum class Kind {
     journal,        // whole: read and its check holds
-    cut_short,      // read, and shorter than a journal or failing its check
+    cut_short,      // shorter than any journal of any version, or read and failing its check
     unreadable,     // a regular file this program cannot read: what it holds is not known
     not_trusted,    // its owner may not write the heat, or others may change it who may not
     not_a_journal,  // not a regular file (a folder, a link, a FIFO)
+    later,          // a journal of a later version of the program ("KDJ" and a later digit): never ended
 };
 struct Found {
     std::string path;
@@ -82,6 +84,19 @@ struct Listing {
 // is opened without following a link or waiting. An untrusted file is read only where `read_untrusted`: its
 // content may tell the operator what it would restore, never the program.
 Listing Find(const std::string& heat, const struct stat& heat_status, bool any_heat = false, bool read_untrusted = false);
+// The files at `paths` that are there, as Find tells them, without listing the folder.
+Listing Look(const std::vector<std::string>& paths, const struct stat& heat_status);
+
+// The journal names of the heat that earlier versions gave every journal of theirs but the last one's:
+// "<heat>-journal", and "<heat>-journal-<user id>" of the accounts that write it most (its owner, this
+// account, root). Looked at without listing the folder.
+std::vector<std::string> Earlier_Names(const std::string& heat, const struct stat& heat_status);
+// The name a rewrite that writes `written` makes its journal under first: a journal left by a program
+// killed after its write is found from the record it wrote, without listing the folder.
+std::string Journal_Of(const std::string& heat, const kd3::Header_Bytes& written);
+
+// Why a journal is not trusted: its owner may not write the heat (Found::why).
+inline constexpr std::string_view Untrusted_Owner = "its owner may not write the heat";
 
 // " (owned by <account>)", as the operator is told whose a file is.
 std::string Owned_By(uint32_t owner);

@@ -3,6 +3,8 @@
 #include "platform/fs/File_system.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace Header_verdict {
 
@@ -34,7 +36,29 @@ Says Earlier(const kd3::Header_Bytes& record, const Header_journal::Kept_Record&
     return Says::doubtful;
 }
 
+// Whether the journal's rewrite wrote `record`: it holds the record (this build's) or its check (earlier ones').
+bool Wrote(const Header_journal::Kept_Record& journal, const kd3::Header_Bytes& record) {
+    if (journal.written) return *journal.written == record;
+    return journal.writing && *journal.writing == fs::Check_64(record);
+}
+
 }  // namespace
+
+std::string Not_Made_By_A_Rewrite(const Header_journal::Kept_Record& journal) {
+    if (journal.format != Header_journal::Format::current || !journal.written) return {};
+    const std::optional<kd3::Rewrite_Stamp> next = kd3::Get_Stamp(*journal.written);
+    if (!next) return "the header it would write does not prove itself whole";
+    if (!kd3::Is_Header_Record(journal.record)) return "it keeps no header record";
+    std::optional<kd3::Rewrite_Stamp> last = kd3::Get_Stamp(journal.record);
+    if (!last && kd3::Carries_Stamp(journal.record)) return "the header it keeps fails its check";
+    if (!last) last = kd3::Get_Earlier_Stamp(journal.record);
+    // A rewrite stamps what it writes as the next rewrite of the heat whose record it keeps.
+    const uint64_t sequence = last ? last->sequence : 0;
+    const uint64_t following = sequence == std::numeric_limits<uint64_t>::max() ? sequence : sequence + 1;
+    if (next->sequence != following || (last && next->heat != last->heat))
+        return "the header it would write is not the next rewrite of the one it keeps";
+    return {};
+}
 
 bool Torn_Between(const kd3::Header_Bytes& record, const kd3::Header_Bytes& kept,
                   std::span<const kd3::Header_Bytes* const> written) {
@@ -50,12 +74,24 @@ bool Torn_Between(const kd3::Header_Bytes& record, const kd3::Header_Bytes& kept
 
 Verdict Judge(const kd3::Header_Bytes& record, std::span<const Header_journal::Kept_Record* const> journals) {
     Verdict verdict;
+    std::vector<const Header_journal::Kept_Record*> told;
+    for (const Header_journal::Kept_Record* journal : journals) {
+        if (!kd3::Is_Header_Record(journal->record)) continue;  // it keeps nothing that could go back
+        if (!Not_Made_By_A_Rewrite(*journal).empty()) verdict.foreign.push_back(journal);
+        else told.push_back(journal);
+    }
+    // A journal whose record was written whole, for another rewrite (of any version) began from it, is
+    // spent: its program was gone before it could end it.
+    std::erase_if(told, [&](const Header_journal::Kept_Record* journal) {
+        return std::any_of(told.begin(), told.end(), [&](const Header_journal::Kept_Record* next) {
+            return next != journal && Wrote(*journal, next->record);
+        });
+    });
     std::vector<const Header_journal::Kept_Record*> torn, vouch;
     // This build's journals, a family for each record kept: rewrites of one record (programs on a folder
     // without locks) may each have left pages.
     std::vector<const Header_journal::Kept_Record*> current;
-    for (const Header_journal::Kept_Record* journal : journals) {
-        if (!kd3::Is_Header_Record(journal->record)) continue;  // it keeps nothing that could go back
+    for (const Header_journal::Kept_Record* journal : told) {
         if (journal->format == Header_journal::Format::current) {
             current.push_back(journal);
             continue;
@@ -67,13 +103,6 @@ Verdict Judge(const kd3::Header_Bytes& record, std::span<const Header_journal::K
         case Says::doubtful: verdict.doubtful.push_back(journal); break;
         }
     }
-    // A journal whose record was written whole, for another rewrite began from it, is spent: its program
-    // was gone before it could end it.
-    std::erase_if(current, [&](const Header_journal::Kept_Record* journal) {
-        return std::any_of(current.begin(), current.end(), [&](const Header_journal::Kept_Record* next) {
-            return next != journal && *journal->written == next->record;
-        });
-    });
     for (size_t i = 0; i < current.size(); ++i) {
         const kd3::Header_Bytes& kept = current[i]->record;
         if (std::any_of(current.begin(), current.begin() + static_cast<ptrdiff_t>(i),

@@ -12,6 +12,7 @@
 #include "Header_journal.h"
 
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Header_verdict {
@@ -27,7 +28,14 @@ struct Verdict {
     const Header_journal::Kept_Record* journal = nullptr;  // torn: the journal whose record goes back
     bool vouched = false;  // whole: a journal kept the very record, or wrote it, so it was whole then
     std::vector<const Header_journal::Kept_Record*> doubtful;
+    // Journals of this build's format that no rewrite of the program makes: never used.
+    std::vector<const Header_journal::Kept_Record*> foreign;
 };
+
+// "" where the journal of this build's format is one a rewrite makes: it writes a record that proves itself
+// whole, the next of its heat's rewrites after the record it keeps, which proved itself whole or had no check
+// of this build. Otherwise why not.
+std::string Not_Made_By_A_Rewrite(const Header_journal::Kept_Record& journal);
 
 // Whether each byte of `record` is `kept`'s or one of `written`'s at its place, `record` not being `kept`:
 // what rewrites of `kept` to any of `written` leave when they are cut short.

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <set>
 
+#include <unistd.h>
+
 namespace {
 
 // The files the event log has named in this run: a folder of many is named once, not at every step.
@@ -60,6 +62,17 @@ void Journal_notice::Read_From(const std::string& journal) {
                     "the heat where it may write it.");
 }
 
+void Journal_notice::Earlier_Stays(const std::string& journal, const std::string& why) {
+    told_.push_back("The header journal " + journal + Header_journal::Owned_By(journal) +
+                    ", which an earlier version of the program made, stays beside the heat (" +
+                    (why.empty() ? "it is kept while an older one stays" : "it cannot be removed: " + why) +
+                    "). This version never uses it, but an earlier version that opens the heat would put back the "
+                    "older header it keeps over what this version stored: its owner or an administrator may delete it, "
+                    "and should before a computer with an earlier version of the program opens the heat.");
+}
+
+void Journal_notice::Later(const std::string& text) { told_.push_back(text); }
+
 void Journal_notice::Tell(bool show) {
     // Each file is named once in a run, and a step names a bounded number: a folder of many is named over
     // the steps that find them.
@@ -96,30 +109,66 @@ void Journal_notice::Tell(bool show) {
     Failure_notices::Tell(text, ui::vbExclamation);
 }
 
+std::string Journal_notice::Way_Out(const Header_journal::Found& file) {
+    const std::string owner = fs::Account_Name(file.owner);
+    if (file.kind == Header_journal::Kind::unreadable) {
+        if (file.owner == ::geteuid())
+            return "this account may give itself back the right to read it (chmod u+r " + file.path + ")";
+        return owner + " may let this account read it, or open the heat as " + owner;
+    }
+    if (file.why == Header_journal::Untrusted_Owner)
+        return "it is used once " + owner + " may write the heat again: give the heat back the owner, group or "
+               "permissions it had when the journal was made";
+    return "it is used once only accounts that may write the heat may change it: " + owner +
+           " or an administrator may take the write right of its group and of others from it (chmod go-w " + file.path +
+           "), or give the heat back the permissions it had";
+}
+
 std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unused,
-                                           nlink_t names, const std::string& refused) {
+                                           nlink_t names, bool older_kept, const std::string& refused) {
     std::string text;
-    if (verdict.kind == Header_verdict::Kind::doubtful && !verdict.doubtful.empty()) {
-        const bool earlier = verdict.doubtful.front()->format != Header_journal::Format::current;
-        text = "The header of the heat " + heat_ + (earlier ? " carries no check (an earlier version of the program wrote it)" : " fails its check") + ", and ";
-        for (size_t i = 0; i < verdict.doubtful.size(); ++i) {
-            const std::string& path = verdict.doubtful[i]->path;
-            text += (i == 0 ? "the header journal " : i + 1 == verdict.doubtful.size() ? " and " : ", ") + path +
-                    Header_journal::Owned_By(path) + ", written " + Written_At(path) + ",";
+    const auto journals = [&](const std::vector<const Header_journal::Kept_Record*>& list) {
+        std::string named;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string& path = list[i]->path;
+            named += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + path + Header_journal::Owned_By(path) +
+                     ", written " + Written_At(path);
         }
-        text += earlier ? " may be of a write of it that was cut short: the program cannot tell whether the header is "
-                          "whole, and keeps both. If results were stored in the heat after the journal was written, the "
-                          "journal is spent: move it out of the folder and open the heat again; if not, keep it."
-                        : " tell of different writes of it: the program cannot tell which header is the heat's, and keeps "
-                          "them all.";
+        return named;
+    };
+    const bool earlier = !verdict.doubtful.empty() && verdict.doubtful.front()->format != Header_journal::Format::current;
+    if (verdict.kind == Header_verdict::Kind::doubtful && earlier) {
+        text = "The header of the heat " + heat_ +
+               " carries no check of this version (the original program or an earlier version of this one wrote it), "
+               "and the header journal " + journals(verdict.doubtful) +
+               ", which an earlier version of the program made, may be of a write of it that was cut short: the "
+               "program cannot tell whether the header is whole, and keeps both. Open the heat once with the version "
+               "of the program that made the journal: it puts the header back or ends the journal, and then this "
+               "version opens the heat.";
+    } else if (verdict.kind == Header_verdict::Kind::doubtful && !verdict.doubtful.empty()) {
+        text = "The header of the heat " + heat_ + " fails its check, and the header journals " + journals(verdict.doubtful) +
+               " each put a different header of it back: the program cannot tell which is the heat's, and keeps them "
+               "all. To see what each holds, copy the heat file into a folder of its own with one of the journals "
+               "beside it and open the copy there; the heat file and its journals here stay as they are.";
+    } else if (verdict.kind == Header_verdict::Kind::doubtful) {
+        text = "The header of the heat " + heat_ +
+               " carries no check of this version (the original program or an earlier version of this one wrote it), "
+               "and a file beside it under a header journal's name may be of a write of it that was cut short: the "
+               "program cannot tell whether the header is whole.";
+    } else if (!unused.empty()) {
+        text = "The header of the heat " + heat_ + " fails its check: a write of it was cut short, or the file was changed by hand.";
     } else {
         text = "The header of the heat " + heat_ +
-               (verdict.kind == Header_verdict::Kind::unexplained
-                    ? " fails its check: a write of it was cut short, or the file was changed by hand, and no header "
-                      "journal beside it puts it back."
-                    : " carries no check (an earlier version of the program wrote it), and a header journal beside it "
-                      "that may be of a write of it cut short cannot be used: the program cannot tell whether the header "
-                      "is whole.");
+               " fails its check: a write of it was cut short, or the file was changed by hand, and no header journal "
+               "beside it puts it back.";
+        if (names > 1)
+            text += " The heat file has " + std::to_string(names) +
+                    " names: open the heat under the name its results were stored under, beside which its journal lies.";
+        else if (older_kept)
+            text += " The header journals beside it keep headers of the heat from its earlier rewrites, but none is of "
+                    "the write that damaged it; a copy of the heat file made before that write holds its last header.";
+        else
+            text += " Only a copy of the heat file made before that write holds its header.";
     }
     // A folder full of such files is named in the event log, so far as a step names files, not in the message.
     constexpr size_t Most_Named = 3;
@@ -130,23 +179,19 @@ std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdic
             Module_Vantorel::Write_Event_Log("A header journal that cannot be used beside " + heat_ + " (" + file.why + "): " +
                                              file.path + owner);
         if (i >= Most_Named) continue;
-        if (file.kind == Header_journal::Kind::unreadable) {
+        if (file.kind == Header_journal::Kind::unreadable)
             text += " The header journal " + file.path + owner + " cannot be read here (" + file.why +
-                    "): open the heat as " + fs::Account_Name(file.owner) + ", or let this account read the journal.";
-        } else {
-            text += " The header journal " + file.path + owner + " is not used: " + file.why +
-                    "; the program takes a journal only where its owner may write the heat and no account that may not "
-                    "write the heat may change it.";
-        }
+                    "), so the program cannot tell whether it puts the header back: " + Way_Out(file) + ".";
+        else
+            text += " The header journal " + file.path + owner + " would put it back, but is not used: " + file.why + "; " +
+                    Way_Out(file) + ".";
     }
     if (unused.size() > Most_Named)
         text += " " + std::to_string(unused.size() - Most_Named) + " more such journals lie beside it; the event log names them.";
-    if (unused.empty() && verdict.kind == Header_verdict::Kind::unexplained) {
-        text += names > 1 ? " The heat file has " + std::to_string(names) +
-                                " names: open the heat under the name its results were stored under, beside which its "
-                                "journal lies."
-                          : " Only a copy of the heat file made before that write holds its header.";
-    }
+    for (const Header_journal::Kept_Record* foreign : verdict.foreign)
+        text += " The file " + foreign->path + Header_journal::Owned_By(foreign->path) +
+                " is not used: " + Header_verdict::Not_Made_By_A_Rewrite(*foreign) +
+                ", so no rewrite of the heat made it; its owner may delete it.";
     return text + " " + Sentence(refused);
 }
 
@@ -159,6 +204,12 @@ std::string Journal_notice::Sentence(const std::string& refused) {
     std::string sentence = refused + ".";
     sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
     return sentence;
+}
+
+std::string Journal_notice::Later_Version(const std::string& heat, const std::string& how) {
+    return "The heat " + heat + " was written by a later version of the program (" + how +
+           "): this version opens it for reading only, cannot tell whether its header is whole, and stores nothing "
+           "in it nor changes any file beside it. Store in the heat with that later version.";
 }
 
 std::string Journal_notice::Held_Elsewhere(const std::string& heat, const std::string& holder, const std::string& refused) {

@@ -24,6 +24,11 @@ public:
     void Restored(const std::string& journal);
     // The heat's header is read from `journal`, which must stay.
     void Read_From(const std::string& journal);
+    // An earlier version's journal stays beside a record this version rewrote (`why` it could not be removed,
+    // or "" where an older one stays): that version would put its older header back over the record.
+    void Earlier_Stays(const std::string& journal, const std::string& why);
+    // `text` (Later_Version) is said, where anything else is said.
+    void Later(const std::string& text);
 
     // Shows the notice (after the held step, see Failure_notices) and logs its files, once; `show` false
     // only logs them, for a step refused with a message of its own.
@@ -33,17 +38,22 @@ public:
     // not do), from the verdict on its record and the files beside it that could not be used: journals
     // that cannot be read, and untrusted ones whose rewrite would have torn the record. `names` is the heat
     // file's link count.
+    // `older_kept`: a journal beside the heat keeps a whole header of it, though not the one the write began from.
     std::string Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unused,
-                               nlink_t names, const std::string& refused);
+                               nlink_t names, bool older_kept, const std::string& refused);
     // The same where the heat's folder cannot be listed (`error`) to look for the journal.
     std::string Unlisted_Folder(int error, const std::string& refused) const;
     // The plain message of a heat that another program holds locked beyond the longest wait.
     static std::string Held_Elsewhere(const std::string& heat, const std::string& holder, const std::string& refused);
+    // The plain message of a heat a later version of the program wrote (`how` the program can tell).
+    static std::string Later_Version(const std::string& heat, const std::string& how);
+    // `refused` (what a step does not do) as the sentence that ends a message.
+    static std::string Sentence(const std::string& refused);
 
 private:
     std::string Owned_By(uint32_t owner);
-    // `refused` (what a step does not do) as the sentence that ends a message.
-    static std::string Sentence(const std::string& refused);
+    // What lets the program use `file`, a journal it cannot read or does not take.
+    std::string Way_Out(const Header_journal::Found& file);
 
     std::string heat_;
     std::map<uint32_t, std::string> accounts_;  // " (owned by <account>)" of each owner met

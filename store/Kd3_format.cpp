@@ -107,6 +107,13 @@ bool Has_Stamp_Magic(const Header_Bytes& in) {
     return Carries_Stamp(in) || Get_Text4(in.data() + Stamp_Offset) == Earlier_Stamp_Magic;
 }
 
+std::string Later_Stamp(const Header_Bytes& in) {
+    std::string magic = Get_Text4(in.data() + Stamp_Offset);
+    const bool later = magic.size() == 4 && magic.starts_with(Stamp_Magic.substr(0, 3)) && magic[3] > Stamp_Magic[3] &&
+                       magic[3] <= '9';
+    return later ? magic : std::string();
+}
+
 bool Is_Header_Record(const Header_Bytes& in) {
     const int32_t length = Get_LE32(in.data() + 8);
     return Get_Text4(in.data()) == Magic && Get_LE32(in.data() + 4) == Header_Length && length > 0 &&

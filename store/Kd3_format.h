@@ -83,6 +83,9 @@ bool Carries_Stamp(const Header_Bytes& in);
 // Whether the stamp's bytes begin with a stamp's magic, this build's or an earlier one's: the record's last
 // bytes were written by a rewrite that stamps.
 bool Has_Stamp_Magic(const Header_Bytes& in);
+// The stamp's magic where it is of a later version of the program than this one ("KDS" and a later digit):
+// such a record is never written over. "" for any other.
+std::string Later_Stamp(const Header_Bytes& in);
 // Whether the bytes hold a header record: its magics and lengths, and a text length of 1 to the capacity.
 bool Is_Header_Record(const Header_Bytes& in);
 

@@ -337,7 +337,14 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         Header_state state = Judge_Header(now, held, notice, std::string(refused));
         if (state.kind == Header_state::Kind::unknown) {
             notice.Tell(false);
+            Module_Vantorel::Write_Event_Log(state.refusal);
             return {vb::Err_Permission_Denied, state.refusal};
+        }
+        if (state.kind == Header_state::Kind::later) {
+            notice.Tell(false);
+            const std::string refusal = state.refusal + " " + Journal_notice::Sentence(std::string(refused));
+            Module_Vantorel::Write_Event_Log(refusal);
+            return {vb::Err_Permission_Denied, refusal};
         }
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
         // only the one whose torn record this store writes over ends.
@@ -347,6 +354,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         if (!changed.empty()) {
             if (own == Own_values::none) {
                 notice.Tell();
+                Module_Vantorel::Write_Event_Log(changed);
                 return {vb::Err_Permission_Denied, changed};
             }
             // The segment's frames are on disk whatever the header holds: without a header to take them, the
@@ -364,9 +372,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         // The record keeps room for the stamp that lets it prove itself whole.
         if (text.size() > static_cast<size_t>(kd3::Stamped_Text_Capacity)) {
             notice.Tell();
-            const std::string refusal = "The header of the heat " + m_File_Name + " would take " +
-                                        std::to_string(text.size()) + " characters, and its record holds " +
-                                        std::to_string(kd3::Stamped_Text_Capacity) + "; " + std::string(refused) + ".";
+            const std::string refusal = Length_Refusal(text.size(), now, refused);
             Module_Vantorel::Write_Event_Log(refusal);
             return {vb::Err_Invalid_Call, refusal};
         }
@@ -380,6 +386,10 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         if (plan.unchanged) {
             header_seen_ = plan.record;
             End_Journals(state.spent, notice);
+            if (held) {
+                End_Junk(state.junk);
+                End_Earlier(state.earlier, notice, false);
+            }
             notice.Tell();
             break;
         }
@@ -388,6 +398,13 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             continue;
         }
         Write_Journalled(plan, state.spent, notice);
+        // Another program may be in the middle of its rewrite where nothing holds it off: its journal stays.
+        if (held) {
+            End_Junk(state.junk);
+            End_Earlier(state.earlier, notice, true);
+        } else {
+            for (const std::string& journal : state.earlier) notice.Earlier_Stays(journal, "the folder keeps no locks");
+        }
         notice.Tell();
         break;
     }
@@ -395,6 +412,28 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     if (held) Header_journal::End_Remembered(journal_heat_);
     Heat_writers::Header_Written(this, m_File_Name, &heat_status);
     return {};
+}
+
+std::string cls_VideoFile_handler::Length_Refusal(size_t length, const std::optional<kd3::Header_Bytes>& now,
+                                                  std::string_view refused) {
+    const size_t over = length - kd3::Stamped_Text_Capacity;
+    std::string text = "The header of the heat " + m_File_Name + " would take " + std::to_string(length) +
+                       " characters with this change, " + std::to_string(over) + " more than its record holds (" +
+                       std::to_string(kd3::Stamped_Text_Capacity) + "); " + std::string(refused) + ".";
+    if (now && kd3::Is_Header_Record(*now))
+        text += " It holds " + std::to_string(kd3::Get_File_Header(*now).XML_Length) +
+                " characters now; every store also writes the time of the change and the program's name into it.";
+    // The texts of the header that no capture or result fills, and so the ones that can give room.
+    Cls_XML_header& h = Header();
+    size_t comments = 0;
+    for (int16_t number = 1; number <= 5; ++number) comments += vb::Utf8_To_Ansi(h.comment(number)).size();
+    try {
+        comments += vb::Utf8_To_Ansi(h.Heat_comment(1)).size();
+    } catch (const VbError&) {
+        // A header without a race section has no heat comment.
+    }
+    return text + " Its comments take " + std::to_string(comments) + " characters: the heat takes results again once " +
+           "its header is at least " + std::to_string(over) + " characters shorter.";
 }
 
 std::string cls_VideoFile_handler::Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal,
@@ -723,6 +762,19 @@ std::string cls_VideoFile_handler::DIB_sizes() const {
 
 void cls_VideoFile_handler::Open_RGB_File() {
     vb::Trap(true, Reader_Location("Open_file"), [&] {
+        // An account without the right to read the heat is told so plainly: no fault of the program.
+        if (const std::string missing = fs::Missing_Read_Right(m_File_Name); !missing.empty()) {
+            if (File_open()) Close_File();
+            Reset_Open_State();
+            header_readable_ = false;
+            const std::string told = "The heat " + m_File_Name + " cannot be read by this account (" +
+                                     fs::Account_Name(::geteuid()) + "): it lacks " + missing +
+                                     ". The owner of the heat or an administrator may give it that right, or open the "
+                                     "heat as an account that has it. The heat is not opened.";
+            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + told);
+            ui::MsgBox(told, ui::vbExclamation);
+            return;
+        }
         int64_t length = fs::File_Size(m_File_Name);
         Module_dependant::Trace_String("*Open_RGB_File, begin Filename = " + m_File_Name + " Filelength = " + std::to_string(length));
         if (File_open()) Close_File();

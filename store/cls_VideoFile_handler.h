@@ -983,13 +983,24 @@ private:
     // refuses plainly, showing no value of it. Without the lock (a folder that keeps no locks) a record that
     // fails its check may be another program's half-written one: it is read again after a moment first.
     struct Header_state {
-        enum class Kind { none, whole, torn, unknown };
+        // later: a later version of the program wrote the heat (its record's stamp, or a journal of its under
+        // the heat's names): read as it is, never written, and nothing beside it ended.
+        enum class Kind { none, whole, torn, unknown, later };
         Kind kind = Kind::none;  // none: the file is shorter than a header record (a new heat)
-        std::optional<kd3::Header_Bytes> record;  // whole: the file's; torn: the journal's kept record
+        std::optional<kd3::Header_Bytes> record;  // whole, later: the file's; torn: the journal's kept record
+        std::optional<kd3::Rewrite_Stamp> stamp;  // the file's record's, where it proves itself whole
         std::string journal;  // torn: the journal whose record it is
-        std::string refusal;  // unknown: why, for the operator, ending with what the step refuses
-        // Journals under the heat's own names that the heat's header leaves spent: removed where the step acts.
+        // unknown: why, for the operator, ending with what the step refuses; later: that a later version wrote it
+        std::string refusal;
+        // Journals of this version (and files that are none) under the heat's own names that the heat's header
+        // leaves spent: removed where the step acts.
         std::vector<std::string> spent;
+        // Files under the heat's own names that are no journal of any rewrite (cut short, too short, or not
+        // made by one): removed where the step acts, and only logged where they cannot be.
+        std::vector<std::string> junk;
+        // Earlier versions' journals under the heat's own names, oldest first: removed in that order where the
+        // step acts, none while an older one stays (that version would put its older header back).
+        std::vector<std::string> earlier;
     };
     Header_state Judge_Header(std::optional<kd3::Header_Bytes>& now, bool held, Journal_notice& notice,
                               const std::string& refused);
@@ -1004,6 +1015,17 @@ private:
     std::string Drop_Journal(const std::string& journal, Journal_notice& notice, bool durable = false);
     // Ends the journals `spent`; one that cannot be removed is told and tried again later.
     void End_Journals(const std::vector<std::string>& spent, Journal_notice& notice);
+    // Ends files that never mattered (Header_state::junk): one that cannot be removed is logged and tried again.
+    void End_Junk(const std::vector<std::string>& junk);
+    // Ends earlier versions' journals oldest first, and none after one that cannot be removed; those that stay
+    // are told where the step `rewrote` the record (an earlier version takes a record of this one for one
+    // without a check, and would put a journal's older header back over it), else logged.
+    void End_Earlier(const std::vector<std::string>& earlier, Journal_notice& notice, bool rewrote);
+    // Writes `record`, which `proves` itself whole or has no check, over the file's record `over` (nullptr: not
+    // known) and makes it durable, so that a cut at any point leaves `over`, `record` or a record that fails
+    // its check: where one of them does not prove itself whole, the stamp's bytes, which lie in one sector,
+    // reach the disk first when `record` proves itself, last when it does not.
+    void Write_Record(const kd3::Header_Bytes& record, bool proves, const kd3::Header_Bytes* over);
     // A new heat's file: the journals an older heat of its name left, removed where this program may.
     void Drop_Old_Journals();
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
@@ -1026,12 +1048,16 @@ private:
     // no whole header.
     std::string Take_Own_Onto_Stored_Header(Own_values own, const std::string& refusal,
                                             const std::optional<kd3::Header_Bytes>& stored);
+    // The refusal of a header text of `length` characters, more than a record that proves itself holds, in
+    // figures the operator can act on; `now`, the record the file holds.
+    std::string Length_Refusal(size_t length, const std::optional<kd3::Header_Bytes>& now, std::string_view refused);
     // The length the file's first record gives itself where it is a whole record; 0 otherwise.
     int64_t Own_Record_Length(int64_t file_length, int64_t max_length) const;
     // A rewrite of the file's record `now` to `record`, stamped, its journal made.
     struct Journal_plan {
         kd3::Header_Bytes record;  // what is written: `record` with the rewrite's stamp
         const kd3::Header_Bytes* whole = nullptr;  // the last whole record (the step's), which a failed write puts back
+        const kd3::Header_Bytes* over = nullptr;   // the record the file held when it was read, which is written over
         std::string made;  // the rewrite's own journal; "" where none could be made or none is needed
         Header_refusal refusal;  // why the rewrite may not go on
         bool unchanged = false;  // the file holds the header text already

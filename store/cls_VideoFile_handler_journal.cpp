@@ -51,25 +51,39 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
                                                                         Journal_notice& notice, const std::string& refused) {
     Header_state state;
     if (!now) return state;
-    for (int look = 0; !held && look < Settling_Looks && !kd3::Get_Stamp(*now); ++look) {
+    state.stamp = kd3::Get_Stamp(*now);
+    for (int look = 0; !held && look < Settling_Looks && !state.stamp; ++look) {
         std::this_thread::sleep_for(Settling_Moment);
         std::optional<kd3::Header_Bytes> again = Stored_Record();
         if (!again) return state;
         const bool still = again == now;
         now = std::move(again);
         if (still) break;  // nobody is writing it
+        state.stamp = kd3::Get_Stamp(*now);
     }
-    if (kd3::Get_Stamp(*now)) {
+    if (state.stamp) {
         state.kind = Header_state::Kind::whole;
         state.record = now;
         return state;
     }
+    if (const std::string later = kd3::Later_Stamp(*now); !later.empty()) {
+        state.kind = Header_state::Kind::later;
+        state.record = now;
+        state.refusal = Journal_notice::Later_Version(m_File_Name, "its header record carries the stamp \"" + later + "\"");
+        return state;
+    }
     const struct stat heat_status = file_.Status();
-    // A record of this build that fails its check is torn: its journal is looked for under every journal
-    // name of the folder (the heat may have been stored in under another name of it), and another account's
-    // file is read too, to tell the operator whether it would put the header back.
+    // A record of this build that fails its check is torn or changed: its journal is looked for under every
+    // journal name of the folder (the heat may have been stored in under another name of it), and another
+    // account's file is read too, to tell the operator whether it would put the header back. A record an
+    // earlier version stamped may be torn by that version's rewrite, whose journal has a name of its own:
+    // the heat's journal names are listed. Every rewrite of this version proves itself from its first on,
+    // so beside a record without a check only the journal names earlier versions gave are looked at.
     const bool torn = kd3::Carries_Stamp(*now);
-    Header_journal::Listing listing = Header_journal::Find(journal_heat_, heat_status, torn || heat_status.st_nlink > 1, torn);
+    const Header_journal::Listing listing =
+        torn                          ? Header_journal::Find(journal_heat_, heat_status, true, true)
+        : kd3::Has_Stamp_Magic(*now)  ? Header_journal::Find(journal_heat_, heat_status)
+                                      : Header_journal::Look(Header_journal::Earlier_Names(journal_heat_, heat_status), heat_status);
     if (listing.error) {
         Module_Vantorel::Write_Event_Log("The folder of the heat cannot be listed (" + std::string(std::strerror(listing.error)) +
                                          "); its header journals cannot be looked for: " + m_File_Name);
@@ -80,19 +94,20 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
         }
     }
     std::vector<const Header_journal::Kept_Record*> journals;
-    std::vector<const Header_journal::Found*> unreadable, untrusted;
+    std::vector<const Header_journal::Found*> unreadable, untrusted, later;
+    std::vector<const Header_journal::Kept_Record*> earlier;
     for (const Header_journal::Found& found : listing.found) {
         const bool own = Header_journal::Names_Journal(journal_heat_, found.path);
         switch (found.kind) {
         case Header_journal::Kind::journal:
             // Under another heat's name only a journal that says which record it wrote speaks.
             if (own || found.kept->format == Header_journal::Format::current) journals.push_back(found.kept.get());
-            if (own) state.spent.push_back(found.path);
+            if (own && found.kept->format != Header_journal::Format::current) earlier.push_back(found.kept.get());
             break;
         case Header_journal::Kind::cut_short:
             // Cut short while it was made, its rewrite never began; a second name of some other file is not
             // this program's to remove.
-            if (own && found.names == 1) state.spent.push_back(found.path);
+            if (own && found.names == 1) state.junk.push_back(found.path);
             else if (own) notice.Ignored(found);
             break;
         case Header_journal::Kind::unreadable:
@@ -109,12 +124,30 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
         case Header_journal::Kind::not_a_journal:
             if (own) notice.Ignored(found);
             break;
+        case Header_journal::Kind::later:
+            if (own) later.push_back(&found);
+            break;
         }
     }
     Header_verdict::Verdict verdict = Header_verdict::Judge(*now, journals);
     // A record without a check, beside a journal that cannot be read, may be that journal's rewrite's.
     if (verdict.kind == Header_verdict::Kind::whole && !verdict.vouched && !unreadable.empty())
         verdict.kind = Header_verdict::Kind::doubtful;
+    for (const Header_journal::Kept_Record* foreign : verdict.foreign) {
+        const auto found = std::find_if(listing.found.begin(), listing.found.end(),
+                                        [&](const Header_journal::Found& f) { return f.kept.get() == foreign; });
+        if (Header_journal::Names_Journal(journal_heat_, foreign->path) && found->names == 1) state.junk.push_back(foreign->path);
+        else if (Header_journal::Names_Journal(journal_heat_, foreign->path)) notice.Ignored(*found);
+    }
+    for (const Header_journal::Kept_Record* journal : journals)
+        if (journal->format == Header_journal::Format::current && Header_journal::Names_Journal(journal_heat_, journal->path) &&
+            std::find(verdict.foreign.begin(), verdict.foreign.end(), journal) == verdict.foreign.end())
+            state.spent.push_back(journal->path);
+    // The oldest first: an earlier version puts back the newest of its journals that it finds.
+    std::stable_sort(earlier.begin(), earlier.end(), [](const Header_journal::Kept_Record* a, const Header_journal::Kept_Record* b) {
+        return a->sequence < b->sequence;
+    });
+    for (const Header_journal::Kept_Record* journal : earlier) state.earlier.push_back(journal->path);
     switch (verdict.kind) {
     case Header_verdict::Kind::whole:
         state.kind = Header_state::Kind::whole;
@@ -126,19 +159,41 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
         state.journal = verdict.journal->path;
         break;
     case Header_verdict::Kind::unexplained:
-    case Header_verdict::Kind::doubtful:
+    case Header_verdict::Kind::doubtful: {
         state.kind = Header_state::Kind::unknown;
         state.spent.clear();
+        state.junk.clear();
+        state.earlier.clear();
         std::vector<const Header_journal::Found*> unused = unreadable;
         unused.insert(unused.end(), untrusted.begin(), untrusted.end());
+        // Whether a journal beside the heat keeps a whole header of it, though not the one the write began from.
+        const uint64_t heat = fs::Get_LE64(now->data() + kd3::Stamp_Offset + 4);
+        const bool older_kept = torn && std::any_of(listing.found.begin(), listing.found.end(), [&](const Header_journal::Found& f) {
+            if (f.kind != Header_journal::Kind::journal) return false;
+            const std::optional<kd3::Rewrite_Stamp> kept = kd3::Get_Stamp(f.kept->record);
+            return kept && kept->heat == heat;
+        });
         state.refusal = listing.error ? notice.Unlisted_Folder(listing.error, refused)
-                                      : notice.Unknown_Header(verdict, unused, heat_status.st_nlink, refused);
+                                      : notice.Unknown_Header(verdict, unused, heat_status.st_nlink, older_kept, refused);
+        if (!later.empty())
+            state.refusal += " The header journal " + later.front()->path + Header_journal::Owned_By(later.front()->owner) +
+                             " beside it is of a later version of the program: open the heat with that version.";
         untrusted.clear();
-        Module_Vantorel::Write_Event_Log("The heat's header is not known: " + state.refusal);
         break;
+    }
     }
     for (const Header_journal::Found* found : untrusted)
         if (Header_journal::Names_Journal(journal_heat_, found->path)) notice.Ignored(*found);
+    // A later version's journal is never ended, and the heat it lies beside is read, never written.
+    if (!later.empty() && state.kind != Header_state::Kind::unknown) {
+        state.kind = Header_state::Kind::later;
+        state.spent.clear();
+        state.junk.clear();
+        state.earlier.clear();
+        state.refusal = Journal_notice::Later_Version(m_File_Name, "the header journal " + later.front()->path +
+                                                                   Header_journal::Owned_By(later.front()->owner) +
+                                                                   " beside it is of that version");
+    }
     return state;
 }
 
@@ -147,20 +202,37 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts) {
     open_refusal_.clear();
     std::optional<kd3::Header_Bytes> now = Stored_Record();
     Journal_notice notice(m_File_Name);
-    const Header_state state = Judge_Header(now, held, notice, "the heat is not opened");
+    Header_state state = Judge_Header(now, held, notice, "the heat is not opened");
     switch (state.kind) {
     case Header_state::Kind::none: break;
+    case Header_state::Kind::later:
+        // Read as the file (or a journal of this version) holds it; nothing is written or ended.
+        m_Read_only = true;
+        if (state.record != now) journal_record_ = state.record;
+        notice.Later(state.refusal);
+        break;
     case Header_state::Kind::whole:
         if (acts) {
+            // A program killed after writing this record left its journal under the name the record gives it:
+            // it ends where this account may remove it, and is only logged where not (it is never used).
+            if (state.stamp) {
+                const std::string left = Header_journal::Journal_Of(journal_heat_, *state.record);
+                Journal_notice unsaid(m_File_Name);
+                for (const Header_journal::Found& found : Header_journal::Look({left}, file_.Status()).found)
+                    if (found.kind == Header_journal::Kind::journal && found.kept->written &&
+                        *found.kept->written == *state.record && !Drop_Journal(found.path, unsaid).empty())
+                        Header_journal::Remember_Spent(journal_heat_, found.path);
+            }
             Header_journal::End_Remembered(journal_heat_);
             End_Journals(state.spent, notice);
+            End_Junk(state.junk);
+            End_Earlier(state.earlier, notice, false);
         }
         break;
     case Header_state::Kind::torn:
         if (acts) {
             try {
-                file_.Write_At(0, *state.record);
-                file_.Sync();
+                Write_Record(*state.record, kd3::Get_Stamp(*state.record).has_value(), &*now);
             } catch (...) {
                 // The journal must stay while the record may be torn; it ends at the next step that finds it whole.
                 for (const std::string& journal : state.spent) Header_journal::Remember_Spent(journal_heat_, journal);
@@ -171,6 +243,8 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts) {
             notice.Restored(state.journal);
             Header_journal::End_Remembered(journal_heat_);
             End_Journals(state.spent, notice);
+            End_Junk(state.junk);
+            End_Earlier(state.earlier, notice, false);
         } else {
             // Another program may be in the middle of its rewrite, or the heat cannot be written: the heat and
             // the journal are left as they are.
@@ -189,7 +263,9 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts) {
 void cls_VideoFile_handler::Drop_Old_Journals() {
     struct stat heat_status = file_.Status();
     for (const Header_journal::Found& found : Header_journal::Find(journal_heat_, heat_status).found) {
-        if (found.kind == Header_journal::Kind::not_trusted || found.kind == Header_journal::Kind::not_a_journal) continue;
+        if (found.kind == Header_journal::Kind::not_trusted || found.kind == Header_journal::Kind::not_a_journal ||
+            found.kind == Header_journal::Kind::later)
+            continue;
         try {
             Header_journal::Remove(found.path);
             Module_Vantorel::Write_Event_Log("A header journal of an earlier heat of the name is removed: " + found.path);
@@ -216,8 +292,9 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
     }
     // The stamp names this rewrite after the heat's last whole record; a new heat, or one an earlier build
     // wrote without a stamp, draws its number now. The sequence stops at its largest value.
-    std::optional<kd3::Rewrite_Stamp> last;
-    if (state.record) last = kd3::Get_Stamp(*state.record);
+    // The record the file holds was checked already; one put back from a journal is checked here.
+    std::optional<kd3::Rewrite_Stamp> last = state.stamp;
+    if (state.record && !last && state.kind != Header_state::Kind::whole) last = kd3::Get_Stamp(*state.record);
     if (state.record && !last) last = kd3::Get_Earlier_Stamp(*state.record);
     const uint64_t sequence = last ? last->sequence : 0;
     kd3::Put_Stamp(plan.record, {last ? last->heat : fs::Random_64(),
@@ -225,6 +302,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
     // A file shorter than its header record (a new heat) has nothing to lose.
     if (!now) return plan;
     plan.whole = &*state.record;
+    plan.over = &*now;
     try {
         if (journal_folder_ < 0)
             journal_folder_ = ::open(fs::Folder_Of(journal_heat_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -249,13 +327,24 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
         const Header_journal::Listing listing = Header_journal::Find(journal_heat_, file_.Status());
         for (const Header_journal::Found& found : listing.found) {
             if (found.kind == Header_journal::Kind::not_trusted || found.kind == Header_journal::Kind::not_a_journal) continue;
+            if (found.kind == Header_journal::Kind::later) {
+                plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.owner) +
+                                                " beside the heat " + m_File_Name +
+                                                " is of a later version of the program, which this one never removes" +
+                                                cause + "; " + std::string(refused) +
+                                                ". Free room on the disk, or store in the heat with that later version."};
+                return plan;
+            }
             if (std::string why = Drop_Journal(found.path, unsaid, true); !why.empty()) {
                 Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
                                                  found.path + " cannot be removed; the header is not rewritten: " + m_File_Name);
-                plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.path) +
+                // The heat's header proves itself whole, so the journal is of no use to it any more.
+                plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.owner) +
                                                 " cannot be removed (" + why + ")" + cause +
                                                 ", so a power loss while the header is rewritten could put that older "
-                                                "header back; " + std::string(refused) + "."};
+                                                "header back; " + std::string(refused) + ". Free room on the disk, or "
+                                                "have " + fs::Account_Name(found.owner) + " or an administrator delete "
+                                                "the journal: the heat's header is whole without it."};
                 return plan;
             }
         }
@@ -270,15 +359,13 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
 void cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, const std::vector<std::string>& spent,
                                              Journal_notice& notice) {
     try {
-        file_.Write_At(0, plan.record);
-        file_.Sync();
+        Write_Record(plan.record, true, plan.over);
     } catch (...) {
         // The whole record goes back at once where the disk lets it; otherwise the next opening restores it.
         bool put_back = false;
         if (plan.whole) {
             try {
-                file_.Write_At(0, *plan.whole);
-                file_.Sync();
+                Write_Record(*plan.whole, kd3::Get_Stamp(*plan.whole).has_value(), nullptr);
                 put_back = true;
                 std::vector<std::string> ended = spent;
                 if (!plan.made.empty()) ended.push_back(plan.made);
@@ -304,6 +391,47 @@ void cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, const std
 void cls_VideoFile_handler::End_Journals(const std::vector<std::string>& spent, Journal_notice& notice) {
     for (const std::string& journal : spent)
         if (!Drop_Journal(journal, notice).empty()) Header_journal::Remember_Spent(journal_heat_, journal);
+}
+
+void cls_VideoFile_handler::End_Junk(const std::vector<std::string>& junk) {
+    Journal_notice unsaid(m_File_Name);
+    End_Journals(junk, unsaid);
+}
+
+void cls_VideoFile_handler::End_Earlier(const std::vector<std::string>& earlier, Journal_notice& notice, bool rewrote) {
+    for (auto journal = earlier.begin(); journal != earlier.end(); ++journal) {
+        try {
+            Header_journal::Remove(*journal);
+            Module_Vantorel::Write_Event_Log("A header journal an earlier version of the program left is removed: " + *journal);
+        } catch (const VbError& e) {
+            for (auto stays = journal; stays != earlier.end(); ++stays) {
+                Module_Vantorel::Write_Event_Log("A header journal an earlier version of the program left stays (" +
+                                                 (stays == journal ? e.Description() : "an older one stays") + "): " + *stays);
+                if (rewrote) notice.Earlier_Stays(*stays, stays == journal ? e.Description() : std::string());
+            }
+            return;
+        }
+    }
+}
+
+void cls_VideoFile_handler::Write_Record(const kd3::Header_Bytes& record, bool proves, const kd3::Header_Bytes* over) {
+    const auto stamp = std::span(record).subspan(kd3::Stamp_Offset, kd3::Stamp_Length);
+    if (proves && !(over && kd3::Carries_Stamp(*over))) {
+        // Over a record without this version's stamp, the new stamp makes whatever part of the write a cut
+        // leaves fail its check.
+        file_.Write_At(kd3::Stamp_Offset, stamp);
+        file_.Sync();
+    } else if (!proves) {
+        // A record without a check goes back under the stamp of the write it undoes, which goes last.
+        file_.Write_At(0, std::span(record).first(kd3::Stamp_Offset));
+        file_.Write_At(kd3::End_Magic_Offset, std::span(record).subspan(kd3::End_Magic_Offset));
+        file_.Sync();
+        file_.Write_At(kd3::Stamp_Offset, stamp);
+        file_.Sync();
+        return;
+    }
+    file_.Write_At(0, record);
+    file_.Sync();
 }
 
 std::string cls_VideoFile_handler::Drop_Journal(const std::string& journal, Journal_notice& notice, bool durable) {

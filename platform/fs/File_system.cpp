@@ -67,6 +67,19 @@ void Delete_File(const std::string& path) {
     if (::unlink(path.c_str()) != 0) Raise_For(std::error_code(errno, std::generic_category()), vb::Err_File_Not_Found, path);
 }
 
+std::string Missing_Read_Right(const std::string& path) {
+    // The folders from the top down: the first one it may not pass is the one to name.
+    const stdfs::path absolute = stdfs::absolute(path).lexically_normal();
+    stdfs::path folder;
+    for (auto part = absolute.begin(); std::next(part) != absolute.end(); ++part) {
+        folder /= *part;
+        if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return "the right to enter the folder " + folder.string();
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES) return "the right to read it";
+    return {};
+}
+
 int64_t File_Size(const std::string& path) {
     Require_File(path);
     std::error_code ec;

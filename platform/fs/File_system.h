@@ -26,6 +26,10 @@ int Creation_Refusal(const std::string& folder);
 // Deletes the file, also when it is read-only. A folder is no file (53).
 void Delete_File(const std::string& path);
 
+// The right this process lacks to read the file at `path`, as the operator is told it ("the right to read
+// it", "the right to enter the folder /x"); "" where it has them (or the file is not there).
+std::string Missing_Read_Right(const std::string& path);
+
 int64_t File_Size(const std::string& path);
 // Last modification, in seconds since the epoch.
 int64_t Last_Modified(const std::string& path);

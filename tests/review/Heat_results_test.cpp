@@ -130,6 +130,7 @@ class Heat_results_store : public testing::Test {
 protected:
     void SetUp() override {
         Vantorel_Mode = true;
+        AppData_Folder = Test_folder();  // the event log's
         folder = Test_folder() + "/heats";
         std::filesystem::create_directories(folder);
         vb::Set_Error_Reporter([this](const std::string& description, int32_t number, int32_t, const std::string& location,

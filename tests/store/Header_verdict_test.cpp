@@ -4,6 +4,8 @@
 // stamp bytes tell whose last page it holds.
 #include "store/Header_verdict.h"
 
+#include "Journal_files.h"
+
 #include "platform/fs/File_system.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,14 @@ kd3::Header_Bytes Record(char fill, size_t length = 20000, bool stamp = true) {
     return record;
 }
 
+// A record of `text` as the rewrite after `kept` stamps it: the next of the heat's rewrites.
+kd3::Header_Bytes Next(const kd3::Header_Bytes& kept, char fill, size_t length = 20000) {
+    kd3::Header_Bytes record = Record(fill, length, false);
+    const std::optional<kd3::Rewrite_Stamp> last = kd3::Get_Stamp(kept);
+    kd3::Put_Stamp(record, {last->heat, last->sequence + 1, fs::Random_64()});
+    return record;
+}
+
 // `into` with the bytes of `from` in [begin, end).
 kd3::Header_Bytes With(kd3::Header_Bytes into, const kd3::Header_Bytes& from, int64_t begin, int64_t end) {
     std::copy(from.begin() + begin, from.begin() + end, into.begin() + begin);
@@ -42,17 +52,6 @@ Header_journal::Kept_Record Current(const kd3::Header_Bytes& kept, const kd3::He
     return journal;
 }
 
-// The stamp an earlier build wrote ("KDS1", a check of its own 28 bytes), or none.
-kd3::Header_Bytes Earlier_Stamped(kd3::Header_Bytes record, const kd3::Rewrite_Stamp& stamp) {
-    uint8_t* at = record.data() + kd3::Stamp_Offset;
-    std::copy_n("KDS1", 4, at);
-    fs::Put_LE64(at + 4, stamp.heat);
-    fs::Put_LE64(at + 12, stamp.sequence);
-    fs::Put_LE64(at + 20, stamp.rewrite);
-    fs::Put_LE64(at + 28, fs::Check_64(std::span<const uint8_t>(at, 28)));
-    return record;
-}
-
 Header_verdict::Verdict Judge(const kd3::Header_Bytes& record, const std::vector<const Header_journal::Kept_Record*>& journals) {
     return Header_verdict::Judge(record, journals);
 }
@@ -60,7 +59,7 @@ Header_verdict::Verdict Judge(const kd3::Header_Bytes& record, const std::vector
 }  // namespace
 
 TEST(Header_verdict, A_rewrite_cut_at_any_point_in_any_order_is_put_back_by_its_journal_and_by_no_other) {
-    const kd3::Header_Bytes kept = Record('a'), written = Record('b', 20004), other = Record('c');
+    const kd3::Header_Bytes kept = Record('a'), written = Next(kept, 'b', 20004), other = Record('c');
     const Header_journal::Kept_Record journal = Current(kept, written, "own");
     struct Case {
         std::string what;
@@ -78,7 +77,7 @@ TEST(Header_verdict, A_rewrite_cut_at_any_point_in_any_order_is_put_back_by_its_
     kd3::Header_Bytes by_hand = With(kept, written, 0, 3 * Page);
     by_hand[100] = 'x';
     cases.push_back({"a byte no rewrite wrote", by_hand, Kind::unexplained});
-    cases.push_back({"torn by another heat's rewrite", With(other, Record('d'), 0, Page), Kind::unexplained});
+    cases.push_back({"torn by another heat's rewrite", With(other, Next(other, 'd'), 0, Page), Kind::unexplained});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(kd3::Get_Stamp(c.record) && c.kind != Kind::whole);
@@ -100,8 +99,8 @@ TEST(Header_verdict, A_rewrite_cut_at_any_point_in_any_order_is_put_back_by_its_
 // rewrite began from; journals of two rewrites that cannot both have torn the record.
 TEST(Header_verdict, Journals_of_one_record_are_read_together_and_a_journal_whose_record_was_written_is_spent) {
     // Texts of one length, so that the pages of one hold the same bytes as another's where they agree.
-    const kd3::Header_Bytes k0 = Record('a'), k = Record('b'), n = Record('a');
-    const kd3::Header_Bytes n1 = Record('c'), n2 = Record('d');
+    const kd3::Header_Bytes k0 = Record('a'), k = Next(k0, 'b'), n = Next(k, 'a');
+    const kd3::Header_Bytes n1 = Next(k, 'c'), n2 = Next(k, 'd');
     struct Case {
         const char* what;
         std::vector<Header_journal::Kept_Record> journals;
@@ -126,21 +125,46 @@ TEST(Header_verdict, Journals_of_one_record_are_read_together_and_a_journal_whos
         cases.push_back({"two rewrites of one record, each with pages in it", std::move(js), both, Kind::torn, "first program"});
     }
     {
-        // Another journal keeps the record a byte apart from k0 and says the same of the record: two records
-        // kept, and neither was written by the other's rewrite.
+        // Another journal keeps a record a byte apart from k0, whole by its check, and says the same of the
+        // record: two records kept, and neither was written by the other's rewrite.
         kd3::Header_Bytes k0_apart = k0;
         k0_apart[50] = k[50];
+        kd3::Put_Stamp(k0_apart, *kd3::Get_Stamp(k0));
         std::vector<Header_journal::Kept_Record> js;
         js.push_back(Current(k0, k, "k0 to k"));
         js.push_back(Current(k0_apart, k, "a record apart to k"));
-        cases.push_back({"two rewrites of two records", std::move(js), With(k0, k, 0, Page), Kind::doubtful, ""});
+        // Its check's bytes differ from k0's: the record holds the stamp's page k wrote.
+        cases.push_back({"two rewrites of two records", std::move(js), With(With(k0, k, 0, Page), k, 7 * Page, kd3::Header_Length),
+                         Kind::doubtful, ""});
     }
     {
+        // No rewrite keeps a record that fails its check, nor writes one that is not the next of what it keeps:
+        // such a file tells no story, and the journal of the rewrite puts the record back.
         const kd3::Header_Bytes torn = With(k0, k, 0, Page);
         std::vector<Header_journal::Kept_Record> js;
         js.push_back(Current(k0, k, "k0 to k"));
-        js.push_back(Current(torn, n1, "kept it as whole"));
-        cases.push_back({"one journal keeps the record as whole, another tore it", std::move(js), torn, Kind::doubtful, ""});
+        js.push_back(Current(torn, n1, "keeps the torn record as whole"));
+        js.push_back(Current(k, k0, "k to k0: its records the other way round"));
+        cases.push_back({"files no rewrite made", std::move(js), torn, Kind::torn, "k0 to k"});
+    }
+    {
+        // A journal of an earlier version ("KDJ3") whose rewrite k0 -> k reached the disk, then a rewrite of
+        // this version k -> n cut before the stamp's page: the earlier journal's rewrite wrote what this one kept.
+        const kd3::Header_Bytes e0 = Earlier_Stamped(Record('a', 20000, false), {9, 4, 111});
+        const kd3::Header_Bytes e1 = Earlier_Stamped(Record('b', 20000, false), {9, 5, 222});
+        kd3::Header_Bytes e2 = Record('c', 20000, false);
+        kd3::Put_Stamp(e2, {9, 6, 333});
+        std::vector<Header_journal::Kept_Record> js;
+        Header_journal::Kept_Record earlier;
+        earlier.path = "earlier version's";
+        earlier.format = Format::earlier;
+        earlier.record = e0;
+        earlier.writing = fs::Check_64(e1);
+        earlier.stamp = {9, 5, 222};
+        js.push_back(std::move(earlier));
+        js.push_back(Current(e1, e2, "this version's"));
+        cases.push_back({"an earlier version's journal another rewrite followed", std::move(js), With(e1, e2, 0, 3 * Page),
+                         Kind::torn, "this version's"});
     }
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,6 +43,20 @@ inline int64_t Acknowledge_Then_Cut_Position(const std::string& heat) {
     return static_cast<int64_t>(text.find(">62010<")) + 3;
 }
 
+// The lanes 0 and 1 the heat reads, or -1 where it does not open.
+inline std::pair<int32_t, int32_t> Lanes_Read(const std::string& heat) {
+    cls_VideoFile_handler reader;
+    reader.File_name(heat);
+    reader.Open_RGB_File();
+    if (!reader.File_open()) return {-1, -1};
+    return {reader.Heat_result(1, 0), reader.Heat_result(1, 1)};
+}
+
+// What an opening refused for a header it cannot prove tells, where it names the heat.
+inline bool Refused_For(const std::string& heat, const std::string& told) {
+    return told.rfind("The header of the heat " + heat + " fails its check", 0) == 0 && told.ends_with(" The heat is not opened.");
+}
+
 using Op = Binary_file::Operation;
 using Fault = Binary_file::Fault;
 

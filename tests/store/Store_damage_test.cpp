@@ -245,8 +245,13 @@ TEST_F(Store_damage, a_journal_an_earlier_build_left_is_read) {
             reader.Open_RGB_File();
             EXPECT_FALSE(reader.File_open());
             const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
-            EXPECT_EQ(told.rfind("The header of the heat " + path + " carries no check (an earlier version of the program "
-                                 "wrote it), and the header journal " + path + "-journal (owned by ", 0), 0u) << told;
+            EXPECT_EQ(told.rfind("The header of the heat " + path + " carries no check of this version (the original program "
+                                 "or an earlier version of this one wrote it), and the header journal " + path +
+                                 "-journal (owned by ", 0), 0u) << told;
+            // Its way out leads to no deletion: the version that made the journal tells.
+            EXPECT_NE(told.find(" Open the heat once with the version of the program that made the journal"), std::string::npos)
+                << told;
+            EXPECT_EQ(told.find("move it"), std::string::npos) << told;
             EXPECT_NE(told.find(" may be of a write of it that was cut short: the program cannot tell whether the header "
                                 "is whole, and keeps both."), std::string::npos) << told;
             EXPECT_TRUE(told.ends_with(" The heat is not opened.")) << told;
@@ -732,10 +737,16 @@ TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothin
         reader.Open_RGB_File();
         EXPECT_FALSE(reader.File_open());
         ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+        // Only where no journal beside it keeps a whole header of the heat is a copy made before the only one.
+        const bool kept = std::string(c.what) == "a journal of an earlier rewrite of the heat";
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0],
                   "The header of the heat " + path + " fails its check: a write of it was cut short, or the file was "
-                  "changed by hand, and no header journal beside it puts it back. Only a copy of the heat file made "
-                  "before that write holds its header. The heat is not opened.");
+                  "changed by hand, and no header journal beside it puts it back." +
+                      (kept ? std::string(" The header journals beside it keep headers of the heat from its earlier "
+                                          "rewrites, but none is of the write that damaged it; a copy of the heat file "
+                                          "made before that write holds its last header.")
+                            : std::string(" Only a copy of the heat file made before that write holds its header.")) +
+                      " The heat is not opened.");
         EXPECT_EQ(File_Bytes(path), before);
         EXPECT_TRUE(std::filesystem::exists(journal));
         // The heat's own journal beside it: its header goes back, and the spent journals beside it end.

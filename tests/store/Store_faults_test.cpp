@@ -141,9 +141,20 @@ TEST_F(Store_test, a_header_text_too_long_for_the_record_is_refused_and_the_file
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_FALSE(store.Write_XML_Header());
         ASSERT_FALSE(Test_dialogs::Instance().Shown_Prompts().empty());
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
-                  "The header of the heat " + path + " would take " + std::to_string(length) +
-                      " characters, and its record holds 31964; nothing is stored in it.");
+        // In figures the operator can act on: how much too long, and what can give the room.
+        const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+        const size_t over = length - kd3::Stamped_Text_Capacity;
+        EXPECT_EQ(told.rfind("The header of the heat " + path + " would take " + std::to_string(length) +
+                                 " characters with this change, " + std::to_string(over) +
+                                 " more than its record holds (31964); nothing is stored in it.",
+                             0),
+                  0u)
+            << told;
+        // The comment, and comments 2 to 5 as a fresh header holds them ("0000" each).
+        const std::string tail = " Its comments take " + std::to_string(length - bare + 4 * 4) +
+                                 " characters: the heat takes results again once its header is at least " +
+                                 std::to_string(over) + " characters shorter.";
+        EXPECT_TRUE(told.ends_with(tail)) << told;
         EXPECT_EQ(File_Bytes(path), before);
     }
     EXPECT_TRUE(reports.empty());

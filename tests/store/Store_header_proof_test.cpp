@@ -5,26 +5,9 @@
 // real process under its own user id.
 #include "Shared_heat.h"
 #include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <sys/wait.h>
-
-namespace {
-
-// The lanes 0 and 1 the heat reads, or -1 where it does not open.
-std::pair<int32_t, int32_t> Lanes_Read(const std::string& heat) {
-    cls_VideoFile_handler reader;
-    reader.File_name(heat);
-    reader.Open_RGB_File();
-    if (!reader.File_open()) return {-1, -1};
-    return {reader.Heat_result(1, 0), reader.Heat_result(1, 1)};
-}
-
-// What an opening refused for a header it cannot prove tells, where it names the heat.
-bool Refused_For(const std::string& heat, const std::string& told) {
-    return told.rfind("The header of the heat " + heat + " fails its check", 0) == 0 && told.ends_with(" The heat is not opened.");
-}
-
-}  // namespace
 
 // After the cut, the live journal gets a second name: a hard-link copy of the folder (as snapshot tools
 // make), or another account linking it beside the heat. A whole journal of an account that may write the
@@ -127,9 +110,12 @@ TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_r
             if (Lanes_Read(heat).first != -1) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
             return told.size() == 1 && Refused_For(heat, told[0]) &&
+                           // What lets the program read the heat: the account's right to write it back.
                            told[0].find("The header journal " + journal + Owned(Other) +
-                                        " is not used: its owner may not write the heat; the program takes a journal only "
-                                        "where its owner may write the heat") != std::string::npos
+                                        " would put it back, but is not used: its owner may not write the heat; it is "
+                                        "used once " + fs::Account_Name(Other) + " may write the heat again: give the "
+                                        "heat back the owner, group or permissions it had when the journal was made.") !=
+                               std::string::npos
                        ? 0
                        : 2;
         });
@@ -167,7 +153,10 @@ TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is
         return Exit_Code(reader);
     };
     EXPECT_EQ(refused("The header journal " + journal + Owned(Owner) +
-                      " is not used: accounts that may not write the heat may change it"),
+                      " would put it back, but is not used: accounts that may not write the heat may change it; it is "
+                      "used once only accounts that may write the heat may change it: " + fs::Account_Name(Owner) +
+                      " or an administrator may take the write right of its group and of others from it (chmod go-w " +
+                      journal + "), or give the heat back the permissions it had."),
               0);
     // The other account changes it: lane 1's result in the record it keeps, its check made again.
     const pid_t other = Account(Other, [&] {
@@ -210,7 +199,8 @@ TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_time
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
         return told.size() == 1 && Refused_For(copied, told[0]) &&
                        told[0].find("The header journal " + journal + Owned(Other) + " cannot be read here (") != std::string::npos &&
-                       told[0].find("open the heat as " + fs::Account_Name(Other) + ", or let this account read the journal.") !=
+                       told[0].find(fs::Account_Name(Other) + " may let this account read it, or open the heat as " +
+                                    fs::Account_Name(Other) + ".") !=
                            std::string::npos
                    ? 0
                    : 2;
@@ -247,7 +237,8 @@ TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_time
 // A journal this build left (its program killed after its record write), then a store of a build that
 // writes no check into the heat (lanes 3 and 4): the journal's rewrite did not tear that record, so it
 // never undoes it; the same holds for the journal the last build left ("KDJ3", whose records carry a stamp
-// without a check of the record). Every result reads back, nothing is said, and the spent journal ends.
+// without a check of the record). Every result reads back and nothing is said: beside a record without a check
+// only the names earlier versions gave their journals of every account's are looked at, and these stay unread.
 TEST_F(Shared_heat, a_journal_left_before_an_earlier_builds_store_never_undoes_it) {
     const auto earlier_builds_store = [&] {
         // What a build without a check writes: the text with lanes 3 and 4, and no stamp. Its text is made on a
@@ -272,29 +263,10 @@ TEST_F(Shared_heat, a_journal_left_before_an_earlier_builds_store_never_undoes_i
         {"the last build's journal",
          [&] {
              // Its record carries the last build's stamp; its journal keeps the record before.
-             kd3::Header_Bytes kept = Record_Of(path), written = kept;
-             const auto stamp = [](kd3::Header_Bytes& r, uint64_t sequence) {
-                 uint8_t* at = r.data() + kd3::Stamp_Offset;
-                 std::copy_n("KDS1", 4, at);
-                 fs::Put_LE64(at + 4, 77);
-                 fs::Put_LE64(at + 12, sequence);
-                 fs::Put_LE64(at + 20, sequence * 1000);
-                 fs::Put_LE64(at + 28, fs::Check_64(std::span<const uint8_t>(at, 28)));
-             };
-             stamp(kept, 1);
-             stamp(written, 2);
+             const kd3::Header_Bytes kept = Earlier_Stamped(Record_Of(path), {77, 1, 1000});
+             const kd3::Header_Bytes written = Earlier_Stamped(Record_Of(path), {77, 2, 2000});
              Put_Record(path, written);
-             std::vector<uint8_t> journal{'K', 'D', 'J', '3'};
-             journal.resize(36);
-             fs::Put_LE64(journal.data() + 4, 2);
-             fs::Put_LE64(journal.data() + 12, fs::Check_64(written));
-             fs::Put_LE64(journal.data() + 20, 77);
-             fs::Put_LE64(journal.data() + 28, 2000);
-             journal.insert(journal.end(), kept.begin(), kept.end());
-             const std::string name = "shared.kd3";
-             journal.insert(journal.end(), name.begin(), name.end());
-             journal.resize(journal.size() + 8);
-             fs::Put_LE64(journal.data() + journal.size() - 8, fs::Check_64(std::span(journal.data(), journal.size() - 8)));
+             const std::vector<uint8_t> journal = Earlier_Journal(kept, written, {77, 2, 2000}, "shared.kd3");
              std::ofstream(path + "-journal-1001", std::ios::binary)
                  .write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
          }},
@@ -311,7 +283,8 @@ TEST_F(Shared_heat, a_journal_left_before_an_earlier_builds_store_never_undoes_i
         EXPECT_EQ(reader.Heat_result(1, 3), 60000);
         EXPECT_EQ(reader.Heat_result(1, 4), 59000);
         reader.Close_File();
-        EXPECT_FALSE(Journal_Left(path));
+        EXPECT_TRUE(Journal_Left(path));
+        for (const Header_journal::Found& found : Journals_Beside(path)) std::filesystem::remove(found.path);
     }
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(reports.empty());
@@ -346,7 +319,14 @@ TEST_F(Shared_heat, a_header_with_no_room_for_its_check_opens_and_refuses_a_resu
     ASSERT_FALSE(Test_dialogs::Instance().Shown_Prompts().empty());
     const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
     EXPECT_EQ(told.rfind("The header of the heat " + path + " would take 319", 0), 0u) << told;
-    EXPECT_TRUE(told.ends_with(" characters, and its record holds 31964; nothing is stored in it.")) << told;
+    // What the operator can act on: the header is too long already, and by how much it must be shorter.
+    EXPECT_NE(told.find(" more than its record holds (31964); nothing is stored in it. It holds 31990 characters now;"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(" Its comments take " + std::to_string(31990 - bare + 4 * 4) +
+                        " characters: the heat takes results again once its header is at least "),
+              std::string::npos)
+        << told;
     EXPECT_FALSE(journal_made);
     EXPECT_EQ(Record_Of(path), record);
     EXPECT_TRUE(reports.empty());
@@ -462,6 +442,115 @@ TEST_F(Shared_heat, another_programs_lock_is_waited_for_a_few_seconds_at_most) {
     EXPECT_EQ(Exit_Code(later), 0);
     children.clear();
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// An account that may write the heat puts files under its journals' names after the owner's store was cut
+// inside lane 1's result: the owner's live journal the other way round (the record it wrote as the one it
+// kept), and one that keeps the owner's record with lane 1 = 99999. No rewrite makes either (a rewrite writes
+// the next of the heat's rewrites after a record that proves itself whole), so neither tells a story beside the
+// live journal: the owner's opening puts the acknowledged header back and says nothing of them.
+TEST_F(Shared_heat, files_no_rewrite_made_never_outweigh_the_live_journal) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777, 0666, Owner);
+    const std::string journal = Acknowledged_Then_Cut(Owner, heat);
+    const std::vector<Header_journal::Found> beside = Journals_Beside(heat);
+    ASSERT_TRUE(beside.size() == 1 && beside[0].kept && beside[0].kept->written);
+    const kd3::Header_Bytes kept = beside[0].kept->record, written = *beside[0].kept->written;
+    kd3::Header_Bytes forged = kept;
+    const std::string text(forged.begin(), forged.end());
+    std::copy_n("99999", 5, forged.begin() + static_cast<ptrdiff_t>(text.find(">62010<") + 1));
+    const pid_t other = Account(Other, [&] {
+        struct stat st {};
+        if (stat(heat.c_str(), &st) != 0) return 1;
+        Header_journal::Keep(Header_journal::Heat_Path(heat), st, written, kept);
+        Header_journal::Keep(Header_journal::Heat_Path(heat), st, forged, written);
+        return 0;
+    });
+    ASSERT_EQ(Exit_Code(other), 0);
+    ASSERT_EQ(Journals_Beside(heat).size(), 3u);
+    const pid_t owner = Account(Owner, [&] {
+        return Lanes_Read(heat) == std::make_pair(5, 62010) && Test_dialogs::Instance().Shown_Prompts().empty() ? 0 : 1;
+    });
+    EXPECT_EQ(Exit_Code(owner), 0);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    children.clear();
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// An account that may not read the heat, or may not enter its folder, is told so in one plain message that
+// names the heat and the right it lacks, never with a program-fault report.
+TEST_F(Shared_heat, an_account_that_may_not_read_the_heat_is_told_which_right_it_lacks) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    struct Case {
+        const char* what;
+        mode_t folder, heat;
+        std::function<std::string(const std::string& heat)> lacks;
+    } cases[] = {
+        {"the heat's mode", 0755, 0600, [](const std::string&) { return std::string("the right to read it"); }},
+        {"its folder's mode", 0700, 0644,
+         [](const std::string& heat) { return "the right to enter the folder " + fs::Folder_Of(heat); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string heat = Shared_Heat(c.folder, c.heat, Owner);
+        const pid_t other = Account(Other, [&] {
+            Module_Vantorel::Is_Compiled = true;  // a fault would be reported, not raised
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            if (Lanes_Read(heat).first != -1 || !reports.empty()) return 1;
+            const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+            return told.size() == 1 && told[0] == "The heat " + heat + " cannot be read by this account (" +
+                                                      fs::Account_Name(Other) + "): it lacks " + c.lacks(heat) +
+                                                      ". The owner of the heat or an administrator may give it that "
+                                                      "right, or open the heat as an account that has it. The heat is "
+                                                      "not opened."
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(Exit_Code(other), 0);
+    }
+    children.clear();
+}
+
+// Another signal, handled without restarting the call, ends a lock's wait just before its bound, and the
+// bound's own signal falls between that wait and the next: the wait still ends at its bound.
+TEST_F(Shared_heat, a_lock_wait_ends_at_its_bound_whatever_signals_arrive) {
+    const pid_t waiter = Program([&] {
+        alarm(60);  // the old way waits for good
+        Binary_file holder, file;
+        holder.Open(path, Binary_file::Mode::read_write);
+        file.Open(path, Binary_file::Mode::read_write);
+        if (holder.Lock(0, kd3::Header_Length, true, false) != 0) return 1;
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        if (sigaction(SIGUSR1, &action, nullptr) != 0) return 2;
+        constexpr auto Bound = std::chrono::milliseconds(100);
+        Binary_file::Set_Lock_Wait(Bound);
+        const pthread_t waiting = pthread_self();
+        std::thread other_signal;
+        int waits = 0;
+        const auto start = std::chrono::steady_clock::now();
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string&, int64_t, int64_t) {
+            if (op != Op::lock_wait) return Fault{};
+            if (++waits == 1) {
+                // Lands once the wait is under way, long before its bound.
+                other_signal = std::thread([&] {
+                    while (!Lock_Waited_For(path)) std::this_thread::yield();
+                    pthread_kill(waiting, SIGUSR1);
+                });
+            } else if (waits == 2) {
+                // The next wait begins only after the bound's signal has come and gone.
+                while (std::chrono::steady_clock::now() < start + 3 * Bound) {
+                }
+            }
+            return Fault{};
+        });
+        const int error = file.Lock(0, kd3::Header_Length, true);
+        other_signal.join();
+        return error == EAGAIN && waits >= 2 ? 0 : 3;
+    });
+    EXPECT_EQ(Exit_Code(waiter), 0);
+    children.clear();
 }
 
 // The console's new file, then its first segment, whose header write at the segment's end is cut by a

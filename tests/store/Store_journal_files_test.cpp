@@ -78,8 +78,9 @@ TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_
                 const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
                 if (told.size() != 1 || told[0].rfind("The header of the heat " + heat + " fails its check", 0) != 0 ||
                     told[0].find(" The header journal " + journal + Owned(Other) + " cannot be read here (") == std::string::npos ||
-                    !told[0].ends_with("): open the heat as " + fs::Account_Name(Other) +
-                                       ", or let this account read the journal. The heat is not opened."))
+                    !told[0].ends_with("), so the program cannot tell whether it puts the header back: " +
+                                       fs::Account_Name(Other) + " may let this account read it, or open the heat as " +
+                                       fs::Account_Name(Other) + ". The heat is not opened."))
                     return 3;
                 return 0;
             });
@@ -107,6 +108,32 @@ TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_
             EXPECT_EQ(Journal_Left(heat), sticky && !unreadable);
         }
     }
+    for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// A journal its own owner cannot read (its mode set to 000 by hand): the owner's opening says how it gives
+// itself back the right to read it, never to open the heat as itself, and once it may, the header goes back.
+TEST_F(Shared_heat, a_journal_its_owner_cannot_read_says_how_the_owner_reads_it_again) {
+    if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
+    const std::string heat = Shared_Heat(01777, 0644, Owner);
+    const std::string journal = Acknowledged_Then_Cut(Owner, heat);
+    ASSERT_EQ(chmod(journal.c_str(), 0), 0);
+    const pid_t refused = Account(Owner, [&] {
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (Lanes_Read(heat).first != -1) return 1;
+        const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        return told.size() == 1 &&
+                       told[0].find("this account may give itself back the right to read it (chmod u+r " + journal + ").") !=
+                           std::string::npos &&
+                       told[0].find("open the heat as") == std::string::npos
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(Exit_Code(refused), 0);
+    ASSERT_EQ(chmod(journal.c_str(), 0644), 0);
+    const pid_t again = Account(Owner, [&] { return Lanes_Read(heat) == std::make_pair(5, 62010) ? 0 : 1; });
+    EXPECT_EQ(Exit_Code(again), 0);
+    children.clear();
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
@@ -170,8 +197,8 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
             if (store.File_open()) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
             // The forged journal is named too where its pages happen to fit the torn record's.
-            const std::string not_used = Owned(Other) + " is not used: its owner may not write the heat; the program takes a "
-                                         "journal only where its owner may write the heat";
+            const std::string not_used = Owned(Other) + " would put it back, but is not used: its owner may not write the "
+                                         "heat; it is used once " + fs::Account_Name(Other) + " may write the heat again";
             return told.size() == 1 && told[0].find("The header journal " + copy + not_used) != std::string::npos &&
                            told[0].ends_with(" The heat is not opened.")
                        ? 0

@@ -64,7 +64,8 @@ TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_r
 
 // A program that only opens the heat while another is inside its rewrite waits for it: the journal is
 // that program's, not one of a rewrite cut short. A program killed there leaves a header that proves itself
-// whole, as it was or as it wrote it, and its journal is never looked at.
+// whole, as it was or as it wrote it: the journal of the record it wrote whole is found from that record and
+// ends, without a look at the folder; one whose rewrite never began is never looked at.
 TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone) {
     struct Case {
         const char* name;
@@ -100,8 +101,7 @@ TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone)
         EXPECT_EQ(Exit_Code(writer), c.killed ? 128 + SIGKILL : 0);
         EXPECT_EQ(Exit_Code(opener), 0);
         children.clear();
-        // A killed program's journal beside a header that proves itself whole is spent and never looked at.
-        EXPECT_EQ(Journal_Left(path), c.killed);
+        EXPECT_EQ(Journal_Left(path), c.killed && !c.writer_stores);
         for (const Header_journal::Found& found : Journals_Beside(path)) std::filesystem::remove(found.path);
         EXPECT_EQ(Stored_Comment(), c.writer_stores ? comment : before);
         if (c.writer_stores) {
@@ -323,7 +323,7 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
 // put back over a newer header. Where it put a torn header back, the opening says so and that the journal
 // stays and may be deleted, once; every store goes on, each result acknowledged is stored, and the next
 // step of the program that may remove it ends it. Beside a header that proves itself whole the journal of a
-// killed program is never looked at: nothing is said, and it stays, spent.
+// killed program is only looked at where it wrote that header: nothing is said, and it ends where it may.
 TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_newer_header) {
     struct Case {
         const char* name;
@@ -384,7 +384,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         EXPECT_EQ(reader.Header().File_comment1(), mine + ", again");
         EXPECT_EQ(reader.Num_Frames(), 10);
         reader.Close_File();
-        EXPECT_EQ(Journal_Left(path), !restores);
+        EXPECT_EQ(Journal_Left(path), !restores && !c.reads_writers);
         std::filesystem::remove(journal);
     }
 }
@@ -623,7 +623,9 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
         if (told.rfind("The header journal " + journal + " (owned by " + fs::Account_Name(First) + ") cannot be removed (", 0) != 0 ||
             told.find("no new header journal can be made beside it (Disk full)") == std::string::npos ||
-            !told.ends_with("; nothing is stored in it."))
+            // What lets the store go on, and who may do it.
+            !told.ends_with("; nothing is stored in it. Free room on the disk, or have " + fs::Account_Name(First) +
+                            " or an administrator delete the journal: the heat's header is whole without it."))
             return 5;
         store.Heat_result(1, 5, 0);
         // The next store is cut inside its record write, after its text and before its stamp.
