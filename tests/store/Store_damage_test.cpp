@@ -730,6 +730,7 @@ TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothin
         Put_Record(path, torn);
         const std::string journal = c.leave_journal();
         const std::vector<uint8_t> before = File_Bytes(path);
+        const size_t log_before = Log_Text().size();
         Test_dialogs::Instance().Reset();
         Test_dialogs::Instance().Answer(ui::vbOK);
         cls_VideoFile_handler reader;
@@ -749,6 +750,10 @@ TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothin
                       " The heat is not opened.");
         EXPECT_EQ(File_Bytes(path), before);
         EXPECT_TRUE(std::filesystem::exists(journal));
+        // The refusal is kept in the event log once.
+        const std::string told = Test_dialogs::Instance().Shown_Prompts()[0], log = Log_Text().substr(log_before);
+        ASSERT_NE(log.find(told), std::string::npos);
+        EXPECT_EQ(log.find(told, log.find(told) + 1), std::string::npos);
         // The heat's own journal beside it: its header goes back, and the spent journals beside it end.
         Put_Record(path, whole);
         const std::string own = Tear(path, written, 4096 * 7);

@@ -133,7 +133,10 @@ TEST_F(Shared_heat, a_rewrite_waits_for_another_programs_rewrite_and_is_then_ref
         } catch (const VbError& e) {
             const bool plain = e.Number() == vb::Err_Permission_Denied &&
                                e.Description().rfind("Another program changed the heat " + path, 0) == 0;
-            return plain ? 0 : 2;
+            // Kept in the event log once, as every refusal is.
+            const std::string log = Log_Text();
+            const size_t logged = log.find(e.Description());
+            return plain && logged != std::string::npos && log.find(e.Description(), logged + 1) == std::string::npos ? 0 : 2;
         }
         return 1;  // acknowledged over the first program's result
     });
