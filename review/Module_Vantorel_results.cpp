@@ -179,8 +179,8 @@ Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t 
     }
     // The records as the file holds them. One that cannot be read (a value that is no number, a record the
     // header lacks: a damaged file, no fault of the program) is kept as it stands by the write, so of a lane
-    // off the course it stops nothing; of a lane of the course the heat takes no result, which would stand
-    // without that lane's, and says so as the opening told it.
+    // off the course it stops nothing; of a lane of the course it stops every result, which would stand
+    // without that lane's, told as the opening told it.
     try {
         Load_All_Heats_Array_from_File(file, Heat);
     } catch (const VbError&) {

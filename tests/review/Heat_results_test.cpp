@@ -498,8 +498,8 @@ TEST_F(Heat_results_store, A_record_no_capture_writes_is_kept_as_it_stands_and_s
     const auto extra_lane = [](std::string& header) {
         const std::string lane_15 = Lane_Record_Text(header, 15);
         header.insert(header.find(lane_15) + lane_15.size(),
-                      "\r\n<lane_record id=\"16\">\r\n<heat_time_mill>x</heat_time_mill><click_time_mill>0</click_time_mill>"
-                      "\r\n<goal_field>0</goal_field>\r\n</lane_record>");
+                      "\r\n<lane_record id=\"16\">\r\n<heat_time_mill>x</heat_time_mill>"
+                      "<click_time_mill>0</click_time_mill>\r\n<goal_field>0</goal_field>\r\n</lane_record>");
     };
     struct Row {
         const char* what;
@@ -511,13 +511,14 @@ TEST_F(Heat_results_store, A_record_no_capture_writes_is_kept_as_it_stands_and_s
         {"lane 15's time \"x\"", 15, value(15, "heat_time_mill", "x"), "lane 15's result record \"x\"", false},
         {"lane 15's click tick beyond 32 bits", 15, value(15, "click_time_mill", "99999999999"),
          "lane 15's result record \"99999999999\"", false},
-        {"lane 15 without its goal field", 15, without(15, "goal_field"), "lane 15's result record, which it lacks", false},
-        {"lane 15's record missing", 15, without(15, ""), "lane 15's result record, which it lacks", false},
-        {"lane 0's time \"x\", the course from lane 1", 0, value(0, "heat_time_mill", "x"), "lane 0's result record \"x\"",
+        {"lane 15 without its goal field", 15, without(15, "goal_field"), "lane 15's result record, which it lacks",
          false},
+        {"lane 15's record missing", 15, without(15, ""), "lane 15's result record, which it lacks", false},
+        {"lane 0's time \"x\", the course from lane 1", 0, value(0, "heat_time_mill", "x"),
+         "lane 0's result record \"x\"", false},
         {"the extra lane's time \"x\"", 16, extra_lane, "lane 16's result record \"x\"", false},
-        {"lane 2's time \"x\", a lane of the course", 2, value(2, "heat_time_mill", "x"), "lane 2's result record \"x\"",
-         true},
+        {"lane 2's time \"x\", a lane of the course", 2, value(2, "heat_time_mill", "x"),
+         "lane 2's result record \"x\"", true},
     };
     int n = 0;
     for (const Row& row : rows) {

@@ -554,7 +554,8 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     Is_Compiled = true;
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
-    const std::string until = "the heat takes no new result until that record is repaired and the heat is opened again.";
+    const std::string until =
+        "the heat takes no new result until that record is repaired and the heat is opened again.";
     EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 1's result record "
                                 "\"x99999999\": that lane shows no result, and " + until);
     EXPECT_TRUE(w.Replay_File.File_open());
