@@ -63,7 +63,7 @@ void Frm_kanot_2::Attach_Time(int16_t Lane, int32_t Heat_result, bool plus_time)
 void Frm_kanot_2::Complete_Result_Array() {
     vb::Trap(Is_Compiled, "Complete_Result_Array of Form frm_kanot_2", [this] {
         if (!File_open()) return;
-        // A lane record no capture writes was told as the heat opened: the lanes from it on show no result.
+        // A lane record no capture writes was told as the heat opened: that lane shows no result.
         try {
             Module_Vantorel::Load_All_Heats_Array_from_File(Replay_File, 1);
         } catch (const VbError&) {

@@ -100,16 +100,18 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
 
     for (int16_t lane = 0; lane < Module_Vantorel::Result_Lanes; ++lane) {
         const std::string what = "lane " + std::to_string(lane) + "'s result record";
-        if (auto bad = Unreadable(what, [&] {
-                file.Heat_time(1, lane);
-                file.Heat_Clicktime(1, lane);
-                file.Heat_Goalfield(1, lane);
-            })) {
+        if (auto bad = Unreadable(what, [&] { Module_Vantorel::Read_Lane_Record(file, 1, lane); })) {
             unreadable_results_.push_back({lane, *bad});
-            Add(*bad, "that lane shows no result, and the heat takes no new result");
+            // Every write keeps such a record as it stands; off the course it holds back no result.
+            Add(*bad, Shown(lane) ? "that lane shows no result, and the heat takes no new result until that record "
+                                    "is repaired and the heat is opened again"
+                                  : "that lane is not on the course, so the record is kept as it is and the lanes "
+                                    "of the course take their results");
         }
     }
 }
+
+bool Heat_header_damage::Shown(int16_t lane) const { return lane >= first_shown_ && lane <= last_shown_; }
 
 std::string Heat_header_damage::Start_Refusal(cls_VideoFile_handler& file, const std::string& outcome) {
     int32_t start = 0;
@@ -125,13 +127,15 @@ void Heat_header_damage::Add(const std::string& value, const std::string& outcom
     lines_.push_back(Line(path_, value, outcome));
 }
 
-std::string Heat_header_damage::Results_Refusal(const std::string& outcome) const {
-    return unreadable_results_.empty() ? std::string() : Line(path_, unreadable_results_.front().value, outcome);
+std::string Heat_header_damage::Results_Refusal(int16_t lane, const std::string& outcome) const {
+    for (const Unreadable_record& record : unreadable_results_)
+        if (Shown(record.lane) || record.lane == lane) return Line(path_, record.value, outcome);
+    return {};
 }
 
 std::string Heat_header_damage::Shown_Results_Refusal(const std::string& outcome) const {
     for (const Unreadable_record& record : unreadable_results_)
-        if (record.lane >= first_shown_ && record.lane <= last_shown_) return Line(path_, record.value, outcome);
+        if (Shown(record.lane)) return Line(path_, record.value, outcome);
     return {};
 }
 

@@ -22,20 +22,23 @@ public:
     bool Without_Lane_Marks() const { return without_marks_; }
     bool Without_Goal_Line() const { return without_goal_; }
     bool Without_Segment_Count() const { return without_segments_; }
-    // A lane whose result record cannot be read shows no result (the loader reads on past it), and a new
-    // result would write over the record: what cannot take the results, told plainly with the heat and the
-    // first such record (`lane 2's result record "x"`) and `outcome`, what is left undone; "" when every
-    // record can be read.
-    std::string Results_Refusal(const std::string& outcome) const;
-    // The same of the first such record of a lane the heat shows (its course's lanes; every lane where it has
-    // no course that can be read): a printout or an export would leave that lane out. A lane off the course
-    // takes no result here, so the others print without it.
+    // A lane whose result record cannot be read shows no result (the loader reads on past it); every write
+    // keeps the record as it stands.
+    bool Lane_Records_Unreadable() const { return !unreadable_results_.empty(); }
+    // What stops a result for `lane`: the first such record of a lane the heat shows (its course's lanes;
+    // every lane where it has no course that can be read), since the heat's results would stand without that
+    // lane's, or `lane`'s own, which the result would write over. Told plainly with the heat and the record
+    // (`lane 2's result record "x"`) and `outcome`, what is left undone; "" when nothing stops it.
+    std::string Results_Refusal(int16_t lane, const std::string& outcome) const;
+    // The same of the first such record of a lane the heat shows: a printout or an export would leave that
+    // lane out. A lane off the course takes no result here, so the others print without it.
     std::string Shown_Results_Refusal(const std::string& outcome) const;
     // The message, one line for each value left out; "" when every value can be taken.
     std::string Message() const;
 
 private:
     static std::string Line(const std::string& path, const std::string& value, const std::string& outcome);
+    bool Shown(int16_t lane) const;
     void Add(const std::string& value, const std::string& outcome);
 
     std::string path_;

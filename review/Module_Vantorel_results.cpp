@@ -23,16 +23,17 @@ namespace {
 constexpr int16_t Heat = 1;
 static_assert(Result_Lanes == Cls_XML_header::Extra_Lane + 1, "the records end at the header's extra lane");
 
-bool Holds_Nothing(int32_t result, int32_t click, int32_t field) {
-    return (result == 0 || result == No_Result) && click == 0 && field == 0;
+bool Holds_Nothing(const Lane_Heat_Result& r) {
+    return (r.Heat_result == 0 || r.Heat_result == No_Result) && r.Click_time == 0 && r.Goal_field == 0;
 }
 
-// The extra lane's record is written only when it carries something, or the header's copy does: a
-// header written without it stays as it was.
-bool Extra_Lane_Unwritten(cls_VideoFile_handler& file, const Lane_Heat_Result& r) {
-    const int16_t lane = Cls_XML_header::Extra_Lane;
-    return Holds_Nothing(r.Heat_result, r.Click_time, r.Goal_field) &&
-           Holds_Nothing(file.Heat_time(Heat, lane), file.Heat_Clicktime(Heat, lane), file.Heat_Goalfield(Heat, lane));
+// The header's copy of a lane's record; none where it cannot be read.
+std::optional<Lane_Heat_Result> Held_Record(cls_VideoFile_handler& file, int16_t lane) {
+    try {
+        return Read_Lane_Record(file, Heat, lane);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
 }
 
 std::array<Lane_Heat_Result, Result_Lanes> No_Results() {
@@ -48,6 +49,15 @@ bool In_Order(const Lane_Heat_Result& a, const Lane_Heat_Result& b) {
 
 }  // namespace
 
+Lane_Heat_Result Read_Lane_Record(cls_VideoFile_handler& file, int16_t heat, int16_t lane) {
+    Lane_Heat_Result r{lane, 0, 0, 0};
+    r.Heat_result = file.Heat_time(heat, lane);
+    if (r.Heat_result == 0) r.Heat_result = No_Result;
+    r.Click_time = file.Heat_Clicktime(heat, lane);
+    r.Goal_field = file.Heat_Goalfield(heat, lane);
+    return r;
+}
+
 void Load_All_Heats_Array_from_File(cls_VideoFile_handler& file, int16_t heat) {
     // A record that cannot be read (a damaged file) leaves its lane without a result, never the zeros a close
     // leaves (a time of 0 ms each) nor what the heat held before; the lanes after it are read all the same.
@@ -56,12 +66,7 @@ void Load_All_Heats_Array_from_File(cls_VideoFile_handler& file, int16_t heat) {
     std::exception_ptr first_failure;
     for (int16_t lane = 0; lane < Result_Lanes; ++lane) {
         try {
-            Lane_Heat_Result r{lane, 0, 0, 0};
-            r.Heat_result = file.Heat_time(heat, lane);
-            if (r.Heat_result == 0) r.Heat_result = No_Result;
-            r.Click_time = file.Heat_Clicktime(heat, lane);
-            r.Goal_field = file.Heat_Goalfield(heat, lane);
-            Lane_all_Heats_Array[static_cast<size_t>(lane)] = r;
+            Lane_all_Heats_Array[static_cast<size_t>(lane)] = Read_Lane_Record(file, heat, lane);
         } catch (...) {
             Lane_all_Heats_Array[static_cast<size_t>(lane)] = none[static_cast<size_t>(lane)];
             if (!first_failure) first_failure = std::current_exception();
@@ -117,7 +122,11 @@ bool Update_File_from_Array(cls_VideoFile_handler& file, std::string_view refuse
         try {
             for (int16_t lane = 0; lane < Result_Lanes; ++lane) {
                 const Lane_Heat_Result& r = records[static_cast<size_t>(lane)];
-                if (lane == Cls_XML_header::Extra_Lane && Extra_Lane_Unwritten(file, r)) continue;
+                // A record the header cannot read holds what another program or a hand stored there, and no
+                // result read here: it is kept as it stands. The extra lane's record is written only when it
+                // carries something, or the header's copy does: a header written without it stays as it was.
+                const std::optional<Lane_Heat_Result> held = Held_Record(file, lane);
+                if (!held || (lane == Cls_XML_header::Extra_Lane && Holds_Nothing(r) && Holds_Nothing(*held))) continue;
                 file.Heat_result(Heat, lane, r.Heat_result);
                 file.Heat_Clicktime(Heat, lane, r.Click_time);
                 file.Heat_Goalfield(Heat, lane, r.Goal_field);
@@ -168,16 +177,21 @@ Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t 
                    ui::vbExclamation);
         return Attach_Outcome::Zero_Time;
     }
-    // The records as the file holds them: a header whose records cannot be read (a value that is no
-    // number, a record it lacks) takes no result, so that no other lane's result is overwritten with what
-    // memory holds. A damaged file is no fault of the program: told as the opening told it.
+    // The records as the file holds them. One that cannot be read (a value that is no number, a record the
+    // header lacks: a damaged file, no fault of the program) is kept as it stands by the write, so of a lane
+    // off the course it stops nothing; of a lane of the course it stops every result, which would stand
+    // without that lane's, told as the opening told it.
     try {
         Load_All_Heats_Array_from_File(file, Heat);
     } catch (const VbError&) {
-        const std::string refusal = Heat_header_damage(file).Results_Refusal("the heat takes no new result");
-        if (refusal.empty()) throw;
-        ui::MsgBox(refusal, ui::vbOKOnly);
-        return Attach_Outcome::Read_Only;
+        const Heat_header_damage damage(file);
+        if (!damage.Lane_Records_Unreadable()) throw;
+        const std::string refusal = damage.Results_Refusal(
+            Lane, "the heat takes no new result until that record is repaired and the heat is opened again");
+        if (!refusal.empty()) {
+            ui::MsgBox(refusal, ui::vbOKOnly);
+            return Attach_Outcome::Read_Only;
+        }
     }
     Lane_Heat_Result& record = Lane_all_Heats_Array[static_cast<size_t>(Lane)];
     if (record.Heat_result != 0 && record.Heat_result != No_Result &&

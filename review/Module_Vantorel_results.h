@@ -45,6 +45,9 @@ extern Heat_places Lane_Active_Heat_Array;
 // The start correction of the open file's heat 1 in ms; only shown times are corrected.
 extern int32_t Heat_Correction_Mill;
 
+// Lane `lane`'s record of heat `heat` as the header holds it, a result of 0 read as no result; the header's
+// error where it cannot be read.
+Lane_Heat_Result Read_Lane_Record(cls_VideoFile_handler& file, int16_t heat, int16_t lane);
 // Heat `heat`'s records from the header, a result of 0 read as no result. A record that cannot be read
 // leaves its lane without result and the others are read; the first such error is then passed on, with
 // the places sorted.
@@ -57,14 +60,15 @@ void Lane_Active_Heat_Array_Sort();
 
 // Writes the records into the header and the header into the file, all or nothing: when the file does
 // not take it, the header document is as it was before and the records are read back from it, and the
-// answer is false. Lane 16's record is left out while neither memory nor the header holds anything for
-// it, so a header that never had one does not get one. A refusal says that `refused`.
+// answer is false. A record the header cannot read is kept as it stands, and lane 16's is left out while
+// neither memory nor the header holds anything for it, so a header that never had one does not get one. A
+// refusal says that `refused`.
 bool Update_File_from_Array(cls_VideoFile_handler& file, std::string_view refused = "nothing is stored in it");
 
 // The lane marks' times and the records in memory only.
 void Clear_Lane_Results();
-// Every result taken away, and in the file's header when a file is open; false when the file did not
-// take it (the results are then reloaded as they stand).
+// Every result taken away, and in the file's header when a file is open (a record it cannot read is kept as
+// it stands); false when the file did not take it (the results are then reloaded as they stand).
 bool Clear_All_Results(cls_VideoFile_handler& file);
 
 // Whether the heat's header may not be changed now, said plainly before anything changes: `read_only`
@@ -76,7 +80,8 @@ bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& r
 // What giving a lane a result came to.
 enum class Attach_Outcome {
     Stored,      // the file's header holds the new result
-    Read_Only,   // "File is read-only!", or why the heat cannot be written now, shown; nothing changed
+    Read_Only,   // "File is read-only!", why the heat cannot be written now, or a record that stops it, shown;
+                 // nothing changed
     No_Time,     // a time asked for on a field whose time is unknown; nothing changed
     Zero_Time,   // a time of 0 ms, which the header would read back as no result: refused with a message
     Kept,        // the override question answered Cancel
@@ -87,6 +92,8 @@ enum class Attach_Outcome {
 // time (plus 10 ms with `plus_time`) with the shown field's number. A lane that has a result asks
 // "Override existing result?" first (also before a code or No_Result replaces it). A time of exactly 0 ms is
 // refused with a message: the header keeps 0 for a lane without result, so it could not be told from none.
+// A record the header cannot read is kept as it stands; one of a lane the heat shows, or of `Lane`, refuses
+// the result plainly.
 Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t Heat_result, bool plus_time,
                              std::optional<int32_t> shown_time, int32_t shown_field, int32_t tick);
 

@@ -74,3 +74,10 @@ inline void Write_Heat(const std::string& path, const Heat_layout& layout) {
     store.Add_Segment_num();
     store.Close_File();
 }
+
+// Lane `lane`'s result record as the header text holds it, from its start tag to its end tag; "" without one.
+inline std::string Lane_Record_Text(const std::string& text, int16_t lane) {
+    const size_t from = text.find("<lane_record id=\"" + std::to_string(lane) + "\">");
+    const std::string end = "</lane_record>";
+    return from == std::string::npos ? std::string() : text.substr(from, text.find(end, from) + end.size() - from);
+}

@@ -405,8 +405,9 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
     }
 
     // A header whose lane 2 record is not a number, or lacks lane 2's record: lane 2 has no result, the lanes
-    // before and after it are read, and a time, a disqualification or a did-not-start for any lane is refused
-    // plainly (a damaged file is no fault of the program); nothing is written, no other result lost.
+    // before and after it are read, and, lane 2 being one of the course's, a time, a disqualification or a
+    // did-not-start for any lane is refused plainly (a damaged file is no fault of the program); nothing is
+    // written, no other result lost.
     Open(store, path);
     ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 100, 30), Attach_Outcome::Stored);
     store.Close_File();
@@ -459,10 +460,141 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
             EXPECT_EQ(Attach_Result(store, 3, code, false, 63000, 100, 30), Attach_Outcome::Read_Only);
             EXPECT_TRUE(reports.empty());
             EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
-                      "The heat " + path + " holds a value no capture writes, " + d.value + ": the heat takes no new result.");
+                      "The heat " + path + " holds a value no capture writes, " + d.value +
+                          ": the heat takes no new result until that record is repaired and the heat is opened again.");
         }
         store.Close_File();
         EXPECT_EQ(File_Bytes(path), bytes);
+    }
+}
+
+// A result record no capture writes (a damaged file, or one another program wrote) never loses its text: every
+// write keeps it as it stands, the results given and Clear all alike. Of a lane the course does not have (lane 0
+// of a course from lane 1, lane 15 of three lanes, the extra lane 16) it stops nothing: the lanes of the course
+// take their results. A result for that very lane would write over it, and the results of a course one of whose
+// lanes holds such a record would stand without that lane's: each is refused plainly, with what lets the heat
+// take it.
+TEST_F(Heat_results_store, A_record_no_capture_writes_is_kept_as_it_stands_and_stops_only_the_results_it_would_spoil) {
+    const auto value = [](int16_t lane, const std::string& element, const std::string& text) {
+        return [=](std::string& header) {
+            const std::string open = "<" + element + ">";
+            const size_t at = header.find(open, header.find(Lane_Record_Text(header, lane))) + open.size();
+            header.replace(at, header.find('<', at) - at, text);
+        };
+    };
+    // Without `element` of the lane's record, or without the whole record.
+    const auto without = [](int16_t lane, const std::string& element) {
+        return [=](std::string& header) {
+            const std::string record = Lane_Record_Text(header, lane);
+            const size_t from = header.find(record);
+            if (element.empty()) {
+                header.erase(from, record.size());
+                return;
+            }
+            const size_t at = header.find("<" + element + ">", from);
+            const std::string end = "</" + element + ">";
+            header.erase(at, header.find(end, at) + end.size() - at);
+        };
+    };
+    const auto extra_lane = [](std::string& header) {
+        const std::string lane_15 = Lane_Record_Text(header, 15);
+        header.insert(header.find(lane_15) + lane_15.size(),
+                      "\r\n<lane_record id=\"16\">\r\n<heat_time_mill>x</heat_time_mill>"
+                      "<click_time_mill>0</click_time_mill>\r\n<goal_field>0</goal_field>\r\n</lane_record>");
+    };
+    struct Row {
+        const char* what;
+        int16_t lane;
+        std::function<void(std::string&)> damage;
+        std::string record;  // as the messages name it
+        bool on_course;
+    } rows[] = {
+        {"lane 15's time \"x\"", 15, value(15, "heat_time_mill", "x"), "lane 15's result record \"x\"", false},
+        {"lane 15's click tick beyond 32 bits", 15, value(15, "click_time_mill", "99999999999"),
+         "lane 15's result record \"99999999999\"", false},
+        {"lane 15 without its goal field", 15, without(15, "goal_field"), "lane 15's result record, which it lacks",
+         false},
+        {"lane 15's record missing", 15, without(15, ""), "lane 15's result record, which it lacks", false},
+        {"lane 0's time \"x\", the course from lane 1", 0, value(0, "heat_time_mill", "x"),
+         "lane 0's result record \"x\"", false},
+        {"the extra lane's time \"x\"", 16, extra_lane, "lane 16's result record \"x\"", false},
+        {"lane 2's time \"x\", a lane of the course", 2, value(2, "heat_time_mill", "x"),
+         "lane 2's result record \"x\"", true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = Heat("kept" + std::to_string(n++) + ".kd3");
+        {
+            cls_VideoFile_handler store;
+            Open(store, path);
+            ASSERT_EQ(Attach_Result(store, 1, 0, false, 61000, 100, 10), Attach_Outcome::Stored);
+        }
+        std::string text = Text_Of(Record_Of(path));
+        row.damage(text);
+        Put_Record(path, Rewritten(Record_Of(path), text));
+        const std::string kept = Lane_Record_Text(text, row.lane);
+        const auto expect_kept = [&] {
+            cls_VideoFile_handler again;
+            Open(again, path);
+            EXPECT_EQ(Lane_Record_Text(again.XML_Header_string(), row.lane), kept);
+        };
+
+        cls_VideoFile_handler store;
+        Open(store, path);
+        const std::string refusal = "The heat " + path + " holds a value no capture writes, " + row.record +
+                                    ": the heat takes no new result until that record is repaired and the heat is "
+                                    "opened again.";
+        struct Given {
+            int16_t lane;
+            int32_t argument;
+            int32_t answer;  // the override question's answer; 0 when it must not be asked
+            int32_t stored;  // what the header then holds for the lane where the course takes it
+        } given[] = {{2, 0, 0, 62000}, {3, Disqualified, 0, Disqualified}, {1, Did_Not_Start, ui::vbOK, Did_Not_Start}};
+        for (const Given& g : given) {
+            SCOPED_TRACE(g.lane);
+            Test_dialogs::Instance().Reset();
+            if (row.on_course) {
+                Test_dialogs::Instance().Answer(ui::vbOK);
+                EXPECT_EQ(Attach_Result(store, g.lane, g.argument, false, 62000, 200, 20), Attach_Outcome::Read_Only);
+                EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{refusal});
+            } else {
+                if (g.answer) Test_dialogs::Instance().Answer(g.answer);
+                EXPECT_EQ(Attach_Result(store, g.lane, g.argument, false, 62000, 200, 20), Attach_Outcome::Stored);
+                EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), g.answer ? 1u : 0u);
+            }
+        }
+        // The lane of the record itself.
+        const std::vector<uint8_t> before = File_Bytes(path);
+        Test_dialogs::Instance().Reset();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_EQ(Attach_Result(store, row.lane, Did_Not_Finish, false, 62000, 200, 30), Attach_Outcome::Read_Only);
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{refusal});
+        EXPECT_EQ(File_Bytes(path), before);
+        {
+            cls_VideoFile_handler again;
+            Open(again, path);
+            for (const Given& g : given) {
+                if (g.lane == row.lane) continue;
+                const int32_t refused = g.lane == 1 ? 61000 : No_Result;
+                EXPECT_EQ(again.Heat_time(1, g.lane), row.on_course ? refused : g.stored) << g.lane;
+            }
+        }
+        expect_kept();
+
+        EXPECT_TRUE(Clear_All_Results(store));
+        store.Close_File();
+        {
+            cls_VideoFile_handler again;
+            Open(again, path);
+            for (int16_t lane : {1, 2, 3}) {
+                if (lane != row.lane) {
+                    EXPECT_EQ(again.Heat_time(1, lane), 0) << lane;
+                }
+            }
+        }
+        expect_kept();
+        EXPECT_TRUE(reports.empty()) << reports.front();
     }
 }
 

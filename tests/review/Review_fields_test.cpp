@@ -983,7 +983,8 @@ TEST_F(Review_fields, A_header_value_no_capture_writes_is_left_out_or_refuses_th
     const std::map<Outcome, std::string> outcomes = {
         {Without_marks, "it is shown without its lane marks"},
         {Without_goal, "it is shown without its goal line"},
-        {Without_lane_2_result, "that lane shows no result, and the heat takes no new result"},
+        {Without_lane_2_result, "that lane shows no result, and the heat takes no new result until that record is "
+                                "repaired and the heat is opened again"},
         {Without_segment_count, "its file size is shown without it"},
         {Refused, "every time shown is counted from it, so the heat is not opened"},
     };

@@ -548,13 +548,16 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
 
     // Lane records that are not numbers: told plainly as the heat opens (a damaged file is no fault of the
     // program), that lane without a place, the lanes after it read as ever, and no result written over them.
-    const std::vector<uint8_t> broken = Break_Record(0);  // lane 0's
+    // The record of a lane of the course stops every result, which would stand without that lane's.
+    const std::vector<uint8_t> broken = Break_Record(1);  // lane 1's
     reports.clear();
     Is_Compiled = true;
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
-    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 0's result record "
-                                "\"x99999999\": that lane shows no result, and the heat takes no new result.");
+    const std::string until =
+        "the heat takes no new result until that record is repaired and the heat is opened again.";
+    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 1's result record "
+                                "\"x99999999\": that lane shows no result, and " + until);
     EXPECT_TRUE(w.Replay_File.File_open());
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(w.Slider_play->value(), winners_field);
@@ -563,8 +566,8 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     Key(Qt::Key_3);
     Is_Compiled = false;
     EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 0's result record "
-                                "\"x99999999\": the heat takes no new result.");
+    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 1's result record "
+                                "\"x99999999\": " + until);
     EXPECT_EQ(Rows(), rows);
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), broken);
@@ -605,8 +608,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
         EXPECT_NE(Prompts().back().find("lane 1's result record, which it lacks"), std::string::npos) << Prompts().back();
         Show_Field(51);
         const std::string refused =
-            "The heat " + path + " holds a value no capture writes, lane 1's result record, which it lacks: the heat "
-            "takes no new result.";
+            "The heat " + path + " holds a value no capture writes, lane 1's result record, which it lacks: " + until;
         Test_dialogs::Instance().Answer(ui::vbOK);
         Key(Qt::Key_3);
         EXPECT_EQ(Prompts().back(), refused);
@@ -619,6 +621,48 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
         w.Close_File();
         EXPECT_EQ(File_Bytes(path), bytes);
     }
+}
+
+// A result record no capture writes of a lane the course does not have (lane 15 of three lanes, lane 0 of a
+// course from lane 1) has no mark on screen: the opening tells it once, plainly, as kept as it is, and the
+// lanes of the course take their results by key and by the lane's menu with no word more, while the record's
+// text stays as it was written.
+TEST_F(Review_results, A_damaged_record_of_a_lane_off_the_course_is_told_once_and_the_course_takes_its_results) {
+    Frm_kanot_2& w = Window();
+    for (int16_t damaged : {15, 0}) {
+        SCOPED_TRACE(damaged);
+        const std::string path = Heat("off_course_" + std::to_string(damaged) + ".kd3");
+        std::string text = Text_Of(Record_Of(path));
+        const size_t time = text.find("<heat_time_mill>", text.find(Lane_Record_Text(text, damaged))) + 16;
+        text.replace(time, text.find('<', time) - time, "x");
+        Put_Record(path, Rewritten(Record_Of(path), text));
+        const std::string kept = Lane_Record_Text(text, damaged);
+
+        Test_dialogs::Instance().Reset();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        w.Handle_Open_File(path);
+        ASSERT_TRUE(w.Replay_File.File_open());
+        EXPECT_EQ(Prompts(), std::vector<std::string>{"The heat " + path + " holds a value no capture writes, lane " +
+                                                      std::to_string(damaged) + "'s result record \"x\": that lane is "
+                                                      "not on the course, so the record is kept as it is and the lanes "
+                                                      "of the course take their results."});
+        Show_Field(51);
+        Key(Qt::Key_3);
+        Show_Field(46);
+        Key(Qt::Key_1);
+        Current_Lane = 2;
+        w.item_set_disq_Click();
+        EXPECT_EQ(Prompts().size(), 1u);
+        EXPECT_EQ(Row_At(0), (Row{"1", "1", " 00:00,90", "+0,00"}));
+        EXPECT_EQ(Row_At(1), (Row{"2", "3", " 00:01,00", "+0,10"}));
+        EXPECT_EQ(Row_At(2), (Row{"3", "2", "DSQ", ""}));
+        EXPECT_EQ(Lane_Collection[0].time(), 900);
+        w.Close_File();
+        EXPECT_EQ(Header_Result(path, 3), 1000);
+        EXPECT_EQ(Header_Result(path, 2), Disqualified);
+        EXPECT_EQ(Lane_Record_Text(Text_Of(Record_Of(path)), damaged), kept);
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // The operator's keys go to the review window: after a heat opens (which shows the docked results
