@@ -2,6 +2,7 @@
 // them back from their own capture files, Cancel removes the records. A heat whose program was killed in
 // the middle of a capture segment comes back with every frame that reached the disk and goes on, its
 // counts and ticks going on from its last frame by the time of day.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "capture/Form_select_Video.h"
 #include "platform/sys/Sys_clock.h"
@@ -173,7 +174,7 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     Segment(console, 4);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Heat already started! (m2)");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Heat already started! (m2)");
     console.Command_Finish_Click(0);
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, ""), a + " finished");
     r = Read(a);
@@ -238,12 +239,12 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
     const std::string told_b = "Heat B was recorded at 320*240/25, cropped 120*200; ";
     Test_dialogs::Instance().Answer(ui::vbOK);
     dialog.ListView_prop_ItemClick(hd_row);
-    EXPECT_EQ(prompts().back().rfind(told_b + "the format chosen is 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
-        << prompts().back();
+    EXPECT_EQ(Last(prompts()).rfind(told_b + "the format chosen is 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
+        << Last(prompts());
     Test_dialogs::Instance().Answer(ui::vbOK);
     dialog.Command_select_done_Click();
-    EXPECT_EQ(prompts().back().rfind(told_b + "the camera now delivers 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
-        << prompts().back();
+    EXPECT_EQ(Last(prompts()).rfind(told_b + "the camera now delivers 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
+        << Last(prompts());
     console.Set_Active_heat(0);
     Segment(console, 3);
     EXPECT_GE(Read(hd).frames, 3);

@@ -1,5 +1,6 @@
 // The heat result model without windows: the sort, the lookups, and results given through the real store
 // and read back from the reopened file.
+#include "Checked_items.h"
 #include "Heat_fixture.h"
 #include "Other_program.h"
 #include "Test_dialogs.h"
@@ -203,7 +204,7 @@ TEST_F(Heat_results_store, Results_given_are_kept_in_the_file_and_read_back_sort
         EXPECT_EQ(Attach_Result(store, s.lane, s.argument, s.plus, s.shown, s.field, s.tick), s.outcome);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), shown + (s.answer ? 1 : 0));
         if (s.answer) {
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+            EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
                       "Override existing result?");
         }
         EXPECT_EQ(store.Heat_time(1, s.lane), s.stored_result);
@@ -217,7 +218,7 @@ TEST_F(Heat_results_store, Results_given_are_kept_in_the_file_and_read_back_sort
         const int32_t before = store.Heat_time(1, lane);
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_EQ(Attach_Result(store, lane, 0, false, 0, 3001, 150), Attach_Outcome::Zero_Time);
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), zero);
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), zero);
         EXPECT_EQ(store.Heat_time(1, lane), before);
         EXPECT_EQ(store.Heat_Clicktime(1, lane), lane == 5 ? 0 : 100);
     }
@@ -369,7 +370,7 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
     ASSERT_TRUE(store.Read_only());
     Test_dialogs::Instance().Answer(ui::vbOK);
     EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 100, 20), Attach_Outcome::Read_Only);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "File is read-only!");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "File is read-only!");
     store.Close_File();
     EXPECT_EQ(File_Bytes(path), before);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -387,13 +388,13 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
         Open(store, path);
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 100, 20), Attach_Outcome::Read_Only);
-        EXPECT_NE(Test_dialogs::Instance().Shown_Prompts().back().find("is being recorded"), std::string::npos);
+        EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("is being recorded"), std::string::npos);
         capture.Add_Segment_num();
         capture.Close_File();
         // The window's copy lacks the segment now: told again until the heat is opened anew.
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 100, 20), Attach_Outcome::Read_Only);
-        EXPECT_NE(Test_dialogs::Instance().Shown_Prompts().back().find("Open it again"), std::string::npos);
+        EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("Open it again"), std::string::npos);
         store.Close_File();
         EXPECT_TRUE(reports.empty());
         EXPECT_EQ(Reopened_Places(path)[0], 1);
@@ -457,7 +458,7 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
             Test_dialogs::Instance().Answer(ui::vbOK);
             EXPECT_EQ(Attach_Result(store, 3, code, false, 63000, 100, 30), Attach_Outcome::Read_Only);
             EXPECT_TRUE(reports.empty());
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+            EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
                       "The heat " + path + " holds a value no capture writes, " + d.value + ": the heat takes no new result.");
         }
         store.Close_File();

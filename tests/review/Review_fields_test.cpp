@@ -1,4 +1,5 @@
 // Opening heats written by the store in the review window and stepping through their fields.
+#include "Checked_items.h"
 #include "Heat_fixture.h"
 #include "platform/fs/File_system.h"
 #include "platform/gdi/Gdi_draw.h"
@@ -417,7 +418,7 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
         for (int i = 0; i < c.boxes; ++i) Test_dialogs::Instance().Answer(ui::vbOK);
         reports.clear();
         w.Handle_Open_File(c.path);
-        EXPECT_EQ(Prompts().back(), c.message);
+        EXPECT_EQ(Last(Prompts()), c.message);
         EXPECT_TRUE(reports.empty()) << reports.front();
         EXPECT_FALSE(w.Replay_File.File_open());
         EXPECT_EQ(w.Current_File_Name, c.path);
@@ -825,7 +826,7 @@ TEST_F(Review_fields, Delete_after_a_refused_open_removes_no_file) {
     w.Handle_Open_File(Heat("shown.kd3"));
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
-    ASSERT_EQ(Prompts().back(), "Not a valid vantOrel file!");
+    ASSERT_EQ(Last(Prompts()), "Not a valid vantOrel file!");
     ASSERT_FALSE(w.Replay_File.File_open());
     w.item_Delete_File_Click();
     EXPECT_TRUE(std::filesystem::exists(path));

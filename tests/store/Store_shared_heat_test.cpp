@@ -2,6 +2,7 @@
 // process: a program held inside its header rewrite keeps every other program's opening and rewrite
 // out until it is done, a journal is restored only when its program is gone, and a segment's end keeps
 // what another program stored meanwhile.
+#include "Checked_items.h"
 #include "Shared_heat.h"
 #include "platform/fs/File_system.h"
 #include "platform/xml/Xml_document.h"
@@ -398,7 +399,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     const auto expect_boxes = [&](int boxes) {
         for (int n = 0; n < boxes; ++n)
             Test_dialogs::Instance().Answer_After(ui::vbOK, [&] {
-                if (Lock_Held(path)) shown_locked.push_back(Test_dialogs::Instance().Shown_Prompts().back());
+                if (Lock_Held(path)) shown_locked.push_back(Last(Test_dialogs::Instance().Shown_Prompts()));
             });
     };
     // From here the event log cannot be written: its folder is gone.
@@ -620,7 +621,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         });
         Test_dialogs::Instance().Answer(ui::vbOK);
         if (store_result(store, 5, 58000)) return 4;
-        const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+        const std::string told = Last(Test_dialogs::Instance().Shown_Prompts());
         if (told.rfind("The header journal " + journal + " (owned by " + fs::Account_Name(First) + ") cannot be removed (", 0) != 0 ||
             told.find("no new header journal can be made beside it (Disk full)") == std::string::npos ||
             !told.ends_with("; nothing is stored in it."))

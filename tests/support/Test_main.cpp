@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/vb/Program_state.h"
+#include "platform/vb/Error_trap.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +22,10 @@ int counter = 0;
 
 class Per_test_setup : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
-        // Each test starts as a new process would: no window loaded, the program-wide state as the
-        // program's start finds it.
+        // Each test starts as a new process would: no error reporter (one a failed test left would call
+        // into its locals, gone, already while its windows unload), no window loaded, the program-wide
+        // state as the program's start finds it.
+        vb::Set_Error_Reporter(nullptr);
         ui::Destroy_All_Forms();
         vb::Reset_Program_State();
         current = root / ("test-" + std::to_string(++counter));
