@@ -3,6 +3,7 @@
 #include "Checked_items.h"
 #include "Heat_fixture.h"
 #include "Other_program.h"
+#include "Signal_pipe.h"
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "platform/vb/Error_trap.h"
@@ -473,17 +474,15 @@ TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is
     const std::string path = Heat("shared.kd3");
     const std::string refusal = "Another program changed the heat " + path +
                                 " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
+    Signal_pipe ready, go;
     const pid_t other = fork();
     if (other == 0) {
         // The other program opens the heat, then gives lane 1 after this one gave lane 3.
         cls_VideoFile_handler store;
         store.File_name(path);
         store.Open_RGB_File();
-        char byte = 0;
-        bool ok = write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1;
+        ready.Give();
+        bool ok = go.Take();
         Test_dialogs::Instance().Answer(ui::vbOK);
         ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Read_Only &&
              Test_dialogs::Instance().Shown_Prompts() == std::vector<std::string>{refusal};
@@ -492,18 +491,16 @@ TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is
         ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
         _exit(ok ? 0 : 1);
     }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_TRUE(ready.Take());
     cls_VideoFile_handler store;
     Open(store, path);
     Load_All_Heats_Array_from_File(store, 1);
     ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 300, 30), Attach_Outcome::Stored);
-    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    go.Give();
     int status = 0;
     waitpid(other, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 
     // Lane 3 over the other program's lane 1 would be a question about overriding lane 3: the refusal comes first.
     const std::vector<uint8_t> both = File_Bytes(path);
