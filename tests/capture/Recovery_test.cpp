@@ -368,7 +368,8 @@ TEST_F(Heat_console, DISABLED_Records_until_killed) {
     console.Set_Active_heat(1);
     console.Handle_Capture_Start(1);
     ASSERT_TRUE(console.Recorder().Segment_Open());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    // Killed by the test long before; one whose test is gone ends by itself.
+    const auto end = std::chrono::steady_clock::now() + Hang_Bound;
     int32_t told = 0;
     while (std::chrono::steady_clock::now() < end) {
         Wait_For([&] { return console.Recorder().Frames_Written() > told; });
@@ -401,7 +402,7 @@ TEST_F(Heat_console, A_heat_killed_mid_capture_comes_back_with_every_frame_on_di
     // Killed once ten frames are on the way to the disk, wherever the recorder is then.
     std::string heard;
     int32_t frames_told = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + Hang_Bound;
     while (frames_told < 10 && std::chrono::steady_clock::now() < end) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0) continue;

@@ -1,5 +1,6 @@
 // Opening heats written by the store in the review window and stepping through their fields.
 #include "Checked_items.h"
+#include "Event_wait.h"
 #include "Heat_fixture.h"
 #include "platform/fs/File_system.h"
 #include "platform/gdi/Gdi_draw.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QWheelEvent>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -737,13 +737,6 @@ TEST_F(Review_fields, Rename_appends_the_suffix_and_an_empty_answer_keeps_the_fi
     EXPECT_EQ(reports[0].rfind("rename_file of Form frm_kanot_2: 58", 0), 0u) << reports[0];
 }
 
-template <class Done>
-void Run_Until(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 TEST_F(Review_fields, Playback_runs_on_its_timer_to_the_last_frame) {
     Heat_layout layout;
     layout.frames = Regular_Frames(12, layout.start_tick, layout.start_events);
@@ -754,7 +747,7 @@ TEST_F(Review_fields, Playback_runs_on_its_timer_to_the_last_frame) {
     w.Cmd_play_Click();
     EXPECT_TRUE(w.Playing());
     EXPECT_FALSE(w.Cmd_play->isEnabled());
-    Run_Until([&] { return !w.Playing(); });
+    Wait_For([&] { return !w.Playing(); });
     EXPECT_FALSE(w.Playing());
     EXPECT_TRUE(w.Cmd_play->isEnabled());
     EXPECT_EQ(w.Slider_play->value(), 24);
@@ -778,7 +771,7 @@ TEST_F(Review_fields, Playback_timing_check_compares_numbers) {
     w.Handle_Open_File(path);
     w.Check_Timing = true;
     w.Cmd_play_Click();
-    Run_Until([&] { return !w.Playing(); });
+    Wait_For([&] { return !w.Playing(); });
     EXPECT_EQ(w.Slider_play->value(), 20);
     EXPECT_TRUE(w.Cmd_play->isEnabled());
     w.Check_Timing = false;
