@@ -7,8 +7,8 @@
 #include <functional>
 #include <thread>
 
-// Far longer than any event of a test takes on a loaded machine, and short of the test command's limit,
-// so that a hang still ends as a failure that names its wait.
+// Far longer than any event of a test takes on a loaded machine: only a hang reaches it, and then ends as a
+// failure that names its wait.
 inline constexpr std::chrono::minutes Hang_Bound{5};
 
 // Runs queued calls until `done` holds or Hang_Bound has passed; the answer is `done`'s last value.
