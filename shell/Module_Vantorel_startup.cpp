@@ -14,6 +14,7 @@
 #include "platform/jpeg/Jpeg_codec.h"
 #include "platform/sound/Wave_player.h"
 #include "platform/sys/Sys_clock.h"
+#include "platform/trace/Trace_viewer.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Program_state.h"
@@ -82,6 +83,9 @@ void Vantorel_Initialization() {
                         (Is_Compiled ? "" : " IDE"));
         Write_Event_Log(" Computer = " + g_Computer_Name + " OS = " + OS_Version + CPU_Info + " bitness: os = " +
                         OS_Bitness + " CPU = " + CPU_Bitness);
+        // The trace looks for its viewer before the event log has a folder; what keeps it from ever finding
+        // one is told here, once a run.
+        if (const std::string problem = trace::Viewer_Socket_Problem(); !problem.empty()) Write_Event_Log(problem);
         if (POP_Sound.empty()) POP_Sound = resources::Load_Res_Data("custom", "101");
         if (windows.Load_Initial_Quality) windows.Load_Initial_Quality();
         Lane_Line_Length = vb::CInt(Non_dependant::Read_Ini("setting", "Lanelinelength", Ini_file_path, "200"));

@@ -1,5 +1,6 @@
 #include "Program_commands.h"
 
+#include "platform/vb/Program_state.h"
 #include "platform/vb/VbError.h"
 
 #include <utility>
@@ -9,6 +10,7 @@ namespace Program_commands {
 namespace {
 
 Commands installed;
+[[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] { installed = {}; });
 
 void Run(const std::function<void()>& command, const char* name) {
     if (!command) vb::Raise(vb::Err_Object_Not_Set, std::string("The command ") + name + " is not available in this program");

@@ -20,6 +20,23 @@ std::vector<std::string> Viewer_Candidates() {
     return {path};
 }
 
+bool Socket_Address(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+std::string Viewer_Socket_Problem() {
+    const std::string path = Viewer_Socket_Path();
+    sockaddr_un address;
+    if (path.empty() || Socket_Address(path, address)) return {};
+    return "The trace viewer's socket " + path + " is " + std::to_string(path.size()) +
+           " characters long, more than the " + std::to_string(sizeof address.sun_path - 1) +
+           " a socket's path may have: no trace line is sent. Set XDG_RUNTIME_DIR to a shorter folder to watch them.";
+}
+
 Viewer_channel::~Viewer_channel() { Close_Socket(); }
 
 bool Viewer_channel::Found() const {
@@ -40,10 +57,8 @@ void Viewer_channel::Close() {
 bool Viewer_channel::Connect(const std::string& path) {
     std::lock_guard lock(mutex_);
     Close_Socket();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    sockaddr_un address;
+    if (!Socket_Address(path, address)) return false;
 
     // Non-blocking: a viewer that reads slowly or not at all must never hold up the program.
     int s = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

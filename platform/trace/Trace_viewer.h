@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/un.h>
+
 namespace trace {
 
 // The socket's file name; a viewer binds it.
@@ -14,6 +16,11 @@ inline constexpr const char* Viewer_Socket_Name = "vbAcceleratorVBTRACER_TRACEWI
 std::string Viewer_Socket_Path();
 // The places a viewer may be found at, in the order they are tried.
 std::vector<std::string> Viewer_Candidates();
+// The address of the socket at `path`; false, with no path in `address`, where there is none or it is
+// longer than a socket's address holds (107 bytes).
+bool Socket_Address(const std::string& path, sockaddr_un& address);
+// Why no viewer can ever be found at the socket's place, in words for the event log; "" where one can.
+std::string Viewer_Socket_Problem();
 
 // Any thread may trace while another looks for the viewer again: the socket changes under a lock, so
 // no descriptor is closed twice (the second close could hit a file opened meanwhile) or sent to closed.

@@ -1,5 +1,6 @@
 // The program's own start (Start_Program, as main runs it): the flag that arms the traps is as a new process
 // finds it, and the first window loads before the event loop runs.
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "app/Form_Vantorel_Full_Startup.h"
 #include "app/Module_Vantorel_windows.h"
@@ -104,7 +105,7 @@ TEST_F(Program_start, A_custom_crop_that_is_not_two_numbers_is_reported_once_and
 
         // Chosen, the custom option is refused by the crop it would set, which stays.
         w.Option_crop(5).click();
-        EXPECT_EQ(reports.back(), std::to_string(r.error) + " Set_My_Crop of Form Form_Vantorel_Full_Startup");
+        EXPECT_EQ(Last(reports), std::to_string(r.error) + " Set_My_Crop of Form Form_Vantorel_Full_Startup");
         EXPECT_EQ(Crop_Width, 440);
         EXPECT_EQ(Crop_Height, 1080);
 

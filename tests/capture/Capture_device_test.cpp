@@ -266,7 +266,7 @@ TEST_F(Capture_device, A_new_crop_waits_for_the_frame_being_handled) {
     device.Capture_Run();
     {
         std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return in_frame; }));
+        ASSERT_TRUE(cv.wait_for(lock, Hang_Bound, [&] { return in_frame; }));
     }
     device.set_HDMI_Crop(120, 200);
     {

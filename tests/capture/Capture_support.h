@@ -1,26 +1,11 @@
 #pragma once
-// Shared by the capture tests: waiting for frames without blocking queued calls, and small simulated
-// sources built from GStreamer descriptions.
+// Shared by the capture tests: waiting for frames without blocking queued calls (Event_wait.h), and small
+// simulated sources built from GStreamer descriptions.
+#include "Event_wait.h"
 #include "platform/capturelib/Video_source.h"
 
-#include <QCoreApplication>
-
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
-
-// Runs queued calls until `done` holds or 20 s have passed; the answer is `done`'s last value.
-inline bool Wait_For(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 inline capturelib::Video_format Raw(const std::string& format, int32_t width, int32_t height, int32_t fps_n,
                                     int32_t fps_d = 1) {

@@ -1,5 +1,6 @@
 // The capture console's window: the slot chosen by presses, the finish of a slot, the file-size text,
 // the running arm, and the place and commands it comes up with.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "Trapped_reports.h"
 #include "capture/Frm_fullscreen.h"
@@ -395,7 +396,7 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     preview_shown();
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Command_newFile_Click(0);  // no heat ID
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "No Heat ID given!");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "No Heat ID given!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
     EXPECT_FALSE(console.item_preview->isChecked());
 
@@ -406,7 +407,7 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     std::filesystem::rename(console.File_path(0), console.File_path(0) + ".away");
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
               "Heat A was not started. Can't find file " + console.File_path(0) + "!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
     // The sound and the JPEG limit come before the file is looked for; the slot is not started, so once
@@ -420,7 +421,7 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     preview_shown();
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Heat A already started! (m1)");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Heat A already started! (m1)");
     EXPECT_TRUE(Frm_fullscreen::Instance().Visible());
     console.item_allow_preview->setChecked(true);
     Test_dialogs::Instance().Answer(ui::vbOK);

@@ -2,6 +2,7 @@
 // The capture console with the synthetic camera, shared by the console's tests: a fresh ini with a
 // capture folder, a running console, started heats, capture segments and the read-back of a heat's file.
 #include "Capture_support.h"
+#include "Store_hooks.h"
 #include "Test_dialogs.h"
 #include "capture/Form_capture_multi_file.h"
 #include "capture/Heat_recorder.h"

@@ -1,6 +1,7 @@
 // The console records the synthetic camera into three heats side by side; the review's store reads
 // each file back with the counts, times, segments and starts as captured. The refusals change nothing
 // and stop no other heat.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "Journal_files.h"
 #include "Trapped_reports.h"
@@ -589,7 +590,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     console.Handle_Start_Event(0);  // no camera, no frame compressed
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     EXPECT_EQ(Read(console.File_path(0)).start_local, 0);
-    EXPECT_NE(Test_dialogs::Instance().Shown_Prompts().back().find("no frames arrive from the camera"), std::string::npos);
+    EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("no frames arrive from the camera"), std::string::npos);
 
     Running_Console();
     console.Handle_Start_Event(0);
@@ -993,11 +994,11 @@ TEST_F(Heat_console, Developer_items_report_and_show_the_statistics_window) {
         ASSERT_NE(row.action, nullptr) << row.starts;
         Test_dialogs::Instance().Answer(ui::vbOK);
         row.action->trigger();
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind(row.starts, 0), 0u)
-            << Test_dialogs::Instance().Shown_Prompts().back();
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()).rfind(row.starts, 0), 0u)
+            << Last(Test_dialogs::Instance().Shown_Prompts());
         EXPECT_FALSE(row.action->isChecked());
     }
-    EXPECT_GE(std::stoi(Test_dialogs::Instance().Shown_Prompts()[0].substr(25)), compressions);
+    EXPECT_GE(std::stoi(First(Test_dialogs::Instance().Shown_Prompts()).substr(25)), compressions);
     EXPECT_EQ(console.menu_debug->menuAction()->isVisible(), !Is_Compiled);  // shown in a development run
 
     QAction* statistics = item(console.menu_debug, "Debug_form");
@@ -1106,7 +1107,7 @@ TEST_F(Heat_console, A_source_row_chosen_while_a_heat_is_started_is_not_saved) {
     dialog.Command_Cancel_Click();
     EXPECT_EQ(saved(), "6");
     EXPECT_EQ(dialog.Label_property_num->text(), "0");
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind("The video source cannot change while Heat A is started", 0),
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()).rfind("The video source cannot change while Heat A is started", 0),
               0u);
     console.Command_Finish_Click(0);
     dialog.ListView_prop_ItemClick(fifty);

@@ -1,6 +1,7 @@
 // The console as an operator runs it for an afternoon: back from the review window, a heat made right
 // after the source was chosen, the Capture button held through questions and keys, a disk that takes no
 // more, a control box port that is not there.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "capture/Form_select_Video.h"
 #include "capture/Frm_fullscreen.h"
@@ -697,7 +698,7 @@ TEST_F(Heat_console, Escape_held_in_any_window_asks_once_per_press_to_abort_the_
     const int64_t seen = console.Recorder().Frames_Seen();
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= seen + 6; }));
     EXPECT_EQ(asked(), 1u);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0], "Aborting heat 6 , are you sure?");
+    EXPECT_EQ(First(Test_dialogs::Instance().Shown_Prompts()), "Aborting heat 6 , are you sure?");
     EXPECT_EQ(console.State(1), State::Started);
     EXPECT_TRUE(console.Command_start[1]->font().italic());
     QTest::keyRelease(&other, Qt::Key_Escape);

@@ -2,6 +2,7 @@
 // them back from their own capture files, Cancel removes the records. A heat whose program was killed in
 // the middle of a capture segment comes back with every frame that reached the disk and goes on, its
 // counts and ticks going on from its last frame by the time of day.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "capture/Form_select_Video.h"
 #include "platform/sys/Sys_clock.h"
@@ -173,7 +174,7 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     Segment(console, 4);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Heat already started! (m2)");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Heat already started! (m2)");
     console.Command_Finish_Click(0);
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, ""), a + " finished");
     r = Read(a);
@@ -238,12 +239,12 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
     const std::string told_b = "Heat B was recorded at 320*240/25, cropped 120*200; ";
     Test_dialogs::Instance().Answer(ui::vbOK);
     dialog.ListView_prop_ItemClick(hd_row);
-    EXPECT_EQ(prompts().back().rfind(told_b + "the format chosen is 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
-        << prompts().back();
+    EXPECT_EQ(Last(prompts()).rfind(told_b + "the format chosen is 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
+        << Last(prompts());
     Test_dialogs::Instance().Answer(ui::vbOK);
     dialog.Command_select_done_Click();
-    EXPECT_EQ(prompts().back().rfind(told_b + "the camera now delivers 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
-        << prompts().back();
+    EXPECT_EQ(Last(prompts()).rfind(told_b + "the camera now delivers 1280*720/50, cropped 120*200.\r\nFrames", 0), 0u)
+        << Last(prompts());
     console.Set_Active_heat(0);
     Segment(console, 3);
     EXPECT_GE(Read(hd).frames, 3);
@@ -367,7 +368,8 @@ TEST_F(Heat_console, DISABLED_Records_until_killed) {
     console.Set_Active_heat(1);
     console.Handle_Capture_Start(1);
     ASSERT_TRUE(console.Recorder().Segment_Open());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    // Killed by the test long before; one whose test is gone ends by itself.
+    const auto end = std::chrono::steady_clock::now() + Hang_Bound;
     int32_t told = 0;
     while (std::chrono::steady_clock::now() < end) {
         Wait_For([&] { return console.Recorder().Frames_Written() > told; });
@@ -400,7 +402,7 @@ TEST_F(Heat_console, A_heat_killed_mid_capture_comes_back_with_every_frame_on_di
     // Killed once ten frames are on the way to the disk, wherever the recorder is then.
     std::string heard;
     int32_t frames_told = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + Hang_Bound;
     while (frames_told < 10 && std::chrono::steady_clock::now() < end) {
         pollfd p{out[0], POLLIN, 0};
         if (poll(&p, 1, 200) <= 0) continue;

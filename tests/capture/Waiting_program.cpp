@@ -7,7 +7,12 @@
 Waiting_program::Waiting_program(std::function<bool(const std::string& path)> part) {
     if (pipe(path_) != 0 || pipe(done_) != 0) return;
     pid_ = fork();
-    if (pid_ != 0) return;
+    if (pid_ != 0) {
+        // Only the other program writes its answer: one that ended without it is then the pipe's end.
+        close(done_[1]);
+        done_[1] = -1;
+        return;
+    }
     char name[4096] = {};
     const ssize_t length = read(path_[0], name, sizeof name - 1);
     bool done = false;

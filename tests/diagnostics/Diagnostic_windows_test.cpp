@@ -1,3 +1,4 @@
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "platform/sys/Sys_clock.h"
 #include "diagnostics/Form_HDMI_performance.h"
@@ -280,7 +281,7 @@ TEST(Window_print, The_about_box_and_the_monitor_print_their_picture_to_a_named_
     for (const auto& print : prints) {
         Test_dialogs::Instance().Answer(ui::vbOK);
         print();
-        const std::string said = Test_dialogs::Instance().Shown_Prompts().back();
+        const std::string said = Last(Test_dialogs::Instance().Shown_Prompts());
         const std::string lead = "No printer is installed: the printout is saved as ";
         ASSERT_EQ(said.rfind(lead, 0), 0u) << said;
         const std::string file = said.substr(lead.size());
@@ -356,7 +357,7 @@ TEST(Window_print, The_interval_report_prints_the_clipboard_picture) {
     ui::Clipboard::Set_Data(on_clipboard);
     Test_dialogs::Instance().Answer(ui::vbOK);
     report.Command_Print_Click();
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind("No printer is installed: the printout is saved as ", 0),
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()).rfind("No printer is installed: the printout is saved as ", 0),
               0u);
     EXPECT_EQ(report.Picture2->pixmap().size(), on_clipboard.size());
     EXPECT_FALSE(report.Picture2->isVisible());

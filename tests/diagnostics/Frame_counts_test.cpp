@@ -1,3 +1,4 @@
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "diagnostics/Clock_calibration.h"
 #include "diagnostics/Frame_arrival_counter.h"
@@ -164,7 +165,7 @@ TEST(Timing_self_tests, Method_and_increment_checks) {
         Fake_review review{{0, 20, 40, 60, 80}, {0, 20, 41, 60, 99}, 1, {}};
         dialogs.Answer(ui::vbOK);
         EXPECT_FALSE(Timing_self_tests::Timing_Method_Analyze(review.Stepper()));
-        EXPECT_EQ(dialogs.Shown_Prompts().back(), "Timing mis-match!");
+        EXPECT_EQ(Last(dialogs.Shown_Prompts()), "Timing mis-match!");
         EXPECT_EQ(review.shown, 3);
     }
     {
@@ -173,7 +174,7 @@ TEST(Timing_self_tests, Method_and_increment_checks) {
         dialogs.Answer(ui::vbOK);
         dialogs.Answer(ui::vbOK);
         EXPECT_EQ(Timing_self_tests::Timing_Increment_analyze(review.Stepper()), 2);
-        EXPECT_EQ(dialogs.Shown_Prompts().back(), "Timing increment error!");
+        EXPECT_EQ(Last(dialogs.Shown_Prompts()), "Timing increment error!");
         EXPECT_EQ(review.shown, 5);
     }
 }

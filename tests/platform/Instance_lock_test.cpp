@@ -1,4 +1,5 @@
 #include "Ordinary_user.h"
+#include "Signal_pipe.h"
 #include "Test_dialogs.h"
 #include "platform/sys/Instance_lock.h"
 
@@ -38,25 +39,22 @@ TEST(Instance_lock, One_holder_at_a_time_until_it_ends) {
 
 TEST(Instance_lock, A_holder_that_was_killed_blocks_no_start) {
     const std::string path = Test_folder() + "/vantorel.lock";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    Signal_pipe claimed;
     pid_t child = fork();
     if (child == 0) {
         sys::Instance_lock held;
-        char answer = held.Claim(path) == Result::Claimed ? 'y' : 'n';
-        if (write(ready[1], &answer, 1) != 1) _exit(1);
+        if (held.Claim(path) != Result::Claimed) _exit(1);
+        claimed.Give();
         pause();
         _exit(0);
     }
-    char answer = 0;
-    ASSERT_EQ(read(ready[0], &answer, 1), 1);
-    ASSERT_EQ(answer, 'y');
+    const bool held_there = claimed.Take();
+    if (!held_there) waitpid(child, nullptr, 0);
+    ASSERT_TRUE(held_there);
     sys::Instance_lock mine;
     EXPECT_EQ(mine.Claim(path), Result::Held_Elsewhere);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
     EXPECT_TRUE(std::filesystem::exists(path));  // the file stays behind; its lock does not
     EXPECT_EQ(mine.Claim(path), Result::Claimed);
 }

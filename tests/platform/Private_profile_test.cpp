@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -130,6 +131,12 @@ TEST(Private_profile, Names_and_values_that_would_break_the_lines_are_refused) {
 TEST(Private_profile, A_write_that_fails_part_way_keeps_the_old_file) {
     const std::string before = "[s]\nk=v\n";
     Write_File(Path(), before);
+    const auto files = [] {
+        std::set<std::filesystem::path> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Test_folder())) names.insert(entry.path());
+        return names;
+    };
+    const std::set<std::filesystem::path> kept = files();
     int32_t written = 1;
     With_File_Size_Limit(100, [&] {
         written = ini::Write_Private_Profile_String("s", "long", std::string(500, 'x'), Path());
@@ -137,8 +144,7 @@ TEST(Private_profile, A_write_that_fails_part_way_keeps_the_old_file) {
     EXPECT_EQ(written, 0);
     EXPECT_EQ(ini::Last_Error(), EFBIG);
     EXPECT_EQ(Read_File(Path()), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Test_folder()), std::filesystem::directory_iterator()),
-              3);  // data, run and the ini file: no temporary file
+    EXPECT_EQ(files(), kept);  // no temporary file
 }
 
 TEST(Private_profile, Removing_a_missing_key_changes_nothing) {

@@ -1,3 +1,4 @@
+#include "Event_wait.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Timer.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 // Runs events until `done` or `limit_ms` have passed.
 template <class Done>
-void Run_Events_Until(Done done, int limit_ms = 2000) {
+void Run_Events_Until(Done done, int limit_ms) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < limit_ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
@@ -23,8 +24,7 @@ TEST(Timer, fires_only_while_enabled_with_an_interval) {
     EXPECT_EQ(ticks, 0);
 
     Timer_play.Set_Interval(10);
-    Run_Events_Until([&] { return ticks >= 3; });
-    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(Wait_For([&] { return ticks >= 3; }));
 
     Timer_play.Set_Enabled(false);
     int stopped_at = ticks;

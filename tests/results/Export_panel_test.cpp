@@ -1,5 +1,6 @@
 // The export area of the results window: its settings, the folder choice and the Export button on the
 // rows the window shows.
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "tests/review/Heat_fixture.h"
 #include "platform/ui/Command_button.h"
@@ -136,7 +137,7 @@ TEST_F(Export_panel_window, Export_writes_the_shown_rows_and_says_where) {
     stdfs::remove_all(folder);
     Test_dialogs::Instance().Answer(ui::vbOK);
     panel().Cmd_export->click();
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Result export folder not found!");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Result export folder not found!");
     EXPECT_TRUE(panel().Frm_export_mess->isHidden());
 }
 
@@ -146,7 +147,7 @@ TEST_F(Export_panel_window, Without_an_open_heat_there_is_nothing_to_export) {
         panel().Opt_exp_format(format).click();
         Test_dialogs::Instance().Answer(ui::vbOK);
         panel().Cmd_export->click();
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Nothing to export!");
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Nothing to export!");
         EXPECT_TRUE(stdfs::is_empty(folder));
         EXPECT_TRUE(panel().Frm_export_mess->isHidden());
     }

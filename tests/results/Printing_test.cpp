@@ -1,6 +1,7 @@
 // The printouts of a fixture heat on both print targets: the preview's page picture and the printer's
 // PDF file turned into a picture (pdftoppm) and text (pdftotext). The page furniture, the text lines, the
 // result rows and the pictures lie where their twips put them.
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "platform/printer/Page_image.h"
 #include "platform/printer/System_printer.h"
@@ -304,7 +305,7 @@ TEST_F(Printing, without_a_printer_the_choice_is_the_preview_or_a_pdf_file_and_p
                          &Frm_kanot_2::Handle_Print_Single}) {
         Test_dialogs::Instance().Answer(ui::vbOK);
         (Review().*command)();
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "No file open!");
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "No file open!");
     }
     EXPECT_FALSE(preview.Visible());
     EXPECT_FALSE(System_Printer().Printing());
@@ -636,7 +637,7 @@ TEST_F(Printing, a_printout_stopped_by_an_error_leaves_nothing_under_the_next_on
     AppData_Folder = data + "/missing";
     Test_dialogs::Instance().Answer(ui::vbOK);
     Review().Handle_Print_results();
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Printer error");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Printer error");
     EXPECT_FALSE(System_Printer().Printing());
     AppData_Folder = data;
     Export_Folder = exports;
@@ -682,7 +683,7 @@ TEST_F(Printing, a_pdf_file_that_cannot_be_saved_is_told_as_a_failure) {
         std::filesystem::remove_all(exports);
         Test_dialogs::Instance().Answer(ui::vbOK);
         Printer_End();
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
                   "The printout could not be saved as " + file + ": " + std::strerror(ENOENT));
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_FALSE(System_Printer().Printing());

@@ -1,5 +1,6 @@
 // The results export without its panel: the text helpers, a heat exported to both formats and compared
 // with files written by hand, and the ways an export can fail without leaving anything half written.
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "tests/review/Heat_fixture.h"
 #include "tests/review/Other_program.h"
@@ -405,7 +406,7 @@ TEST_F(Results_export_heat, Refusals_write_nothing) {
         Test_dialogs::Instance().Answer(ui::vbOK);
         Last_Export_File.clear();
         EXPECT_FALSE(Export_CSV_file(c.heat, "12", c.rows, alternative)) << c.what;
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), c.message) << c.what;
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), c.message) << c.what;
         EXPECT_FALSE(stdfs::exists(csv)) << c.what;
     }
     Export_Folder = folder;
@@ -438,7 +439,7 @@ TEST_F(Results_export_heat, Refusals_write_nothing) {
         Is_Compiled = true;
         EXPECT_FALSE(f.export_it());
         Is_Compiled = false;
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), f.prompt);
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), f.prompt);
         EXPECT_EQ(reports, std::vector<std::string>{});
         EXPECT_EQ(Read(f.file), "old");
         stdfs::permissions(f.file, stdfs::perms::owner_write, stdfs::perm_options::add);
@@ -500,7 +501,7 @@ TEST_F(Results_export_heat, An_export_written_for_another_capture_file_is_replac
         file.Header().Last_Capture_time("5040000");
         Test_dialogs::Instance().Answer(ui::vbNo);
         EXPECT_FALSE(c.run());
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
                   c.file + "\r\nholds the results of another capture file. Replace it?");
         EXPECT_EQ(Read(c.file), first);
         Test_dialogs::Instance().Reset();

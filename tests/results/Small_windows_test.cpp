@@ -1,3 +1,4 @@
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "Test_limits.h"
 #include "platform/printer/Printer.h"
@@ -65,7 +66,7 @@ TEST(Form_properties, OK_unloads_and_Print_prints_name_and_report) {
         printed = printed || e.path().extension() == ".pdf";
     EXPECT_TRUE(printed);
     if (to_pdf) {
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back().rfind(
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()).rfind(
                       "No printer is installed: the printout is saved as " + Module_Vantorel::AppData_Folder + "/", 0),
                   0u);
     }

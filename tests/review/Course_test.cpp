@@ -107,7 +107,7 @@ TEST_F(Course, Missing_or_broken_lanes_give_the_default_course_and_keep_the_coun
                 EXPECT_EQ(marks[i].y, c.marks[i].y);
             }
         } else {
-            EXPECT_EQ(Marks().size(), 16u);  // every mark read before the count
+            ASSERT_EQ(Marks().size(), 16u);  // every mark read before the count
             EXPECT_EQ(Marks()[1].x, 150);
         }
         EXPECT_EQ(Lane_Count, c.count);

@@ -68,6 +68,7 @@ TEST(Goal_HSL, Statistics_of_the_rows_sampled) {
     // A slanted line is sampled where it crosses each row: 1 column further every 10 rows.
     Rows_field slanted({});
     ASSERT_TRUE(goal.Calculate(slanted, {10, 100, 20, 200}, 100, 200));
+    ASSERT_EQ(slanted.asked.size(), 101u);
     EXPECT_EQ(slanted.asked.front(), (std::pair<int16_t, int16_t>{10, 100}));
     EXPECT_EQ(slanted.asked[55], (std::pair<int16_t, int16_t>{15, 155}));
     EXPECT_EQ(slanted.asked.back(), (std::pair<int16_t, int16_t>{20, 200}));

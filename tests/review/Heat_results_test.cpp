@@ -1,7 +1,9 @@
 // The heat result model without windows: the sort, the lookups, and results given through the real store
 // and read back from the reopened file.
+#include "Checked_items.h"
 #include "Heat_fixture.h"
 #include "Other_program.h"
+#include "Signal_pipe.h"
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "platform/vb/Error_trap.h"
@@ -204,7 +206,7 @@ TEST_F(Heat_results_store, Results_given_are_kept_in_the_file_and_read_back_sort
         EXPECT_EQ(Attach_Result(store, s.lane, s.argument, s.plus, s.shown, s.field, s.tick), s.outcome);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), shown + (s.answer ? 1 : 0));
         if (s.answer) {
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+            EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
                       "Override existing result?");
         }
         EXPECT_EQ(store.Heat_time(1, s.lane), s.stored_result);
@@ -218,7 +220,7 @@ TEST_F(Heat_results_store, Results_given_are_kept_in_the_file_and_read_back_sort
         const int32_t before = store.Heat_time(1, lane);
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_EQ(Attach_Result(store, lane, 0, false, 0, 3001, 150), Attach_Outcome::Zero_Time);
-        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), zero);
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), zero);
         EXPECT_EQ(store.Heat_time(1, lane), before);
         EXPECT_EQ(store.Heat_Clicktime(1, lane), lane == 5 ? 0 : 100);
     }
@@ -370,7 +372,7 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
     ASSERT_TRUE(store.Read_only());
     Test_dialogs::Instance().Answer(ui::vbOK);
     EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 100, 20), Attach_Outcome::Read_Only);
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "File is read-only!");
+    EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "File is read-only!");
     store.Close_File();
     EXPECT_EQ(File_Bytes(path), before);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -388,13 +390,13 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
         Open(store, path);
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 100, 20), Attach_Outcome::Read_Only);
-        EXPECT_NE(Test_dialogs::Instance().Shown_Prompts().back().find("is being recorded"), std::string::npos);
+        EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("is being recorded"), std::string::npos);
         capture.Add_Segment_num();
         capture.Close_File();
         // The window's copy lacks the segment now: told again until the heat is opened anew.
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_EQ(Attach_Result(store, 2, 0, false, 62000, 100, 20), Attach_Outcome::Read_Only);
-        EXPECT_NE(Test_dialogs::Instance().Shown_Prompts().back().find("Open it again"), std::string::npos);
+        EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("Open it again"), std::string::npos);
         store.Close_File();
         EXPECT_TRUE(reports.empty());
         EXPECT_EQ(Reopened_Places(path)[0], 1);
@@ -459,7 +461,7 @@ TEST_F(Heat_results_store, Refusals_change_nothing) {
             Test_dialogs::Instance().Answer(ui::vbOK);
             EXPECT_EQ(Attach_Result(store, 3, code, false, 63000, 100, 30), Attach_Outcome::Read_Only);
             EXPECT_TRUE(reports.empty());
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(),
+            EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
                       "The heat " + path + " holds a value no capture writes, " + d.value +
                           ": the heat takes no new result until that record is repaired and the heat is opened again.");
         }
@@ -605,17 +607,15 @@ TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is
     const std::string path = Heat("shared.kd3");
     const std::string refusal = "Another program changed the heat " + path +
                                 " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
+    Signal_pipe ready, go;
     const pid_t other = fork();
     if (other == 0) {
         // The other program opens the heat, then gives lane 1 after this one gave lane 3.
         cls_VideoFile_handler store;
         store.File_name(path);
         store.Open_RGB_File();
-        char byte = 0;
-        bool ok = write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1;
+        ready.Give();
+        bool ok = go.Take();
         Test_dialogs::Instance().Answer(ui::vbOK);
         ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Read_Only &&
              Test_dialogs::Instance().Shown_Prompts() == std::vector<std::string>{refusal};
@@ -624,18 +624,16 @@ TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is
         ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
         _exit(ok ? 0 : 1);
     }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_TRUE(ready.Take());
     cls_VideoFile_handler store;
     Open(store, path);
     Load_All_Heats_Array_from_File(store, 1);
     ASSERT_EQ(Attach_Result(store, 3, 0, false, 63000, 300, 30), Attach_Outcome::Stored);
-    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    go.Give();
     int status = 0;
     waitpid(other, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 
     // Lane 3 over the other program's lane 1 would be a question about overriding lane 3: the refusal comes first.
     const std::vector<uint8_t> both = File_Bytes(path);

@@ -1,4 +1,6 @@
 // Opening heats written by the store in the review window and stepping through their fields.
+#include "Checked_items.h"
+#include "Event_wait.h"
 #include "Heat_fixture.h"
 #include "platform/fs/File_system.h"
 #include "platform/gdi/Gdi_draw.h"
@@ -18,7 +20,6 @@
 
 #include <QApplication>
 #include <QWheelEvent>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -417,7 +418,7 @@ TEST_F(Review_fields, Bad_files_are_refused_or_open_read_only_and_keep_their_byt
         for (int i = 0; i < c.boxes; ++i) Test_dialogs::Instance().Answer(ui::vbOK);
         reports.clear();
         w.Handle_Open_File(c.path);
-        EXPECT_EQ(Prompts().back(), c.message);
+        EXPECT_EQ(Last(Prompts()), c.message);
         EXPECT_TRUE(reports.empty()) << reports.front();
         EXPECT_FALSE(w.Replay_File.File_open());
         EXPECT_EQ(w.Current_File_Name, c.path);
@@ -736,13 +737,6 @@ TEST_F(Review_fields, Rename_appends_the_suffix_and_an_empty_answer_keeps_the_fi
     EXPECT_EQ(reports[0].rfind("rename_file of Form frm_kanot_2: 58", 0), 0u) << reports[0];
 }
 
-template <class Done>
-void Run_Until(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 TEST_F(Review_fields, Playback_runs_on_its_timer_to_the_last_frame) {
     Heat_layout layout;
     layout.frames = Regular_Frames(12, layout.start_tick, layout.start_events);
@@ -753,7 +747,7 @@ TEST_F(Review_fields, Playback_runs_on_its_timer_to_the_last_frame) {
     w.Cmd_play_Click();
     EXPECT_TRUE(w.Playing());
     EXPECT_FALSE(w.Cmd_play->isEnabled());
-    Run_Until([&] { return !w.Playing(); });
+    Wait_For([&] { return !w.Playing(); });
     EXPECT_FALSE(w.Playing());
     EXPECT_TRUE(w.Cmd_play->isEnabled());
     EXPECT_EQ(w.Slider_play->value(), 24);
@@ -777,7 +771,7 @@ TEST_F(Review_fields, Playback_timing_check_compares_numbers) {
     w.Handle_Open_File(path);
     w.Check_Timing = true;
     w.Cmd_play_Click();
-    Run_Until([&] { return !w.Playing(); });
+    Wait_For([&] { return !w.Playing(); });
     EXPECT_EQ(w.Slider_play->value(), 20);
     EXPECT_TRUE(w.Cmd_play->isEnabled());
     w.Check_Timing = false;
@@ -825,7 +819,7 @@ TEST_F(Review_fields, Delete_after_a_refused_open_removes_no_file) {
     w.Handle_Open_File(Heat("shown.kd3"));
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Handle_Open_File(path);
-    ASSERT_EQ(Prompts().back(), "Not a valid vantOrel file!");
+    ASSERT_EQ(Last(Prompts()), "Not a valid vantOrel file!");
     ASSERT_FALSE(w.Replay_File.File_open());
     w.item_Delete_File_Click();
     EXPECT_TRUE(std::filesystem::exists(path));

@@ -1,5 +1,6 @@
 // The review window's menu tree, its own commands, the heat data commands, the display options and the
 // developer commands.
+#include "Checked_items.h"
 #include "Heat_fixture.h"
 #include "Test_errors.h"
 #include "diagnostics/Form_calibrate.h"
@@ -327,7 +328,7 @@ TEST_F(Review_menus, Window_commands) {
     const QRect monitor = w.screen()->geometry();
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.Menu_items.at("item_take_height").Click();
-    EXPECT_EQ(Prompts().back(), std::to_string(monitor.top()) + "," + std::to_string(monitor.bottom() + 1) + "," +
+    EXPECT_EQ(Last(Prompts()), std::to_string(monitor.top()) + "," + std::to_string(monitor.bottom() + 1) + "," +
                                     std::to_string(monitor.height()));
 
     // "Video Capture" closes the file, hides both windows and shows the console.
@@ -492,7 +493,7 @@ TEST_F(Review_menus, Heat_data_commands) {
         SCOPED_TRACE(name);
         dialogs.Answer(ui::vbOK);
         w.Menu_items.at(name).Click();
-        EXPECT_EQ(Prompts().back(), "No file open!");
+        EXPECT_EQ(Last(Prompts()), "No file open!");
     }
 
     // The program's event name: Cancel keeps it, an empty answer clears it.
@@ -527,7 +528,7 @@ TEST_F(Review_menus, Heat_data_commands) {
         SCOPED_TRACE(row.item);
         dialogs.Answer_Input(std::string("Final ") + row.item);
         w.Menu_items.at(row.item).Click();
-        EXPECT_EQ(Prompts().back(), row.prompt);
+        EXPECT_EQ(Last(Prompts()), row.prompt);
         EXPECT_EQ(reread()->Event_name(), std::string("Final ") + row.item);
         dialogs.Cancel_Input();
         w.Menu_items.at(row.item).Click();
@@ -555,7 +556,7 @@ TEST_F(Review_menus, Heat_data_commands) {
         dialogs.Answer_Input(bad);
         dialogs.Answer(ui::vbOK);
         w.Menu_items.at("item_set_lanenums").Click();
-        EXPECT_EQ(Prompts().back(),
+        EXPECT_EQ(Last(Prompts()),
                   std::string("\"") + bad + "\" is no number of lanes. Enter a whole number from -32768 to 32767.");
         EXPECT_EQ(reread()->Lane_count(), -1);
     }
@@ -576,7 +577,7 @@ TEST_F(Review_menus, Developer_commands) {
     Capture_Folders[1] = "";
     dialogs.Answer(ui::vbOK);
     w.Menu_items.at("item_test_copy").Click();
-    EXPECT_EQ(Prompts().back(), "Can't find destination folder for file copy!");
+    EXPECT_EQ(Last(Prompts()), "Can't find destination folder for file copy!");
     const std::string copies = Test_folder() + "/copies";
     std::filesystem::create_directories(copies);
     Capture_Folders[1] = copies;
@@ -586,7 +587,7 @@ TEST_F(Review_menus, Developer_commands) {
     Last_Captured_File = heats + "/gone.kd3";
     dialogs.Answer(ui::vbOK);
     w.File_Copy();
-    EXPECT_EQ(Prompts().back(), "Copy Failed");
+    EXPECT_EQ(Last(Prompts()), "Copy Failed");
 
     // Rename ini file: every "ini" of the file's name becomes "inx"; the folders stay where they are.
     const std::string saved = Ini_file_path;
@@ -603,7 +604,7 @@ TEST_F(Review_menus, Developer_commands) {
     Application_Title = "Heat 3 Results";
     dialogs.Answer(ui::vbOK);
     w.Menu_items.at("item_printer_test").Click();
-    EXPECT_NE(Prompts().back().find("Print_test a very long document name shall be tested here "), std::string::npos);
+    EXPECT_NE(Last(Prompts()).find("Print_test a very long document name shall be tested here "), std::string::npos);
     EXPECT_EQ(Application_Title, App_Title);
 
     // The frame export's save step: the shown picture, at its size, in a folder made for it. It survives a
@@ -640,13 +641,13 @@ TEST_F(Review_menus, Developer_commands) {
 
     dialogs.Answer(ui::vbOK);
     w.Menu_items.at("item_computer_model").Click();
-    EXPECT_EQ(Prompts().back().rfind("Computer model : ", 0), 0u);
-    EXPECT_NE(Prompts().back().find("\r\nOS_version_WMI : "), std::string::npos);
-    EXPECT_NE(Prompts().back().find("\r\nGetManufacturer : "), std::string::npos);
+    EXPECT_EQ(Last(Prompts()).rfind("Computer model : ", 0), 0u);
+    EXPECT_NE(Last(Prompts()).find("\r\nOS_version_WMI : "), std::string::npos);
+    EXPECT_NE(Last(Prompts()).find("\r\nGetManufacturer : "), std::string::npos);
 
     dialogs.Answer(ui::vbOK);
     w.Menu_items.at("item_sizes").Click();
-    EXPECT_EQ(vb::Split(Prompts().back(), "\r\n").size(), 7u);
+    EXPECT_EQ(vb::Split(Last(Prompts()), "\r\n").size(), 7u);
 
     // The diagnostic windows: the clock calibration and the frame export open; the timing report needs a file.
     w.Menu_items.at("item_calibrate").Click();
@@ -665,8 +666,8 @@ TEST_F(Review_menus, Developer_commands) {
     EXPECT_EQ(reports.back().rfind("Event loop: 91", 0), 0u) << reports.back();
     dialogs.Answer(ui::vbOK);
     w.Menu_items.at("item_dump_xml_header").Click();
-    EXPECT_EQ(Prompts().back().rfind("XML header dumped to: ", 0), 0u) << Prompts().back();
-    std::filesystem::remove(Prompts().back().substr(std::string("XML header dumped to: ").size()));
+    EXPECT_EQ(Last(Prompts()).rfind("XML header dumped to: ", 0), 0u) << Last(Prompts());
+    std::filesystem::remove(Last(Prompts()).substr(std::string("XML header dumped to: ").size()));
     reports.resize(reports_before);
 
     // The doors into the error report: none ends the program.

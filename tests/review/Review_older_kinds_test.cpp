@@ -1,5 +1,6 @@
 // The review window opens capture files (kd3) only: a file of an older kind is refused by every road
 // that opens a file, and is left as it was.
+#include "Checked_items.h"
 #include "Dv_test_files.h"
 #include "Heat_fixture.h"
 #include "Test_dialogs.h"
@@ -104,7 +105,7 @@ TEST_F(Review_older_kinds, A_file_of_another_kind_is_refused_by_every_road_and_l
             ASSERT_TRUE(w.Replay_File.File_open());
             const std::string before = Bytes(path);
             road.open(path, r.boxes);
-            EXPECT_EQ(dialogs.Shown_Prompts().back(), "Not a valid vantOrel file!");
+            EXPECT_EQ(Last(dialogs.Shown_Prompts()), "Not a valid vantOrel file!");
             EXPECT_FALSE(w.Replay_File.File_open());
             EXPECT_EQ(w.Current_File_Name, path);
             EXPECT_EQ(w.Lbl_Frame_size->text().toStdString(), "");
@@ -115,7 +116,7 @@ TEST_F(Review_older_kinds, A_file_of_another_kind_is_refused_by_every_road_and_l
     // The open dialog offers capture files only.
     dialogs.Answer_File(std::nullopt);
     w.item_open_Click();
-    EXPECT_EQ(dialogs.Shown_Dialogs().back().filter, "Vantorel Files (*.kd3)|*.kd3");
+    EXPECT_EQ(Last(dialogs.Shown_Dialogs()).filter, "Vantorel Files (*.kd3)|*.kd3");
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

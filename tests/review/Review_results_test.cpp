@@ -1,5 +1,6 @@
 // Results given in the review window by keys, presses on the picture and the "Result" menu, kept in the
 // heat's file and shown in the results window's rows.
+#include "Checked_items.h"
 #include "Heat_fixture.h"
 #include "Other_program.h"
 #include "Review_fixture.h"
@@ -165,7 +166,7 @@ TEST_F(Review_results, Digit_keys_give_lanes_the_shown_time_and_the_rows_and_hea
     // A lane with a result asks first; Cancel keeps it.
     Test_dialogs::Instance().Answer(ui::vbCancel);
     Key(Qt::Key_3);
-    EXPECT_EQ(Prompts().back(), "Override existing result?");
+    EXPECT_EQ(Last(Prompts()), "Override existing result?");
     EXPECT_EQ(Header_Result(path, 3), 1000);
 
     // Ctrl: the goal field of a place; Alt: of the place a lane holds; none: field 1.
@@ -412,7 +413,7 @@ TEST_F(Review_results, Presses_on_locked_lanes_give_results_jump_and_stamp) {
         Current_Lane = 1;
         Test_dialogs::Instance().Answer(ui::vbOK);
         (w.*c.item).Click();
-        EXPECT_EQ(Prompts().back(), "Override existing result?");
+        EXPECT_EQ(Last(Prompts()), "Override existing result?");
         EXPECT_EQ(Header_Result(path, 1), c.stored);
     }
 
@@ -513,7 +514,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     Show_Field(51);
     Test_dialogs::Instance().Answer(ui::vbOK);
     Key(Qt::Key_3);
-    EXPECT_EQ(Prompts().back(), "File is read-only!");
+    EXPECT_EQ(Last(Prompts()), "File is read-only!");
     EXPECT_EQ(Rows(), rows);
     w.Close_File();
     EXPECT_EQ(File_Bytes(path), before);
@@ -556,7 +557,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     w.Handle_Open_File(path);
     const std::string until =
         "the heat takes no new result until that record is repaired and the heat is opened again.";
-    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 1's result record "
+    EXPECT_EQ(Last(Prompts()), "The heat " + path + " holds a value no capture writes, lane 1's result record "
                                 "\"x99999999\": that lane shows no result, and " + until);
     EXPECT_TRUE(w.Replay_File.File_open());
     EXPECT_EQ(Rows(), rows);
@@ -566,7 +567,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     Key(Qt::Key_3);
     Is_Compiled = false;
     EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_EQ(Prompts().back(), "The heat " + path + " holds a value no capture writes, lane 1's result record "
+    EXPECT_EQ(Last(Prompts()), "The heat " + path + " holds a value no capture writes, lane 1's result record "
                                 "\"x99999999\": " + until);
     EXPECT_EQ(Rows(), rows);
     w.Close_File();
@@ -580,7 +581,7 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     w.Handle_Open_File(path);
     Is_Compiled = false;
     EXPECT_TRUE(reports.empty()) << reports.front();
-    EXPECT_NE(Prompts().back().find("lane 3's result record \"x99999999\""), std::string::npos) << Prompts().back();
+    EXPECT_NE(Last(Prompts()).find("lane 3's result record \"x99999999\""), std::string::npos) << Last(Prompts());
     const std::vector<Row> shown = Rows();
     EXPECT_EQ(shown[0][0], "1");
     EXPECT_EQ(shown[0][1], "2");
@@ -605,17 +606,17 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
         Is_Compiled = true;
         Test_dialogs::Instance().Answer(ui::vbOK);
         w.Handle_Open_File(path);
-        EXPECT_NE(Prompts().back().find("lane 1's result record, which it lacks"), std::string::npos) << Prompts().back();
+        EXPECT_NE(Last(Prompts()).find("lane 1's result record, which it lacks"), std::string::npos) << Last(Prompts());
         Show_Field(51);
         const std::string refused =
             "The heat " + path + " holds a value no capture writes, lane 1's result record, which it lacks: " + until;
         Test_dialogs::Instance().Answer(ui::vbOK);
         Key(Qt::Key_3);
-        EXPECT_EQ(Prompts().back(), refused);
+        EXPECT_EQ(Last(Prompts()), refused);
         Current_Lane = 3;
         Test_dialogs::Instance().Answer(ui::vbOK);
         w.item_set_disq_Click();
-        EXPECT_EQ(Prompts().back(), refused);
+        EXPECT_EQ(Last(Prompts()), refused);
         Is_Compiled = false;
         EXPECT_TRUE(reports.empty()) << reports.front();
         w.Close_File();
@@ -966,7 +967,7 @@ TEST_F(Review_results, Clear_all_refused_after_another_program_stored_says_nothi
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_EQ(stored, when == When::at_write);
         EXPECT_TRUE(reports.empty()) << reports.front();
-        EXPECT_EQ(Prompts().back(), "Another program changed the heat " + path +
+        EXPECT_EQ(Last(Prompts()), "Another program changed the heat " + path +
                                         " since it was opened here; nothing is cleared. Open the heat again to see "
                                         "what is stored.");
         EXPECT_EQ(Rows(), rows);

@@ -1,3 +1,4 @@
+#include "Checked_items.h"
 #include "Ordinary_user.h"
 #include "Test_dialogs.h"
 #include "header/Cls_XML_header.h"
@@ -323,7 +324,7 @@ TEST_F(Review_window, Wheel_steps_one_field_while_the_slider_has_the_focus) {
     QApplication::setActiveWindow(&w);
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_handle_mousewheel.Click();
-    EXPECT_EQ(Prompts().back(), "Mousewheel events now handled by Vantorel!");
+    EXPECT_EQ(Last(Prompts()), "Mousewheel events now handled by Vantorel!");
     EXPECT_TRUE(Module1::Is_Hooked(&w));
     w.Slider_play->setRange(1, 10);
     w.Slider_play->setValue(5);
@@ -349,7 +350,7 @@ TEST_F(Review_window, Wheel_steps_one_field_while_the_slider_has_the_focus) {
 
     Test_dialogs::Instance().Answer(ui::vbOK);
     w.item_handle_mousewheel.Click();
-    EXPECT_EQ(Prompts().back(), "Mousewheel events now handled by Windows!");
+    EXPECT_EQ(Last(Prompts()), "Mousewheel events now handled by Windows!");
     EXPECT_FALSE(Module1::Is_Hooked(&w));
 }
 
@@ -451,7 +452,7 @@ TEST_F(Review_window, Lane_line_length_takes_a_16_bit_number) {
         EXPECT_EQ(Lane_Line_Length, c.length);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), c.messages);
     }
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt, "Please give desired Lane line length!");
+    EXPECT_EQ(First(Test_dialogs::Instance().Shown_Dialogs()).prompt, "Please give desired Lane line length!");
     EXPECT_EQ(Non_dependant::Read_Ini("setting", "Lanelinelength", ini, ""), "150");
 }
 

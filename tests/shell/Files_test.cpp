@@ -1,3 +1,4 @@
+#include "Checked_items.h"
 #include "Test_dialogs.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/vb/Error_trap.h"
@@ -100,7 +101,7 @@ TEST_F(Files, Youngest_files_lists_the_large_capture_files_newest_first) {
     std::vector<std::string> files = fso_functions::fso_Youngest_files(dir);
     EXPECT_EQ(files, (std::vector<std::string>{stamp(newer) + "new heat.kd3", stamp(older) + "old heat.kd3", "", "",
                                                "", ""}));
-    EXPECT_EQ(files[0].substr(19), "new heat.kd3");  // the menu shows each from its 20th character on
+    EXPECT_EQ(First(files).substr(19), "new heat.kd3");  // the menu shows each from its 20th character on
 }
 
 TEST_F(Files, Youngest_files_of_nothing_is_no_element) {

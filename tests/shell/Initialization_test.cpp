@@ -6,8 +6,10 @@
 #include "shell/Non_dependant.h"
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/sound/Wave_player.h"
+#include "platform/trace/Trace_viewer.h"
 #include "resources/Resources.h"
 #include "shell/Module_verify_phidget.h"
+#include "shell/mTrace.h"
 
 #include <cerrno>
 #include <cstring>
@@ -40,6 +42,27 @@ TEST(Initialization, Fills_the_state_from_the_folder_and_the_ini_file) {
     Lane_Line_Length = 1;
     Vantorel_Initialization();
     EXPECT_EQ(Lane_Line_Length, 1);
+}
+
+// The trace looks for its viewer before the event log has a folder: a runtime folder too long for a socket's
+// path to the viewer is told in the event log at the start, once a run.
+TEST(Initialization, A_trace_socket_path_no_socket_can_have_is_told_once_in_the_event_log) {
+    std::filesystem::create_directories(Test_folder() + "/data/vantorel");
+    std::ofstream(Test_folder() + "/data/vantorel/Vantorel_HDMI.ini") << "[Canoe]\n";
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", (runtime + "/" + std::string(100, 'r')).c_str(), 1);
+    const std::string told = trace::Viewer_Socket_Problem();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(mTrace::Trace_Enabled(), 0);
+    Vantorel_Initialization();
+    EXPECT_EQ(mTrace::Trace_Reconnect(), 0);
+    Vantorel_Initialization();
+    std::ifstream in(AppData_Folder + "/Vantorel_eventlog.txt");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = log.find(told + "\r\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(told, at + 1), std::string::npos) << log;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 // The built program is the run not started with --development; the kind is set at every initialisation.

@@ -1,4 +1,5 @@
 #include "Test_errors.h"
+#include "platform/vb/Program_state.h"
 #include "shell/Program_commands.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,22 @@ const Command commands[] = {
     {"Do_about", &Program_commands::Do_about, &Program_commands::Commands::Do_about},
 };
 
+// A command not filled in, or one a program reset forgot (a new process has none), raises 91 naming it.
 TEST(Program_commands, A_command_not_filled_in_raises_91_naming_it) {
-    Program_commands::Install({});
-    for (const Command& c : commands) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.name << " raised nothing";
-        } catch (const VbError& e) {
-            EXPECT_EQ(e.Number(), 91) << c.name;
-            EXPECT_NE(e.Description().find(c.name), std::string::npos) << e.Description();
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "not filled in");
+        Program_commands::Commands filled;
+        for (const Command& c : commands) filled.*c.slot = [] {};
+        Program_commands::Install(reset ? filled : Program_commands::Commands{});
+        if (reset) vb::Reset_Program_State();
+        for (const Command& c : commands) {
+            try {
+                c.call();
+                ADD_FAILURE() << c.name << " raised nothing";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.Number(), 91) << c.name;
+                EXPECT_NE(e.Description().find(c.name), std::string::npos) << e.Description();
+            }
         }
     }
 }

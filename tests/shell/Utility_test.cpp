@@ -241,7 +241,7 @@ TEST(Utility, The_computer_and_its_system_folder) {
     EXPECT_EQ(Get_Computer_Name().find('\0'), std::string::npos);
     std::string dir = Get_System_Directory();
     EXPECT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    EXPECT_NE(dir.back(), '/');
+    EXPECT_FALSE(dir.ends_with('/'));
 }
 
 }  // namespace

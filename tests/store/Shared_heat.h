@@ -4,6 +4,7 @@
 // list says of them. Run as root, a program may take another account's user id in a shared folder.
 #include "Journal_files.h"
 #include "Ordinary_user.h"
+#include "Signal_pipe.h"
 #include "Store_test_support.h"
 #include "platform/fs/File_system.h"
 #include "platform/vb/Code_page.h"
@@ -59,25 +60,6 @@ inline bool Refused_For(const std::string& heat, const std::string& told) {
 
 using Op = Binary_file::Operation;
 using Fault = Binary_file::Fault;
-
-// A pipe the processes of a test signal each other through, one byte a signal.
-struct Signal_pipe {
-    Signal_pipe() { EXPECT_EQ(pipe(fd), 0); }
-    ~Signal_pipe() {
-        close(fd[0]);
-        close(fd[1]);
-    }
-    void Give() const {
-        const char byte = 1;
-        if (write(fd[1], &byte, 1) != 1) _exit(90);
-    }
-    // False when every writer is gone without a signal.
-    bool Take() const {
-        char byte = 0;
-        return read(fd[0], &byte, 1) == 1;
-    }
-    int fd[2]{-1, -1};
-};
 
 inline int Exit_Code(pid_t child) {
     int status = 0;

@@ -1,5 +1,6 @@
 // Heats that survive damage and disk faults: torn header rewrites, heats that cannot be written,
 // damaged size fields, sizes from the file beyond any picture, a full disk, long heats, ticks at the wrap.
+#include "Checked_items.h"
 #include "Journal_files.h"
 #include "Store_test_support.h"
 #include "Test_limits.h"
@@ -244,7 +245,7 @@ TEST_F(Store_damage, a_journal_an_earlier_build_left_is_read) {
             reader.File_name(path);
             reader.Open_RGB_File();
             EXPECT_FALSE(reader.File_open());
-            const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+            const std::string told = Last(Test_dialogs::Instance().Shown_Prompts());
             EXPECT_EQ(told.rfind("The header of the heat " + path + " carries no check of this version (the original program "
                                  "or an earlier version of this one wrote it), and the header journal " + path +
                                  "-journal (owned by ", 0), 0u) << told;

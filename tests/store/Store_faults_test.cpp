@@ -1,4 +1,5 @@
 // What the store does with bad appends, bad files, failed closes and crashes.
+#include "Checked_items.h"
 #include "Store_test_support.h"
 #include "platform/vb/Code_page.h"
 
@@ -234,7 +235,7 @@ TEST_F(Store_test, a_failed_close_still_closes_resets_and_reports_and_nothing_le
         EXPECT_EQ(error, compiled ? 0 : vb::Err_Path_File_Access);
         EXPECT_EQ(reports.size(), compiled ? 1u : 0u);
         if (compiled) {
-            EXPECT_EQ(reports[0].location, "Close_file of Class Module cls_VideoFile_handler");
+            EXPECT_EQ(First(reports).location, "Close_file of Class Module cls_VideoFile_handler");
         }
         EXPECT_EQ(store.File_num(), 0);
         EXPECT_EQ(store.Width(), 0);

@@ -252,7 +252,7 @@ TEST_F(Store_test, the_property_report_of_a_file_and_of_one_without_frames) {
     EXPECT_EQ(report.substr(0, expected_start.size()), expected_start) << report;
     EXPECT_NE(report.find("\r\nInterlaced : True\r\nCapture Computer : "), std::string::npos);
     EXPECT_NE(report.find("\r\nComment : "), std::string::npos);
-    EXPECT_NE(report.back(), '\n');
+    EXPECT_FALSE(report.ends_with('\n'));
     std::string none = report_of(0);
     EXPECT_NE(none.find("Average frame size : 0 kB\r\nAverage compression ratio : 0%\r\nFrames : 0"), std::string::npos)
         << none;

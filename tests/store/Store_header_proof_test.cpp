@@ -216,6 +216,7 @@ TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_time
         Test_dialogs::Instance().Answer(ui::vbOK);
         if (Lanes_Read(copied).first != -1) return 1;
         const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
+        if (told.empty()) return 2;
         size_t named = 0;
         for (size_t at = told[0].find(" cannot be read here ("); at != std::string::npos; at = told[0].find(" cannot be read here (", at + 1))
             ++named;

@@ -2,6 +2,7 @@
 // another account cannot read, files of an account that may not write the heat, earlier journals copied
 // back, journals under whatever names remain, files in the way, a heat reached through a link, and a new
 // heat beside an older heat's journal. Each account is a real process under its own user id.
+#include "Checked_items.h"
 #include "Shared_heat.h"
 #include <limits>
 #include <map>
@@ -685,7 +686,7 @@ TEST_F(Shared_heat, a_journal_that_fails_its_check_is_dropped_and_never_put_back
     reader.File_name(path);
     reader.Open_RGB_File();
     EXPECT_FALSE(reader.File_open());
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts()[0].rfind("The header of the heat " + path + " fails its check", 0), 0u);
+    EXPECT_EQ(First(Test_dialogs::Instance().Shown_Prompts()).rfind("The header of the heat " + path + " fails its check", 0), 0u);
     EXPECT_EQ(File_Bytes(path), torn);
     EXPECT_TRUE(reports.empty());
 }

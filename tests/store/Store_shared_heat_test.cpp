@@ -2,6 +2,7 @@
 // process: a program held inside its header rewrite keeps every other program's opening and rewrite
 // out until it is done, a journal is restored only when its program is gone, and a segment's end keeps
 // what another program stored meanwhile.
+#include "Checked_items.h"
 #include "Shared_heat.h"
 #include "platform/fs/File_system.h"
 #include "platform/xml/Xml_document.h"
@@ -322,6 +323,66 @@ TEST_F(Shared_heat, an_opening_without_the_lock_undoes_nothing_and_writes_nothin
     EXPECT_TRUE(reports.empty());
 }
 
+// Without the lock, a record that fails its check may be one another program is in the middle of writing: the
+// opening reads it again a moment later, and again while it changes, and takes it once it proves itself whole,
+// neither refusing the heat nor showing the header the writer's journal keeps.
+TEST_F(Shared_heat, an_opening_without_the_lock_reads_a_record_being_written_again_until_it_is_whole) {
+    const auto no_lock = [&](Op op, const std::string& file) { return op == Op::lock && file == path; };
+    const std::string comment = "stored while another opens";
+    Signal_pipe torn, go, written;
+    const pid_t writer = Program([&] {
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+        int writes = 0;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (no_lock(op, file)) return Fault{0, ENOLCK};
+            const bool record = op == Op::write && file == path && offset < kd3::Header_Length;
+            if (record && writes < 2) {
+                // The record's first page reaches the file; its rest only once the opening has read it torn.
+                if (++writes == 1) return Fault{4096, 0};
+                torn.Give();
+                if (!go.Take()) _exit(97);
+            } else if (!record && writes == 2) {
+                ++writes;
+                written.Give();
+            }
+            return Fault{};
+        });
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Header().File_comment1(comment);
+        store.Write_KD3_header();
+        return writes == 3 ? 0 : 1;
+    });
+    ASSERT_TRUE(torn.Take());
+    ASSERT_FALSE(kd3::Get_Stamp(Record_Of(path)));
+    int reads = 0;
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t size) {
+        if (no_lock(op, file)) return Fault{0, ENOLCK};
+        // The record read whole a second time is read once the writer is done with it.
+        if (op == Op::read && file == path && offset == 0 && size == kd3::Header_Length && ++reads == 2) {
+            go.Give();
+            written.Take();
+        }
+        return Fault{};
+    });
+    Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+    cls_VideoFile_handler review;
+    review.File_name(path);
+    review.Open_RGB_File();
+    Binary_file::Set_Fault_Hook(nullptr);
+    if (reads < 2) go.Give();  // the writer ends all the same
+    EXPECT_TRUE(review.File_open());
+    EXPECT_EQ(review.Num_Frames(), 10);
+    EXPECT_EQ(review.Header().File_comment1(), comment);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    review.Close_File();
+    EXPECT_EQ(Exit_Code(writer), 0);
+    children.clear();
+    EXPECT_EQ(Stored_Comment(), comment);
+    EXPECT_TRUE(reports.empty());
+}
+
 // A journal its finder cannot remove (another account's, in a shared folder with the sticky bit) is never
 // put back over a newer header. Where it put a torn header back, the opening says so and that the journal
 // stays and may be deleted, once; every store goes on, each result acknowledged is stored, and the next
@@ -401,7 +462,7 @@ TEST_F(Shared_heat, no_box_waits_for_the_operator_while_the_header_is_locked) {
     const auto expect_boxes = [&](int boxes) {
         for (int n = 0; n < boxes; ++n)
             Test_dialogs::Instance().Answer_After(ui::vbOK, [&] {
-                if (Lock_Held(path)) shown_locked.push_back(Test_dialogs::Instance().Shown_Prompts().back());
+                if (Lock_Held(path)) shown_locked.push_back(Last(Test_dialogs::Instance().Shown_Prompts()));
             });
     };
     // From here the event log cannot be written: its folder is gone.
@@ -623,7 +684,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
         });
         Test_dialogs::Instance().Answer(ui::vbOK);
         if (store_result(store, 5, 58000)) return 4;
-        const std::string told = Test_dialogs::Instance().Shown_Prompts().back();
+        const std::string told = Last(Test_dialogs::Instance().Shown_Prompts());
         if (told.rfind("The header journal " + journal + " (owned by " + fs::Account_Name(First) + ") cannot be removed (", 0) != 0 ||
             told.find("no new header journal can be made beside it (Disk full)") == std::string::npos ||
             // What lets the store go on, and who may do it.

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the store tests: synthetic JPEG frames and kd3 heat files written by the store itself.
 #include "Journal_files.h"
+#include "Store_hooks.h"
 #include "Test_dialogs.h"
 #include "Test_errors.h"
 #include "imaging/cDIBSection.h"

@@ -1,5 +1,6 @@
 // What an AVI file says about itself: files muxed here by libavformat and small RIFF files laid out by
 // the test, including ones whose chunks claim more than the file holds.
+#include "Checked_items.h"
 #include "Dv_test_files.h"
 #include "Store_test_support.h"
 #include "store/clsAVIInfo.h"
@@ -213,7 +214,7 @@ TEST_F(Avi_info, A_main_header_without_a_frame_period_or_with_too_many_streams_f
         Test_dialogs::Instance().Answer(ui::vbOK);
         EXPECT_FALSE(info.ReadFile(Path(c.name)));
         Module_Vantorel::Is_Compiled = false;
-        const std::string shown = Test_dialogs::Instance().Shown_Prompts().back();
+        const std::string shown = Last(Test_dialogs::Instance().Shown_Prompts());
         const std::string number = std::to_string(c.error);
         if (c.description) {
             EXPECT_EQ(shown.rfind(c.description + number, 0), 0u) << shown;

@@ -2,8 +2,10 @@
 // dialog service, and for each test the state of a new process and a fresh data and runtime folder, so
 // that no test touches the user's own or depends on the tests before it.
 #include "Test_dialogs.h"
+#include "platform/trace/Trace_viewer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/vb/Error_trap.h"
 #include "platform/vb/Program_state.h"
 
 #include <cstdlib>
@@ -16,21 +18,26 @@
 namespace {
 
 std::filesystem::path root;
+std::filesystem::path runtime_root;
 std::filesystem::path current;
 int counter = 0;
 
 class Per_test_setup : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
-        // Each test starts as a new process would: no window loaded, the program-wide state as the
-        // program's start finds it.
+        // Each test starts as a new process would: no error reporter (one a failed test left would call
+        // into its locals, gone, already while its windows unload), no window loaded, the program-wide
+        // state as the program's start finds it.
+        vb::Set_Error_Reporter(nullptr);
         ui::Destroy_All_Forms();
         vb::Reset_Program_State();
-        current = root / ("test-" + std::to_string(++counter));
+        const std::string name = "test-" + std::to_string(++counter);
+        current = root / name;
+        const std::filesystem::path run = runtime_root / name / "run";
         std::filesystem::create_directories(current / "data");
-        std::filesystem::create_directories(current / "run");
-        chmod((current / "run").c_str(), 0700);
+        std::filesystem::create_directories(run);
+        chmod(run.c_str(), 0700);
         setenv("XDG_DATA_HOME", (current / "data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (current / "run").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
         Test_dialogs::Instance().Reset();
         ui::Set_Dialog_Service(&Test_dialogs::Instance());
     }
@@ -54,6 +61,16 @@ void Use_Only_Installed_Fonts() {
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
 }
 
+// Each test's runtime folder holds the trace viewer's socket, whose path a socket's address must hold: where
+// the temporary folder's path leaves no room for it, the runtime folders go to a short folder of their own.
+std::filesystem::path Runtime_Root() {
+    sockaddr_un address;
+    const std::filesystem::path longest = root / "test-1000000" / "run" / trace::Viewer_Socket_Name;
+    if (trace::Socket_Address(longest.string(), address)) return root;
+    std::string tmpl = "/tmp/vantorel-run-XXXXXX";
+    return mkdtemp(tmpl.data()) ? std::filesystem::path(tmpl) : root;
+}
+
 }  // namespace
 
 std::string Test_folder() { return current.string(); }
@@ -63,8 +80,9 @@ int main(int argc, char** argv) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vantorel-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 2;
     root = tmpl;
+    runtime_root = Runtime_Root();
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime_root.c_str(), 1);
     Use_Only_Installed_Fonts();
 
     int result = 0;
@@ -77,5 +95,6 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    std::filesystem::remove_all(runtime_root, ec);
     return result;
 }

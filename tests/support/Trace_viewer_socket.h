@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace test_trace {
@@ -19,10 +17,11 @@ public:
     // Made known to the program at once, and on leaving forgotten and its socket file removed; or, with
     // `made_known` false, left to the program's own lookups and leaving its socket file behind.
     explicit Viewer(bool made_known = true) : socket_(::socket(AF_UNIX, SOCK_DGRAM, 0)), made_known_(made_known) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, trace::Viewer_Socket_Path().c_str());
-        EXPECT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        sockaddr_un address;
+        if (!trace::Socket_Address(trace::Viewer_Socket_Path(), address))
+            ADD_FAILURE() << "no viewer can bind the trace socket " << trace::Viewer_Socket_Path()
+                          << ": its path is longer than a socket's address holds";
+        else EXPECT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         if (made_known_) mTrace::Trace_Reconnect();
     }
     ~Viewer() {
