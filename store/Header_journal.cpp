@@ -340,7 +340,11 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
         const std::string path = attempt == 0 ? First_Name(heat, written, true)
                                               : fs::Fitting_Path(heat, std::string(Ending) + "-" + Fresh_Tag(fs::Random_64()));
         Binary_file journal;
-        if (!journal.Create_New(path, 0600)) {
+        // Until it has the heat's owner and group nobody but its maker may write it, and nobody may read it who
+        // may not read the heat whatever group it is of: its group has what all accounts have on the heat, and
+        // the rest of the heat's bits come below.
+        const mode_t everyone = heat_status.st_mode & 04;
+        if (!journal.Create_New(path, (heat_status.st_mode & 0600) | everyone | (everyone << 3))) {
             taken = path;
             continue;
         }

@@ -193,18 +193,20 @@ void Append_Raw(std::string& out, std::string_view s) {
     }
 }
 
-std::string Qualified_Name(const xmlNode* n) {
-    std::string name = n->name ? C(n->name) : "";
-    if (n->ns && n->ns->prefix) return std::string(C(n->ns->prefix)) + ":" + name;
-    return name;
+// A serialisation appends every name: no copy of one is made.
+void Append_Qualified_Name(std::string& out, const xmlNode* n) {
+    if (n->ns && n->ns->prefix) {
+        out += C(n->ns->prefix);
+        out += ':';
+    }
+    if (n->name) out += C(n->name);
 }
 
 void Write(std::string& out, const xmlNode* n) {
     switch (n->type) {
         case XML_ELEMENT_NODE: {
-            std::string name = Qualified_Name(n);
             out += '<';
-            out += name;
+            Append_Qualified_Name(out, n);
             for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
                 out += ns->prefix ? std::string(" xmlns:") + C(ns->prefix) : std::string(" xmlns");
                 out += "=\"";
@@ -216,11 +218,17 @@ void Write(std::string& out, const xmlNode* n) {
             }
             for (const xmlAttr* a = n->properties; a; a = a->next) {
                 out += ' ';
-                out += Qualified_Name(reinterpret_cast<const xmlNode*>(a));
+                Append_Qualified_Name(out, reinterpret_cast<const xmlNode*>(a));
                 out += "=\"";
-                xmlChar* v = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-                Append_Escaped(out, v ? C(v) : "", true);
-                xmlFree(v);
+                // A value of one text (as every value this program writes is) is read in place.
+                const xmlNode* only = a->children;
+                if (only && !only->next && only->type == XML_TEXT_NODE) {
+                    Append_Escaped(out, only->content ? C(only->content) : "", true);
+                } else {
+                    xmlChar* v = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+                    Append_Escaped(out, v ? C(v) : "", true);
+                    xmlFree(v);
+                }
                 out += '"';
             }
             if (!n->children) {
@@ -230,7 +238,7 @@ void Write(std::string& out, const xmlNode* n) {
             out += '>';
             for (const xmlNode* c = n->children; c; c = c->next) Write(out, c);
             out += "</";
-            out += name;
+            Append_Qualified_Name(out, n);
             out += '>';
             break;
         }
@@ -299,7 +307,11 @@ std::string Node::Name() const {
     switch (node_->type) {
         case XML_ELEMENT_NODE:
         case XML_ATTRIBUTE_NODE:
-        case XML_PI_NODE: return Qualified_Name(node_);
+        case XML_PI_NODE: {
+            std::string name;
+            Append_Qualified_Name(name, node_);
+            return name;
+        }
         case XML_TEXT_NODE: return "#text";
         case XML_COMMENT_NODE: return "#comment";
         case XML_CDATA_SECTION_NODE: return "#cdata-section";
