@@ -103,9 +103,11 @@ void Journal_notice::Tell(bool show) {
     }
     if (!fresh) return;
     for (const std::string& line : told_) Module_Vantorel::Write_Event_Log(line + ": " + heat_);
+    // A message that names the heat itself is shown as it stands.
     std::string text = "The heat " + heat_ + ":";
+    if (quiet_.empty() && told_.size() == 1 && told_[0].starts_with(text.substr(0, text.size() - 1) + " ")) text.clear();
     for (const std::vector<std::string>* said : {&quiet_, &told_})
-        for (const std::string& line : *said) text += "\r\n" + line;
+        for (const std::string& line : *said) text += (text.empty() ? "" : "\r\n") + line;
     Failure_notices::Tell(text, ui::vbExclamation);
 }
 
