@@ -405,6 +405,7 @@ BENCHMARK(Store_Open_Beside_Files)
     ->Args({100000, 0, 1, 1})
     ->Args({0, 1, 0, 2})
     ->Args({10000, 0, 1, 2})
+    ->Args({100000, 0, 1, 2})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
