@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-// Runs queued calls until `done` holds or 20 s have passed; the answer is `done`'s last value.
-inline bool Wait_For(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+// Runs queued calls until `done` holds or `bound` has passed; the answer is `done`'s last value.
+inline bool Wait_For(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(20)) {
+    auto end = std::chrono::steady_clock::now() + bound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         QCoreApplication::processEvents();
