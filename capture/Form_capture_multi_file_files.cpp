@@ -251,7 +251,9 @@ void Form_capture_multi_file::Write_Owed_Counts(int16_t s) {
         },
         [this, s, written] {
             const std::string heat = Frame_capture[Index(s)]->title().toStdString();
-            const std::string counts = std::to_string(written->owed.segments) + " segments' counts";
+            const int32_t segments = written->owed.segments;
+            const std::string counts =
+                "counts of " + std::to_string(segments) + (segments == 1 ? " segment" : " segments");
             if (written->refusal.empty())
                 Write_Event_Log(" " + heat + ": the header takes the " + counts + " it owed: " + written->owed.path);
             else if (written->held_elsewhere)
