@@ -124,9 +124,7 @@ void Record(benchmark::State& state, bool preview) {
         store.Write_KD3_header();
         store.Close_File();
     }
-    auto lock = recorder.Lock();
     recorder.Open_File_for_Direct_Append(0, path);
-    lock.unlock();
     std::atomic<bool> painting{preview}, paused{false};
     std::thread painter;
     if (preview) {
@@ -177,7 +175,6 @@ void Record(benchmark::State& state, bool preview) {
     state.counters["vs_bare"] = vs_bare;
     painting = false;
     if (painter.joinable()) painter.join();
-    lock.lock();
     recorder.End_Segment();
     recorder.Store(0).Close_File();
     state.counters["frames_written"] = recorder.Frames_Written();

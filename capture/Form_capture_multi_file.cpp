@@ -3,6 +3,7 @@
 #include "review/Module_Vantorel_overlay.h"
 
 #include "Form_select_Video.h"
+#include "Heat_file_work.h"
 #include "Heat_recorder.h"
 #include "cls_Capture_HDMI.h"
 #include "platform/controlbox/Interface_kit.h"
@@ -46,8 +47,14 @@ using namespace Module_Vantorel;
 
 // The controls at their design state; the load fills them.
 Form_capture_multi_file::Form_capture_multi_file()
-    : ui::Form("Form_capture_multi_file"), recorder_(std::make_unique<Heat_recorder>()) {
+    : ui::Form("Form_capture_multi_file"),
+      recorder_(std::make_unique<Heat_recorder>()),
+      file_work_(std::make_unique<Heat_file_work>(*this, 2 * Slots)) {
     Set_Caption("Vantorel Capture multi-file");
+    // A slot's file work is told as it begins to wait for another program; the watch of its owed counts is
+    // the file work after the slots'.
+    for (int16_t i = 0; i < Slots; ++i)
+        recorder_->Store(i).Lock_Wait_Begins = [this, i](const std::string& holder) { file_work_->Waiting(i, holder); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The client area below the menu bar, every control at its place in it.
@@ -195,6 +202,10 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
     Label_filename[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The file name is taken by a click, not a press.
     Label_filename[s]->setAttribute(Qt::WA_NoMousePropagation);
+    // Below the file name, over the room its lines leave.
+    Label_waiting[s] = ui::Place(new QLabel(frame), 6240, 1560, 6135, 285);
+    Label_waiting[s]->setStyleSheet("color: rgb(192, 0, 0); font-weight: bold");
+    Label_waiting[s]->setVisible(false);
     for (QObject* control : {static_cast<QObject*>(frame), static_cast<QObject*>(Text_Heat_ID[s]),
                              static_cast<QObject*>(Label_active_capture[s]), static_cast<QObject*>(Label_active_start[s]),
                              static_cast<QObject*>(Label_filename[s])})
@@ -203,6 +214,10 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
 }
 
 Form_capture_multi_file::~Form_capture_multi_file() {
+    stop_watching_ = true;
+    // A wait that never comes back to the window leaves no busy cursor behind.
+    for (QLabel* waiting : Label_waiting)
+        if (waiting->isVisibleTo(this)) QApplication::restoreOverrideCursor();
     disconnect(Text_Event_name, nullptr, this, nullptr);
     obj_phidget_.reset();
     // The worker must not reach the recorder once it is gone.
@@ -347,14 +362,6 @@ Form_capture_multi_file::Source_mismatch Form_capture_multi_file::Source_Mismatc
     return mismatch;
 }
 
-bool Form_capture_multi_file::Store_At_Slot(cls_VideoFile_handler& store, int16_t s, bool open) {
-    if (recorder_->Segment_Open() && recorder_->Segment_Slot() == s) return true;
-    if (store.File_open()) store.Close_File();
-    store.File_name(slot_[Index(s)].path);
-    if (open) store.Open_RGB_File();
-    return false;
-}
-
 Form_capture_multi_file::Crop Form_capture_multi_file::Camera_Crop() const {
     if (obj_Capture_HDMI_) return {obj_Capture_HDMI_->Crop_Width(), obj_Capture_HDMI_->Crop_Height(), obj_Capture_HDMI_->Rotated()};
     return {Crop_Width, Crop_Height, Capture_Rotated};
@@ -375,16 +382,8 @@ bool Form_capture_multi_file::Tell_Format_Mismatch(const std::string& format, co
         }
         if (slot.state != Slot_state::Started && slot.state != Slot_state::Aborted && slot.state != Slot_state::Restored)
             continue;
-        Recorded_source recorded;
-        {
-            auto lock = recorder_->Lock();
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            const bool segment_here = Store_At_Slot(store, s, true);
-            if (!segment_here && !store.File_open()) continue;
-            recorded = Recorded_Source(store);
-            if (!segment_here) store.Close_File();
-        }
-        const Source_mismatch mismatch = Source_Mismatch(recorded, format, camera, source);
+        // As the heat's header said when the console last read it: nothing waits for its file here.
+        const Source_mismatch mismatch = Source_Mismatch(slot.recorded, format, camera, source);
         if (mismatch.text.empty()) continue;
         told += heat + " " + mismatch.text + ".\r\n";
         format_differs = format_differs || mismatch.format;
@@ -506,6 +505,17 @@ void Form_capture_multi_file::Form_QueryUnload(int16_t&, int16_t) {
     vb::Trap(Is_Compiled, "Form_QueryUnload of Form Form_capture_multi_file", [this] {
         mTrace::Trace("*Form_QueryUnload Form_capture_multi_file, begin");
         Handle_Capture_End();
+        // The file work going on ends, and is told, and so does what waited its turn (a segment's end among it);
+        // a watch of owed counts gives up.
+        stop_watching_ = true;
+        for (bool busy = true; busy;) {
+            file_work_->Finish_All();
+            busy = false;
+            for (int16_t s = 0; s < Slots; ++s) {
+                Run_Following(s);
+                busy = busy || file_work_->Busy(s);
+            }
+        }
         if (obj_Capture_HDMI_) obj_Capture_HDMI_->HDMIreceived(nullptr);
         obj_Capture_HDMI_.reset();
         mTrace::Trace("*Form_QueryUnload obj_Capture_HDMI = Nothing");
@@ -620,7 +630,7 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
         capture_held_ = false;
         Handle_Capture_End();
     }
-    Command_Capture->setChecked(recorder_->Segment_Open());
+    Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
 }
 
 // A release while a window of this program was in front (a question, an error) reaches no button: once
@@ -629,7 +639,7 @@ void Form_capture_multi_file::Check_Capture_Held() {
     if (!capture_held_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     capture_held_ = false;
     Handle_Capture_End();
-    Command_Capture->setChecked(recorder_->Segment_Open());
+    Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
 }
 
 bool Form_capture_multi_file::Slot_Selection_Event(QObject* watched, QEvent* event) {
@@ -698,6 +708,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
     Heat_operation operation(*this);
     vb::Trap(true, "Cmd_New_file_Click of Form Frm_capture", [&] {
         mTrace::Trace("****Command_newFile_Click Index = ", s);
+        if (Follows_File_Work(s, [this, s] { Command_newFile_Click(s); })) return;
         Hide_Video_preview();
         const size_t i = Index(s);
         Slot& slot = slot_[i];
@@ -728,122 +739,136 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         const Course_setup course = Frm_fullscreen::Course_For_New_Heat();
         const std::string name =
             folder + "/" + File_Name_Safe(Event_Name + "Heat" + heat_id + " " + Non_dependant::Now_Text());
-        // Asked before the recorder is locked: it may load the start-up window, which sets the crop, and a
-        // new crop waits for the frame in hand, which may be waiting for the recorder.
+        // Asked before the file work: it may load the start-up window, which sets the crop, and a new crop
+        // waits for the frame in hand.
         std::string bench_report;
         try {
             bench_report = Program_commands::JPEG_Bench_mess();
         } catch (const VbError&) {
         }
-        std::string refusal;
-        std::string refused_path;
-        std::string advice;  // what the operator can do about a refusal
-        bool kept_for_another = false;  // another program stored in the new file before its course was written
-        {
-            auto lock = recorder_->Lock();
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            if (store.File_open()) store.Close_File();
-            // The same heat ID again within the same second (after a Finish, or in another slot) names a
-            // recording that exists: the new heat gets a name of its own, and that recording stays whole.
-            std::string path = name + ".kd3";
-            store.File_name(path);
-            for (int copy = 2; !store.Create_New_File(); ++copy) {
-                path = name + "_" + std::to_string(copy) + ".kd3";
-                store.File_name(path);
-            }
-            if (store.File_num() == 0) {
-                // The folder refused the file, and the store has told why.
-                if (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished) Show_No_Heat(s);
-                return;
-            }
-            try {
-                store.Cropped_X(Crop_Width);
-                store.Cropped_Y(Crop_Height);
-                store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
-                // The measured rate once there is one, else the format's: never an empty measurement. With
-                // no camera yet the heat's Start sets it.
-                const float rate = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
-                store.RGB_interlaced(rate <= 45);
-                store.RGB_Rotated(Capture_Rotated);
-                store.Initial_Quality(JPG_Start_Quality);
-                store.Create_KD3_header();
-                store.Start_Lane_Zero(course.lane_zero);
-                store.Capture_Info(obj_Capture_HDMI_ ? obj_Capture_HDMI_->Current_FriendlyName() + " " +
-                                                           obj_Capture_HDMI_->Current_PropertyString()
-                                                     : std::string());
-                // The course goes into the document and is written once, below, where the first writing
-                // setter would have opened the file again: a store another program makes in between is met
-                // there alone and told once, as this console's own message.
-                store.Header().Event_name(Event_Name);
-                store.Show_goalline(course.show_goalline);
-                store.Set_Goal_Line(course.goal.x1, course.goal.y1, course.goal.x2, course.goal.y2);
-                store.Lanes_flipped(course.flip_lanes);
-                store.Num_Lanes(course.lane_count);
-                store.Header().Lanes_locked(true);
-                store.Lanes_Visible(course.show_lanes);
-                store.File_comment1(bench_report);
-                for (int16_t lane = 1; lane <= course.lane_count && lane <= static_cast<int16_t>(course.lanes.size()); ++lane)
-                    store.File_Lane_Pos(lane, course.lanes[static_cast<size_t>(lane - 1)].X(),
-                                        course.lanes[static_cast<size_t>(lane - 1)].Y());
-                store.Heat_ID(1, heat_id);
-                store.Clear_Heats();
-                if (!store.Write_XML_Header("no capture file is made", false)) {
-                    const std::string changed = store.Changed_Refusal("no capture file is made");
-                    vb::Raise(vb::Err_Permission_Denied,
-                              changed.empty() ? "the header of " + path + " could not be written" : changed);
+        // What the header takes from the window and the camera, read here, on the window's thread.
+        gdi::Device_context* const screen = Picture_HDMI_arm->hDC();
+        // The measured rate once there is one, else the format's: never an empty measurement. With no camera
+        // yet the heat's Start sets it.
+        const float rate = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Camera_fps() : 0.0f;
+        const std::string capture_info = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Current_FriendlyName() + " " +
+                                                                 obj_Capture_HDMI_->Current_PropertyString()
+                                                           : std::string();
+        const int32_t width = Crop_Width, height = Crop_Height;
+        const bool rotated = Capture_Rotated;
+        const int16_t quality = JPG_Start_Quality;
+        const std::string event = Event_Name;
+        struct Made {
+            std::string path;
+            bool none = false;  // the folder refused the file, and the store has told why
+            std::string refusal;
+            std::string advice;  // what the operator can do about a refusal
+            bool kept_for_another = false;  // another program stored in the new file before its course was written
+        };
+        auto made = std::make_shared<Made>();
+        File_Step(
+            s, "Cmd_New_file_Click of Form Frm_capture", true,
+            [=, this] {
+                recorder_->With_Store(s, [&](cls_VideoFile_handler& store, bool) {
+                    if (store.File_open()) store.Close_File();
+                    // The same heat ID again within the same second (after a Finish, or in another slot) names a
+                    // recording that exists: the new heat gets a name of its own, and that recording stays whole.
+                    std::string path = name + ".kd3";
+                    store.File_name(path);
+                    for (int copy = 2; !store.Create_New_File(); ++copy) {
+                        path = name + "_" + std::to_string(copy) + ".kd3";
+                        store.File_name(path);
+                    }
+                    made->path = path;
+                    if (store.File_num() == 0) {
+                        made->none = true;
+                        return;
+                    }
+                    try {
+                        store.Cropped_X(width);
+                        store.Cropped_Y(height);
+                        store.Set_Screen_HDC(screen);
+                        store.RGB_interlaced(rate <= 45);
+                        store.RGB_Rotated(rotated);
+                        store.Initial_Quality(quality);
+                        store.Create_KD3_header();
+                        store.Start_Lane_Zero(course.lane_zero);
+                        store.Capture_Info(capture_info);
+                        // The course goes into the document and is written once, below, where the first writing
+                        // setter would have opened the file again: a store another program makes in between is
+                        // met there alone and told once, as this console's own message.
+                        store.Header().Event_name(event);
+                        store.Show_goalline(course.show_goalline);
+                        store.Set_Goal_Line(course.goal.x1, course.goal.y1, course.goal.x2, course.goal.y2);
+                        store.Lanes_flipped(course.flip_lanes);
+                        store.Num_Lanes(course.lane_count);
+                        store.Header().Lanes_locked(true);
+                        store.Lanes_Visible(course.show_lanes);
+                        store.File_comment1(bench_report);
+                        const auto lanes = static_cast<int16_t>(course.lanes.size());
+                        for (int16_t lane = 1; lane <= course.lane_count && lane <= lanes; ++lane)
+                            store.File_Lane_Pos(lane, course.lanes[static_cast<size_t>(lane - 1)].X(),
+                                                course.lanes[static_cast<size_t>(lane - 1)].Y());
+                        store.Heat_ID(1, heat_id);
+                        store.Clear_Heats();
+                        if (!store.Write_XML_Header("no capture file is made", false)) {
+                            const std::string changed = store.Changed_Refusal("no capture file is made");
+                            vb::Raise(vb::Err_Permission_Denied,
+                                      changed.empty() ? "the header of " + path + " could not be written" : changed);
+                        }
+                        store.Write_KD3_header();
+                        store.Close_File();
+                    } catch (const VbError& e) {
+                        // A disk that takes the name but not the header (full, or turned read-only): no heat is
+                        // made, and the empty file it would leave on the stick goes; unless another program has
+                        // stored in it meanwhile, which makes it that program's heat too.
+                        made->refusal = e.Description();
+                        made->kept_for_another = !store.Changed_Refusal().empty();
+                        store.Close_File();
+                        std::error_code ignored;
+                        if (!made->kept_for_another) {
+                            std::filesystem::remove(path, ignored);
+                            made->advice = ".\r\n\r\nFree space on the disk of the capture folder (or make the folder "
+                                           "writable again), then press New file again.\r\n";
+                        }
+                    }
+                });
+            },
+            [=, this, &slot] {
+                const std::string heat = Frame_capture[i]->title().toStdString();
+                // Beside the heat ID it was given, a slot without a heat of its own shows none, never the one
+                // finished there before.
+                const bool refused = made->none || !made->refusal.empty();
+                if (refused && (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished)) Show_No_Heat(s);
+                if (made->none) return;
+                if (made->kept_for_another) {
+                    const std::string told = heat + ": the new capture file " + made->path +
+                                             " is kept as it is: another program stored a result in it before its "
+                                             "course was written. Press New file again for a new file of this heat.";
+                    Tell_Logged(told, told, ui::vbExclamation);
+                    return;
                 }
-                store.Write_KD3_header();
-                store.Close_File();
-            } catch (const VbError& e) {
-                // A disk that takes the name but not the header (full, or turned read-only): no heat is
-                // made, and the empty file it would leave on the stick goes; unless another program has
-                // stored in it meanwhile, which makes it that program's heat too.
-                refusal = e.Description();
-                kept_for_another = !store.Changed_Refusal().empty();
-                store.Close_File();
-                std::error_code ignored;
-                if (!kept_for_another) {
-                    std::filesystem::remove(path, ignored);
-                    advice = ".\r\n\r\nFree space on the disk of the capture folder (or make the folder writable "
-                             "again), then press New file again.\r\n";
+                if (!made->refusal.empty()) {
+                    Tell_Logged(heat + ": no capture file could be made: " + made->refusal + made->advice + made->path,
+                                heat + ": no capture file could be made: " + made->refusal + " " + made->path,
+                                ui::vbExclamation);
+                    return;
                 }
-            }
-            if (refusal.empty()) {
-                Label_filename[i]->setText(QString::fromStdString(path));
-                slot.path = path;
-                Last_Captured_File = path;
-            } else {
-                refused_path = path;
-            }
-        }
-        // Beside the heat ID it was given, a slot without a heat of its own shows none, never the one
-        // finished there before.
-        if (!refused_path.empty() && (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished))
-            Show_No_Heat(s);
-        if (kept_for_another) {
-            const std::string told = Frame_capture[i]->title().toStdString() + ": the new capture file " + refused_path +
-                                     " is kept as it is: another program stored a result in it before its course "
-                                     "was written. Press New file again for a new file of this heat.";
-            Tell_Logged(told, told, ui::vbExclamation);
-            return;
-        }
-        if (!refusal.empty()) {
-            const std::string heat = Frame_capture[i]->title().toStdString();
-            Tell_Logged(heat + ": no capture file could be made: " + refusal + advice + refused_path,
-                        heat + ": no capture file could be made: " + refusal + " " + refused_path, ui::vbExclamation);
-            return;
-        }
-        slot.state = Slot_state::Initiated;
-        m_Start_Tick[i] = 0;
-        m_Start_Local[i] = 0;
-        Paint_State(static_cast<int>(i));
-        QApplication::processEvents();
-        Update_File_Size(s);
-        const QString zero = QString::fromStdString(Non_dependant::Display_Mill_Time(0, false));
-        Label_heat_time[i]->setText(zero);
-        Label_start_time[i]->setText(zero);
-        Init_Files_Count = static_cast<int16_t>(Init_Files_Count + 1);
-        Show_Event_Name();
+                Label_filename[i]->setText(QString::fromStdString(made->path));
+                slot.path = made->path;
+                Last_Captured_File = made->path;
+                slot.state = Slot_state::Initiated;
+                m_Start_Tick[i] = 0;
+                m_Start_Local[i] = 0;
+                Paint_State(static_cast<int>(i));
+                QApplication::processEvents();
+                Update_File_Size(s);
+                const QString zero = QString::fromStdString(Non_dependant::Display_Mill_Time(0, false));
+                Label_heat_time[i]->setText(zero);
+                Label_start_time[i]->setText(zero);
+                Init_Files_Count = static_cast<int16_t>(Init_Files_Count + 1);
+                Show_Event_Name();
+            });
     });
 }
 
@@ -862,6 +887,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
     Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Handle_Start_Event of Form Frm_capture_multi_file", [&] {
         mTrace::Trace("******Handle_Start_Event index = ", s);
+        // A start that waits its turn keeps the moment of its signal.
+        if (Follows_File_Work(s, [this, s, signal] { Handle_Start_Event(s, signal); })) return;
         const size_t i = Index(s);
         Slot& slot = slot_[i];
         if (slot.state != Slot_state::Initiated && slot.state != Slot_state::Started &&
@@ -872,7 +899,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
             return;
         }
         const int32_t start_local = signal.local;
-        const Heat_recorder::Start_values start{signal.tick, signal.events};
+        Heat_recorder::Start_values start{signal.tick, signal.events};
         const std::string caption = Frame_capture[i]->title().toStdString();
         if (slot.state == Slot_state::Started) {
             QApplication::beep();
@@ -884,6 +911,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         // never one from before the camera stopped.
         if (!obj_Capture_HDMI_ || obj_Capture_HDMI_->Max_Seen_Compressed_Size() == 0 || start.events == 0 ||
             !obj_Capture_HDMI_->Frames_Arriving()) {
+            Show_Not_Started(s);
             ui::MsgBox(caption + " was not started: no frames arrive from the camera. Start again once the arm in "
                                  "the camera monitor turns: it turns only while frames arrive.",
                        ui::vbOKOnly);
@@ -891,85 +919,144 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         }
         // A format chosen since New file is the heat's at its Start: one that New file refuses is refused here.
         if (Untimed_Format(obj_Capture_HDMI_->Current_PropertyString())) {
+            Show_Not_Started(s);
             Tell_Untimed_Refusal(
                 Untimed_Refusal(caption, "not started", obj_Capture_HDMI_->Current_PropertyString(), "Start"));
             return;
         }
         PlayPOP(true);
         obj_Capture_HDMI_->Lock_Max_Direct_Compressed_size();
+        // No start is written with a tick of 0, which a damaged file's header holds: a frame's tick that happens to
+        // be 0 (the clock wraps) gives way to the clock's.
+        if (start.tick == 0) {
+            start.tick = sys::timeGetTime();
+            Write_Event_Log("obj_Capture_HDMI.last_Capture_mill = 0, substituted!!");
+        }
         // A file that is gone, or whose header holds a start, is refused before the slot takes the start
         // values: it stays not started, so a Start once the file is back is not refused as started (m1).
         if (!Module_dependant::FileExists(slot.path)) {
             mTrace::Trace("*Error! Can't find file!");
+            Show_Not_Started(s);
             Tell_Logged(caption + " was not started. Can't find file " + slot.path + "!",
                         caption + " was not started: can't find file " + slot.path, ui::vbOKOnly);
             return;
         }
         mTrace::Trace("*Handle_Start_Event_2 Index = ", s);
-        auto lock = recorder_->Lock();
-        cls_VideoFile_handler& store = recorder_->Store(s);
-        store.Set_Screen_HDC(Picture_HDMI_arm->hDC());
-        const bool segment_here = Store_At_Slot(store, s, true);
-        if (!segment_here && !store.File_open()) return;
-        // A start or start tick no capture writes (a damaged file) leaves it unknown whether the heat was
-        // started: no fault of the program, told with the value, and nothing is recorded.
-        if (const std::string damaged = Heat_header_damage::Start_Refusal(store, "the start is not recorded");
-            !damaged.empty()) {
-            if (!segment_here) store.Close_File();
-            lock.unlock();
-            Tell_Logged(damaged, caption + " was not started: " + damaged, ui::vbOKOnly);
-            return;
-        }
-        if (store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) > 0) {
-            if (!segment_here) store.Close_File();
-            lock.unlock();
-            mTrace::Trace("*Heat already started! (m2)");
-            ui::MsgBox("Heat already started! (m2)", ui::vbOKOnly);
-            return;
-        }
-        store.Start_local_mill(1, start_local);
-        store.Start_HDMI_events(1, start.events);
-        store.Start_PC_mill(1, start.tick);
-        // A file made before a format was chosen takes the camera's now, while it holds no frame: its rate
-        // and the texts of its source.
+        // What the header takes from the window and the camera, read here, on the window's thread. A file made
+        // before a format was chosen takes the camera's at its start, while it holds no frame.
+        Take_Source_Texts();
+        const std::string property = Capture_Property, sample = Actual_Sample;
+        const std::string capture_info =
+            obj_Capture_HDMI_->Current_FriendlyName() + " " + obj_Capture_HDMI_->Current_PropertyString();
         const float rate = obj_Capture_HDMI_->Camera_fps();
-        if (store.Num_Frames() == 0) {
-            if (rate > 0) store.Set_RGB_interlaced(rate <= 45);
-            Take_Source_Texts();
-            store.Header().capture_property(Capture_Property);
-            store.Header().actual_sample(Actual_Sample);
-            store.Capture_Info(obj_Capture_HDMI_->Current_FriendlyName() + " " + obj_Capture_HDMI_->Current_PropertyString());
-        }
-        // A file keeps the record length of its first start, so all its records have one length.
-        if (store.RGB_Compressed_buffer_Size() <= 0)
-            store.Set_JPG_Maxsize(obj_Capture_HDMI_->JPG_Compression_Threshold());
-        store.RGB_Comp_Threshold(std::to_string(obj_Capture_HDMI_->JPG_Compression_Threshold()));
-        store.RGB_Max_Seen_size(std::to_string(obj_Capture_HDMI_->Max_Seen_Compressed_Size()));
-        // A result another program stored since the opening stays: the start goes onto the header as the
-        // file holds it. A start the file cannot take leaves the slot as it was.
-        const std::string refusal = store.Write_Start_Header();
-        const int32_t buffer = store.RGB_Compressed_buffer_Size();
-        const std::string start_time = Non_dependant::Display_Mill_Time(store.Start_local_Mill_Time(1), false);
-        if (refusal.empty()) recorder_->Started(s);
-        if (!segment_here) store.Close_File();
-        lock.unlock();
-        if (!refusal.empty()) {
-            Tell_Logged(refusal, caption + " was not started: " + refusal, ui::vbOKOnly);
-            return;
-        }
-        m_Start_Tick[i] = start.tick;
-        m_Start_Local[i] = start_local;
-        slot.state = Slot_state::Started;
-        Set_Active_heat(s);
-        Paint_State(static_cast<int>(i));
-        Label_start_time[i]->setText(QString::fromStdString(start_time));
-        Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s),
-                                 slot.path + "," + "started," + std::to_string(start_local) + "," +
-                                     Text_Heat_ID[i]->text().toStdString() + "," + std::to_string(buffer),
-                                 Ini_file_path);
-        Started_Heats_Count = static_cast<int16_t>(Started_Heats_Count + 1);
-        Clear_Box_Notice();
-        mTrace::Trace("******Handle_Start_Event,end index = )", s);
+        const int32_t threshold = obj_Capture_HDMI_->JPG_Compression_Threshold();
+        const int32_t largest_seen = obj_Capture_HDMI_->Max_Seen_Compressed_Size();
+        gdi::Device_context* const screen = Picture_HDMI_arm->hDC();
+        const std::string path = slot.path;
+        struct Start {
+            std::string unopened;  // why the heat could not be opened; "" where the store reported it
+            bool opened = false;
+            std::string damaged;
+            bool started_before = false;  // the file's header holds a start (m2)
+            std::string refusal;
+            int32_t buffer = 0;
+            std::string start_time;
+            Recorded_source recorded;
+        };
+        auto started = std::make_shared<Start>();
+        File_Step(
+            s, "Handle_Start_Event of Form Frm_capture_multi_file", Is_Compiled,
+            [=, this] {
+                // One action: the opening, its checks and the write wait for another program once, and nothing
+                // of another program comes between them.
+                recorder_->With_Store(s, [&](cls_VideoFile_handler& store, bool segment_here) {
+                    store.Set_Screen_HDC(screen);
+                    if (!segment_here) {
+                        if (store.File_open()) store.Close_File();
+                        store.File_name(path);
+                        started->unopened = store.Open_RGB_File("the start is not recorded");
+                        if (!store.File_open()) return;
+                    }
+                    started->opened = true;
+                    const auto start_it = [&] {
+                        // A start or start tick no capture writes (a damaged file) leaves it unknown whether the
+                        // heat was started: no fault of the program, told with the value, and nothing is recorded.
+                        started->damaged = Heat_header_damage::Start_Refusal(store, "the start is not recorded");
+                        if (!started->damaged.empty()) return;
+                        if (store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) > 0) {
+                            started->started_before = true;
+                            return;
+                        }
+                        store.Start_local_mill(1, start_local);
+                        store.Start_HDMI_events(1, start.events);
+                        store.Start_PC_mill(1, start.tick);
+                        if (store.Num_Frames() == 0) {
+                            if (rate > 0) store.Set_RGB_interlaced(rate <= 45);
+                            store.Header().capture_property(property);
+                            store.Header().actual_sample(sample);
+                            store.Capture_Info(capture_info);
+                        }
+                        // A file keeps the record length of its first start, so all its records have one length.
+                        if (store.RGB_Compressed_buffer_Size() <= 0) store.Set_JPG_Maxsize(threshold);
+                        store.RGB_Comp_Threshold(std::to_string(threshold));
+                        store.RGB_Max_Seen_size(std::to_string(largest_seen));
+                        // A start the file cannot take leaves the slot as it was.
+                        started->refusal = store.Write_Start_Header();
+                        started->buffer = store.RGB_Compressed_buffer_Size();
+                        started->start_time = Non_dependant::Display_Mill_Time(store.Start_local_Mill_Time(1), false);
+                        started->recorded = Recorded_Source(store);
+                    };
+                    // The file stays open only for the segment that is appending to it.
+                    try {
+                        start_it();
+                    } catch (...) {
+                        if (!segment_here) store.Close_File();
+                        throw;
+                    }
+                    if (!segment_here) store.Close_File();
+                });
+                if (started->opened && started->damaged.empty() && !started->started_before && started->refusal.empty())
+                    recorder_->Started(s);
+            },
+            [=, this, &slot] {
+                if (!started->opened) {
+                    Show_Not_Started(s);
+                    if (!started->unopened.empty())
+                        Tell_Logged(caption + " was not started: " + started->unopened,
+                                    caption + " was not started: " + started->unopened, ui::vbOKOnly);
+                    return;
+                }
+                if (!started->damaged.empty()) {
+                    Show_Not_Started(s);
+                    Tell_Logged(started->damaged, caption + " was not started: " + started->damaged, ui::vbOKOnly);
+                    return;
+                }
+                if (started->started_before) {
+                    Show_Not_Started(s);
+                    mTrace::Trace("*Heat already started! (m2)");
+                    ui::MsgBox("Heat already started! (m2)", ui::vbOKOnly);
+                    return;
+                }
+                if (!started->refusal.empty()) {
+                    Show_Not_Started(s);
+                    Tell_Logged(started->refusal, caption + " was not started: " + started->refusal, ui::vbOKOnly);
+                    return;
+                }
+                m_Start_Tick[i] = start.tick;
+                m_Start_Local[i] = start_local;
+                slot.state = Slot_state::Started;
+                slot.recorded = started->recorded;
+                Set_Active_heat(s);
+                Paint_State(static_cast<int>(i));
+                Label_start_time[i]->setText(QString::fromStdString(started->start_time));
+                const std::string record = path + ",started," + std::to_string(start_local) + "," +
+                                           Text_Heat_ID[i]->text().toStdString() + "," +
+                                           std::to_string(started->buffer);
+                Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s), record, Ini_file_path);
+                Started_Heats_Count = static_cast<int16_t>(Started_Heats_Count + 1);
+                Clear_Box_Notice();
+                mTrace::Trace("******Handle_Start_Event,end index = )", s);
+            });
     });
 }
 
@@ -977,6 +1064,15 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
     Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Handle_Capture_Start of Form Frm_capture", [&] {
         mTrace::Trace("*Handle_Capture_Start, begin");
+        // One segment at a time: a second start while one is open, or opening, is ignored.
+        if (recorder_->Segment_Open() || capture_pending_ >= 0) return;
+        if (Follows_File_Work(s, [this, s] {
+                capture_pending_ = -1;
+                Handle_Capture_Start(s);
+            })) {
+            capture_pending_ = s;
+            return;
+        }
         const size_t i = Index(s);
         const Slot& slot = slot_[i];
         if (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished) {
@@ -990,8 +1086,6 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
             ui::MsgBox("Heat not started!", ui::vbOKOnly);
             return;
         }
-        // One segment at a time: a second start while one is open is ignored.
-        if (recorder_->Segment_Open()) return;
         const std::string heat = Frame_capture[i]->title().toStdString();
         const std::string cannot_open = "The capture file of " + heat + " cannot be opened for recording";
         // A file that is gone is the operator's to find, not a fault of the program: the store is not asked.
@@ -1000,124 +1094,119 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
             Tell_Logged(told, told, ui::vbOKOnly);
             return;
         }
-        Heat_recorder::Opened opened;
-        std::string refusal;
-        {
-            auto lock = recorder_->Lock();
-            opened = recorder_->Open_File_for_Direct_Append(s, slot.path);
-            // Frames of another source format or crop than the heat's (a heat taken back after a crash under
-            // another saved format) would not match its picture, and would be timed at its frame period.
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            const Source_mismatch mismatch =
-                opened && obj_Capture_HDMI_
-                    ? Source_Mismatch(Recorded_Source(store), obj_Capture_HDMI_->Current_PropertyString(), Camera_Crop(),
-                                      "the camera now delivers")
-                    : Source_mismatch();
-            if (!mismatch.text.empty()) {
-                refusal = heat + " " + mismatch.text;
-                if (mismatch.format)
-                    refusal += ": its frames would not match the heat's picture and times, so nothing is recorded.\r\n"
-                               "Choose the heat's format again (Form, Select Video Source) to go on with it, or finish it.";
-                else
-                    refusal += ": its frames would not match the heat's picture, so nothing is recorded.";
-                if (mismatch.crop) refusal += "\r\n" + Crop_Advice(heat, mismatch);
-                recorder_->End_Segment();
-                store.Close_File();
-            }
-        }
-        if (!refusal.empty()) {
-            mTrace::Trace("*" + refusal);
-            Tell_Logged(refusal, refusal.substr(0, refusal.find('\r')), ui::vbExclamation);
-            return;
-        }
-        if (!opened) {
-            const std::string told = opened.refusal.empty() ? cannot_open + ": " + slot.path : opened.refusal;
-            Tell_Logged(told, opened.refusal.empty() ? told : heat + ": " + told, ui::vbOKOnly);
-            return;
-        }
-        Label_num_written->setText("0");
-        Label_num_written->setVisible(true);
-        if (obj_Capture_HDMI_) obj_Capture_HDMI_->Post_linear(true);
-        Captured_Segments_Count = static_cast<int16_t>(Captured_Segments_Count + 1);
-        Clear_Box_Notice();
-        mTrace::Trace("*Handle_Capture_Start, end");
+        const std::string path = slot.path;
+        // Frames of another source format or crop than the heat's (a heat taken back after a crash under another
+        // saved format) would not match its picture, and would be timed at its frame period.
+        const std::string format = obj_Capture_HDMI_ ? obj_Capture_HDMI_->Current_PropertyString() : std::string();
+        const Crop camera = Camera_Crop();
+        struct Opening {
+            Heat_recorder::Opened opened;
+            std::string mismatch;  // the refusal of frames that do not fit the heat
+            Recorded_source recorded;
+            std::exception_ptr failure;
+        };
+        auto opening = std::make_shared<Opening>();
+        capture_pending_ = s;
+        File_Step(
+            s, "Handle_Capture_Start of Form Frm_capture", Is_Compiled,
+            [=, this] {
+                const auto refuse = [&](cls_VideoFile_handler& store) {
+                    opening->recorded = Recorded_Source(store);
+                    const Source_mismatch mismatch =
+                        format.empty() ? Source_mismatch()
+                                       : Source_Mismatch(opening->recorded, format, camera, "the camera now delivers");
+                    if (mismatch.text.empty()) return std::string();
+                    std::string refusal = heat + " " + mismatch.text;
+                    if (mismatch.format)
+                        refusal += ": its frames would not match the heat's picture and times, so nothing is "
+                                   "recorded.\r\nChoose the heat's format again (Form, Select Video Source) to go on "
+                                   "with it, or finish it.";
+                    else
+                        refusal += ": its frames would not match the heat's picture, so nothing is recorded.";
+                    if (mismatch.crop) refusal += "\r\n" + Crop_Advice(heat, mismatch);
+                    opening->mismatch = refusal;
+                    return refusal;
+                };
+                // Kept for the end, which says that no segment opens any more whatever happened.
+                try {
+                    opening->opened = recorder_->Open_File_for_Direct_Append(s, path, refuse);
+                } catch (...) {
+                    opening->failure = std::current_exception();
+                }
+            },
+            [=, this] {
+                capture_pending_ = -1;
+                Command_Capture->setChecked(recorder_->Segment_Open());
+                if (opening->failure) std::rethrow_exception(opening->failure);
+                const Heat_recorder::Opened& opened = opening->opened;
+                if (!opening->mismatch.empty()) {
+                    mTrace::Trace("*" + opening->mismatch);
+                    Tell_Logged(opening->mismatch, opening->mismatch.substr(0, opening->mismatch.find('\r')),
+                                ui::vbExclamation);
+                    return;
+                }
+                if (!opened) {
+                    const std::string told = opened.refusal.empty() ? cannot_open + ": " + path : opened.refusal;
+                    Tell_Logged(told, opened.refusal.empty() ? told : heat + ": " + told, ui::vbOKOnly);
+                    return;
+                }
+                slot_[i].recorded = opening->recorded;
+                Label_num_written->setText("0");
+                Label_num_written->setVisible(true);
+                if (obj_Capture_HDMI_) obj_Capture_HDMI_->Post_linear(true);
+                Captured_Segments_Count = static_cast<int16_t>(Captured_Segments_Count + 1);
+                Clear_Box_Notice();
+                mTrace::Trace("*Handle_Capture_Start, end");
+            });
     });
 }
 
 void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot) {
-    auto lock = recorder_->Lock();
-    cls_VideoFile_handler& store = recorder_->Store(slot);
-    const std::string& path = slot_[Index(slot)].path;
-    if (store.Rounded_Compressed_Size() == 0) {
-        store.File_name(path);
-        store.Calculate_Compressed_Size(Frame_Buffers);
-        store.Close_File();
-    }
-    store.File_name(path);
-    for (size_t index = 1; index <= Frame_Buffers.size(); ++index)
-        store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)));
-    store.Close_File();
+    if (Follows_File_Work(slot, [this, slot] { Append_Frames_from_Object(slot); })) return;
+    const std::string path = slot_[Index(slot)].path;
+    File_Step(
+        slot, "Append_Frames_from_Object of Form Frm_capture_multi_file", Is_Compiled,
+        [this, slot, path] {
+            recorder_->With_Store(slot, [&](cls_VideoFile_handler& store, bool) {
+                if (store.Rounded_Compressed_Size() == 0) {
+                    store.File_name(path);
+                    store.Calculate_Compressed_Size(Frame_Buffers);
+                    store.Close_File();
+                }
+                store.File_name(path);
+                for (size_t index = 1; index <= Frame_Buffers.size(); ++index)
+                    store.Append_RGB_Frame(vb::To_Int16(static_cast<int64_t>(index)));
+                store.Close_File();
+            });
+        },
+        [] {});
 }
 
 void Form_capture_multi_file::Handle_Capture_End() {
     Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Handle_Capture_End of Form Frm_capture_multi_file", [&] {
         mTrace::Trace("*Handle_Capture_End, begin");
-        auto lock = recorder_->Lock();
+        // The segment that is still opening, or waits to, ends once it is open.
+        if (capture_pending_ >= 0 && Follows_File_Work(capture_pending_, [this] { Handle_Capture_End(); })) return;
         if (!recorder_->Segment_Open()) return;
+        // First of all: no further frame is appended. The file's header waits its turn on the heat's file work.
         const Heat_recorder::Segment segment = recorder_->End_Segment();
-        cls_VideoFile_handler& store = recorder_->Store(static_cast<int16_t>(segment.slot));
-        std::string statistics_error;
-        try {
-            store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
-            store.Add_Segment_num();
-            store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
-            if (obj_Capture_HDMI_) store.Measured_fps(vb::CInt(obj_Capture_HDMI_->Measured_fps()));
-            store.Last_Capture_time(std::to_string(Non_dependant::Get_Local_Mill_Time()));
-        } catch (const VbError& e) {
-            // A statistic is the least of a segment: its frames are still counted and its file closed.
-            statistics_error = e.Description();
-        }
-        std::string write_error = segment.write_error;
-        {
-            // A disk that takes no more keeps the heat open and is told plainly below.
-            vb::Report_Redirect redirect([&](const VbError& e, std::string_view, std::string_view) {
-                if (write_error.empty()) write_error = e.Description();
-            });
-            try {
-                store.Close_File();
-            } catch (const VbError& e) {
-                if (write_error.empty()) write_error = e.Description();
-            }
-        }
-        lock.unlock();
-        const std::string heat = Frame_capture[static_cast<size_t>(segment.slot)]->title().toStdString();
-        if (!statistics_error.empty())
-            Write_Event_Log(" " + heat + ": the segment's statistics were not all kept: " + statistics_error);
-        if (!write_error.empty())
-            Tell_Write_Failure(segment.slot, slot_[static_cast<size_t>(segment.slot)].path, write_error,
-                               segment.not_recorded);
-        else if (segment.frames_written > 0) {
-            write_failure_told_[static_cast<size_t>(segment.slot)] = false;
-            write_notice_.clear();
-        }
-        if (segment.held_back > 0)
-            Write_Event_Log(" " + heat + ": " + std::to_string(segment.held_back) +
-                            " frames not recorded while the review window was shown");
-        if (segment.not_recorded > 0 && write_error.empty())
-            Write_Event_Log(" " + heat + ": " + std::to_string(segment.not_recorded) +
-                            " frames not recorded (no JPEG within the file's record buffer, or refused by the store)");
-        Update_File_Size(static_cast<int16_t>(segment.slot));
         Label_num_written->setVisible(false);
-        if (write_error.empty()) Show_Paused(write_notice_);
+        const int16_t fps = obj_Capture_HDMI_ ? vb::CInt(obj_Capture_HDMI_->Measured_fps()) : int16_t{-1};
+        const std::string time = std::to_string(Non_dependant::Get_Local_Mill_Time());
+        const auto s = static_cast<int16_t>(segment.slot);
+        if (Follows_File_Work(s, [this, segment, fps, time] { Close_Segment(segment, fps, time); })) return;
+        Close_Segment(segment, fps, time);
     });
 }
 
 void Form_capture_multi_file::Tell_Write_Failure(int slot, const std::string& path, const std::string& reason,
                                                  int32_t not_recorded) {
     const std::string heat = Frame_capture[static_cast<size_t>(slot)]->title().toStdString();
-    const std::string what = heat + ": the capture file could not be written: " + reason + ". " +
-                             std::to_string(not_recorded) + " frames of this capture were not recorded.";
+    // A reason that ends its sentence takes no second full stop.
+    const std::string what = heat + ": the capture file could not be written: " + reason +
+                             (reason.ends_with('.') ? " " : ". ") + std::to_string(not_recorded) +
+                             " frames of this capture were not recorded.";
     mTrace::Trace("*" + what);
     write_notice_ = QString::fromStdString(what);
     Show_Paused(write_notice_);
@@ -1148,6 +1237,7 @@ void Form_capture_multi_file::Show_Paused(const QString& notice) {
 void Form_capture_multi_file::Handle_Abort(int16_t s) {
     Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Handle_Abort of Form Form_capture_multi_file", [&] {
+        if (Follows_File_Work(s, [this, s] { Handle_Abort(s); })) return;
         const size_t i = Index(s);
         Slot& slot = slot_[i];
         if (slot.state != Slot_state::Started) {
@@ -1156,34 +1246,50 @@ void Form_capture_multi_file::Handle_Abort(int16_t s) {
         }
         const int32_t answer = ui::MsgBox("Aborting heat " + Text_Heat_ID[i]->text().toStdString() + " , are you sure?",
                                           ui::vbOKCancel | ui::vbDefaultButton2, "Vantorel Aborting Heat");
-        if (answer == ui::vbOK && slot.state == Slot_state::Started) {
-            // The start is cleared on the header as the file holds it, so a result another program stored
-            // meanwhile stays; the slot is aborted only once the file no longer holds the start.
-            std::string refusal;
-            {
-                auto lock = recorder_->Lock();
-                cls_VideoFile_handler& store = recorder_->Store(s);
-                const bool segment_here = Store_At_Slot(store, s, false);
-                try {
-                    refusal = store.Write_Abort_Header();
-                } catch (...) {
-                    if (!segment_here) store.Close_File();
-                    throw;
-                }
-                // The file stays open only for the segment that is appending to it.
-                if (!segment_here) store.Close_File();
-            }
-            if (refusal.empty()) {
-                Label_heat_time[i]->setText("Aborted");
-                Label_start_time[i]->setText("Aborted");
-                slot.state = Slot_state::Aborted;
-                m_Start_Tick[i] = 0;
-            } else {
-                const std::string told = Frame_capture[i]->title().toStdString() + " is not aborted, it stays started. " + refusal;
-                Tell_Logged(told, told, ui::vbOKOnly);
-            }
+        if (answer != ui::vbOK) {
+            Paint_State(static_cast<int>(i));
+            return;
         }
-        Paint_State(static_cast<int>(i));
+        // The start is cleared on the header as the file holds it, so a result another program stored meanwhile
+        // stays; the slot is aborted only once the file no longer holds the start.
+        const auto abort_it = [this, s, i, &slot] {
+            if (slot.state != Slot_state::Started) return Paint_State(static_cast<int>(i));
+            const std::string path = slot.path;
+            auto refusal = std::make_shared<std::string>();
+            File_Step(
+                s, "Handle_Abort of Form Form_capture_multi_file", Is_Compiled,
+                [this, s, path, refusal] {
+                    recorder_->With_Store(s, [&](cls_VideoFile_handler& store, bool segment_here) {
+                        if (!segment_here) {
+                            if (store.File_open()) store.Close_File();
+                            store.File_name(path);
+                        }
+                        try {
+                            *refusal = store.Write_Abort_Header();
+                        } catch (...) {
+                            if (!segment_here) store.Close_File();
+                            throw;
+                        }
+                        // The file stays open only for the segment that is appending to it.
+                        if (!segment_here) store.Close_File();
+                    });
+                },
+                [this, i, &slot, refusal] {
+                    if (refusal->empty()) {
+                        Label_heat_time[i]->setText("Aborted");
+                        Label_start_time[i]->setText("Aborted");
+                        slot.state = Slot_state::Aborted;
+                        m_Start_Tick[i] = 0;
+                    } else {
+                        const std::string told =
+                            Frame_capture[i]->title().toStdString() + " is not aborted, it stays started. " + *refusal;
+                        Tell_Logged(told, told, ui::vbOKOnly);
+                    }
+                    Paint_State(static_cast<int>(i));
+                });
+        };
+        // The question gave other handlers their turn: file work of the slot begun meanwhile comes first.
+        if (!Follows_File_Work(s, abort_it)) abort_it();
     });
 }
 
@@ -1191,6 +1297,7 @@ void Form_capture_multi_file::Command_Finish_Click(int16_t s) {
     Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Command_Finish_Click of Form Form_capture_multi_file", [&] {
         mTrace::Trace("Command_Finish_Click Index = ", s);
+        if (Follows_File_Work(s, [this, s] { Command_Finish_Click(s); })) return;
         const size_t i = Index(s);
         Slot& slot = slot_[i];
         if (recorder_->Segment_Open() && recorder_->Segment_Slot() == s) Handle_Capture_End();

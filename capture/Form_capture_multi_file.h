@@ -4,6 +4,7 @@
 // Finish), the control box that starts heats and opens and closes capture segments, and the members that
 // start-up and shutdown call. Frames are recorded on the capture worker (Heat_recorder); this window sends
 // it the segment and start commands and shows what it reports.
+#include "Heat_recorder.h"
 #include "platform/ui/Form.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
@@ -28,7 +29,7 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
-class Heat_recorder;
+class Heat_file_work;
 class cls_Capture_HDMI;
 namespace controlbox {
 class Interface_kit;
@@ -153,6 +154,8 @@ public:
         Label_start_time{}, Label_file_size{};
     std::array<QLabel*, Slots> Lbl_heat_ID{}, Lbl_file_size{}, Lbl_elapsed_time{}, Lbl_start_time{}, Lbl_file_name{};
     std::array<QGroupBox*, Slots> Frame_active{};
+    // Shown while the slot's file work waits for another program that holds its heat.
+    std::array<QLabel*, Slots> Label_waiting{};
     QPushButton* Command_Capture;
     QLabel* Label_num_written;
     QLabel* Label_paused;
@@ -240,10 +243,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Slot {
-        Slot_state state = Slot_state::Empty;
-        std::string path;  // the capture file; kept after Finish
-    };
     static size_t Index(int16_t slot);
     // Whether the slot holds, in this session, the heat recorded in `path` (started, aborted or restored).
     bool Holds_Live_Heat(int16_t slot, const std::string& path) const;
@@ -266,6 +265,26 @@ private:
         bool interlaced = true;
     };
     static Recorded_source Recorded_Source(cls_VideoFile_handler& open_store);
+    struct Slot {
+        Slot_state state = Slot_state::Empty;
+        std::string path;  // the capture file; kept after Finish
+        // What the heat was recorded from, as its header said at its start, its restoration or its last segment.
+        Recorded_source recorded;
+    };
+    // A heat's segments whose counts its header did not take at their end (another program held it, ...):
+    // kept until a write of the heat takes them.
+    struct Owed_counts {
+        std::string path;
+        int32_t segments = 0;
+        int32_t smallest = 999999, largest = 0;
+        int32_t reductions = 0;
+        int16_t fps = 0;
+        std::string last_capture_time;
+        // Puts `more` behind these; the latest segment's rate and time hold.
+        void Add(const Owed_counts& more);
+        // Into the open heat's header document, onto what it counts already.
+        void Put_Into(cls_VideoFile_handler& store) const;
+    };
     // Why frames of `format` cropped as `camera` do not fit a heat recorded from `recorded`: its text
     // ("was recorded at ...; <source> ..."), "" when they fit or the format says nothing; which of the
     // two differs; and the heat's crop as its preset was chosen.
@@ -282,9 +301,29 @@ private:
     static std::string Untimed_Refusal(const std::string& heat, const std::string& refused, const std::string& format,
                                        const std::string& again);
     void Tell_Untimed_Refusal(const std::string& told);
-    // A segment open on slot s keeps its file open in the store (answers True); otherwise the store is
-    // given the slot's file, opened when asked. The recorder's lock is held.
-    bool Store_At_Slot(cls_VideoFile_handler& store, int16_t s, bool open);
+    // ---- the heats' file work ----
+    // Runs `step`, the file work of a heat operation on slot s, off the window thread, then `end`, what the
+    // window makes of it, on it (Heat_file_work); an error of either is reported at `location` where `armed`.
+    // A step that waits for another program shows so on its slot, and with a busy cursor, until it ends; its
+    // end tells what it has to tell as the operation would have (on the notice row for the box's), and the
+    // operations that came for the slot meanwhile follow it.
+    void File_Step(int16_t s, const char* location, bool armed, std::function<void()> step, std::function<void()> end);
+    // While the slot's file work waits for another program, an operation on the slot waits its turn: true when
+    // `operation` was put off. A box's operation stays the box's.
+    bool Follows_File_Work(int16_t s, std::function<void()> operation);
+    void Run_Following(int16_t s);
+    // The slot's file work waits, or no longer waits, for another program: its panel and the cursor say so.
+    void Show_Waiting(int16_t s, bool waiting);
+    // A segment's end: its statistics and counts go into the heat's header as the file closes, with the counts
+    // of earlier segments it owes; a header that does not take them leaves them owed, and says so.
+    void Close_Segment(const Heat_recorder::Segment& segment, int16_t fps, const std::string& last_capture_time);
+    // The counts the slot's heat owes are written, once the program that held it has let go of it.
+    void Write_Owed_Counts(int16_t s);
+    // Waits, off the window thread, for the program that holds the heat of the slot's owed counts to let go of
+    // it, then writes them.
+    void Watch_Owed_Counts(int16_t s);
+    // A Start refused on a heat not started: its panel shows no start time.
+    void Show_Not_Started(int16_t s);
     // The crop the camera's frames have: the device's, else the crop chosen.
     Crop Camera_Crop() const;
     // Capture_Property and Actual_Sample from the camera's present format, for a header.
@@ -359,6 +398,12 @@ private:
     std::unique_ptr<cls_Capture_HDMI> obj_Capture_HDMI_;
     std::unique_ptr<Heat_recorder> recorder_;
     std::array<Slot, Slots> slot_{};
+    std::array<std::deque<std::function<void()>>, Slots> following_{};
+    int16_t capture_pending_ = -1;  // the slot a capture segment is opening on, or waits to open on
+    std::array<Owed_counts, Slots> owed_{};  // used by the slot's file work alone, or the window while it has none
+    std::atomic<bool> stop_watching_{false};  // the console unloads: no watch of owed counts goes on
+    // After what its steps use: they end before it goes.
+    std::unique_ptr<Heat_file_work> file_work_;
     // Per slot: the camera's tick of the last frame at the start signal, and the time of day of the signal
     // (all a restored heat brings back). Whether a slot is started is its state, not a tick above 0.
     std::array<int32_t, Slots> m_Start_Tick{}, m_Start_Local{};

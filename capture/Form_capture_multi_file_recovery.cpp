@@ -3,7 +3,9 @@
 // and taken back from each heat's own capture file.
 #include "Form_capture_multi_file.h"
 
+#include "Heat_file_work.h"
 #include "Heat_recorder.h"
+#include "review/Heat_header_damage.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/VbError.h"
@@ -86,9 +88,9 @@ void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
         const Started_record record = Read_Started_Record(value);
         if (!record.started) continue;
         Slot& slot = slot_[i];
-        // Restored already (an activation before the camera ran) or started in this session: not offered
-        // or restored twice.
-        if (Holds_Live_Heat(s, record.path)) continue;
+        // Restored already (an activation before the camera ran), being restored, or started in this session:
+        // not offered or restored twice.
+        if (Holds_Live_Heat(s, record.path) || file_work_->Busy(s)) continue;
         if (!load) {
             found = true;
             continue;
@@ -113,46 +115,77 @@ void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
                        ui::vbOKOnly);
             continue;
         }
-        int32_t start_local = 0, buffer = 0;
-        std::string heat_id;
-        {
-            auto lock = recorder_->Lock();
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            if (store.File_open()) store.Close_File();
-            store.File_name(record.path);
-            // Opening counts again every whole record that reached the disk (the store says so in the log).
-            store.Open_RGB_File();
-            if (!store.File_open()) continue;  // damaged: the store has said so
-            start_local = store.Start_local_Mill_Time(1);
-            heat_id = store.Heat_ID(1);
-            buffer = store.RGB_Compressed_buffer_Size();
-            // The segment the program ended in never wrote its count: the header takes the frames the file
-            // holds now, as a segment end would have, so the heat reads whole even when finished at once.
-            // A header that already counts them is left as it is.
-            if (!store.Read_only()) {
-                try {
-                    store.Write_KD3_header();
-                } catch (const VbError& e) {
-                    Write_Event_Log(" Restore: " + heat + ": the header's frame count is not written: " +
-                                    e.Description() + ": " + record.path);
+        // The heat is taken back from its file, off the window thread: another program that holds it keeps the
+        // window waiting for nothing.
+        struct Taken {
+            bool opened = false;
+            std::string damaged;
+            int32_t start_local = 0, buffer = 0;
+            std::string heat_id;
+            Recorded_source recorded;
+        };
+        auto taken = std::make_shared<Taken>();
+        const std::string path = record.path;
+        File_Step(
+            s, "Check_for_Active_Heats of Form Form_capture_multi_file", Is_Compiled,
+            [this, s, heat, path, taken] {
+                recorder_->With_Store(s, [&](cls_VideoFile_handler& store, bool) {
+                    if (store.File_open()) store.Close_File();
+                    store.File_name(path);
+                    // Opening counts again every whole record that reached the disk (the store says so in the log).
+                    store.Open_RGB_File();
+                    if (!store.File_open()) return;  // damaged: the store has said so
+                    taken->opened = true;
+                    // A start the times cannot be counted from leaves it unknown whether the heat was started.
+                    taken->damaged = Heat_header_damage::Start_Refusal(store, "it is not restored");
+                    if (!taken->damaged.empty()) {
+                        store.Close_File();
+                        return;
+                    }
+                    taken->start_local = store.Start_local_Mill_Time(1);
+                    taken->heat_id = store.Heat_ID(1);
+                    taken->buffer = store.RGB_Compressed_buffer_Size();
+                    taken->recorded = Recorded_Source(store);
+                    // The segment the program ended in never wrote its count: the header takes the frames the file
+                    // holds now, as a segment end would have, so the heat reads whole even when finished at once.
+                    // A header that already counts them is left as it is.
+                    if (!store.Read_only()) {
+                        try {
+                            store.Write_KD3_header();
+                        } catch (const VbError& e) {
+                            Write_Event_Log(" Restore: " + heat + ": the header's frame count is not written: " +
+                                            e.Description() + ": " + path);
+                        }
+                    }
+                    store.Close_File();
+                });
+            },
+            [this, i, s, heat, value, path, taken] {
+                if (!taken->opened) return;
+                if (!taken->damaged.empty()) {
+                    Write_Event_Log(" Restore: " + heat + ": " + taken->damaged);
+                    ui::MsgBox("The started heat of " + heat + " cannot be restored: " + taken->damaged, ui::vbOKOnly);
+                    return;
                 }
-            }
-            store.Close_File();
-        }
-        Reset_JPG_maxsize(heat, value, buffer, record.path);
-        slot.path = record.path;
-        m_Start_Tick[i] = 0;
-        m_Start_Local[i] = start_local;
-        // A heat aborted before the crash has no start in its header: it can be started again.
-        slot.state = start_local > 0 ? Slot_state::Restored : Slot_state::Aborted;
-        Label_filename[i]->setText(QString::fromStdString(record.path));
-        Text_Heat_ID[i]->setText(QString::fromStdString(heat_id));
-        Label_start_time[i]->setText(
-            start_local > 0 ? QString::fromStdString(Non_dependant::Display_Mill_Time(start_local, false)) : "Aborted");
-        Set_Active_heat(s);
-        Paint_State(static_cast<int>(i));
-        Update_File_Size(s);
-        Write_Event_Log(" Restore: " + heat + " restored: " + record.path);
+                Slot& slot = slot_[i];
+                Reset_JPG_maxsize(heat, value, taken->buffer, path);
+                slot.path = path;
+                slot.recorded = taken->recorded;
+                m_Start_Tick[i] = 0;
+                m_Start_Local[i] = taken->start_local;
+                // A heat aborted before the crash has no start in its header: it can be started again.
+                slot.state = taken->start_local > 0 ? Slot_state::Restored : Slot_state::Aborted;
+                Label_filename[i]->setText(QString::fromStdString(path));
+                Text_Heat_ID[i]->setText(QString::fromStdString(taken->heat_id));
+                Label_start_time[i]->setText(
+                    taken->start_local > 0
+                        ? QString::fromStdString(Non_dependant::Display_Mill_Time(taken->start_local, false))
+                        : QString("Aborted"));
+                Set_Active_heat(s);
+                Paint_State(static_cast<int>(i));
+                Update_File_Size(s);
+                Write_Event_Log(" Restore: " + heat + " restored: " + path);
+            });
     }
 }
 

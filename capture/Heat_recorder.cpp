@@ -11,27 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 
-Heat_recorder::Store_lock::~Store_lock() {
-    if (!lock_.owns_lock()) return;
-    try {
-        unlock();
-    } catch (...) {
-        // A report that fails while another error is on its way out must not end the program.
-    }
-}
-
-void Heat_recorder::Store_lock::lock() {
-    lock_.lock();
-    held_.emplace();
-}
-
-void Heat_recorder::Store_lock::unlock() {
-    held_->Stop_Holding();
-    lock_.unlock();
-    held_->Show();
-    held_.reset();
-}
-
 Heat_recorder::Heat_recorder() {
     for (auto& store : obj_File_Handler) store = std::make_unique<cls_VideoFile_handler>();
 }
@@ -47,38 +26,59 @@ void Heat_recorder::Release_Stores() {
     for (auto& store : obj_File_Handler) store.reset();
 }
 
-Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(int slot, const std::string& path) {
-    if (m_Segment_Open) End_Segment();
+void Heat_recorder::With_Store(int slot, const std::function<void(cls_VideoFile_handler&, bool)>& work) {
     cls_VideoFile_handler& store = Store(slot);
+    cls_VideoFile_handler::Header_action action(store);
+    bool segment_here = false;
+    {
+        std::lock_guard lock(mutex_);
+        segment_here = m_Segment_Open && segment_.slot == slot;
+    }
+    if (!segment_here) return work(store, false);
+    // Another program is waited for while the worker appends; the work under the lock then waits for none.
+    store.Hold_Header();
+    std::lock_guard lock(mutex_);
+    work(store, true);
+}
+
+Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(
+    int slot, const std::string& path, const std::function<std::string(cls_VideoFile_handler&)>& refuse) {
+    cls_VideoFile_handler& store = Store(slot);
+    cls_VideoFile_handler::Header_action action(store);
     if (store.File_open()) store.Close_File();
     store.File_name(path);
-    store.Open_RGB_File();
-    if (!store.File_open()) return {};
+    const std::string unopened = store.Open_RGB_File("nothing is recorded");
+    if (!store.File_open()) return {false, unopened};
     // Frames the file cannot take, or counted from a start that cannot be read, are refused before the first.
     std::string refusal = store.Read_only() ? "The capture file " + path + " is read-only; nothing is recorded."
                                             : Heat_header_damage::Start_Refusal(store, "nothing is recorded");
     const int32_t buffer = store.RGB_Compressed_buffer_Size();
+    if (refusal.empty() && buffer > 0 && refuse) refusal = refuse(store);
     if (!refusal.empty() || buffer <= 0) {
         store.Close_File();
         return {false, refusal};
     }
     // Where the heat's counts and ticks go on from: its last whole record, or its start.
     const bool started = store.Start_local_Mill_Time(1) > 0 || store.Start_PC_Mill_time(1) != 0;
-    base_ = {store.Start_HDMI_events(1), store.Start_local_Mill_Time(1), store.Start_PC_Mill_time(1), false, started};
+    Count_base base{store.Start_HDMI_events(1), store.Start_local_Mill_Time(1), store.Start_PC_Mill_time(1), false,
+                    started};
     if (store.Num_Frames() > 0) {
         try {
             store.Read_RGB_sample(store.Num_Frames(), false);
             if (store.Frame_available())
-                base_ = {store.Capture_HDMI_events(), store.KD3_Capture_local(), store.KD3_Capture_mill(), true,
-                         started};
+                base = {store.Capture_HDMI_events(), store.KD3_Capture_local(), store.KD3_Capture_mill(), true,
+                        started};
         } catch (const VbError& e) {
             mTrace::Trace("*Heat_recorder: last record not read: ", e.Description());
         }
     }
+    const int32_t frame_period = store.mill_per_frame() > 0 ? store.mill_per_frame() : 40;
+    store.Position_at_End();
+    std::lock_guard lock(mutex_);
+    base_ = base;
     Clock_offset& clock = clocks_.at(static_cast<size_t>(slot));
     if (clock.path != path) clock = {path, std::nullopt};
-    frame_period_ = store.mill_per_frame() > 0 ? store.mill_per_frame() : 40;
-    store.Position_at_End();
+    frame_period_ = frame_period;
     buffer_size_ = buffer;
     segment_ = Segment{};
     segment_.slot = slot;
@@ -91,11 +91,17 @@ Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(int slot, const
 }
 
 Heat_recorder::Segment Heat_recorder::End_Segment() {
+    std::lock_guard lock(mutex_);
     m_Segment_Open = false;
     write_failed_ = false;
     Segment ended = segment_;
     segment_ = Segment{};
     return ended;
+}
+
+int Heat_recorder::Segment_Slot() const {
+    std::lock_guard lock(mutex_);
+    return segment_.slot;
 }
 
 Heat_recorder::Start_values Heat_recorder::Take_Start_Values() {
@@ -104,6 +110,7 @@ Heat_recorder::Start_values Heat_recorder::Take_Start_Values() {
 }
 
 void Heat_recorder::Started(int slot) {
+    std::lock_guard lock(mutex_);
     const auto s = static_cast<size_t>(slot);
     offsets_.at(s) = {run_, 0};
     clocks_.at(s) = {Store(slot).File_name(), 0};

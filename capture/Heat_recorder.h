@@ -1,21 +1,22 @@
 #pragma once
 // The recording side of the capture console: one capture file store per heat slot, and the capture
-// segment that appends frames to one of them. Frames arrive on the capture worker (Frame); the window
-// thread opens and closes segments and takes start values under the same lock, so every frame of an open
-// segment is appended once, in order, to the file the segment was opened on, and a start takes the last
-// frame's tick and count as they were at the start signal.
+// segment that appends frames to one of them. Frames arrive on the capture worker (Frame); segments open and
+// close, and start values are taken, under the same lock, so every frame of an open segment is appended once,
+// in order, to the file the segment was opened on, and a start takes the last frame's tick and count as they
+// were at the start signal. That lock is never held while a heat's file waits for another program: the
+// worker never waits for one, and the recording of every heat goes on.
 //
 // A heat's frame counts go on by the frames its time has held: when the camera ran again after a stop,
 // or the heat was taken back after the program ended, its next frame's count is its last recorded
 // count (or its start's) plus the frame periods since then, so frame-count times stay true. Its ticks
 // go on likewise when the machine was restarted meanwhile (its tick counts from a new origin): the
 // heat's start tick is of the old clock, so frame-timestamp times stay true.
-#include "Held_messages.h"
 #include "store/cls_VideoFile_handler.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,26 +48,14 @@ public:
     Heat_recorder(const Heat_recorder&) = delete;
     Heat_recorder& operator=(const Heat_recorder&) = delete;
 
-    // The window thread's hold on the recorder. What is said while it is held (the store's messages,
-    // error reports) is shown once it is given back, so the capture worker never waits for an operator.
-    class Store_lock {
-    public:
-        explicit Store_lock(std::mutex& mutex) : lock_(mutex) { held_.emplace(); }
-        ~Store_lock();
-        Store_lock(const Store_lock&) = delete;
-        Store_lock& operator=(const Store_lock&) = delete;
-        void lock();
-        // Gives the lock back, then shows what was said meanwhile.
-        void unlock();
-
-    private:
-        std::unique_lock<std::mutex> lock_;
-        std::optional<Held_messages> held_;
-    };
-
-    // The slot's store; the window thread holds Lock() while it uses it. Error 91 once released.
+    // The slot's store. Error 91 once released. The slot of the open segment shares it with the capture
+    // worker: it is used through With_Store.
     cls_VideoFile_handler& Store(int slot);
-    Store_lock Lock() { return Store_lock(mutex_); }
+    // Runs `work` with the slot's store, within one action on its heat (cls_VideoFile_handler::Header_action).
+    // The store of the open segment's slot (`segment_here`) has its heat's header held for the action first,
+    // without the recorder's lock, and `work` runs under the lock: the worker appends meanwhile and never waits
+    // for another program. Any other slot's store is the caller's alone while a segment cannot open on it.
+    void With_Store(int slot, const std::function<void(cls_VideoFile_handler& store, bool segment_here)>& work);
     // The console unloads: the stores go, their files closed. Call with no segment open.
     void Release_Stores();
 
@@ -76,21 +65,22 @@ public:
         std::string refusal;
         explicit operator bool() const { return open; }
     };
-    // Opens the slot's file for appending, with its own record buffer from its header. A segment already open
-    // is ended first. Call with the lock held. Nothing is open, and the file is as it was, when it cannot be
-    // opened or has no record buffer yet, and when it may not be written or holds a start or start tick no
-    // capture writes (a damaged file), which are told plainly with the file.
-    Opened Open_File_for_Direct_Append(int slot, const std::string& path);
+    // Opens the slot's file for appending, with its own record buffer from its header, and opens a segment on
+    // it. The file is opened before the recorder is locked: another program that holds it is waited for on the
+    // caller's thread while the frames of every heat go on. Call with no segment open and none opening.
+    // Nothing is open, and the file is as it was, when it cannot be opened (its refusal says why), has no
+    // record buffer yet, may not be written or holds a start or start tick no capture writes (a damaged file),
+    // which are told plainly with the file; or when `refuse`, the caller's look at the open heat, says why.
+    Opened Open_File_for_Direct_Append(int slot, const std::string& path,
+                                       const std::function<std::string(cls_VideoFile_handler&)>& refuse = {});
     // Ends the open segment: no further frame is appended. The slot's file stays open for its header.
-    // Call with the lock held.
     Segment End_Segment();
     bool Segment_Open() const { return m_Segment_Open; }
-    int Segment_Slot() const { return segment_.slot; }
+    int Segment_Slot() const;
 
     // The last frame's tick and frame count at this moment.
     Start_values Take_Start_Values();
     // The slot's heat has just been started in this run of the camera: its counts and ticks are the camera's.
-    // Call with the lock held.
     void Started(int slot);
 
     // While paused (the review window is shown) frames of an open segment are counted, not recorded.
@@ -143,7 +133,7 @@ private:
     Heat_stamp Heat_Stamp(int32_t camera_events, int32_t camera_tick, int32_t local);
     void Write_Failure(const std::string& reason);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::array<std::unique_ptr<cls_VideoFile_handler>, Slots> obj_File_Handler;
     std::atomic<bool> m_Segment_Open{false};
     std::atomic<bool> paused_{false};

@@ -2,11 +2,11 @@
 
 #include "shell/Module_Vantorel.h"
 
-Held_messages::Held_messages() : outer_(ui::Dialogs()) {
+Held_messages::Held_messages() {
     redirect_.emplace([this](const VbError& e, std::string_view location, std::string_view extra) {
         held_.push_back({e, std::string(location), std::string(extra)});
     });
-    ui::Set_Dialog_Service(this);
+    replaced_ = ui::Set_Thread_Dialog_Service(this);
 }
 
 Held_messages::~Held_messages() { Stop_Holding(); }
@@ -14,7 +14,7 @@ Held_messages::~Held_messages() { Stop_Holding(); }
 void Held_messages::Stop_Holding() {
     if (!redirect_) return;
     redirect_.reset();
-    ui::Set_Dialog_Service(&outer_);
+    ui::Set_Thread_Dialog_Service(replaced_);
 }
 
 void Held_messages::Show() {

@@ -1,7 +1,8 @@
 #pragma once
-// What the window thread would say while it holds the recording lock: the store's messages and error
-// reports wait, in order, until the lock is given back. The capture worker takes that lock for every
-// frame, so a message box open under it would stop every heat's recording until the operator closed it.
+// What a thread would say while it holds what others wait for: the store's messages and error reports wait,
+// in order, until it is given back. The capture worker takes the recording lock for every frame, so a message
+// box open under it would stop every heat's recording until the operator closed it; and a heat's file work
+// off the window thread says what it has to say on the window thread, once it is over.
 #include "platform/ui/Dialog_service.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/VbError.h"
@@ -19,9 +20,10 @@ public:
     Held_messages(const Held_messages&) = delete;
     Held_messages& operator=(const Held_messages&) = delete;
 
-    // Puts back the dialog service and the error report it replaced: what comes now is not held.
+    // Puts back this thread's dialog service and error report: what comes now is not held.
     void Stop_Holding();
-    // Stops holding, then shows what was held, in order. Call once the lock is given back.
+    // Stops holding, then shows what was held, in order, on the calling thread. Call once the lock is given
+    // back; a holding that ended on another thread is shown on the window thread.
     void Show();
 
     int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string& title) override;
@@ -40,7 +42,7 @@ private:
     // Nothing here can wait for an answer: it is taken as the box's safe button and logged.
     void Not_Asked(const std::string& prompt);
 
-    ui::Dialog_service& outer_;
+    ui::Dialog_service* replaced_ = nullptr;  // this thread's service before, if it had one
     std::optional<vb::Report_Redirect> redirect_;
     std::vector<Held> held_;
 };

@@ -114,8 +114,14 @@ Heat_header_damage::Heat_header_damage(cls_VideoFile_handler& file) : path_(file
 bool Heat_header_damage::Shown(int16_t lane) const { return lane >= first_shown_ && lane <= last_shown_; }
 
 std::string Heat_header_damage::Start_Refusal(cls_VideoFile_handler& file, const std::string& outcome) {
+    // A capture's start is a time of its day, and comes with the tick of a frame, which a capture never writes
+    // as 0.
+    constexpr int32_t Day_ms = 86400000;
+    Cls_XML_header& h = file.Header();
     int32_t start = 0;
-    const std::optional<std::string> bad = Unreadable_Start(file.Header(), start);
+    std::optional<std::string> bad = Unreadable_Start(h, start);
+    if (!bad && (start < 0 || start >= Day_ms)) bad = Quoted("its start", start);
+    if (!bad && start > 0 && h.Start_PC_mill(1) == 0) bad = Quoted("its start tick", 0);
     return bad ? Line(file.File_name(), *bad, outcome) : std::string();
 }
 

@@ -13,8 +13,9 @@ class Heat_header_damage {
 public:
     // Reads every value of the open heat's header that opening it for review takes.
     explicit Heat_header_damage(cls_VideoFile_handler& file);
-    // The open heat's start and start tick, which tell whether it holds a start: when one cannot be read, what
-    // cannot take the heat, told plainly with the heat and the value and `outcome`, what is left undone; else "".
+    // The open heat's start and start tick, which tell whether it holds a start: when one cannot be read, or
+    // holds what no capture writes (a start outside its day, a start without its tick), what cannot take the
+    // heat, told plainly with the heat and the value and `outcome`, what is left undone; else "".
     static std::string Start_Refusal(cls_VideoFile_handler& file, const std::string& outcome);
 
     // The start, its tick or its correction: every time shown is counted from them.

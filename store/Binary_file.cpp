@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 #include <fcntl.h>
@@ -19,12 +20,16 @@
 
 namespace {
 
+// Files are opened and closed on more than one thread (the capture console's file work runs off the window's).
+std::mutex numbers_guard;
+
 std::set<int16_t>& Numbers_In_Use() {
     static std::set<int16_t> numbers;
     return numbers;
 }
 
 int16_t Take_Number() {
+    std::lock_guard lock(numbers_guard);
     int16_t n = 1;
     for (int16_t used : Numbers_In_Use()) {
         if (used != n) break;
@@ -95,6 +100,7 @@ void Binary_file::Close() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
+    std::lock_guard lock(numbers_guard);
     Numbers_In_Use().erase(number_);
     number_ = 0;
 }

@@ -64,14 +64,23 @@ void Report_Or_Rethrow(std::exception_ptr failure, const std::string& location) 
 // the check that the file still holds the record this store read to the journal's removal, and an
 // opening's recovery and reading. So no other program's step comes between, and a journal found while
 // the lock is held exclusively was left by a rewrite whose program is gone. Another program's hold is
-// waited for a few seconds at most (Binary_file::Longest_Lock_Wait); an opening that may share the lock
-// then reads beside other readers. Where the file system keeps no locks the step goes on without it,
-// logged and told once for the folder. What the step has to tell the operator is shown once the lock is
-// given back.
+// waited for a few seconds at most (Binary_file::Longest_Lock_Wait), once in an action of several steps,
+// whose lock stays taken to its end; an opening that may share the lock then reads beside other readers.
+// Where the file system keeps no locks the step goes on without it, logged and told once for the folder.
+// What the step has to tell the operator is shown once the lock is given back.
 class Header_hold {
 public:
-    Header_hold(Binary_file& file, bool exclusive, const std::string& path, bool may_share = false) : file_(file) {
-        int error = file.Lock(0, kd3::Header_Length, exclusive);
+    // In an action (`in_action`) the lock is kept for it, and another program is waited for only while the action
+    // has not `waited` yet. `waiting` hears, with the holder where the system names it, that a wait begins.
+    Header_hold(Binary_file& file, bool exclusive, const std::string& path, bool may_share, bool in_action,
+                bool& waited, const std::function<void(const std::string&)>& waiting)
+        : file_(file), keep_(in_action) {
+        int error = file.Lock(0, kd3::Header_Length, exclusive, false);
+        if (error == EAGAIN && !waited) {
+            if (waiting) waiting(file.Lock_Holder(0, kd3::Header_Length, exclusive));
+            error = file.Lock(0, kd3::Header_Length, exclusive);
+            waited = in_action;
+        }
         exclusive_ = exclusive;
         if (error == EAGAIN && exclusive && may_share) {
             // Only readers in the way: the record cannot change while this reads it beside them.
@@ -84,7 +93,7 @@ public:
         busy_ = error == EAGAIN;
     }
     ~Header_hold() {
-        if (held_) file_.Unlock(0, kd3::Header_Length);
+        if (held_ && !keep_) file_.Unlock(0, kd3::Header_Length);
     }
     Header_hold(const Header_hold&) = delete;
     Header_hold& operator=(const Header_hold&) = delete;
@@ -115,6 +124,7 @@ private:
     // Destroyed after the destructor's body has given the lock back.
     Failure_notices::Held_step step_;
     Binary_file& file_;
+    const bool keep_;  // the lock is the action's
     bool held_ = false;
     bool exclusive_ = false;
     bool busy_ = false;
@@ -298,6 +308,7 @@ std::string cls_VideoFile_handler::Write_Abort_Header() {
 }
 
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own, std::string_view refused) {
+    held_elsewhere_ = false;
     if (!File_open()) return {};
     if (m_Read_only) {
         // The console's start and abort are told plainly, as a segment onto the heat is.
@@ -311,10 +322,13 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
         Refuse(vb::Err_Invalid_Call, "The header of " + m_File_Name + " could not be read; it is left as it is");
     if (own == Own_values::start) refused = "the start is not recorded";
     if (own == Own_values::abort) refused = "the start is not cleared";
-    Header_hold hold(file_, true, m_File_Name);
+    if (own == Own_values::segment) refused = "the segment's counts are not written onto it";
+    Header_hold hold(file_, true, m_File_Name, false, action_.depth > 0, action_.waited, Lock_Wait_Begins);
     if (hold.Busy()) {
+        held_elsewhere_ = true;
         const std::string refusal = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), std::string(refused));
-        Module_Vantorel::Write_Event_Log(refusal);
+        // A start's, an abort's or a segment's refusal is the capture console's to tell and log, once.
+        if (own == Own_values::none) Module_Vantorel::Write_Event_Log(refusal);
         return {vb::Err_Permission_Denied, refusal};
     }
     return Store_Held_Header(own, refused, hold.Held());
@@ -335,15 +349,16 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         // What the step has to tell of the files beside the heat is told once the header's lock is given back.
         Journal_notice notice(m_File_Name);
         Header_state state = Judge_Header(now, held, notice, std::string(refused));
+        // A start's, an abort's or a segment's refusal is the capture console's to tell and log, once.
         if (state.kind == Header_state::Kind::unknown) {
             notice.Tell(false);
-            Module_Vantorel::Write_Event_Log(state.refusal);
+            if (own == Own_values::none) Module_Vantorel::Write_Event_Log(state.refusal);
             return {vb::Err_Permission_Denied, state.refusal};
         }
         if (state.kind == Header_state::Kind::later) {
             notice.Tell(false);
             const std::string refusal = state.refusal + " " + Journal_notice::Sentence(std::string(refused));
-            Module_Vantorel::Write_Event_Log(refusal);
+            if (own == Own_values::none) Module_Vantorel::Write_Event_Log(refusal);
             return {vb::Err_Permission_Denied, refusal};
         }
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
@@ -373,7 +388,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         if (text.size() > static_cast<size_t>(kd3::Stamped_Text_Capacity)) {
             notice.Tell();
             const std::string refusal = Length_Refusal(text.size(), now, refused);
-            Module_Vantorel::Write_Event_Log(refusal);
+            if (own == Own_values::none) Module_Vantorel::Write_Event_Log(refusal);
             return {vb::Err_Invalid_Call, refusal};
         }
         kd3::Header_Bytes bytes;
@@ -760,19 +775,25 @@ std::string cls_VideoFile_handler::DIB_sizes() const {
 
 // ---- opening and reading ----
 
-void cls_VideoFile_handler::Open_RGB_File() {
+void cls_VideoFile_handler::Open_RGB_File() { Open_Kd3(Opening_Refused, true); }
+
+std::string cls_VideoFile_handler::Open_RGB_File(std::string_view refused) { return Open_Kd3(refused, false); }
+
+std::string cls_VideoFile_handler::Open_Kd3(std::string_view refused, bool tell) {
+    std::string refusal;
     vb::Trap(true, Reader_Location("Open_file"), [&] {
         // An account without the right to read the heat is told so plainly: no fault of the program.
         if (const std::string missing = fs::Missing_Read_Right(m_File_Name); !missing.empty()) {
             if (File_open()) Close_File();
             Reset_Open_State();
             header_readable_ = false;
-            const std::string told = "The heat " + m_File_Name + " cannot be read by this account (" +
-                                     fs::Account_Name(::geteuid()) + "): it lacks " + missing +
-                                     ". The owner of the heat or an administrator may give it that right, or open the "
-                                     "heat as an account that has it. The heat is not opened.";
-            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + told);
-            ui::MsgBox(told, ui::vbExclamation);
+            refusal = "The heat " + m_File_Name + " cannot be read by this account (" + fs::Account_Name(::geteuid()) +
+                      "): it lacks " + missing +
+                      ". The owner of the heat or an administrator may give it that right, or open the heat as an "
+                      "account that has it. " + Journal_notice::Sentence(std::string(refused));
+            if (!tell) return;
+            Module_Vantorel::Write_Event_Log("Open_RGB_File: " + refusal);
+            ui::MsgBox(refusal, ui::vbExclamation);
             return;
         }
         int64_t length = fs::File_Size(m_File_Name);
@@ -785,12 +806,17 @@ void cls_VideoFile_handler::Open_RGB_File() {
         header_readable_ = false;
         Opened_damage damage;
         try {
-            Open_Heat(Binary_file::Mode::read_write);
+            Open_Heat(Binary_file::Mode::read_write, refused);
             if (!open_refusal_.empty()) {
-                // The heat's header is not known, or another program holds it: nothing of it is shown.
+                // The heat's header is not known, or another program holds it: nothing of it is shown. The
+                // verdict on a header that is not known ends as an opening's does.
                 Close_Unfinished_Open();
-                Module_Vantorel::Write_Event_Log("Open_RGB_File: " + open_refusal_);
-                ui::MsgBox(open_refusal_, ui::vbExclamation);
+                refusal = open_refusal_;
+                const std::string opening = " " + Journal_notice::Sentence(std::string(Opening_Refused));
+                if (refusal.ends_with(opening)) refusal.replace(refusal.size() - opening.size(), opening.size(), " " + Journal_notice::Sentence(std::string(refused)));
+                if (!tell) return;
+                Module_Vantorel::Write_Event_Log("Open_RGB_File: " + refusal);
+                ui::MsgBox(refusal, ui::vbExclamation);
                 return;
             }
             length = file_.Size();  // a restored header may have been all that changed, but the file is what counts
@@ -804,11 +830,14 @@ void cls_VideoFile_handler::Open_RGB_File() {
         if (!damage.what.empty()) {
             // A damaged file is no fault of the program: it is closed with a message, not an error report.
             Close_Unfinished_Open();
+            refusal = damage.value ? "The heat " + m_File_Name + " holds a value no capture writes, " + damage.Text() +
+                                         ": " + std::string(refused) + "."
+                                   : "The heat " + m_File_Name + " is not a valid capture file (" + damage.Text() +
+                                         "): " + std::string(refused) + ".";
+            if (!tell) return;
             Module_Vantorel::Write_Event_Log("Open_RGB_File: " + m_File_Name + ": " + damage.Text());
             if (damage.value)
-                ui::MsgBox("The heat " + m_File_Name + " holds a value no capture writes, " + damage.Text() +
-                               ": the heat is not opened.",
-                           ui::vbExclamation);
+                ui::MsgBox(refusal, ui::vbExclamation);
             else
                 ui::MsgBox("Not a valid vantOrel file!", ui::vbOKOnly);
             return;
@@ -828,6 +857,7 @@ void cls_VideoFile_handler::Open_RGB_File() {
         }
         mTrace::Trace("*Open_RGB_File end, m_File_Num = ", File_num());
     });
+    return refusal;
 }
 
 cls_VideoFile_handler::Opened_damage cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
@@ -900,7 +930,8 @@ cls_VideoFile_handler::Opened_damage cls_VideoFile_handler::Read_Opened_Header(i
     return {};
 }
 
-void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
+void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode, std::string_view refused) {
+    held_elsewhere_ = false;
     // The read-only attribute, or a file that may be read but not written (a read-only mount, another
     // owner's file), opens for reading.
     // The copy of a closed heat's header is still checked against the record it came from.
@@ -920,10 +951,11 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
     journal_heat_ = Header_journal::Heat_Path(m_File_Name);
     // The record is read once, in the same hold as the recovery: the copy the store takes and the record
     // its writes compare with are one, never half of another program's rewrite.
-    Header_hold hold(file_, !m_Read_only, m_File_Name, true);
+    Header_hold hold(file_, !m_Read_only, m_File_Name, true, action_.depth > 0, action_.waited, Lock_Wait_Begins);
     if (hold.Busy()) {
+        held_elsewhere_ = true;
         journal_record_.reset();
-        open_refusal_ = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), "the heat is not opened");
+        open_refusal_ = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), std::string(refused));
         return;
     }
     Recover_Header_Journal(hold.Held(), hold.Exclusive() && !m_Read_only);
@@ -934,6 +966,37 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode) {
 void cls_VideoFile_handler::Close_Unfinished_Open() {
     file_.Close();
     Reset_Open_State();
+}
+
+cls_VideoFile_handler::Header_action::Header_action(cls_VideoFile_handler& store) : store_(store) { ++store_.action_.depth; }
+
+cls_VideoFile_handler::Header_action::~Header_action() {
+    if (--store_.action_.depth > 0) return;
+    store_.action_.waited = false;
+    if (store_.File_open()) store_.file_.Unlock(0, kd3::Header_Length);
+}
+
+bool cls_VideoFile_handler::Header_Let_Go(const std::string& path) {
+    Binary_file heat;
+    try {
+        heat.Open(path, Binary_file::Mode::read_write);
+    } catch (const VbError&) {
+        return true;
+    }
+    const int error = heat.Lock(0, kd3::Header_Length, true);
+    if (error == 0) heat.Unlock(0, kd3::Header_Length);
+    return error != EAGAIN;
+}
+
+bool cls_VideoFile_handler::Hold_Header() {
+    if (!File_open() || m_Read_only || action_.depth == 0) return false;
+    int error = file_.Lock(0, kd3::Header_Length, true, false);
+    if (error == EAGAIN && !action_.waited) {
+        if (Lock_Wait_Begins) Lock_Wait_Begins(file_.Lock_Holder(0, kd3::Header_Length, true));
+        error = file_.Lock(0, kd3::Header_Length, true);
+        action_.waited = true;
+    }
+    return error == 0;
 }
 
 int64_t cls_VideoFile_handler::Max_Buffer_Size() const { return Max_Buffer_Size(width_, height_); }

@@ -39,6 +39,7 @@
 #include "platform/gdi/Gdi_draw.h"
 #include "platform/gdi/Picture_surface.h"
 #include "platform/vb/VbError.h"
+#include "shell/Failure_notices.h"
 
 #include <array>
 #include <cstdint>
@@ -176,8 +177,13 @@ public:
     // it (fs::Drive_Kind; 5 a CD-ROM drive).
     const std::string& Drive_text() const { return drive_text_; }
     int32_t DriveType() const { return drive_type_; }
-    // Opens the named kd3 file; errors go to the common error report.
+    // Opens the named kd3 file; errors go to the common error report. A heat that cannot be opened (its header
+    // not known, or held by another program beyond the longest wait, a damaged file) is told and logged.
     void Open_RGB_File();
+    // The same for a caller that tells a refused opening in its own words: nothing of it is shown or logged,
+    // and the answer says why ("" when the file is open), ending with `refused`, what the caller's step leaves
+    // undone.
+    std::string Open_RGB_File(std::string_view refused);
     // Reads record `frame` into the read record and, with `decode`, its picture into the frame image.
     void Read_RGB_sample(int32_t frame, bool decode);
     // 1-based file position of record `frame`.
@@ -244,6 +250,36 @@ public:
     gdi::HDRAWDIB DrawDib_Handle() const { return draw_dib_; }
     // Called when a decoded frame's size differed from the field image's (the event MismatchSize).
     std::function<void()> MismatchSize;
+
+    // ---- one action on the heat ----
+    // The steps of one action (a start: its opening, its checks and its write) hold the header's lock from the
+    // first that takes it to the action's end or the file's close: another program is waited for once in the
+    // action, and stores nothing between its steps. What the steps tell the operator comes after the action.
+    class Header_action {
+    public:
+        explicit Header_action(cls_VideoFile_handler& store);
+        ~Header_action();
+        Header_action(const Header_action&) = delete;
+        Header_action& operator=(const Header_action&) = delete;
+
+    private:
+        Failure_notices::Held_step step_;  // ends after the lock is given back
+        cls_VideoFile_handler& store_;
+    };
+    // Within an action, on the open file: takes the header's lock for the action now, exclusively, waiting for
+    // another program as the action's steps would. It touches nothing but the lock, so a segment may append to
+    // the file from another thread meanwhile. True when the action holds the header.
+    bool Hold_Header();
+    // Called on the thread that waits, as the store begins to wait for another program that holds the heat's
+    // header, with that program where the system names it ("process 1234 (name) of account"), else "".
+    std::function<void(const std::string& holder)> Lock_Wait_Begins;
+    // Whether the last opening or header write was refused because another program held the header beyond
+    // the longest wait.
+    bool Header_Held_Elsewhere() const { return held_elsewhere_; }
+    // Waits, at most Binary_file::Longest_Lock_Wait, for another program that holds the header of the heat at
+    // `path` to let go of it, and reads nothing: false while one still holds it, else true (also where the heat
+    // cannot be opened for writing, which the step after it is told).
+    static bool Header_Let_Go(const std::string& path);
 
     // ---- the property report ----
     std::string KD3_Properties();
@@ -972,8 +1008,20 @@ private:
     };
     Opened_damage Read_Opened_Header(int64_t length);
     // Opens the file, restores an interrupted header rewrite and reads the header record, holding the
-    // header's lock for both.
-    void Open_Heat(Binary_file::Mode mode);
+    // header's lock for both. Another program that holds it beyond the longest wait refuses the opening,
+    // ending with `refused`.
+    void Open_Heat(Binary_file::Mode mode, std::string_view refused = Opening_Refused);
+    // What a refused opening leaves undone, as its refusal ends.
+    static constexpr std::string_view Opening_Refused = "the heat is not opened";
+    // Opens the named kd3 file for Open_RGB_File: a refusal is told and logged where `tell`; answered either way.
+    std::string Open_Kd3(std::string_view refused, bool tell);
+    // Within an action (depth above 0) the header's lock stays taken to the action's end, and another program
+    // is waited for only until the action has waited once.
+    struct Action_state {
+        int depth = 0;
+        bool waited = false;
+    } action_;
+    bool held_elsewhere_ = false;
 
     // ---- the header journal ----
     // What one step (an opening, a store) makes of the file's header record. A record that proves itself

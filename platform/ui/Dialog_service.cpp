@@ -1,6 +1,7 @@
 #include "Dialog_service.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace ui {
 
@@ -30,15 +31,18 @@ public:
 
 Console_dialogs console;
 Dialog_service* current = &console;
+thread_local Dialog_service* on_this_thread = nullptr;
 
 }  // namespace
 
 void Set_Dialog_Service(Dialog_service* service) { current = service ? service : &console; }
 
-Dialog_service& Dialogs() { return *current; }
+Dialog_service* Set_Thread_Dialog_Service(Dialog_service* service) { return std::exchange(on_this_thread, service); }
+
+Dialog_service& Dialogs() { return on_this_thread ? *on_this_thread : *current; }
 
 int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title) {
-    return current->Message_Box(prompt, buttons, title.empty() ? Program_Title : title);
+    return Dialogs().Message_Box(prompt, buttons, title.empty() ? Program_Title : title);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& default_text) {
@@ -47,7 +51,7 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
 
 std::optional<std::string> InputBox_Answer(const std::string& prompt, const std::string& title,
                                            const std::string& default_text) {
-    return current->Input_Box(prompt, title.empty() ? Program_Title : title, default_text);
+    return Dialogs().Input_Box(prompt, title.empty() ? Program_Title : title, default_text);
 }
 
 }  // namespace ui

@@ -43,6 +43,10 @@ public:
 // Installs the service (not owned); nullptr returns to the console service, which shows the prompt
 // on stderr and answers as a plain OK or Cancel would.
 void Set_Dialog_Service(Dialog_service* service);
+// On the calling thread alone, dialogs go to `service` (not owned) in place of the installed one; nullptr
+// ends that. Answers the one it replaces on this thread, for the caller to put back.
+Dialog_service* Set_Thread_Dialog_Service(Dialog_service* service);
+// This thread's service, else the installed one.
 Dialog_service& Dialogs();
 
 int32_t MsgBox(const std::string& prompt, int32_t buttons = vbOKOnly, const std::string& title = {});

@@ -214,16 +214,6 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
     board.Attach();
     At(6000);
     const std::string path = console.File_path(0);
-    const auto log_lines = [] {
-        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
-        std::vector<std::string> lines;
-        // The date and time, then the message, each line ended by CR LF.
-        for (std::string line; std::getline(log, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line.substr(std::min<size_t>(19, line.size())));
-        }
-        return lines;
-    };
     struct Row {
         const char* what;
         std::function<void()> before;
@@ -245,10 +235,10 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(row.before());
-        const size_t before = log_lines().size();
+        const size_t before = Event_Log_Lines().size();
         board.Set_Input(row.input, true);
         board.Set_Input(row.input, false);
-        const std::vector<std::string> lines = log_lines();
+        const std::vector<std::string> lines = Event_Log_Lines();
         const auto added = lines.begin() + static_cast<ptrdiff_t>(std::min(before, lines.size()));
         EXPECT_EQ(std::vector<std::string>(added, lines.end()), std::vector<std::string>{row.logged});
         EXPECT_FALSE(console.Recorder().Segment_Open());

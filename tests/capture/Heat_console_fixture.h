@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -134,6 +135,18 @@ protected:
         if (!notice.parentWidget()->rect().contains(notice.geometry()) || !console.rect().contains(on_window))
             return testing::AssertionFailure() << "runs out of the window";
         return testing::AssertionSuccess();
+    }
+
+    // The event log's lines, each without its date and time.
+    static std::vector<std::string> Event_Log_Lines() {
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        std::vector<std::string> lines;
+        // The date and time, then the message, each line ended by CR LF.
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(std::min<size_t>(19, line.size())));
+        }
+        return lines;
     }
 
     struct Read_back {

@@ -4,6 +4,7 @@
 #include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "Journal_files.h"
+#include "Holding_program.h"
 #include "Trapped_reports.h"
 #include "Waiting_program.h"
 #include "capture/Form_select_Video.h"
@@ -13,10 +14,12 @@
 #include "store/Binary_file.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -144,33 +147,41 @@ TEST_F(Heat_console, A_segment_ends_whole_when_another_program_stored_a_result_m
     EXPECT_EQ(reader.Start_local_Mill_Time(1), r.start_local);
 }
 
-// Another program stores in the heat between the start's opening of it and the start's write: a result it
-// stored stays and the start is recorded with it; a start it recorded is kept, and this one is refused in
-// one plain message, the slot not started.
-TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_opened_the_heat) {
+// Another program holds the heat, and stores in it, while a Start waits for it: the window says at once that
+// the heat waits for another program; a result it stored stays and the start is recorded with it; a start it
+// recorded is kept, and this one is refused, the slot not started. From its reading of the heat to its write the
+// start holds the heat: a program that comes for the heat between them finds it held, so nothing of another
+// program comes between them.
+TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_and_nothing_comes_between_its_steps) {
     struct Row {
         std::string name;
         bool other_starts;  // the other program records a start of its own, else a result
     };
     const std::vector<Row> rows{{"a result", false}, {"a start", true}};
     // The other programs start before the camera does and are given the heat's name when it is their turn.
-    std::vector<std::unique_ptr<Waiting_program>> others;
-    for (const Row& row : rows)
-        others.push_back(std::make_unique<Waiting_program>([other_starts = row.other_starts](const std::string& heat) {
+    std::vector<std::unique_ptr<Holding_program>> holders;
+    std::vector<std::unique_ptr<Waiting_program>> between;
+    for (const Row& row : rows) {
+        const auto stores = [other_starts = row.other_starts](cls_VideoFile_handler& review) {
+            if (!other_starts) {
+                review.Heat_result(1, 2, 61230);
+                return review.Write_XML_Header();
+            }
+            review.Start_local_mill(1, 1234);
+            review.Start_PC_mill(1, 4321);
+            review.Write_KD3_header();
+            return true;
+        };
+        holders.push_back(std::make_unique<Holding_program>(true, stores));
+        // One that would store a comment, and tells whether it found the heat held.
+        between.push_back(std::make_unique<Waiting_program>([](const std::string& heat) {
+            Binary_file::Set_Lock_Wait(std::chrono::milliseconds(1));
             cls_VideoFile_handler review;
             review.File_name(heat);
-            review.Open_RGB_File();
-            bool stored = true;
-            if (other_starts) {
-                review.Start_local_mill(1, 1234);
-                review.Write_KD3_header();
-            } else {
-                review.Heat_result(1, 2, 61230);
-                stored = review.Write_XML_Header();
-            }
-            review.Close_File();
-            return stored;
+            review.Open_RGB_File("nothing is stored");
+            return !review.File_open() && review.Header_Held_Elsewhere();
         }));
+    }
     Trapped_reports reports;
     Form_capture_multi_file& console = Running_Console();
     for (size_t n = 0; n < rows.size(); ++n) {
@@ -182,18 +193,28 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_o
         console.Command_newFile_Click(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         const std::string path = console.File_path(slot);
-        // The start takes the header's lock once to open the heat and once to write it: the other program
-        // stores in between.
+        ASSERT_TRUE(holders[n]->Hold(path));
+        // The start locks the header as it reads it, again (it waited), and once more as it writes: the program that
+        // comes then asks for it.
         int locks = 0;
+        bool found_held = false;
         Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
-            if (op == Binary_file::Operation::lock && file == path && ++locks == 2 && !others[n]->Run_At(path))
-                ADD_FAILURE() << "the other program did not store";
+            if (op == Binary_file::Operation::lock && file == path && ++locks == 3)
+                found_held = between[n]->Run_At(path);
             return Binary_file::Fault{};
         });
         if (rows[n].other_starts) Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Start_Event(slot);
+        // The start waits for the other program, and the window says so at once.
+        EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
+        EXPECT_TRUE(console.Label_waiting[n]->isVisibleTo(&console));
+        EXPECT_EQ(console.Label_waiting[n]->text(), "Waiting for another program, which holds the heat");
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        holders[n]->Let_Go();
+        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[n]->isVisibleTo(&console); }));
         Binary_file::Set_Fault_Hook(nullptr);
-        EXPECT_EQ(locks, 2);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
         EXPECT_TRUE(reports.list.empty()) << reports.list.front();
         cls_VideoFile_handler reader;
@@ -201,15 +222,15 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_since_the_start_o
         reader.Open_RGB_File();
         const std::string active = Non_dependant::Read_Ini("active_heats", "Heat" + std::to_string(slot), Ini_file_path, "none");
         if (rows[n].other_starts) {
-            const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].rfind("Another program changed the heat " + path, 0), 0u) << shown[0];
-            EXPECT_NE(shown[0].find("the start is not recorded"), std::string::npos) << shown[0];
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Heat already started! (m2)"});
             EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
+            EXPECT_EQ(console.Label_start_time[n]->text(), "Not started");
             EXPECT_EQ(reader.Start_local_Mill_Time(1), 1234);
-            EXPECT_EQ(reader.Start_PC_Mill_time(1), 0);
+            EXPECT_EQ(reader.Start_PC_Mill_time(1), 4321);
             EXPECT_EQ(active, "none");
         } else {
+            EXPECT_EQ(locks, 3);
+            EXPECT_TRUE(found_held);
             EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
             EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Started);
             EXPECT_EQ(reader.Heat_time(1, 2), 61230);
@@ -245,6 +266,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
         other.File_name(console.File_path(1));
         other.Open_RGB_File();
         other.Start_local_mill(1, 1234);
+        other.Start_PC_mill(1, 4321);
         other.Write_KD3_header();
         other.Close_File();
     }
@@ -357,6 +379,19 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         return heat + " was not started: " + told;
     };
     const auto as_told = [](const std::string&, const std::string&, const std::string& told) { return told; };
+    // The header's text changed by hand (a letter of its event name): its record fails its check.
+    const auto changed_by_hand = [](const std::string& path) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string record(static_cast<size_t>(kd3::Header_Length), '\0');
+        file.read(record.data(), static_cast<std::streamsize>(record.size()));
+        file.seekp(static_cast<std::streamoff>(record.find("<event_name>Cup") + std::string("<event_name>").size()));
+        file.put('D');
+    };
+    const auto fails_check = [](const std::string& path, const std::string& outcome) {
+        return "The header of the heat " + path + " fails its check: a write of it was cut short, or the file was "
+               "changed by hand, and no header journal beside it puts it back. Only a copy of the heat file made "
+               "before that write holds its header. " + outcome;
+    };
     const auto of_heat = [](const std::string&, const std::string& heat, const std::string& told) {
         return heat + ": " + told;
     };
@@ -389,6 +424,17 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
          damaged_start("its start tick \"99999999999\""), true, not_started},
         {"a start onto a start that is no number", Operation::start, heat_value("start_local_mill", "abc"),
          damaged_start("its start \"abc\""), true, not_started},
+        {"a start onto a start before its day", Operation::start, heat_value("start_local_mill", "-5"),
+         damaged_start("its start \"-5\""), true, not_started},
+        {"a start onto a start beyond its day", Operation::start, heat_value("start_local_mill", "999999999"),
+         damaged_start("its start \"999999999\""), true, not_started},
+        {"a start onto a start without its tick", Operation::start, heat_value("start_local_mill", "36000000"),
+         damaged_start("its start tick \"0\""), true, not_started},
+        {"a start onto a header that fails its check", Operation::start, changed_by_hand,
+         [&](const std::string& path, const std::string& heat) {
+             return heat + " was not started: " + fails_check(path, "The start is not recorded.");
+         },
+         true, as_told},
         {"a segment onto a read-only file", Operation::segment, read_only,
          [](const std::string& path, const std::string&) {
              return "The capture file " + path + " is read-only; nothing is recorded.";
@@ -400,6 +446,13 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
          damaged_start("its start tick \"99999999999\"", "nothing is recorded"), true, of_heat},
         {"a segment onto a start that is no number", Operation::segment, heat_value("start_local_mill", "abc"),
          damaged_start("its start \"abc\"", "nothing is recorded"), true, of_heat},
+        {"a segment onto a start before its day", Operation::segment, heat_value("start_local_mill", "-5"),
+         damaged_start("its start \"-5\"", "nothing is recorded"), true, of_heat},
+        {"a segment onto a start without its tick", Operation::segment, heat_value("start_pc_mill", "0"),
+         damaged_start("its start tick \"0\"", "nothing is recorded"), true, of_heat},
+        {"a segment onto a header that fails its check", Operation::segment, changed_by_hand,
+         [&](const std::string& path, const std::string&) { return fails_check(path, "Nothing is recorded."); }, true,
+         of_heat},
         {"an abort onto a read-only file", Operation::abort, read_only,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. The capture file " + path +
@@ -421,6 +474,11 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. The header the heat " + path +
                     " holds cannot be read (it does not parse); the start is not cleared.";
+         },
+         true, as_told},
+        {"an abort onto a header that fails its check", Operation::abort, changed_by_hand,
+         [&](const std::string& path, const std::string& heat) {
+             return heat + " is not aborted, it stays started. " + fails_check(path, "The start is not cleared.");
          },
          true, as_told},
     };
@@ -468,7 +526,9 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         EXPECT_EQ(console.State(slot), started ? State::Started : State::Initiated);
         EXPECT_FALSE(console.Recorder().Segment_Open());
         EXPECT_FALSE(console.Recorder().Store(slot).File_open());
-        EXPECT_EQ(console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString(), start_caption);
+        // A heat not started shows no start time, never the " 00:00,00" of a start at midnight.
+        EXPECT_EQ(console.Label_start_time[static_cast<size_t>(slot)]->text().toStdString(),
+                  started ? start_caption : "Not started");
         EXPECT_NE(console.Label_heat_time[static_cast<size_t>(slot)]->text(), "Aborted");
         EXPECT_EQ(std::filesystem::exists(path), c.file_stays);
         if (c.file_stays) {
@@ -543,7 +603,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
              f.write("GARBAGEGARBAGE", 14);
          },
          [](Form_capture_multi_file& console) { console.Handle_Start_Event(1); },
-         {"The header of the heat "}, Form_capture_multi_file::Slot_state::Initiated},
+         {"Heat B was not started: The header of the heat "}, Form_capture_multi_file::Slot_state::Initiated},
         {"an abort whose header rewrite has no journal", 2,
          [](Form_capture_multi_file& console) {
              New_Started_Heat(console, 2, "10");

@@ -4,6 +4,7 @@
 // counts and ticks going on from its last frame by the time of day.
 #include "Checked_items.h"
 #include "Heat_console_fixture.h"
+#include "Holding_program.h"
 #include "capture/Form_select_Video.h"
 #include "platform/sys/Sys_clock.h"
 
@@ -34,9 +35,10 @@ struct Recorded_crop {
     bool rotated = false;
 };
 
-// A capture file whose header holds a start, as Start leaves it: recorded at 25 fps (interlaced), as the
-// test camera runs, unless `interlaced` is False (50 fps); its source named by `property` ("<name> / W*H/rate"),
-// or not named; cropped as the test camera crops unless `crop` says otherwise.
+// A capture file whose header holds a start, as Start leaves it (a time of day, and a frame's tick with it):
+// recorded at 25 fps (interlaced), as the test camera runs, unless `interlaced` is False (50 fps); its source
+// named by `property` ("<name> / W*H/rate"), or not named; cropped as the test camera crops unless `crop` says
+// otherwise.
 std::string Started_File(const std::string& folder, const std::string& heat_id, int32_t start_local, int32_t buffer,
                          bool interlaced = true, const std::string& property = "", Recorded_crop crop = {}) {
     std::filesystem::create_directories(folder);
@@ -58,6 +60,7 @@ std::string Started_File(const std::string& folder, const std::string& heat_id, 
     store.Heat_ID(1, heat_id);
     store.Header().capture_property(property);
     store.Start_local_mill(1, start_local);
+    if (start_local > 0) store.Start_PC_mill(1, 5000000);
     store.Set_JPG_Maxsize(buffer);
     store.Write_KD3_header();
     store.Close_File();
@@ -184,6 +187,46 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     EXPECT_EQ(r.file_size, uint64_t(kd3::Header_Length) + uint64_t(r.frames) * uint64_t(kd3::Record_Length(6000)));
 }
 
+// A started heat whose header holds a start no capture writes (before its day or beyond it, or without the tick
+// a start comes with) is not taken back, and says so plainly with the value; the heat beside it is.
+TEST_F(Heat_console, A_started_heat_whose_start_no_capture_writes_is_told_and_not_restored) {
+    const struct Row {
+        const char* what;
+        int32_t start_local, start_tick;
+        const char* value;
+    } rows[] = {{"before its day", -5, 5000000, "its start \"-5\""},
+                {"beyond its day", 999999999, 5000000, "its start \"999999999\""},
+                {"without its tick", 36000000, 0, "its start tick \"0\""}};
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Use_Folder(Test_folder() + "/r" + std::to_string(++n));
+        const std::string damaged = Started_File(folder_, "1", 36000000, 6000);
+        {
+            cls_VideoFile_handler store;
+            store.File_name(damaged);
+            store.Open_RGB_File();
+            store.Start_local_mill(1, row.start_local);
+            store.Start_PC_mill(1, row.start_tick);
+            store.Write_KD3_header();
+            store.Close_File();
+        }
+        const std::string whole = Started_File(folder_, "2", 36000000, 6000);
+        Record(0, damaged + ",started,36000000,1,6000");
+        Record(1, whole + ",started,36000000,2,6000");
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Form_capture_multi_file& console = Running_Console();
+        const std::string refused = "The started heat of Heat A cannot be restored: The heat " + damaged +
+                                    " holds a value no capture writes, " + row.value + ": it is not restored.";
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), (std::vector<std::string>{Question, refused}));
+        EXPECT_EQ(console.State(0), State::Empty);
+        EXPECT_EQ(console.State(1), State::Restored);
+        ui::Destroy_All_Forms();
+        Test_dialogs::Instance().Reset();
+    }
+}
+
 // A heat taken back after a crash while the camera runs another source format (size or rate) or crop than
 // it was recorded at: told plainly once the camera runs after the restore, at a source row and at "Select
 // Done" that would not fit, and a capture segment takes no frame of it; at its own format it records
@@ -249,6 +292,35 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
     Segment(console, 3);
     EXPECT_GE(Read(hd).frames, 3);
     EXPECT_EQ(prompts().size(), 5u);
+}
+
+// Another program holds a restored heat while a source row is clicked: the heat's format is the one its file said
+// when the console took it back, so no file is opened and nothing waits for the other program; the mismatch is
+// told at once.
+TEST_F(Heat_console, A_format_chosen_while_another_program_holds_a_restored_heat_opens_no_file) {
+    Holding_program holds;  // forked before the camera runs
+    const int32_t start = 10 * 3600 * 1000;
+    const std::string heat = Started_File(folder_, "25", start, 6000, true, "Synthetic / 320*240/25");
+    Record(0, heat + ",started," + std::to_string(start) + ",25,6000");
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_EQ(console.State(0), State::Restored);
+    ASSERT_TRUE(holds.Hold(heat));
+    Form_select_Video& dialog = Form_select_Video::Instance();
+    dialog.Command_enum2_Click();
+    QTreeWidgetItem* hd_row = nullptr;
+    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
+        if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(3) == "1280*720/50") hd_row = row;
+    }
+    ASSERT_NE(hd_row, nullptr);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    dialog.ListView_prop_ItemClick(hd_row);
+    const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].rfind("Heat A was recorded at 320*240/25, cropped 120*200; the format chosen is 1280*720/50", 0), 0u)
+        << shown[1];
+    holds.Let_Go();
 }
 
 // A heat taken back at its own format but another crop: told that only the crop differs and that the crop is
@@ -587,26 +659,19 @@ TEST_F(Heat_console, A_heat_continued_in_a_new_camera_run_keeps_its_times_from_i
         {
             // The run the heat was started in: a frame every frame period from the start on.
             Heat_recorder first;
-            {
-                auto lock = first.Lock();
-                ASSERT_TRUE(first.Open_File_for_Direct_Append(0, path));
-                first.Started(0);
-            }
+            ASSERT_TRUE(first.Open_File_for_Direct_Append(0, path));
+            first.Started(0);
             for (int32_t k = 1; k <= r.recorded; ++k) {
                 given.emplace_back(sys::Tick_Add(r.start_tick, period * k), (r.start_local + period * k) % Day);
                 frame(first, given.back().first, given.back().second);
             }
-            auto lock = first.Lock();
             first.End_Segment();
             first.Store(0).Close_File();
         }
         {
             // The next run, in a program started again.
             Heat_recorder next;
-            {
-                auto lock = next.Lock();
-                ASSERT_TRUE(next.Open_File_for_Direct_Append(0, path));
-            }
+            ASSERT_TRUE(next.Open_File_for_Direct_Append(0, path));
             const int32_t base_tick = sys::Tick_Add(r.start_tick, period * r.recorded);
             const int32_t base_local = r.start_local + period * r.recorded;
             const int32_t first_tick =
@@ -616,7 +681,6 @@ TEST_F(Heat_console, A_heat_continued_in_a_new_camera_run_keeps_its_times_from_i
                 given.emplace_back(sys::Tick_Add(first_tick, period * k), local);
                 frame(next, given.back().first, given.back().second);
             }
-            auto lock = next.Lock();
             ASSERT_EQ(next.End_Segment().frames_written, 6);
             next.Store(0).Close_File();
         }
@@ -673,27 +737,18 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
         ASSERT_GT(period, 0);
         int32_t tick = start_tick, local = start_local;
         Heat_recorder started_here;
-        {
-            auto lock = started_here.Lock();
-            ASSERT_TRUE(started_here.Open_File_for_Direct_Append(0, path));
-            started_here.Started(0);
-        }
+        ASSERT_TRUE(started_here.Open_File_for_Direct_Append(0, path));
+        started_here.Started(0);
         for (int k = 0; k < 5; ++k) frame(started_here, tick += period, local += period);
         std::optional<Heat_recorder> taken_back;
         Heat_recorder* recorder = &started_here;
         int32_t recorded = 5;
         if (r.machine_restarted) {
-            {
-                auto lock = started_here.Lock();
-                started_here.End_Segment();
-                started_here.Store(0).Close_File();
-            }
+            started_here.End_Segment();
+            started_here.Store(0).Close_File();
             taken_back.emplace();
             recorder = &*taken_back;
-            {
-                auto lock = recorder->Lock();
-                ASSERT_TRUE(recorder->Open_File_for_Direct_Append(0, path));
-            }
+            ASSERT_TRUE(recorder->Open_File_for_Direct_Append(0, path));
             tick = 4000;  // the new machine's uptime
             local += 120000;
             frame(*recorder, tick, local);
@@ -707,11 +762,8 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
         tick += Gap;
         local += Gap + Set_by;
         for (int k = 0; k < 5; ++k, ++recorded) frame(*recorder, tick += period, local += period);
-        {
-            auto lock = recorder->Lock();
-            recorder->End_Segment();
-            recorder->Store(0).Close_File();
-        }
+        recorder->End_Segment();
+        recorder->Store(0).Close_File();
         cls_VideoFile_handler store;
         store.File_name(path);
         store.Open_RGB_File();

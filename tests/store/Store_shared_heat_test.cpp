@@ -7,6 +7,8 @@
 #include "platform/fs/File_system.h"
 #include "platform/xml/Xml_document.h"
 
+#include <optional>
+
 
 // A power cut or a kill inside a header rewrite leaves the new record on the disk up to a page boundary and
 // the old one after it. Where the rewrite made the text longer or shorter, the two can meet inside
@@ -896,4 +898,41 @@ TEST_F(Shared_heat, a_spent_journal_that_stays_is_never_the_header_a_rewrite_goe
         EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
+}
+
+// One action of several steps (a start: its opening, its checks and its write) waits for another program once: a
+// reader that holds the heat throughout is waited for by the opening, which then reads beside it, and the write,
+// refused, waits no more. Steps that are no one action each wait.
+TEST_F(Shared_heat, an_action_waits_for_another_program_once) {
+    Signal_pipe held, release;
+    const pid_t reader = Program([&] {
+        Binary_file file;
+        file.Open(path, Binary_file::Mode::read_only);
+        if (file.Lock(0, kd3::Header_Length, false, false) != 0) return 1;
+        held.Give();
+        release.Take();
+        return 0;
+    });
+    ASSERT_TRUE(held.Take());
+    Binary_file::Set_Lock_Wait(std::chrono::milliseconds(200));
+    for (const bool one_action : {true, false}) {
+        SCOPED_TRACE(one_action ? "one action" : "steps of their own");
+        cls_VideoFile_handler store;
+        int waits = 0;
+        store.Lock_Wait_Begins = [&](const std::string&) { ++waits; };
+        std::optional<cls_VideoFile_handler::Header_action> action;
+        if (one_action) action.emplace(store);
+        store.File_name(path);
+        EXPECT_EQ(store.Open_RGB_File("the start is not recorded"), "");
+        store.Start_local_mill(1, 36000000);
+        store.Start_PC_mill(1, 1000000);
+        EXPECT_EQ(store.Write_Start_Header(), "The heat " + path + " is held by another program, which did not give it up "
+                                              "within a few seconds; the start is not recorded. Try again once that program "
+                                              "is done with the heat.");
+        EXPECT_TRUE(store.Header_Held_Elsewhere());
+        EXPECT_EQ(waits, one_action ? 1 : 2);
+    }
+    release.Give();
+    EXPECT_EQ(Exit_Code(reader), 0);
+    children.clear();
 }

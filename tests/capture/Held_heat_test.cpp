@@ -1,0 +1,363 @@
+// The console while another program holds one of its heats (a review on a second computer, a program that
+// stopped while it stored in the heat), for as long as it likes: the recording of every heat goes on, the window
+// stays in use and says at once that the heat waits, and what cannot wait any longer is told once, in words true
+// of it. A segment's frames are never told lost when they are on disk, and the header's counts follow.
+#include "Heat_console_fixture.h"
+#include "Holding_program.h"
+#include "Trapped_reports.h"
+#include "header/Cls_XML_header.h"
+#include "platform/vb/Code_page.h"
+#include "store/Binary_file.h"
+
+#include <QApplication>
+#include <QGroupBox>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+using State = Form_capture_multi_file::Slot_state;
+using controlbox::Simulated_board;
+
+// A camera that cannot hold its pictures back: one that is not taken at once is gone, as a camera's are once
+// the pipeline's queue is full.
+capturelib::Video_source Leaky_Camera() {
+    return Described("Leaky camera",
+                     "videotestsrc is-live=true ! queue leaky=downstream max-size-buffers=1 max-size-bytes=0 "
+                     "max-size-time=0",
+                     {Raw("BGR", 320, 240, 25)});
+}
+
+// The counts the heat's header holds as it is stored (an opening counts the frames again).
+struct Stored_counts {
+    int32_t frames = 0, segments = 0;
+    std::string last_capture_time;
+};
+Stored_counts Stored(const std::string& path) {
+    kd3::Header_Bytes record{};
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    const std::string text = kd3::Get_File_Header(record).XML_Text;
+    Cls_XML_header header;
+    if (!header.XML_string(vb::Ansi_To_Utf8({reinterpret_cast<const uint8_t*>(text.data()), text.size()}))) return {};
+    return {header.Frames_no(), header.Segments_no(), header.Last_Capture_time()};
+}
+
+// The heat's header changed by hand (its event name's first letter), so that its record fails its check.
+void Change_By_Hand(const std::string& path) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string record(static_cast<size_t>(kd3::Header_Length), '\0');
+    file.read(record.data(), static_cast<std::streamsize>(record.size()));
+    const size_t at = record.find("<event_name>Cup") + std::string("<event_name>").size();
+    ASSERT_NE(at, std::string::npos);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.put('D');
+}
+
+// For its scope, another program is waited for as long as the test holds it, however busy the machine.
+class Waited_For_Good {
+public:
+    Waited_For_Good() { Binary_file::Set_Lock_Wait(std::chrono::hours(1)); }
+    ~Waited_For_Good() { Binary_file::Set_Lock_Wait(bound_); }
+    Waited_For_Good(const Waited_For_Good&) = delete;
+    Waited_For_Good& operator=(const Waited_For_Good&) = delete;
+
+private:
+    const std::chrono::milliseconds bound_ = Binary_file::Longest_Lock_Wait();
+};
+
+// The lines of `lines` after the first `before`.
+std::vector<std::string> Since(const std::vector<std::string>& lines, size_t before) {
+    return {lines.begin() + static_cast<ptrdiff_t>(std::min(before, lines.size())), lines.end()};
+}
+
+}  // namespace
+
+// Heat A records while another program holds heats B and C for 20 s of its frames, from a camera that cannot hold
+// a picture back: every one of its frames is kept. Meanwhile B's Start by the button and by the box, and C's Abort,
+// each wait for the other program at most the longest wait; the window says at once that the heat waits, with a
+// busy cursor, and goes on showing heat A's frames; each is then told once, on the notice row for the box's, and
+// logged once. Once the other program lets go, B starts.
+TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_heats) {
+    // Forked before the camera runs.
+    Holding_program holds_b, holds_c;
+    Simulated_sources camera({Leaky_Camera()});
+    Non_dependant::Write_Ini("capturesettings", "friendlyname", "Leaky camera", Ini_file_path);
+    Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", Ini_file_path);
+    m_saved_Video_prop_num = "0";
+    Form_capture_multi_file& console = Running_Console();
+    int32_t now = 0;
+    console.Box_Tick = [&] { return now; };
+    console.Open_Control_Box();
+    Simulated_board::Instance().Attach();
+    now = 6000;
+    New_Started_Heat(console, 0, "1");
+    New_Started_Heat(console, 2, "3");
+    console.Text_Heat_ID[1]->setText("2");
+    console.Command_newFile_Click(1);
+    ASSERT_EQ(console.State(1), State::Initiated);
+    const std::string a = console.File_path(0), b = console.File_path(1), c = console.File_path(2);
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(console.Recorder().Segment_Open());
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_TRUE(holds_b.Hold(b));
+    ASSERT_TRUE(holds_c.Hold(c));
+    const int32_t held_from = console.Recorder().Frames_Written();
+    const size_t logged_before = Event_Log_Lines().size();
+    const auto waits = [&](size_t slot) { return console.Label_waiting[slot]->isVisibleTo(&console); };
+    const std::string held = " is held by another program, which did not give it up within a few seconds; ";
+    const std::string again = ". Try again once that program is done with the heat.";
+
+    // B's Start by the button waits, and the window says so at once and goes on.
+    console.Handle_Start_Event(1);
+    EXPECT_TRUE(waits(1));
+    EXPECT_EQ(console.Label_waiting[1]->text(), "Waiting for another program, which holds the heat");
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    const QString written = console.Label_num_written->text();
+    EXPECT_TRUE(Wait_For([&] { return console.Label_num_written->text() != written; }));
+    EXPECT_TRUE(waits(1));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    ASSERT_TRUE(Wait_For([&] { return !waits(1); }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const std::string b_refused = "Heat B was not started: The heat " + b + held + "the start is not recorded" + again;
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{b_refused});
+    EXPECT_EQ(console.State(1), State::Initiated);
+    EXPECT_EQ(console.Label_start_time[1]->text(), "Not started");
+    EXPECT_EQ(console.Label_heat_time[1]->text(), "");
+
+    // By the box: on the notice row.
+    console.Set_Active_Heat_start(1);
+    Simulated_board::Instance().Set_Input(2, true);
+    Simulated_board::Instance().Set_Input(2, false);
+    EXPECT_TRUE(waits(1));
+    ASSERT_TRUE(Wait_For([&] { return !waits(1); }));
+    EXPECT_NE(console.Label_box_message->text().toStdString().find("Control box: " + b_refused), std::string::npos)
+        << console.Label_box_message->text().toStdString();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+
+    // C's Abort, asked first.
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Abort(2);
+    EXPECT_TRUE(waits(2));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    ASSERT_TRUE(Wait_For([&] { return !waits(2); }));
+    const std::string c_refused =
+        "Heat C is not aborted, it stays started. The heat " + c + held + "the start is not cleared" + again;
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), c_refused);
+    EXPECT_EQ(console.State(2), State::Started);
+
+    // The other program holds the heats for 20 s of heat A's frames, then lets go: B starts.
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= held_from + 500; }));
+    holds_b.Let_Go();
+    holds_c.Let_Go();
+    console.Handle_Start_Event(1);
+    EXPECT_EQ(console.State(1), State::Started);
+    EXPECT_EQ(Since(Event_Log_Lines(), logged_before),
+              (std::vector<std::string>{" " + b_refused, " Control box: " + b_refused, " " + c_refused}));
+    console.Handle_Capture_End();
+
+    // Every picture the camera gave while the segment was open is there: each a frame period after the one before.
+    cls_VideoFile_handler store;
+    store.File_name(a);
+    store.Open_RGB_File();
+    ASSERT_GE(store.Num_Frames(), held_from + 500);
+    std::vector<int32_t> gaps;
+    store.Read_RGB_sample(1, false);
+    for (int32_t f = 2, before = store.KD3_Capture_mill(); f <= store.Num_Frames(); ++f) {
+        store.Read_RGB_sample(f, false);
+        if (sys::Tick_Diff(store.KD3_Capture_mill(), before) != 40) gaps.push_back(f);
+        before = store.KD3_Capture_mill();
+    }
+    EXPECT_TRUE(gaps.empty()) << gaps.size() << " pictures lost, the first before frame " << gaps.front();
+}
+
+// A segment that ends while its heat's header cannot take its counts: its frames are on disk, and said to be,
+// never told lost nor the disk blamed. Held by another program beyond the longest wait, the header takes the
+// counts once the program lets go; changed by hand inside the segment, it is told so; refused by the disk, the
+// next segment's end writes them with its own. Each is told once and logged once.
+TEST_F(Heat_console, A_segment_whose_header_cannot_take_its_counts_keeps_its_frames_and_its_counts_follow) {
+    Holding_program holds;  // forked before the camera runs
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "1");
+    const std::string path = console.File_path(0);
+    const auto waits = [&] { return console.Label_waiting[0]->isVisibleTo(&console); };
+    const auto recorded = [](int32_t frames) {
+        return "Heat A: the segment's " + std::to_string(frames) + " frames are recorded";
+    };
+    const std::string not_written = ", but the header's frame and segment counts are not written: ";
+    struct Row {
+        const char* what;
+        std::function<void()> during;  // while the segment records
+        std::function<std::string(int32_t frames)> told;
+        // Once told: what makes the header take the counts, and the segments it counts then.
+        std::function<void()> after;
+        int32_t segments;
+    };
+    const Row rows[] = {
+        {"another program holds the heat", [&] { ASSERT_TRUE(holds.Hold(path)); },
+         [&](int32_t frames) {
+             return recorded(frames) + ". Another program holds the heat and did not give it up within a few "
+                                       "seconds: the header's frame and segment counts are written once it lets go of "
+                                       "the heat.\r\n" + path;
+         },
+         [&] {
+             EXPECT_EQ(Stored(path).segments, 0);
+             holds.Let_Go();
+             EXPECT_TRUE(Wait_For([&] { return Stored(path).segments == 1; }));
+         },
+         1},
+        {"the disk refuses the header",
+         [&] {
+             Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t at, int64_t) {
+                 const bool header = op == Binary_file::Operation::write && file == path && at == 0;
+                 return header ? Binary_file::Fault{0, ENOSPC} : Binary_file::Fault{};
+             });
+         },
+         [&](int32_t frames) {
+             return recorded(frames) + not_written + VbError::Standard_Text(vb::Err_Disk_Full) + ": " + path +
+                    " (No space left on device)";
+         },
+         [&] {
+             Binary_file::Set_Fault_Hook(nullptr);
+             EXPECT_EQ(Stored(path).segments, 1);
+             // The next segment's end writes its own counts and those its heat's header missed.
+             Segment(console, 3);
+         },
+         3},
+    };
+    console.Set_Active_heat(0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Test_dialogs::Instance().Reset();
+        console.Handle_Capture_Start(0);
+        ASSERT_TRUE(console.Recorder().Segment_Open());
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
+        ASSERT_NO_FATAL_FAILURE(row.during());
+        const size_t logged_before = Event_Log_Lines().size();
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Capture_End();
+        ASSERT_TRUE(Wait_For([&] { return !waits(); }));
+        const int32_t frames = console.Recorder().Frames_Written();
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], row.told(frames));
+        for (const char* wrong : {"could not be written", "not recorded", "Free space", "press Capture", ".."})
+            EXPECT_EQ(shown[0].find(wrong), std::string::npos) << wrong;
+        const std::vector<std::string> logged = Since(Event_Log_Lines(), logged_before);
+        const auto told_here = [&](const std::string& line) {
+            return line.find(recorded(frames)) != std::string::npos;
+        };
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(), told_here), 1) << testing::PrintToString(logged);
+        EXPECT_TRUE(console.Label_paused->isHidden());
+        ASSERT_NO_FATAL_FAILURE(row.after());
+        const Stored_counts counts = Stored(path);
+        EXPECT_EQ(counts.segments, row.segments);
+        EXPECT_EQ(counts.frames, Read(path).frames);
+        EXPECT_FALSE(counts.last_capture_time.empty());
+    }
+
+    // A header changed by hand inside a segment is told so, and left as it is.
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
+    Change_By_Hand(path);
+    const Stored_counts before = Stored(path);
+    Test_dialogs::Instance().Reset();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Capture_End();
+    const std::string fails_check =
+        "The header of the heat " + path + " fails its check: a write of it was cut short, or the file was changed by "
+        "hand, and no header journal beside it puts it back. Only a copy of the heat file made before that write "
+        "holds its header. The segment's counts are not written onto it.";
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+              std::vector<std::string>{recorded(console.Recorder().Frames_Written()) + not_written + fails_check});
+    EXPECT_EQ(Stored(path).segments, before.segments);
+    EXPECT_EQ(Stored(path).frames, before.frames);
+}
+
+// A capture segment onto a heat another program holds beyond the longest wait says why, in one notice and one
+// line of the event log, by the button as by the box; no segment opens, and the recording of the other heats
+// goes on meanwhile.
+TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
+    Holding_program by_button, by_box;  // forked before the camera runs
+    Form_capture_multi_file& console = Running_Console();
+    int32_t now = 0;
+    console.Box_Tick = [&] { return now; };
+    console.Open_Control_Box();
+    Simulated_board::Instance().Attach();
+    now = 6000;
+    New_Started_Heat(console, 0, "1");
+    const std::string path = console.File_path(0);
+    const std::string told = "The heat " + path +
+                             " is held by another program, which did not give it up within a few seconds; nothing is "
+                             "recorded. Try again once that program is done with the heat.";
+    struct Row {
+        const char* what;
+        Holding_program& holds;
+        std::function<void()> capture;
+        std::string logged;
+    } rows[] = {
+        {"by the button", by_button, [&] { console.Handle_Capture_Start(0); }, " Heat A: " + told},
+        {"by the box", by_box, [&] { Simulated_board::Instance().Set_Input(5, true); },
+         " Control box: Heat A: " + told},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Test_dialogs::Instance().Reset();
+        ASSERT_TRUE(row.holds.Hold(path));
+        const size_t logged_before = Event_Log_Lines().size();
+        const bool box = row.logged.find("Control box") != std::string::npos;
+        if (!box) Test_dialogs::Instance().Answer(ui::vbOK);
+        row.capture();
+        EXPECT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+        EXPECT_FALSE(console.Recorder().Segment_Open());
+        EXPECT_EQ(Since(Event_Log_Lines(), logged_before), std::vector<std::string>{row.logged});
+        if (box) {
+            EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
+            EXPECT_NE(console.Label_box_message->text().toStdString().find(told), std::string::npos);
+            Simulated_board::Instance().Set_Input(5, false);
+        } else {
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+        }
+        row.holds.Let_Go();
+    }
+    // Once the other program has let go, the segment records.
+    Segment(console, 3);
+    EXPECT_GE(Read(path).frames, 3);
+}
+
+// An Abort of the heat that records, while another program holds it: the heat's own frames go on being recorded
+// while the abort waits, and the abort goes through once the other program lets go; the segment's end then writes
+// the heat's counts.
+TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_none_of_its_frames) {
+    Holding_program holds;  // forked before the camera runs
+    const Waited_For_Good waited;
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "1");
+    const std::string path = console.File_path(0);
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_TRUE(holds.Hold(path));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Abort(0);
+    EXPECT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+    const int32_t asked_at = console.Recorder().Frames_Written();
+    EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= asked_at + 25; }));
+    EXPECT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+    EXPECT_EQ(console.State(0), State::Started);
+    holds.Let_Go();
+    ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Aborted; }));
+    EXPECT_TRUE(console.Recorder().Segment_Open());
+    EXPECT_EQ(console.Label_start_time[0]->text(), "Aborted");
+    console.Handle_Capture_End();
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);  // the question alone
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.start_local, 0);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_GE(r.frames, asked_at + 25);
+    EXPECT_EQ(Stored(path).frames, r.frames);
+}
