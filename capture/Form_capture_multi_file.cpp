@@ -11,6 +11,7 @@
 #include "platform/sys/Sys_clock.h"
 #include "platform/ui/Dialog_service.h"
 #include "platform/ui/Picture_box.h"
+#include "platform/ui/Notice_label.h"
 #include "platform/ui/Place.h"
 #include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
@@ -85,10 +86,10 @@ Form_capture_multi_file::Form_capture_multi_file()
     Label_num_written->setVisible(false);
     // The notices of the capture worker and of the box: rows of their own below the heats, each as tall
     // as its text (Arrange_Notices).
-    Label_paused = ui::Place(new QLabel(client), 120, 8325, 12495, 300);
+    Label_paused = ui::Place(new ui::Notice_label(client), 120, 8325, 12495, 300);
     Label_paused->setStyleSheet("color: rgb(255, 0, 0); font-weight: bold");
     Build_Control_Box_Panel(client);
-    Label_box_message = ui::Place(new QLabel(client), 120, 9750, 12495, 255);
+    Label_box_message = ui::Place(new ui::Notice_label(client), 120, 9750, 12495, 255);
     Label_box_message->setStyleSheet("color: rgb(192, 0, 0)");
     for (QLabel* notice : {Label_paused, Label_box_message}) {
         notice->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "capture/Heat_recorder.h"
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/capturelib/Synthetic_source.h"
+#include "platform/ui/Notice_label.h"
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
@@ -120,18 +121,16 @@ protected:
         font.setPixelSize(28);
         window.setFont(font);
     }
-    // The notice is shown and its whole text fits it, wrapped at its words, inside the console's window.
+    // The notice is shown and its whole text fits it, wrapped at its words (inside a word wider than the row),
+    // inside the console's window.
     static testing::AssertionResult Shows_Whole(Form_capture_multi_file& console, QLabel& notice) {
         QCoreApplication::processEvents();
         if (!notice.isVisibleTo(&console)) return testing::AssertionFailure() << "not shown";
         notice.ensurePolished();
         const QRect room = notice.contentsRect();
-        const QRect needed = notice.fontMetrics().boundingRect(room.x(), room.y(), room.width(), 1 << 20,
-                                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, notice.text());
+        const int needed = ui::Notice_label::Text_Height(notice.font(), notice.text(), room.width());
         const QRect on_window(notice.mapTo(&console, QPoint(0, 0)), notice.size());
-        if (needed.width() > room.width() || needed.height() > room.height())
-            return testing::AssertionFailure() << "needs " << needed.width() << "x" << needed.height() << ", has "
-                                               << room.width() << "x" << room.height();
+        if (needed > room.height()) return testing::AssertionFailure() << "needs " << needed << " pixels, has " << room.height();
         if (!notice.parentWidget()->rect().contains(notice.geometry()) || !console.rect().contains(on_window))
             return testing::AssertionFailure() << "runs out of the window";
         return testing::AssertionSuccess();
