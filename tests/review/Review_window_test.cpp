@@ -15,6 +15,8 @@
 #include "results/modCloseBtn.h"
 #include "review/Frm_kanot_2.h"
 #include "Header_course.h"
+#include "Heat_fixture.h"
+#include "platform/fs/File_system.h"
 #include "review/Module_Vantorel_course.h"
 #include "review/Module_Vantorel_overlay.h"
 #include "shell/Module_Vantorel.h"
@@ -212,6 +214,37 @@ TEST_F(Review_window, A_read_only_data_folder_with_an_ini_is_told_once_and_then_
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(Read_File(ini), "[Canoe]\r\nLanes=0100020001500200\r\nLane_num=2\r\nGoalline=320,40,320,560\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder + "/Vantorel_eventlog.txt"));
+}
+
+// An account that may not enter the folder of the heat it opens is told in one plain message which right it
+// lacks: not that the file is missing, and with no error report.
+TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_lacks) {
+    const std::string closed = Test_folder() + "/closed";
+    std::filesystem::create_directories(closed);
+    const std::string heat = closed + "/heat.kd3";
+    Vantorel_Mode = true;  // the program's own heats, with their course
+    Write_Heat(heat, Heat_layout{});
+    const std::string expected = "The heat " + heat + " cannot be read by this account (" + fs::Account_Name(65534) +
+                                 "): it lacks the right to enter the folder " + closed +
+                                 ". The owner of the heat or an administrator may give it that right, or open the heat "
+                                 "as an account that has it. The heat is not opened.";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            Only_one dialogs(expected, ui::vbExclamation);
+            ui::Set_Dialog_Service(&dialogs);
+            // The data folder stays the program's to write; only the heat's folder is closed to the account.
+            const std::filesystem::path test = Test_folder();
+            for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
+                if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
+            if (::chmod(folder.c_str(), 0777) != 0 || ::chmod(ini.c_str(), 0666) != 0 || ::chmod(closed.c_str(), 0700) != 0)
+                std::_Exit(6);
+            if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
+            Is_Compiled = true;  // a fault would be reported, as in the built program
+            Frm_kanot_2::Instance().Handle_Open_File(heat);
+            std::_Exit(dialogs.Shown() == 1 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Review_window, Picture_fit_and_layout) {
