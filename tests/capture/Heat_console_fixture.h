@@ -5,6 +5,7 @@
 #include "Store_hooks.h"
 #include "Test_dialogs.h"
 #include "capture/Form_capture_multi_file.h"
+#include "capture/Form_select_Video.h"
 #include "capture/Heat_recorder.h"
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/capturelib/Synthetic_source.h"
@@ -21,6 +22,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -111,6 +113,14 @@ protected:
         console.Handle_Capture_End();
     }
 
+    // The source dialog's row of the synthetic source whose column `column` reads `text`, or nullptr.
+    static QTreeWidgetItem* Synthetic_Row(Form_select_Video& dialog, int column, const QString& text) {
+        for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
+            if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(column) == text) return row;
+        }
+        return nullptr;
+    }
     // A start can take a frame: frames arrive and one has been compressed since the format was set.
     static bool Camera_Ready(Form_capture_multi_file& console) {
         return console.obj_Capture_HDMI()->Frames_Arriving() && console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0;

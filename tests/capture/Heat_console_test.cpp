@@ -1153,11 +1153,7 @@ TEST_F(Heat_console, A_source_row_chosen_while_a_heat_is_started_is_not_saved) {
     New_Started_Heat(console, 0, "7");
     Form_select_Video& dialog = Form_select_Video::Instance();
     dialog.Command_enum2_Click();
-    QTreeWidgetItem* fifty = nullptr;
-    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
-        if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(2) == "0") fifty = row;
-    }
+    QTreeWidgetItem* fifty = Synthetic_Row(dialog, 2, "0");
     ASSERT_NE(fifty, nullptr);
     const auto saved = [] { return Non_dependant::Read_Ini("capturesettings", "videoproperty", Ini_file_path, ""); };
     Test_dialogs::Instance().Answer(ui::vbOK);

@@ -273,11 +273,7 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
     // Heat A's format chosen again: heat B is told at the row and at "Select Done", and heat A records.
     Form_select_Video& dialog = Form_select_Video::Instance();
     dialog.Command_enum2_Click();
-    QTreeWidgetItem* hd_row = nullptr;
-    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
-        if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(3) == "1280*720/50") hd_row = row;
-    }
+    QTreeWidgetItem* hd_row = Synthetic_Row(dialog, 3, "1280*720/50");
     ASSERT_NE(hd_row, nullptr);
     const std::string told_b = "Heat B was recorded at 320*240/25, cropped 120*200; ";
     Test_dialogs::Instance().Answer(ui::vbOK);
@@ -308,11 +304,7 @@ TEST_F(Heat_console, A_format_chosen_while_another_program_holds_a_restored_heat
     ASSERT_TRUE(holds.Hold(heat));
     Form_select_Video& dialog = Form_select_Video::Instance();
     dialog.Command_enum2_Click();
-    QTreeWidgetItem* hd_row = nullptr;
-    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = dialog.ListView_prop->topLevelItem(i);
-        if (row->text(1).toStdString() == capturelib::Synthetic_Friendly_Name && row->text(3) == "1280*720/50") hd_row = row;
-    }
+    QTreeWidgetItem* hd_row = Synthetic_Row(dialog, 3, "1280*720/50");
     ASSERT_NE(hd_row, nullptr);
     Test_dialogs::Instance().Answer(ui::vbOK);
     dialog.ListView_prop_ItemClick(hd_row);
@@ -382,12 +374,7 @@ TEST_F(Heat_console, Once_the_source_dialog_has_started_the_camera_a_later_activ
     ASSERT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.ListView_prop->topLevelItemCount(), 0);  // listed when the operator asks
     dialog.Command_enum2_Click();
-    QTreeWidgetItem* row = nullptr;
-    for (int i = 0; i < dialog.ListView_prop->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = dialog.ListView_prop->topLevelItem(i);
-        const bool synthetic = item->text(1).toStdString() == capturelib::Synthetic_Friendly_Name;
-        if (synthetic && item->text(2).toInt() == 6) row = item;
-    }
+    QTreeWidgetItem* row = Synthetic_Row(dialog, 2, "6");
     ASSERT_NE(row, nullptr);
     dialog.ListView_prop_ItemClick(row);
     dialog.Command_select_done_Click();
