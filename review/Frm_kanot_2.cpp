@@ -598,7 +598,8 @@ void Frm_kanot_2::Start_Association() {
     const int32_t length = vb::Len(Command_Line);
     if (length < 2) return;
     std::string path = vb::Mid(Command_Line, 2, length - 2);
-    if (Module_dependant::FileExists(path)) Handle_Open_File(path);
+    // One this account may not reach is opened too, so that it is told which right it lacks.
+    if (!fs::Missing_Read_Right(path).empty() || Module_dependant::FileExists(path)) Handle_Open_File(path);
 }
 
 void Frm_kanot_2::MouseWheel(int32_t&, int32_t& Rotation, int32_t&, int32_t&) {

@@ -247,12 +247,12 @@ void Frm_kanot_2::item_open_last_Click() {
 void Frm_kanot_2::Open_last_File() {
     Trace_String("*Open_last_File");
     // No heat recorded yet is an answer for the operator, not the size query's file-not-found error; a
-    // heat whose file has gone since is told as any missing file is.
+    // heat whose file has gone since, or that this account may not reach, is told as the opening tells it.
     if (Last_Captured_File.empty() || Last_Captured_File == "N/A") {
         ui::MsgBox("Sorry, no last capture info stored!");
         return;
     }
-    if (!Module_dependant::FileExists(Last_Captured_File)) {
+    if (!fs::Missing_Read_Right(Last_Captured_File).empty() || !Module_dependant::FileExists(Last_Captured_File)) {
         Handle_Open_File(Last_Captured_File);
         return;
     }

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -217,7 +218,7 @@ TEST_F(Review_window, A_read_only_data_folder_with_an_ini_is_told_once_and_then_
 }
 
 // An account that may not enter the folder of the heat it opens is told in one plain message which right it
-// lacks: not that the file is missing, and with no error report.
+// lacks, by every road that opens a heat by its path: not that the file is missing, and with no error report.
 TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_lacks) {
     const std::string closed = Test_folder() + "/closed";
     std::filesystem::create_directories(closed);
@@ -228,23 +229,43 @@ TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_
                                  "): it lacks the right to enter the folder " + closed +
                                  ". The owner of the heat or an administrator may give it that right, or open the heat "
                                  "as an account that has it. The heat is not opened.";
+    const struct {
+        const char* road;
+        std::function<void(Frm_kanot_2&)> open;
+    } roads[] = {
+        {"Open", [&](Frm_kanot_2& w) { w.Handle_Open_File(heat); }},
+        {"the command line",
+         [&](Frm_kanot_2& w) {
+             w.Command_Line = "\"" + heat + "\"";
+             w.Start_Association();
+         }},
+        {"the last heat",
+         [&](Frm_kanot_2& w) {
+             Last_Captured_File = heat;
+             w.Open_last_File();
+         }},
+    };
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            Only_one dialogs(expected, ui::vbExclamation);
-            ui::Set_Dialog_Service(&dialogs);
-            // The data folder stays the program's to write; only the heat's folder is closed to the account.
-            const std::filesystem::path test = Test_folder();
-            for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
-                if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
-            if (::chmod(folder.c_str(), 0777) != 0 || ::chmod(ini.c_str(), 0666) != 0 || ::chmod(closed.c_str(), 0700) != 0)
-                std::_Exit(6);
-            if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
-            Is_Compiled = true;  // a fault would be reported, as in the built program
-            Frm_kanot_2::Instance().Handle_Open_File(heat);
-            std::_Exit(dialogs.Shown() == 1 ? 0 : 3);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const auto& road : roads) {
+        EXPECT_EXIT(
+            {
+                Only_one dialogs(expected, ui::vbExclamation);
+                ui::Set_Dialog_Service(&dialogs);
+                // The data folder stays the program's to write; only the heat's folder is closed to the account.
+                const std::filesystem::path test = Test_folder();
+                for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
+                    if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
+                if (::chmod(folder.c_str(), 0777) != 0 || ::chmod(ini.c_str(), 0666) != 0 ||
+                    ::chmod(closed.c_str(), 0700) != 0)
+                    std::_Exit(6);
+                if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
+                Is_Compiled = true;  // a fault would be reported, as in the built program
+                road.open(Frm_kanot_2::Instance());
+                std::_Exit(dialogs.Shown() == 1 ? 0 : 3);
+            },
+            testing::ExitedWithCode(0), "")
+            << "by " << road.road;
+    }
 }
 
 TEST_F(Review_window, Picture_fit_and_layout) {
