@@ -721,7 +721,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         }
         const bool holds_file = slot.state == Slot_state::Initiated || slot.state == Slot_state::Started ||
                                 slot.state == Slot_state::Aborted || slot.state == Slot_state::Restored;
-        if (holds_file && Module_dependant::FileExists(slot.path)) {
+        if (holds_file && !Module_dependant::Heat_File_Gone(slot.path)) {
             ui::MsgBox("File already initated. Click Finish If you want to initiate a new file!", ui::vbOKOnly);
             return;
         }
@@ -935,7 +935,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
         }
         // A file that is gone, or whose header holds a start, is refused before the slot takes the start
         // values: it stays not started, so a Start once the file is back is not refused as started (m1).
-        if (!Module_dependant::FileExists(slot.path)) {
+        if (Module_dependant::Heat_File_Gone(slot.path)) {
             mTrace::Trace("*Error! Can't find file!");
             Show_Not_Started(s);
             Tell_Logged(caption + " was not started. Can't find file " + slot.path + "!",
@@ -1090,7 +1090,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         const std::string heat = Frame_capture[i]->title().toStdString();
         const std::string cannot_open = "The capture file of " + heat + " cannot be opened for recording";
         // A file that is gone is the operator's to find, not a fault of the program: the store is not asked.
-        if (!Module_dependant::FileExists(slot.path)) {
+        if (Module_dependant::Heat_File_Gone(slot.path)) {
             const std::string told = cannot_open + ". Can't find file " + slot.path + "!";
             Tell_Logged(told, told, ui::vbOKOnly);
             return;

@@ -598,8 +598,7 @@ void Frm_kanot_2::Start_Association() {
     const int32_t length = vb::Len(Command_Line);
     if (length < 2) return;
     std::string path = vb::Mid(Command_Line, 2, length - 2);
-    // One this account may not reach is opened too, so that it is told which right it lacks.
-    if (!fs::Missing_Read_Right(path).empty() || Module_dependant::FileExists(path)) Handle_Open_File(path);
+    if (!Module_dependant::Heat_File_Gone(path)) Handle_Open_File(path);
 }
 
 void Frm_kanot_2::MouseWheel(int32_t&, int32_t& Rotation, int32_t&, int32_t&) {

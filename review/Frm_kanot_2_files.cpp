@@ -61,8 +61,7 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
             mTrace::Trace("*FK2 CommonDialog, filename = " + Current_File_Name);
         }
         if (Current_File_Name.empty()) return;
-        // An account that may not reach the heat is told so by the opening, not that the file is missing.
-        if (fs::Missing_Read_Right(Current_File_Name).empty() && !Module_dependant::FileExists(Current_File_Name)) {
+        if (Module_dependant::Heat_File_Gone(Current_File_Name)) {
             ui::MsgBox("File does not exist!\r\n" + Current_File_Name, ui::vbOKOnly);
             return;
         }
@@ -252,7 +251,7 @@ void Frm_kanot_2::Open_last_File() {
         ui::MsgBox("Sorry, no last capture info stored!");
         return;
     }
-    if (!fs::Missing_Read_Right(Last_Captured_File).empty() || !Module_dependant::FileExists(Last_Captured_File)) {
+    if (!fs::Missing_Read_Right(Last_Captured_File).empty() || Module_dependant::Heat_File_Gone(Last_Captured_File)) {
         Handle_Open_File(Last_Captured_File);
         return;
     }

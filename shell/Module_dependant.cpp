@@ -68,6 +68,8 @@ bool FileExists(const std::string& path) {
     return exists;
 }
 
+bool Heat_File_Gone(const std::string& path) { return fs::Missing_Read_Right(path).empty() && !FileExists(path); }
+
 bool FolderExists(const std::string& path) { return fs::Folder_Exists(path); }
 
 void Kill_File(const std::string& path) {

@@ -30,6 +30,9 @@ namespace Module_dependant {
 // Whether the file exists; a path that cannot be looked at shows "FileExists error! " with the error
 // number and description, and gives false.
 bool FileExists(const std::string& path);
+// Whether a heat's file is gone. One this account may not reach is not: its opening then says which right
+// the account lacks, where FileExists would report a fault or the file would be called missing.
+bool Heat_File_Gone(const std::string& path);
 // Whether the folder exists; errors pass to the caller.
 bool FolderExists(const std::string& path);
 // Deletes the file, read-only ones too. A missing file is no error; any other failure goes to the

@@ -1,4 +1,5 @@
 #include "Checked_items.h"
+#include "Ordinary_user.h"
 #include "Test_dialogs.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/vb/Error_trap.h"
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +65,28 @@ TEST_F(Files, FileExists_answers_for_files_only_and_reports_what_it_cannot_look_
     ASSERT_EQ(Test_dialogs::Instance().Shown_Dialogs().size(), 1u);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs()[0].prompt.rfind("FileExists error! 75 Path/File access error", 0),
               0u);
+}
+
+// A heat in a folder this account may not enter is not gone, and asking reports nothing: its opening tells
+// which right the account lacks.
+TEST_F(Files, A_heat_file_this_account_may_not_reach_is_not_gone) {
+    const std::string closed = dir + "/closed";
+    stdfs::create_directories(closed);
+    Make("closed/a.kd3", 10);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            const stdfs::path test = Test_folder();
+            for (const stdfs::path& up : {stdfs::path(dir), test, test.parent_path()})
+                if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
+            if (::chmod(closed.c_str(), 0700) != 0) std::_Exit(6);
+            if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
+            const bool answers = !Module_dependant::Heat_File_Gone(closed + "/a.kd3") &&
+                                 !Module_dependant::Heat_File_Gone(closed + "/b.kd3") &&
+                                 Module_dependant::Heat_File_Gone(dir + "/b.kd3");
+            std::_Exit(answers && Test_dialogs::Instance().Shown_Dialogs().empty() && reported.empty() ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Files, Kill_File_deletes_ignores_a_missing_file_and_reports_other_failures) {
