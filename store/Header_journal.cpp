@@ -44,8 +44,6 @@ constexpr size_t First_Name_Offset = First_Check_Offset + Check_Length;
 constexpr size_t Longest = std::max(Journal_Length, Earlier_Record_Offset + kd3::Header_Length + fs::Name_Max + Check_Length);
 // Nor shorter: a journal of every version, later ones too, holds its magic and a whole header record.
 constexpr off_t Shortest = 4 + kd3::Header_Length;
-// A later version's journal magic: these letters and a later digit.
-constexpr std::string_view Family = "KDJ";
 
 constexpr std::string_view Ending = "-journal";
 // The letters of a fresh name: 13 of them hold 64 random bits.
@@ -80,8 +78,9 @@ std::string First_Name(const std::string& heat, const kd3::Header_Bytes& written
     return fs::Fitting_Path(heat, std::string(Ending) + "-" + (hooked ? Fresh_Tag(bits) : Tag_Of(bits)));
 }
 
-bool Later_Magic(const std::vector<uint8_t>& bytes, size_t got) {
-    return got >= 4 && std::equal(Family.begin(), Family.end(), bytes.begin()) && bytes[3] > Magic[3] && bytes[3] <= '9';
+// A later version's journal: "KDJ" and a later digit.
+bool Later_Journal(const std::vector<uint8_t>& bytes, size_t got) {
+    return got >= Magic.size() && kd3::Later_Magic(std::string_view(reinterpret_cast<const char*>(bytes.data()), Magic.size()), Magic);
 }
 
 // Whose rights were asked once in a listing: a folder of one account's files asks the system once.
@@ -207,7 +206,7 @@ std::optional<Found> Look_At(const std::string& path, Writers& writers, bool rea
         found.why = e.Description();
         return found;
     }
-    if (Later_Magic(bytes, got)) {
+    if (Later_Journal(bytes, got)) {
         found.kind = Kind::later;
         found.why = "a later version of the program made it";
         return found;

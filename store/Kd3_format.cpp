@@ -103,15 +103,23 @@ std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in) {
 
 bool Carries_Stamp(const Header_Bytes& in) { return Get_Text4(in.data() + Stamp_Offset) == Stamp_Magic; }
 
+std::optional<Rewrite_Stamp> Claimed_Stamp(const Header_Bytes& in) {
+    if (!Carries_Stamp(in)) return std::nullopt;
+    return Stamp_At(in.data() + Stamp_Offset);
+}
+
 bool Has_Stamp_Magic(const Header_Bytes& in) {
     return Carries_Stamp(in) || Get_Text4(in.data() + Stamp_Offset) == Earlier_Stamp_Magic;
 }
 
+bool Later_Magic(std::string_view magic, std::string_view ours) {
+    return magic.size() == ours.size() && !ours.empty() && magic.substr(0, ours.size() - 1) == ours.substr(0, ours.size() - 1) &&
+           magic.back() > ours.back() && magic.back() <= '9';
+}
+
 std::string Later_Stamp(const Header_Bytes& in) {
     std::string magic = Get_Text4(in.data() + Stamp_Offset);
-    const bool later = magic.size() == 4 && magic.starts_with(Stamp_Magic.substr(0, 3)) && magic[3] > Stamp_Magic[3] &&
-                       magic[3] <= '9';
-    return later ? magic : std::string();
+    return Later_Magic(magic, Stamp_Magic) ? magic : std::string();
 }
 
 bool Is_Header_Record(const Header_Bytes& in) {

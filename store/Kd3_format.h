@@ -80,9 +80,13 @@ std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in);
 // Whether the stamp's bytes begin with this build's magic, whether or not the check holds: the record's
 // last bytes were written by this build, so a record that fails its check is torn or changed.
 bool Carries_Stamp(const Header_Bytes& in);
+// The stamp such a record carries, as its bytes read, whether or not its check holds.
+std::optional<Rewrite_Stamp> Claimed_Stamp(const Header_Bytes& in);
 // Whether the stamp's bytes begin with a stamp's magic, this build's or an earlier one's: the record's last
 // bytes were written by a rewrite that stamps.
 bool Has_Stamp_Magic(const Header_Bytes& in);
+// Whether `magic` is of a later version of the program than `ours`: the same letters and a later digit.
+bool Later_Magic(std::string_view magic, std::string_view ours);
 // The stamp's magic where it is of a later version of the program than this one ("KDS" and a later digit):
 // such a record is never written over. "" for any other.
 std::string Later_Stamp(const Header_Bytes& in);

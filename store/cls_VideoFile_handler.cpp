@@ -68,6 +68,19 @@ void Report_Or_Rethrow(std::exception_ptr failure, const std::string& location) 
 // whose lock stays taken to its end; an opening that may share the lock then reads beside other readers.
 // Where the file system keeps no locks the step goes on without it, logged and told once for the folder.
 // What the step has to tell the operator is shown once the lock is given back.
+// Takes the header's lock, waiting for another program (at most the bound) only where the action has not waited
+// yet (`waited`, which a wait within an action sets); `waiting` hears first that a wait begins.
+int Lock_Header(Binary_file& file, bool exclusive, bool in_action, bool& waited,
+                const std::function<void(const std::string&)>& waiting) {
+    int error = file.Lock(0, kd3::Header_Length, exclusive, false);
+    if (error == EAGAIN && !waited) {
+        if (waiting) waiting(file.Lock_Holder(0, kd3::Header_Length, exclusive));
+        error = file.Lock(0, kd3::Header_Length, exclusive);
+        waited = in_action;
+    }
+    return error;
+}
+
 class Header_hold {
 public:
     // In an action (`in_action`) the lock is kept for it, and another program is waited for only while the action
@@ -75,12 +88,7 @@ public:
     Header_hold(Binary_file& file, bool exclusive, const std::string& path, bool may_share, bool in_action,
                 bool& waited, const std::function<void(const std::string&)>& waiting)
         : file_(file), keep_(in_action) {
-        int error = file.Lock(0, kd3::Header_Length, exclusive, false);
-        if (error == EAGAIN && !waited) {
-            if (waiting) waiting(file.Lock_Holder(0, kd3::Header_Length, exclusive));
-            error = file.Lock(0, kd3::Header_Length, exclusive);
-            waited = in_action;
-        }
+        int error = Lock_Header(file, exclusive, in_action, waited, waiting);
         exclusive_ = exclusive;
         if (error == EAGAIN && exclusive && may_share) {
             // Only readers in the way: the record cannot change while this reads it beside them.
@@ -808,12 +816,9 @@ std::string cls_VideoFile_handler::Open_Kd3(std::string_view refused, bool tell)
         try {
             Open_Heat(Binary_file::Mode::read_write, refused);
             if (!open_refusal_.empty()) {
-                // The heat's header is not known, or another program holds it: nothing of it is shown. The
-                // verdict on a header that is not known ends as an opening's does.
+                // The heat's header is not known, or another program holds it: nothing of it is shown.
                 Close_Unfinished_Open();
                 refusal = open_refusal_;
-                const std::string opening = " " + Journal_notice::Sentence(std::string(Opening_Refused));
-                if (refusal.ends_with(opening)) refusal.replace(refusal.size() - opening.size(), opening.size(), " " + Journal_notice::Sentence(std::string(refused)));
                 if (!tell) return;
                 Module_Vantorel::Write_Event_Log("Open_RGB_File: " + refusal);
                 ui::MsgBox(refusal, ui::vbExclamation);
@@ -958,7 +963,7 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode, std::string_view r
         open_refusal_ = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), std::string(refused));
         return;
     }
-    Recover_Header_Journal(hold.Held(), hold.Exclusive() && !m_Read_only);
+    Recover_Header_Journal(hold.Held(), hold.Exclusive() && !m_Read_only, refused);
     if (!open_refusal_.empty()) return;
     if (kd3::Header_Bytes bytes; file_.Read_At(0, bytes) == kd3::Header_Length) opened_record_ = bytes;
 }
@@ -990,13 +995,7 @@ bool cls_VideoFile_handler::Header_Let_Go(const std::string& path) {
 
 bool cls_VideoFile_handler::Hold_Header() {
     if (!File_open() || m_Read_only || action_.depth == 0) return false;
-    int error = file_.Lock(0, kd3::Header_Length, true, false);
-    if (error == EAGAIN && !action_.waited) {
-        if (Lock_Wait_Begins) Lock_Wait_Begins(file_.Lock_Holder(0, kd3::Header_Length, true));
-        error = file_.Lock(0, kd3::Header_Length, true);
-        action_.waited = true;
-    }
-    return error == 0;
+    return Lock_Header(file_, true, true, action_.waited, Lock_Wait_Begins) == 0;
 }
 
 int64_t cls_VideoFile_handler::Max_Buffer_Size() const { return Max_Buffer_Size(width_, height_); }

@@ -1057,8 +1057,8 @@ private:
     // The opening's recovery under the lock (`acts`: held exclusively, the heat writable): a torn record is
     // put back from its journal and the spent journals end. Otherwise the heat and the files beside it are
     // left as they are and a torn record is read from its journal, which must stay. A header that is not
-    // known leaves `open_refusal_` for the opening to tell.
-    void Recover_Header_Journal(bool held, bool acts);
+    // known leaves `open_refusal_` for the opening to tell, ending with `refused`.
+    void Recover_Header_Journal(bool held, bool acts, std::string_view refused);
     // Removes one journal (durably where asked): "" when it went, else why not, logged and put to `notice`.
     std::string Drop_Journal(const std::string& journal, Journal_notice& notice, bool durable = false);
     // Ends the journals `spent`; one that cannot be removed is told and tried again later.

@@ -167,11 +167,11 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
         std::vector<const Header_journal::Found*> unused = unreadable;
         unused.insert(unused.end(), untrusted.begin(), untrusted.end());
         // Whether a journal beside the heat keeps a whole header of it, though not the one the write began from.
-        const uint64_t heat = fs::Get_LE64(now->data() + kd3::Stamp_Offset + 4);
-        const bool older_kept = torn && std::any_of(listing.found.begin(), listing.found.end(), [&](const Header_journal::Found& f) {
+        const std::optional<kd3::Rewrite_Stamp> claimed = kd3::Claimed_Stamp(*now);
+        const bool older_kept = claimed && std::any_of(listing.found.begin(), listing.found.end(), [&](const Header_journal::Found& f) {
             if (f.kind != Header_journal::Kind::journal) return false;
             const std::optional<kd3::Rewrite_Stamp> kept = kd3::Get_Stamp(f.kept->record);
-            return kept && kept->heat == heat;
+            return kept && kept->heat == claimed->heat;
         });
         state.refusal = listing.error ? notice.Unlisted_Folder(listing.error, refused)
                                       : notice.Unknown_Header(verdict, unused, heat_status.st_nlink, older_kept, refused);
@@ -197,12 +197,12 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     return state;
 }
 
-void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts) {
+void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::string_view refused) {
     journal_record_.reset();
     open_refusal_.clear();
     std::optional<kd3::Header_Bytes> now = Stored_Record();
     Journal_notice notice(m_File_Name);
-    Header_state state = Judge_Header(now, held, notice, "the heat is not opened");
+    Header_state state = Judge_Header(now, held, notice, std::string(refused));
     switch (state.kind) {
     case Header_state::Kind::none: break;
     case Header_state::Kind::later:

@@ -189,7 +189,9 @@ TEST_F(Shared_heat, a_later_versions_files_are_never_written_over_or_ended) {
             store.Close_File();
         }
         EXPECT_EQ(File_Bytes(path), before);
-        if (c.journal) EXPECT_EQ(File_Bytes(journal), later_journal);
+        if (c.journal) {
+            EXPECT_EQ(File_Bytes(journal), later_journal);
+        }
         Test_dialogs::Instance().Reset();
         // A new heat of the name ends the journals an older heat of the name left, but not a later version's.
         if (c.journal) {
