@@ -4,6 +4,7 @@
 // lock) never makes the program show a value nobody stored, nor refuse a whole header. Each account is a
 // real process under its own user id.
 #include "Shared_heat.h"
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <fcntl.h>
@@ -529,15 +530,16 @@ TEST_F(Shared_heat, a_lock_wait_ends_at_its_bound_whatever_signals_arrive) {
         Binary_file::Set_Lock_Wait(Bound);
         const pthread_t waiting = pthread_self();
         std::thread other_signal;
+        std::atomic<bool> over{false};
         int waits = 0;
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         Binary_file::Set_Fault_Hook([&](Op op, const std::string&, int64_t, int64_t) {
             if (op != Op::lock_wait) return Fault{};
             if (++waits == 1) {
-                // Lands once the wait is under way, long before its bound.
+                // Lands once the wait is under way, before its bound where the machine lets it.
                 other_signal = std::thread([&] {
-                    while (!Lock_Waited_For(path)) std::this_thread::yield();
-                    pthread_kill(waiting, SIGUSR1);
+                    while (!over && !Lock_Waited_For(path)) std::this_thread::yield();
+                    if (!over) pthread_kill(waiting, SIGUSR1);
                 });
             } else if (waits == 2) {
                 // The next wait begins only after the bound's signal has come and gone.
@@ -546,9 +548,19 @@ TEST_F(Shared_heat, a_lock_wait_ends_at_its_bound_whatever_signals_arrive) {
             }
             return Fault{};
         });
-        const int error = file.Lock(0, kd3::Header_Length, true);
-        other_signal.join();
-        return error == EAGAIN && waits >= 2 ? 0 : 3;
+        // On a busy machine the other signal may come only after the bound: every wait ends at its bound, and
+        // they are tried until one was ended early by the other signal.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            over = false;
+            waits = 0;
+            start = std::chrono::steady_clock::now();
+            const int error = file.Lock(0, kd3::Header_Length, true);
+            over = true;
+            if (other_signal.joinable()) other_signal.join();
+            if (error != EAGAIN) return 3;
+            if (waits >= 2) return 0;
+        }
+        return 4;
     });
     EXPECT_EQ(Exit_Code(waiter), 0);
     children.clear();
