@@ -20,11 +20,12 @@ namespace {
 using State = Form_capture_multi_file::Slot_state;
 using controlbox::Simulated_board;
 
-// A camera that cannot hold its pictures back: one that is not taken at once is gone, as a camera's are once
-// the pipeline's queue is full.
+// A camera that cannot hold its pictures back: one not taken within 5 frame periods (200 ms, so that a machine
+// busy with other work loses none) is gone, as a camera's are once the pipeline's queue is full. Any wait on
+// another program is seconds long.
 capturelib::Video_source Leaky_Camera() {
     return Described("Leaky camera",
-                     "videotestsrc is-live=true ! queue leaky=downstream max-size-buffers=1 max-size-bytes=0 "
+                     "videotestsrc is-live=true ! queue leaky=downstream max-size-buffers=5 max-size-bytes=0 "
                      "max-size-time=0",
                      {Raw("BGR", 320, 240, 25)});
 }
