@@ -326,9 +326,10 @@ BENCHMARK(Store_Open)->Arg(20)->Arg(20000)->Unit(benchmark::kMicrosecond);
 // of 8. range(1) = 1: a folder left as it is for a few seconds first, as between one heat's review and the
 // next; 0: a file made and removed in it before each chunk of openings, as while another heat's results are
 // stored there. range(2) = 1: the other files are under the heat's own journal names (files left by hand or
-// by another account), which an opening beside a whole header never looks at. range(3): the header record
-// as this version writes it (0), as the original program writes it, without a stamp (1), or as an earlier
-// version stamped it ("KDS1", 2): neither proves itself whole by its check.
+// by another account), which an opening never looks at beside a header that proves itself whole or has no
+// check, and every one of which stays. range(3): the header record as this version writes it (0), as the
+// original program writes it, without a stamp (1), or with an earlier version's stamp ("KDS1", 2), which this
+// version does not read: neither proves itself whole by its check.
 void Store_Open_Beside_Files(benchmark::State& state) {
     constexpr int Chunk = 8;
     const auto others = state.range(0);
@@ -356,8 +357,8 @@ void Store_Open_Beside_Files(benchmark::State& state) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         std::vector<uint8_t> stamp(kd3::Stamp_Length, 0);
         if (record_kind == 2) {
+            std::fill(stamp.begin(), stamp.end(), uint8_t{0x5a});
             std::copy_n("KDS1", 4, stamp.begin());
-            fs::Put_LE64(stamp.data() + 28, fs::Check_64(std::span<const uint8_t>(stamp.data(), 28)));
         }
         if (fd < 0 || ::pwrite(fd, stamp.data(), stamp.size(), kd3::Stamp_Offset) != kd3::Stamp_Length || ::close(fd) != 0)
             throw std::runtime_error("the record cannot be unstamped");
@@ -393,6 +394,8 @@ void Store_Open_Beside_Files(benchmark::State& state) {
                 }
             });
         });
+    const auto kept = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    if (kept != others + 1) state.SkipWithError("an opening removed files beside the heat");
 }
 BENCHMARK(Store_Open_Beside_Files)
     ->Args({0, 1, 0, 0})

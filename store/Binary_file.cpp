@@ -80,6 +80,34 @@ bool Binary_file::Create_New(const std::string& path, mode_t mode) {
     return Open_With(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, mode);
 }
 
+bool Binary_file::Create_Unnamed(const std::string& folder, const std::string& meant_for, mode_t mode) {
+    Close();
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (Fault fault = Ask(Operation::open_for_writing, meant_for, 0, 0); fault.error) Raise_Errno(fault.error, meant_for);
+    // The name is made through the process's own view of its descriptors.
+    if (::access("/proc/self/fd", X_OK) != 0) return false;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return false;
+    if (fd < 0) Raise_Errno(errno, meant_for);
+    fd_ = fd;
+    path_ = meant_for;
+    position_ = 0;
+    number_ = Take_Number();
+    return true;
+}
+
+bool Binary_file::Link_New(const std::string& path) {
+    if (fd_ < 0) Raise_Errno(EBADF, path);
+    if (Fault fault = Ask(Operation::link, path, 0, 0); fault.error) Raise_Errno(fault.error, path);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST) return false;
+        Raise_Errno(errno, path);
+    }
+    path_ = path;
+    return true;
+}
+
 bool Binary_file::Open_With(const std::string& path, int flags, bool writing, mode_t mode) {
     Close();
     if (writing) {

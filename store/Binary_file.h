@@ -29,6 +29,14 @@ public:
     // opened, when the name is taken, also by a symbolic link (an existing file is never opened, cut or
     // reached through a link, however close the other creation came). Raises as Open does.
     bool Create_New(const std::string& path, mode_t mode = 0666);
+    // Creates a file in `folder` for reading and writing that no name reaches yet, so that it gets one only
+    // once it is whole (Link_New) and is gone without a trace where the program ends first. `meant_for` is
+    // the name it is meant to get, which the fault hook hears. False, with nothing opened, where the file
+    // system makes no such files; raises as Open does.
+    bool Create_Unnamed(const std::string& folder, const std::string& meant_for, mode_t mode);
+    // Gives the file Create_Unnamed made the name `path` where no file has it (nor a symbolic link); false,
+    // with nothing changed, where one has. Raises where the name cannot be made.
+    bool Link_New(const std::string& path);
     void Close();
     bool Is_Open() const { return fd_ >= 0; }
     // The lowest number from 1 that no other open file holds; 0 while closed.
@@ -83,10 +91,10 @@ public:
     static void Sync_Folder_Of(const std::string& path, int held = -1);
 
     // The disk as a test wants it to fail. Before each system call that reads or changes a file or takes
-    // a lock the hook is asked (of a rename, with the name it renames to; lock_wait before each wait for a
+    // a lock the hook is asked (of a rename or a link, with the name it makes; lock_wait before each wait for a
     // lock another holds); `bytes` caps what a read or write may move this call (a short one; -1: no cap),
     // and `error`, when not 0, fails the call with that errno after those bytes are moved.
-    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, read, lock, lock_wait };
+    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, link, read, lock, lock_wait };
     struct Fault {
         int64_t bytes = -1;
         int error = 0;

@@ -8,22 +8,21 @@
 // fails its check is torn by a journal's rewrite only where each of its bytes is that journal's old or new
 // record's, which no other file, name, mode or clock can make true.
 //
-// A shared heat folder holds other accounts' files, copies and leftovers. So a journal is made only under a
-// fresh name nobody can foresee, "<heat>-journal-<13 letters or digits>", exclusively and without following
-// a link, with the heat's owner (where the program may give it) and permission bits; a file is taken for a
-// journal only where it is a regular file that only accounts that may write the heat may write. Journals are
-// named after the heat file itself, through any symbolic link to it. A name that would be too long for the
-// folder keeps the heat name's start, "~" and a hash of the whole heat name, then the ending.
+// A journal's name follows from the rewrite's place among the heat's rewrites (the heat's number and the
+// sequence of the record it writes), "<heat>-journal-<13 letters or digits>", with a few such names for
+// each place: the rewrite that wrote the record on disk, and one that began from it and never wrote, are
+// found from that record without listing the folder. A journal is made whole before it has a name, where
+// the file system lets it, and named exclusively, never through a link, with the heat's owner (where the
+// program may give it) and permission bits; a name taken by any other file is passed over. A file is taken
+// for a journal only where it is a regular file that only accounts that may write the heat may write.
+// Journals are named after the heat file itself, through any symbolic link to it. A name that would be too
+// long for the folder keeps the heat name's start, "~" and a hash of the whole heat name, then the ending.
 //
 // A journal is the magic "KDJ4", the 32016 bytes of the record it keeps, the 32016 bytes of the record its
-// rewrite writes, and an XXH3 check of all before it. Journals of earlier builds are read too: "KDJ3" (the
-// rewrite's sequence, a check of what it wrote, the heat's and the rewrite's numbers, the record it keeps,
-// the heat's name, a check), "KDJ2" (no heat or rewrite number) and "KDRJ" (the record and the name, with an
-// FNV-1a check), under the names "<heat>-journal" and "<heat>-journal-<user id>" as well.
+// rewrite writes, and an XXH3 check of all before it. Files of any other kind are none of this program's.
 #include "Kd3_format.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,34 +35,27 @@ namespace Header_journal {
 // The path a heat's journals are named after: the heat file, through any symbolic link to it.
 std::string Heat_Path(const std::string& heat);
 
-// Whether `path` names a journal of the heat at `heat` (a Heat_Path), of this build or an earlier one.
+// Whether `path` names a journal of the heat at `heat` (a Heat_Path).
 bool Names_Journal(const std::string& heat, const std::string& path);
 // Whether the file name `name` is a journal's of any heat.
 bool Is_Journal_Name(const std::string& name);
 
-enum class Format {
-    current,  // "KDJ4": the record it keeps and the one its rewrite writes
-    earlier,  // "KDJ3": the check of what its rewrite writes, the heat's and the rewrite's numbers
-    second,   // "KDJ2": the check of what its rewrite writes
-    first,    // "KDRJ": the record alone
-};
+// A journal's length: its magic, the two records and its check.
+inline constexpr off_t Journal_Size = 4 + 2 * off_t{kd3::Header_Length} + 8;
+
 struct Kept_Record {
     std::string path;
-    Format format = Format::current;
-    kd3::Header_Bytes record;  // the last whole record before its rewrite
-    // The record its rewrite writes ("KDJ4"), whose stamp says which heat and rewrite the journal is of.
-    std::unique_ptr<kd3::Header_Bytes> written;
-    std::optional<uint64_t> writing;  // "KDJ3", "KDJ2": the check (fs::Check_64) of the record its rewrite writes
-    kd3::Rewrite_Stamp stamp;  // "KDJ3": the stamp its rewrite writes
-    uint64_t sequence = 0;     // "KDJ3", "KDJ2": the rewrite's place among the heat's rewrites ("KDRJ": 0)
+    kd3::Header_Bytes record;   // the last whole record before its rewrite
+    kd3::Header_Bytes written;  // the record its rewrite writes, whose stamp says which heat and rewrite it is of
 };
 
 // What a file under a journal's name is.
 enum class Kind {
-    journal,        // whole: read and its check holds
-    cut_short,      // shorter than any journal of any version, or read and failing its check
+    journal,        // this program's, whole: read and its check holds
+    cut_short,      // this program's by its magic, but not whole: cut short while it was made
+    unknown,        // a regular file that is none of this program's journals (another content, or too short)
     unreadable,     // a regular file this program cannot read: what it holds is not known
-    not_trusted,    // its owner may not write the heat, or others may change it who may not
+    not_trusted,    // its owner may not write the heat, or others may change it who may not: never opened
     not_a_journal,  // not a regular file (a folder, a link, a FIFO)
     later,          // a journal of a later version of the program ("KDJ" and a later digit): never ended
 };
@@ -72,8 +64,9 @@ struct Found {
     Kind kind = Kind::journal;
     uint32_t owner = 0;
     nlink_t names = 1;  // the file's link count
-    std::string why;  // unreadable: the error; not_trusted, not_a_journal: what the file is
-    std::unique_ptr<Kept_Record> kept;  // a whole journal's content; read for a not_trusted one too
+    off_t size = 0;
+    std::string why;  // unreadable: the error; the other kinds but journal: what the file is
+    std::unique_ptr<Kept_Record> kept;  // a whole journal's content
 };
 struct Listing {
     std::vector<Found> found;
@@ -81,22 +74,18 @@ struct Listing {
 };
 // Every file of the heat's folder under a journal name of the heat at `heat` (a Heat_Path), whose status
 // is `heat_status`, or with `any_heat` under any heat's journal name (the heat may have other names). A file
-// is opened without following a link or waiting. An untrusted file is read only where `read_untrusted`: its
-// content may tell the operator what it would restore, never the program.
-Listing Find(const std::string& heat, const struct stat& heat_status, bool any_heat = false, bool read_untrusted = false);
+// is opened without following a link or waiting, and only where it is trusted.
+Listing Find(const std::string& heat, const struct stat& heat_status, bool any_heat = false);
 // The files at `paths` that are there, as Find tells them, without listing the folder.
 Listing Look(const std::vector<std::string>& paths, const struct stat& heat_status);
 
-// The journal names of the heat that earlier versions gave every journal of theirs but the last one's:
-// "<heat>-journal", and "<heat>-journal-<user id>" of the accounts that write it most (its owner, this
-// account, root). Looked at without listing the folder.
-std::vector<std::string> Earlier_Names(const std::string& heat, const struct stat& heat_status);
-// The name a rewrite that writes `written` makes its journal under first: a journal left by a program
-// killed after its write is found from the record it wrote, without listing the folder.
-std::string Journal_Of(const std::string& heat, const kd3::Header_Bytes& written);
-
-// Why a journal is not trusted: its owner may not write the heat (Found::why).
-inline constexpr std::string_view Untrusted_Owner = "its owner may not write the heat";
+// The names, in the order they are tried, of the journal of the rewrite whose record is stamped `written`.
+std::vector<std::string> Names_Of(const std::string& heat, const kd3::Rewrite_Stamp& written);
+// The names of the journals a step finds beside the heat's whole record `record` (its stamp `stamp`, where it
+// has one) without listing the folder: the journal of the rewrite that wrote it, and that of a rewrite that
+// began from it.
+std::vector<std::string> Names_Beside(const std::string& heat, const kd3::Header_Bytes& record,
+                                      const std::optional<kd3::Rewrite_Stamp>& stamp);
 
 // " (owned by <account>)", as the operator is told whose a file is.
 std::string Owned_By(uint32_t owner);
@@ -108,15 +97,11 @@ std::string Owned_By(const std::string& path);
 bool May_Write(uint32_t owner, const struct stat& heat_status);
 
 // Makes a journal beside the heat at `heat` (a Heat_Path) of `kept`, the last whole record, and `written`,
-// the record its rewrite writes, durable with its folder (`folder`: a descriptor of it the caller holds, or
-// -1), and answers its path. Its name is drawn from the check of `written`, which holds the rewrite's own
-// random number, so nobody can foresee it. Raises when it cannot be made; nothing of it is left then.
+// the record its rewrite writes (stamped), durable with its folder (`folder`: a descriptor of it the caller
+// holds, or -1), under the first free name of the rewrite's (Names_Of), else under a fresh one nobody can
+// foresee, and answers its path. Raises when it cannot be made; nothing of it is left then.
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
                  const kd3::Header_Bytes& written, int folder = -1);
-
-// A test draws the letters of the names journals are made under, to put files in the way of them; no hook
-// draws them at random.
-void Set_Tag_Hook(std::function<std::string()> tag);
 
 // Removes the journal at `path`, durably where asked. Raises when it cannot be removed.
 void Remove(const std::string& path, bool durable = false);

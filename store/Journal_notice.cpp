@@ -44,7 +44,9 @@ std::string Journal_notice::Owned_By(uint32_t owner) {
     return name->second;
 }
 
-void Journal_notice::Ignored(const Header_journal::Found& file) { ignored_.push_back({file.path, file.owner, file.why}); }
+void Journal_notice::Ignored(const Header_journal::Found& file, bool beside_damage) {
+    ignored_.push_back({file.path, file.owner, file.why, beside_damage});
+}
 
 void Journal_notice::Stays(const std::string& journal, const std::string& why) {
     told_.push_back("The header journal " + journal + Header_journal::Owned_By(journal) + " cannot be removed (" + why +
@@ -60,15 +62,6 @@ void Journal_notice::Read_From(const std::string& journal) {
                     Header_journal::Owned_By(journal) +
                     ", which must stay: the program puts the header back and ends the journal itself when it opens "
                     "the heat where it may write it.");
-}
-
-void Journal_notice::Earlier_Stays(const std::string& journal, const std::string& why) {
-    told_.push_back("The header journal " + journal + Header_journal::Owned_By(journal) +
-                    ", which an earlier version of the program made, stays beside the heat (" +
-                    (why.empty() ? "it is kept while an older one stays" : "it cannot be removed: " + why) +
-                    "). This version never uses it, but an earlier version that opens the heat would put back the "
-                    "older header it keeps over what this version stored: its owner or an administrator may delete it, "
-                    "and should before a computer with an earlier version of the program opens the heat.");
 }
 
 void Journal_notice::Later(const std::string& text) { told_.push_back(text); }
@@ -95,11 +88,13 @@ void Journal_notice::Tell(bool show) {
     for (const std::string& line : told_)
         if (Failure_notices::First(heat_ + "-journal: " + line, 1)) fresh = true;
     // However many such files come and go, the operator hears of them once.
-    if (!ignored_.empty() && Failure_notices::First(heat_ + "-journal: files that are none", 1)) {
+    const bool told = std::any_of(ignored_.begin(), ignored_.end(), [](const Ignored_file& file) { return file.told; });
+    if (told && Failure_notices::First(heat_ + "-journal: files that are none", 1)) {
         fresh = true;
-        told_.push_back("Files beside the heat have the names of its header journals but are none (their owners may not "
-                        "write the heat, accounts that may not write the heat may change them, or they are no regular "
-                        "files); they are never used and may be deleted. The event log names them.");
+        told_.push_back("Files beside the heat have the names of its header journals but are none of its journals "
+                        "(their owners may not write the heat, accounts that may not write the heat may change them, "
+                        "they hold something else, or they are no regular files); the program never uses, changes or "
+                        "removes them. The event log names them.");
     }
     if (!fresh) return;
     for (const std::string& line : told_) Module_Vantorel::Write_Event_Log(line + ": " + heat_);
@@ -112,22 +107,14 @@ void Journal_notice::Tell(bool show) {
 }
 
 std::string Journal_notice::Way_Out(const Header_journal::Found& file) {
+    if (file.owner == ::geteuid()) return "this account may give itself back the right to read it (chmod u+r " + file.path + ")";
     const std::string owner = fs::Account_Name(file.owner);
-    if (file.kind == Header_journal::Kind::unreadable) {
-        if (file.owner == ::geteuid())
-            return "this account may give itself back the right to read it (chmod u+r " + file.path + ")";
-        return owner + " may let this account read it, or open the heat as " + owner;
-    }
-    if (file.why == Header_journal::Untrusted_Owner)
-        return "it is used once " + owner + " may write the heat again: give the heat back the owner, group or "
-               "permissions it had when the journal was made";
-    return "it is used once only accounts that may write the heat may change it: " + owner +
-           " or an administrator may take the write right of its group and of others from it (chmod go-w " + file.path +
-           "), or give the heat back the permissions it had";
+    return owner + " may let this account read it, or open the heat as " + owner;
 }
 
-std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unused,
-                                           nlink_t names, bool older_kept, const std::string& refused) {
+std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdict,
+                                           const std::vector<const Header_journal::Found*>& unreadable, nlink_t names,
+                                           bool older_kept, const std::string& refused) {
     std::string text;
     const auto journals = [&](const std::vector<const Header_journal::Kept_Record*>& list) {
         std::string named;
@@ -138,26 +125,12 @@ std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdic
         }
         return named;
     };
-    const bool earlier = !verdict.doubtful.empty() && verdict.doubtful.front()->format != Header_journal::Format::current;
-    if (verdict.kind == Header_verdict::Kind::doubtful && earlier) {
-        text = "The header of the heat " + heat_ +
-               " carries no check of this version (the original program or an earlier version of this one wrote it), "
-               "and the header journal " + journals(verdict.doubtful) +
-               ", which an earlier version of the program made, may be of a write of it that was cut short: the "
-               "program cannot tell whether the header is whole, and keeps both. Open the heat once with the version "
-               "of the program that made the journal: it puts the header back or ends the journal, and then this "
-               "version opens the heat.";
-    } else if (verdict.kind == Header_verdict::Kind::doubtful && !verdict.doubtful.empty()) {
+    if (verdict.kind == Header_verdict::Kind::doubtful) {
         text = "The header of the heat " + heat_ + " fails its check, and the header journals " + journals(verdict.doubtful) +
                " each put a different header of it back: the program cannot tell which is the heat's, and keeps them "
                "all. To see what each holds, copy the heat file into a folder of its own with one of the journals "
                "beside it and open the copy there; the heat file and its journals here stay as they are.";
-    } else if (verdict.kind == Header_verdict::Kind::doubtful) {
-        text = "The header of the heat " + heat_ +
-               " carries no check of this version (the original program or an earlier version of this one wrote it), "
-               "and a file beside it under a header journal's name may be of a write of it that was cut short: the "
-               "program cannot tell whether the header is whole.";
-    } else if (!unused.empty()) {
+    } else if (!unreadable.empty()) {
         text = "The header of the heat " + heat_ + " fails its check: a write of it was cut short, or the file was changed by hand.";
     } else {
         text = "The header of the heat " + heat_ +
@@ -174,27 +147,29 @@ std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdic
     }
     // A folder full of such files is named in the event log, so far as a step names files, not in the message.
     constexpr size_t Most_Named = 3;
-    for (size_t i = 0; i < unused.size(); ++i) {
-        const Header_journal::Found& file = *unused[i];
+    for (size_t i = 0; i < unreadable.size(); ++i) {
+        const Header_journal::Found& file = *unreadable[i];
         const std::string owner = Owned_By(file.owner);
         if (i < Most_Lines)
-            Module_Vantorel::Write_Event_Log("A header journal that cannot be used beside " + heat_ + " (" + file.why + "): " +
+            Module_Vantorel::Write_Event_Log("A header journal that cannot be read beside " + heat_ + " (" + file.why + "): " +
                                              file.path + owner);
         if (i >= Most_Named) continue;
-        if (file.kind == Header_journal::Kind::unreadable)
-            text += " The header journal " + file.path + owner + " cannot be read here (" + file.why +
-                    "), so the program cannot tell whether it puts the header back: " + Way_Out(file) + ".";
-        else
-            text += " The header journal " + file.path + owner + " would put it back, but is not used: " + file.why + "; " +
-                    Way_Out(file) + ".";
+        text += " The header journal " + file.path + owner + " cannot be read here (" + file.why +
+                "), so the program cannot tell whether it puts the header back: " + Way_Out(file) + ".";
     }
-    if (unused.size() > Most_Named)
-        text += " " + std::to_string(unused.size() - Most_Named) + " more such journals lie beside it; the event log names them.";
+    if (unreadable.size() > Most_Named)
+        text += " " + std::to_string(unreadable.size() - Most_Named) + " more such journals lie beside it; the event log names them.";
     for (const Header_journal::Kept_Record* foreign : verdict.foreign)
         text += " The file " + foreign->path + Header_journal::Owned_By(foreign->path) +
-                " is not used: " + Header_verdict::Not_Made_By_A_Rewrite(*foreign) +
-                ", so no rewrite of the heat made it; its owner may delete it.";
+                " is not used: " + Header_verdict::Not_Made_By_A_Rewrite(*foreign) + ", so no rewrite of the heat made it.";
     return text + " " + Sentence(refused);
+}
+
+std::string Journal_notice::Later_Journal(const Header_journal::Found& later, const std::string& refused) const {
+    return "The header of the heat " + heat_ + " fails its check, and the header journal " + later.path +
+           Header_journal::Owned_By(later.owner) +
+           " beside it is of a later version of the program, which this version cannot read: open the heat with that "
+           "version, which may put the header back. " + Sentence(refused);
 }
 
 std::string Journal_notice::Unlisted_Folder(int error, const std::string& refused) const {
@@ -210,8 +185,9 @@ std::string Journal_notice::Sentence(const std::string& refused) {
 
 std::string Journal_notice::Later_Version(const std::string& heat, const std::string& how) {
     return "The heat " + heat + " was written by a later version of the program (" + how +
-           "): this version opens it for reading only, cannot tell whether its header is whole, and stores nothing "
-           "in it nor changes any file beside it. Store in the heat with that later version.";
+           "). This version cannot check its header, so what it shows may not be what was stored; it opens the heat "
+           "for reading only, and stores nothing in it nor changes any file beside it. Store in the heat with that "
+           "later version.";
 }
 
 std::string Journal_notice::Held_Elsewhere(const std::string& heat, const std::string& holder, const std::string& refused) {

@@ -15,18 +15,16 @@ class Journal_notice {
 public:
     explicit Journal_notice(std::string heat) : heat_(std::move(heat)) {}
 
-    // A file that is no journal of the heat's writers (another account's that may not write the heat, a
-    // folder, a link): never used.
-    void Ignored(const Header_journal::Found& file);
+    // A file under a journal's name of the heat that is none of its journals (another account's that may not
+    // write the heat, another content, a folder, a link): never used, never removed. Logged; the operator is
+    // told of such files only where they lie beside a header that is not whole (`beside_damage`).
+    void Ignored(const Header_journal::Found& file, bool beside_damage = true);
     // A journal of this program's own that cannot be removed: it is spent, and may be deleted.
     void Stays(const std::string& journal, const std::string& why);
     // The heat's header was put back from `journal`; said where anything else is said.
     void Restored(const std::string& journal);
     // The heat's header is read from `journal`, which must stay.
     void Read_From(const std::string& journal);
-    // An earlier version's journal stays beside a record this version rewrote (`why` it could not be removed,
-    // or "" where an older one stays): that version would put its older header back over the record.
-    void Earlier_Stays(const std::string& journal, const std::string& why);
     // `text` (Later_Version) is said, where anything else is said.
     void Later(const std::string& text);
 
@@ -35,12 +33,13 @@ public:
     void Tell(bool show = true);
 
     // The plain message of a heat whose header is not known, ending with `refused` (what the step does
-    // not do), from the verdict on its record and the files beside it that could not be used: journals
-    // that cannot be read, and untrusted ones whose rewrite would have torn the record. `names` is the heat
-    // file's link count.
-    // `older_kept`: a journal beside the heat keeps a whole header of it, though not the one the write began from.
-    std::string Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unused,
+    // not do), from the verdict on its record and the files beside it that could be its journal but cannot be
+    // read (`unreadable`). `names` is the heat file's link count. `older_kept`: a journal beside the heat
+    // keeps a whole header of it, though not the one the write began from.
+    std::string Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unreadable,
                                nlink_t names, bool older_kept, const std::string& refused);
+    // The same where a later version's journal (`later`) lies beside the record, which this version cannot read.
+    std::string Later_Journal(const Header_journal::Found& later, const std::string& refused) const;
     // The same where the heat's folder cannot be listed (`error`) to look for the journal.
     std::string Unlisted_Folder(int error, const std::string& refused) const;
     // The plain message of a heat that another program holds locked beyond the longest wait.
@@ -52,7 +51,7 @@ public:
 
 private:
     std::string Owned_By(uint32_t owner);
-    // What lets the program use `file`, a journal it cannot read or does not take.
+    // What lets the program read `file`, a journal it cannot read.
     std::string Way_Out(const Header_journal::Found& file);
 
     std::string heat_;
@@ -63,6 +62,7 @@ private:
         std::string path;
         uint32_t owner;
         std::string why;
+        bool told;
     };
     std::vector<Ignored_file> ignored_;
 };

@@ -3,6 +3,7 @@
 #include "platform/fs/File_system.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kd3 {
 
@@ -92,13 +93,10 @@ bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp) {
     return true;
 }
 
-std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in) {
-    if (!Room_For_Stamp(in)) return std::nullopt;
-    const uint8_t* at = in.data() + Stamp_Offset;
-    if (Get_Text4(at) != Earlier_Stamp_Magic) return std::nullopt;
-    constexpr size_t Checked = Stamp_Length - 8;
-    if (fs::Get_LE64(at + Checked) != fs::Check_64(std::span(at, Checked))) return std::nullopt;
-    return Stamp_At(at);
+Rewrite_Stamp Next_Stamp(const Header_Bytes& last, const std::optional<Rewrite_Stamp>& stamp, uint64_t rewrite) {
+    if (!stamp) return {fs::Check_XXH3(last), 1, rewrite};
+    const uint64_t sequence = stamp->sequence == std::numeric_limits<uint64_t>::max() ? stamp->sequence : stamp->sequence + 1;
+    return {stamp->heat, sequence, rewrite};
 }
 
 bool Carries_Stamp(const Header_Bytes& in) { return Get_Text4(in.data() + Stamp_Offset) == Stamp_Magic; }
@@ -106,10 +104,6 @@ bool Carries_Stamp(const Header_Bytes& in) { return Get_Text4(in.data() + Stamp_
 std::optional<Rewrite_Stamp> Claimed_Stamp(const Header_Bytes& in) {
     if (!Carries_Stamp(in)) return std::nullopt;
     return Stamp_At(in.data() + Stamp_Offset);
-}
-
-bool Has_Stamp_Magic(const Header_Bytes& in) {
-    return Carries_Stamp(in) || Get_Text4(in.data() + Stamp_Offset) == Earlier_Stamp_Magic;
 }
 
 bool Later_Magic(std::string_view magic, std::string_view ours) {

@@ -66,8 +66,6 @@ inline constexpr int32_t Stamp_Offset = End_Magic_Offset - Stamp_Length;
 inline constexpr int32_t Stamped_Text_Capacity = Stamp_Offset - XML_Offset;
 inline constexpr int32_t Record_Check_Offset = Stamp_Offset + 28;
 inline constexpr std::string_view Stamp_Magic = "KDS2";
-// The stamp of earlier builds: its check is of the stamp's own bytes, so it says nothing of the record.
-inline constexpr std::string_view Earlier_Stamp_Magic = "KDS1";
 static_assert(Stamped_Text_Capacity == 31964 && Record_Check_Offset + 8 == End_Magic_Offset);
 
 // The stamp of a record that is whole by its own check: a header record (Is_Header_Record) with room for a
@@ -75,16 +73,15 @@ static_assert(Stamped_Text_Capacity == 31964 && Record_Check_Offset + 8 == End_M
 std::optional<Rewrite_Stamp> Get_Stamp(const Header_Bytes& in);
 // Stamps the record and puts its check; false, with the record unchanged, where its text leaves no room.
 bool Put_Stamp(Header_Bytes& out, const Rewrite_Stamp& stamp);
-// An earlier build's stamp where its own check holds.
-std::optional<Rewrite_Stamp> Get_Earlier_Stamp(const Header_Bytes& in);
+// The stamp of the rewrite that follows the record `last`, whose own stamp is `stamp` where it proves itself
+// whole: the same heat and the next sequence, which stops at its largest value. After a record without a
+// stamp the heat's number is that record's check, so the first rewrite's place follows from the record alone.
+Rewrite_Stamp Next_Stamp(const Header_Bytes& last, const std::optional<Rewrite_Stamp>& stamp, uint64_t rewrite);
 // Whether the stamp's bytes begin with this build's magic, whether or not the check holds: the record's
 // last bytes were written by this build, so a record that fails its check is torn or changed.
 bool Carries_Stamp(const Header_Bytes& in);
 // The stamp such a record carries, as its bytes read, whether or not its check holds.
 std::optional<Rewrite_Stamp> Claimed_Stamp(const Header_Bytes& in);
-// Whether the stamp's bytes begin with a stamp's magic, this build's or an earlier one's: the record's last
-// bytes were written by a rewrite that stamps.
-bool Has_Stamp_Magic(const Header_Bytes& in);
 // Whether `magic` is of a later version of the program than `ours`: the same letters and a later digit.
 bool Later_Magic(std::string_view magic, std::string_view ours);
 // The stamp's magic where it is of a later version of the program than this one ("KDS" and a later digit):

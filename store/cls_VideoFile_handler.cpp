@@ -319,11 +319,17 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
     held_elsewhere_ = false;
     if (!File_open()) return {};
     if (m_Read_only) {
-        // The console's start and abort are told plainly, as a segment onto the heat is.
-        const std::string why = "The capture file " + m_File_Name + " is read-only";
-        if (own == Own_values::start) return {vb::Err_Permission_Denied, why + "; the start is not recorded."};
-        if (own == Own_values::abort) return {vb::Err_Permission_Denied, why + "; the start is not cleared."};
-        Refuse(vb::Err_Permission_Denied, "The capture file is read-only: " + m_File_Name);
+        // Told plainly, whichever window or command would have stored: a heat opened for reading is no fault.
+        const std::string file = "The capture file " + m_File_Name + " is read-only";
+        const auto told = [&](const std::string& undone) {
+            return read_only_why_.empty() ? file + "; " + undone + "." : read_only_why_ + " " + Journal_notice::Sentence(undone);
+        };
+        if (own == Own_values::start) return {vb::Err_Permission_Denied, told("the start is not recorded")};
+        if (own == Own_values::abort) return {vb::Err_Permission_Denied, told("the start is not cleared")};
+        if (own == Own_values::segment) return {vb::Err_Permission_Denied, told("the segment's counts are not written onto it")};
+        std::string why = (read_only_why_.empty() ? file + "." : read_only_why_) + " " + Journal_notice::Sentence(std::string(refused));
+        Module_Vantorel::Write_Event_Log(why);
+        return {vb::Err_Permission_Denied, why};
     }
     // A document that did not come from this file's header must never replace it.
     if (!header_readable_)
@@ -401,6 +407,9 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
+        // What rewrites of this record left beside it ends before this one's journal is made, so that however
+        // many were cut short, one journal at most stays.
+        if (state.kind == Header_state::Kind::whole) End_Leftovers(*state.record, state.stamp, held);
         const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
@@ -408,11 +417,8 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         if (plan.unchanged) {
             header_seen_ = plan.record;
-            End_Journals(state.spent, notice);
-            if (held) {
-                End_Junk(state.junk);
-                End_Earlier(state.earlier, notice, false);
-            }
+            End_Journals(state.spent, notice, "the header it tells of is whole again");
+            if (held) End_Junk(state.junk);
             notice.Tell();
             break;
         }
@@ -421,13 +427,10 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             continue;
         }
         Write_Journalled(plan, state.spent, notice);
-        // Another program may be in the middle of its rewrite where nothing holds it off: its journal stays.
-        if (held) {
-            End_Junk(state.junk);
-            End_Earlier(state.earlier, notice, true);
-        } else {
-            for (const std::string& journal : state.earlier) notice.Earlier_Stays(journal, "the folder keeps no locks");
-        }
+        // Another program may be in the middle of its rewrite where nothing holds it off: its journal stays, and
+        // those of rewrites from the record this one wrote over are spent now.
+        if (held) End_Junk(state.junk);
+        else if (state.kind == Header_state::Kind::whole) End_Leftovers(plan.record, kd3::Get_Stamp(plan.record), false);
         notice.Tell();
         break;
     }
@@ -943,6 +946,7 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode, std::string_view r
     if (header_seen_file_ != m_File_Name) header_seen_.reset();
     header_seen_file_ = m_File_Name;
     opened_record_.reset();
+    read_only_why_.clear();
     m_Read_only = Binary_file::Has_Read_Only_Attribute(m_File_Name);
     if (!m_Read_only) {
         try {
@@ -1582,6 +1586,7 @@ void cls_VideoFile_handler::Reset_Open_State() {
     missing_frames_ = 0;
     journal_record_.reset();
     opened_record_.reset();
+    read_only_why_.clear();
     mill_per_frame_ = 0;
     file_quality_ = 0;
     append_position_ = 0;

@@ -1043,12 +1043,9 @@ private:
         // Journals of this version (and files that are none) under the heat's own names that the heat's header
         // leaves spent: removed where the step acts.
         std::vector<std::string> spent;
-        // Files under the heat's own names that are no journal of any rewrite (cut short, too short, or not
-        // made by one): removed where the step acts, and only logged where they cannot be.
+        // This program's journals under the heat's own names that no rewrite made whole (cut short, or not made
+        // by one): removed where the step acts, and only logged where they cannot be.
         std::vector<std::string> junk;
-        // Earlier versions' journals under the heat's own names, oldest first: removed in that order where the
-        // step acts, none while an older one stays (that version would put its older header back).
-        std::vector<std::string> earlier;
     };
     Header_state Judge_Header(std::optional<kd3::Header_Bytes>& now, bool held, Journal_notice& notice,
                               const std::string& refused);
@@ -1061,14 +1058,17 @@ private:
     void Recover_Header_Journal(bool held, bool acts, std::string_view refused);
     // Removes one journal (durably where asked): "" when it went, else why not, logged and put to `notice`.
     std::string Drop_Journal(const std::string& journal, Journal_notice& notice, bool durable = false);
-    // Ends the journals `spent`; one that cannot be removed is told and tried again later.
-    void End_Journals(const std::vector<std::string>& spent, Journal_notice& notice);
-    // Ends files that never mattered (Header_state::junk): one that cannot be removed is logged and tried again.
+    // Ends the journals `spent`, each removal logged with `why` (the step's own journal ends unlogged); one that
+    // cannot be removed is told and tried again later.
+    void End_Journals(const std::vector<std::string>& spent, Journal_notice& notice, std::string_view why = {});
+    // Ends this program's files that no rewrite made whole (Header_state::junk), each removal logged; one that
+    // cannot be removed is logged and tried again.
     void End_Junk(const std::vector<std::string>& junk);
-    // Ends earlier versions' journals oldest first, and none after one that cannot be removed; those that stay
-    // are told where the step `rewrote` the record (an earlier version takes a record of this one for one
-    // without a check, and would put a journal's older header back over it), else logged.
-    void End_Earlier(const std::vector<std::string>& earlier, Journal_notice& notice, bool rewrote);
+    // Ends the journals that rewrites of the heat's whole record `record` (its stamp `stamp`, where it has one)
+    // left beside it without ending them (killed, or failed before or after their write), found under the
+    // names the record gives them: each removal is logged. Where the header is not `held`, a journal of the
+    // record may be another program's rewrite in progress, and stays.
+    void End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp, bool held);
     // Writes `record`, which `proves` itself whole or has no check, over the file's record `over` (nullptr: not
     // known) and makes it durable, so that a cut at any point leaves `over`, `record` or a record that fails
     // its check: where one of them does not prove itself whole, the stamp's bytes, which lie in one sector,
@@ -1169,6 +1169,9 @@ private:
     std::string m_File_Name;
     std::string m_file_suffix;
     bool m_Read_only = false;
+    // Why the heat opened for reading only where the file may be written (a later version wrote it): the
+    // refusal of every store into it.
+    std::string read_only_why_;
     std::string video_codec_ = "0";
     std::unique_ptr<Cls_XML_header> header_;
     bool header_readable_ = true;  // false after a header record that does not parse

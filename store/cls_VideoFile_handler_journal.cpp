@@ -52,7 +52,7 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     Header_state state;
     if (!now) return state;
     state.stamp = kd3::Get_Stamp(*now);
-    for (int look = 0; !held && look < Settling_Looks && !state.stamp; ++look) {
+    for (int look = 0; !held && look < Settling_Looks && !state.stamp && kd3::Carries_Stamp(*now); ++look) {
         std::this_thread::sleep_for(Settling_Moment);
         std::optional<kd3::Header_Bytes> again = Stored_Record();
         if (!again) return state;
@@ -61,140 +61,127 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
         if (still) break;  // nobody is writing it
         state.stamp = kd3::Get_Stamp(*now);
     }
-    if (state.stamp) {
-        state.kind = Header_state::Kind::whole;
-        state.record = now;
-        return state;
-    }
-    if (const std::string later = kd3::Later_Stamp(*now); !later.empty()) {
+    if (const std::string later = kd3::Later_Stamp(*now); !state.stamp && !later.empty()) {
         state.kind = Header_state::Kind::later;
         state.record = now;
         state.refusal = Journal_notice::Later_Version(m_File_Name, "its header record carries the stamp \"" + later + "\"");
         return state;
     }
-    const struct stat heat_status = file_.Status();
-    // A record of this build that fails its check is torn or changed: its journal is looked for under every
-    // journal name of the folder (the heat may have been stored in under another name of it), and another
-    // account's file is read too, to tell the operator whether it would put the header back. A record an
-    // earlier version stamped may be torn by that version's rewrite, whose journal has a name of its own:
-    // the heat's journal names are listed. Every rewrite of this version proves itself from its first on,
-    // so beside a record without a check only the journal names earlier versions gave are looked at.
-    const bool torn = kd3::Carries_Stamp(*now);
-    const Header_journal::Listing listing =
-        torn                          ? Header_journal::Find(journal_heat_, heat_status, true, true)
-        : kd3::Has_Stamp_Magic(*now)  ? Header_journal::Find(journal_heat_, heat_status)
-                                      : Header_journal::Look(Header_journal::Earlier_Names(journal_heat_, heat_status), heat_status);
-    if (listing.error) {
-        Module_Vantorel::Write_Event_Log("The folder of the heat cannot be listed (" + std::string(std::strerror(listing.error)) +
-                                         "); its header journals cannot be looked for: " + m_File_Name);
-        if (!torn) {
-            state.kind = Header_state::Kind::whole;
-            state.record = now;
-            return state;
-        }
+    // A record that proves itself whole is the heat's, and so is one without a check: every rewrite of this
+    // program stamps its record from its first on, so none leaves a record without a check behind. No file
+    // beside either decides its values.
+    if (state.stamp || !kd3::Carries_Stamp(*now)) {
+        state.kind = Header_state::Kind::whole;
+        state.record = now;
+        return state;
     }
+    // A record of this program's that fails its check is torn or changed: its journal is looked for under every
+    // journal name of the folder, since the heat may have been stored in under another name of it.
+    const struct stat heat_status = file_.Status();
+    const Header_journal::Listing listing = Header_journal::Find(journal_heat_, heat_status, true);
     std::vector<const Header_journal::Kept_Record*> journals;
-    std::vector<const Header_journal::Found*> unreadable, untrusted, later;
-    std::vector<const Header_journal::Kept_Record*> earlier;
+    std::vector<const Header_journal::Found*> unreadable;
+    const Header_journal::Found* later = nullptr;
     for (const Header_journal::Found& found : listing.found) {
         const bool own = Header_journal::Names_Journal(journal_heat_, found.path);
         switch (found.kind) {
-        case Header_journal::Kind::journal:
-            // Under another heat's name only a journal that says which record it wrote speaks.
-            if (own || found.kept->format == Header_journal::Format::current) journals.push_back(found.kept.get());
-            if (own && found.kept->format != Header_journal::Format::current) earlier.push_back(found.kept.get());
-            break;
+        case Header_journal::Kind::journal: journals.push_back(found.kept.get()); break;
         case Header_journal::Kind::cut_short:
-            // Cut short while it was made, its rewrite never began; a second name of some other file is not
-            // this program's to remove.
+            // This program's, cut short while it was made: its rewrite never began. A second name of some other
+            // file is not this program's to remove.
             if (own && found.names == 1) state.junk.push_back(found.path);
             else if (own) notice.Ignored(found);
             break;
         case Header_journal::Kind::unreadable:
-            if (own || torn) unreadable.push_back(&found);
-            break;
-        case Header_journal::Kind::not_trusted: {
-            // Never used; named to the operator only where its rewrite would explain the torn record.
-            const Header_journal::Kept_Record* kept = found.kept.get();
-            const kd3::Header_Bytes* written = kept && kept->written ? kept->written.get() : nullptr;
-            if (written && Header_verdict::Torn_Between(*now, kept->record, std::span(&written, 1))) untrusted.push_back(&found);
+            // Only a file of a journal's length may be the journal that puts the record back.
+            if (found.size == Header_journal::Journal_Size) unreadable.push_back(&found);
             else if (own) notice.Ignored(found);
             break;
-        }
+        case Header_journal::Kind::later:
+            if (own && !later) later = &found;
+            else if (own) notice.Ignored(found);
+            break;
+        case Header_journal::Kind::unknown:
+        case Header_journal::Kind::not_trusted:
         case Header_journal::Kind::not_a_journal:
             if (own) notice.Ignored(found);
             break;
-        case Header_journal::Kind::later:
-            if (own) later.push_back(&found);
-            break;
         }
     }
-    Header_verdict::Verdict verdict = Header_verdict::Judge(*now, journals);
-    // A record without a check, beside a journal that cannot be read, may be that journal's rewrite's.
-    if (verdict.kind == Header_verdict::Kind::whole && !verdict.vouched && !unreadable.empty())
-        verdict.kind = Header_verdict::Kind::doubtful;
+    const Header_verdict::Verdict verdict = Header_verdict::Judge(*now, journals);
     for (const Header_journal::Kept_Record* foreign : verdict.foreign) {
         const auto found = std::find_if(listing.found.begin(), listing.found.end(),
                                         [&](const Header_journal::Found& f) { return f.kept.get() == foreign; });
         if (Header_journal::Names_Journal(journal_heat_, foreign->path) && found->names == 1) state.junk.push_back(foreign->path);
         else if (Header_journal::Names_Journal(journal_heat_, foreign->path)) notice.Ignored(*found);
     }
+    // Once the record is whole again, the heat's own journals of this program are spent.
     for (const Header_journal::Kept_Record* journal : journals)
-        if (journal->format == Header_journal::Format::current && Header_journal::Names_Journal(journal_heat_, journal->path) &&
+        if (Header_journal::Names_Journal(journal_heat_, journal->path) &&
             std::find(verdict.foreign.begin(), verdict.foreign.end(), journal) == verdict.foreign.end())
             state.spent.push_back(journal->path);
-    // The oldest first: an earlier version puts back the newest of its journals that it finds.
-    std::stable_sort(earlier.begin(), earlier.end(), [](const Header_journal::Kept_Record* a, const Header_journal::Kept_Record* b) {
-        return a->sequence < b->sequence;
-    });
-    for (const Header_journal::Kept_Record* journal : earlier) state.earlier.push_back(journal->path);
-    switch (verdict.kind) {
-    case Header_verdict::Kind::whole:
-        state.kind = Header_state::Kind::whole;
-        state.record = now;
-        break;
-    case Header_verdict::Kind::torn:
+    if (verdict.kind == Header_verdict::Kind::torn && !later) {
         state.kind = Header_state::Kind::torn;
         state.record = verdict.journal->record;
         state.journal = verdict.journal->path;
-        break;
-    case Header_verdict::Kind::unexplained:
-    case Header_verdict::Kind::doubtful: {
-        state.kind = Header_state::Kind::unknown;
-        state.spent.clear();
-        state.junk.clear();
-        state.earlier.clear();
-        std::vector<const Header_journal::Found*> unused = unreadable;
-        unused.insert(unused.end(), untrusted.begin(), untrusted.end());
-        // Whether a journal beside the heat keeps a whole header of it, though not the one the write began from.
-        const std::optional<kd3::Rewrite_Stamp> claimed = kd3::Claimed_Stamp(*now);
-        const bool older_kept = claimed && std::any_of(listing.found.begin(), listing.found.end(), [&](const Header_journal::Found& f) {
-            if (f.kind != Header_journal::Kind::journal) return false;
-            const std::optional<kd3::Rewrite_Stamp> kept = kd3::Get_Stamp(f.kept->record);
-            return kept && kept->heat == claimed->heat;
-        });
-        state.refusal = listing.error ? notice.Unlisted_Folder(listing.error, refused)
-                                      : notice.Unknown_Header(verdict, unused, heat_status.st_nlink, older_kept, refused);
-        if (!later.empty())
-            state.refusal += " The header journal " + later.front()->path + Header_journal::Owned_By(later.front()->owner) +
-                             " beside it is of a later version of the program: open the heat with that version.";
-        untrusted.clear();
-        break;
+        return state;
     }
-    }
-    for (const Header_journal::Found* found : untrusted)
-        if (Header_journal::Names_Journal(journal_heat_, found->path)) notice.Ignored(*found);
-    // A later version's journal is never ended, and the heat it lies beside is read, never written.
-    if (!later.empty() && state.kind != Header_state::Kind::unknown) {
+    state.spent.clear();
+    state.junk.clear();
+    if (verdict.kind == Header_verdict::Kind::torn) {
+        // A later version's journal beside it may be of another write of it: the header goes back from the
+        // journal for reading only, and nothing beside it is ended.
         state.kind = Header_state::Kind::later;
-        state.spent.clear();
-        state.junk.clear();
-        state.earlier.clear();
-        state.refusal = Journal_notice::Later_Version(m_File_Name, "the header journal " + later.front()->path +
-                                                                   Header_journal::Owned_By(later.front()->owner) +
-                                                                   " beside it is of that version");
+        state.record = verdict.journal->record;
+        state.refusal = Journal_notice::Later_Version(m_File_Name, "the header journal " + later->path +
+                                                                   Header_journal::Owned_By(later->owner) +
+                                                                   " beside its damaged header is of that version");
+        return state;
     }
+    state.kind = Header_state::Kind::unknown;
+    if (later) {
+        state.refusal = notice.Later_Journal(*later, refused);
+        return state;
+    }
+    if (listing.error) {
+        Module_Vantorel::Write_Event_Log("The folder of the heat cannot be listed (" + std::string(std::strerror(listing.error)) +
+                                         "); its header journals cannot be looked for: " + m_File_Name);
+        state.refusal = notice.Unlisted_Folder(listing.error, refused);
+        return state;
+    }
+    // Whether a journal beside the heat keeps a whole header of it, though not the one the write began from.
+    const std::optional<kd3::Rewrite_Stamp> claimed = kd3::Claimed_Stamp(*now);
+    const bool older_kept = claimed && std::any_of(journals.begin(), journals.end(), [&](const Header_journal::Kept_Record* j) {
+        const std::optional<kd3::Rewrite_Stamp> kept = kd3::Get_Stamp(j->record);
+        return kept && kept->heat == claimed->heat;
+    });
+    state.refusal = notice.Unknown_Header(verdict, unreadable, heat_status.st_nlink, older_kept, refused);
     return state;
+}
+
+void cls_VideoFile_handler::End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp,
+                                          bool held) {
+    // The header is whole without them: what cannot be removed, and what is none of them, is only logged.
+    Journal_notice unsaid(m_File_Name);
+    const struct stat heat_status = file_.Status();
+    for (const Header_journal::Found& found :
+         Header_journal::Look(Header_journal::Names_Beside(journal_heat_, record, stamp), heat_status).found) {
+        std::string why;
+        if (found.kind == Header_journal::Kind::journal && found.kept->written == record)
+            why = "its rewrite wrote the header the heat holds";
+        else if (found.kind == Header_journal::Kind::journal && found.kept->record != record)
+            why = "the header it keeps was rewritten since";
+        // Without the lock a journal of the record the heat holds may be another program's, in the middle of its
+        // rewrite, and so may one still being made: they stay.
+        else if (found.kind == Header_journal::Kind::journal && held)
+            why = "its rewrite never wrote the header";
+        else if (found.kind == Header_journal::Kind::cut_short && held && found.names == 1)
+            why = "it was cut short while it was made";
+        else if (found.kind != Header_journal::Kind::journal && found.kind != Header_journal::Kind::cut_short)
+            unsaid.Ignored(found, false);
+        if (!why.empty()) End_Journals({found.path}, unsaid, why);
+    }
+    unsaid.Tell(false);
 }
 
 void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::string_view refused) {
@@ -208,25 +195,16 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::st
     case Header_state::Kind::later:
         // Read as the file (or a journal of this version) holds it; nothing is written or ended.
         m_Read_only = true;
+        read_only_why_ = state.refusal;
         if (state.record != now) journal_record_ = state.record;
         notice.Later(state.refusal);
         break;
     case Header_state::Kind::whole:
-        if (acts) {
-            // A program killed after writing this record left its journal under the name the record gives it:
-            // it ends where this account may remove it, and is only logged where not (it is never used).
-            if (state.stamp) {
-                const std::string left = Header_journal::Journal_Of(journal_heat_, *state.record);
-                Journal_notice unsaid(m_File_Name);
-                for (const Header_journal::Found& found : Header_journal::Look({left}, file_.Status()).found)
-                    if (found.kind == Header_journal::Kind::journal && found.kept->written &&
-                        *found.kept->written == *state.record && !Drop_Journal(found.path, unsaid).empty())
-                        Header_journal::Remember_Spent(journal_heat_, found.path);
-            }
+        // Journals rewrites left beside the record end where the header is held and the heat may be written:
+        // without the lock an opening changes no file, and the heat's next store ends them.
+        if (held && !m_Read_only) {
             Header_journal::End_Remembered(journal_heat_);
-            End_Journals(state.spent, notice);
-            End_Junk(state.junk);
-            End_Earlier(state.earlier, notice, false);
+            End_Leftovers(*state.record, state.stamp, held);
         }
         break;
     case Header_state::Kind::torn:
@@ -242,9 +220,8 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::st
                                              m_File_Name + " (" + state.journal + ")");
             notice.Restored(state.journal);
             Header_journal::End_Remembered(journal_heat_);
-            End_Journals(state.spent, notice);
+            End_Journals(state.spent, notice, "the header it tells of is whole again");
             End_Junk(state.junk);
-            End_Earlier(state.earlier, notice, false);
         } else {
             // Another program may be in the middle of its rewrite, or the heat cannot be written: the heat and
             // the journal are left as they are.
@@ -263,8 +240,8 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::st
 void cls_VideoFile_handler::Drop_Old_Journals() {
     struct stat heat_status = file_.Status();
     for (const Header_journal::Found& found : Header_journal::Find(journal_heat_, heat_status).found) {
-        if (found.kind == Header_journal::Kind::not_trusted || found.kind == Header_journal::Kind::not_a_journal ||
-            found.kind == Header_journal::Kind::later)
+        // Only this program's own journals: whatever else lies under their names is left as it is.
+        if ((found.kind != Header_journal::Kind::journal && found.kind != Header_journal::Kind::cut_short) || found.names != 1)
             continue;
         try {
             Header_journal::Remove(found.path);
@@ -290,15 +267,12 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
         plan.record = *now;
         return plan;
     }
-    // The stamp names this rewrite after the heat's last whole record; a new heat, or one an earlier build
-    // wrote without a stamp, draws its number now. The sequence stops at its largest value.
-    // The record the file holds was checked already; one put back from a journal is checked here.
+    // The stamp names this rewrite after the heat's last whole record; a new heat draws its number now. The
+    // record the file holds was checked already; one put back from a journal is checked here.
     std::optional<kd3::Rewrite_Stamp> last = state.stamp;
     if (state.record && !last && state.kind != Header_state::Kind::whole) last = kd3::Get_Stamp(*state.record);
-    if (state.record && !last) last = kd3::Get_Earlier_Stamp(*state.record);
-    const uint64_t sequence = last ? last->sequence : 0;
-    kd3::Put_Stamp(plan.record, {last ? last->heat : fs::Random_64(),
-                                 sequence == std::numeric_limits<uint64_t>::max() ? sequence : sequence + 1, fs::Random_64()});
+    kd3::Put_Stamp(plan.record, state.record ? kd3::Next_Stamp(*state.record, last, fs::Random_64())
+                                             : kd3::Rewrite_Stamp{fs::Random_64(), 1, fs::Random_64()});
     // A file shorter than its header record (a new heat) has nothing to lose.
     if (!now) return plan;
     plan.whole = &*state.record;
@@ -321,12 +295,13 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                                             std::string(refused) + ". Open the heat again."};
             return plan;
         }
-        // A journal of an earlier rewrite of this same record could take pages of this one for its own rewrite's
-        // and put that older record back: every journal under the heat's names goes, durably, first.
+        // A journal whose rewrite wrote this record could take pages of this one for its own rewrite's and put the
+        // header before it back: every journal under the heat's names goes, durably, first, and where one that
+        // wrote this record cannot, the rewrite is refused. One whose rewrite began from this record would put
+        // back only this record, the heat's last whole header.
         Journal_notice unsaid(m_File_Name);  // the refusal names the journal that stays
         const Header_journal::Listing listing = Header_journal::Find(journal_heat_, file_.Status());
         for (const Header_journal::Found& found : listing.found) {
-            if (found.kind == Header_journal::Kind::not_trusted || found.kind == Header_journal::Kind::not_a_journal) continue;
             if (found.kind == Header_journal::Kind::later) {
                 plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.owner) +
                                                 " beside the heat " + m_File_Name +
@@ -335,7 +310,13 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                                                 ". Free room on the disk, or store in the heat with that later version."};
                 return plan;
             }
-            if (std::string why = Drop_Journal(found.path, unsaid, true); !why.empty()) {
+            if (found.kind != Header_journal::Kind::journal || found.names != 1) continue;
+            const bool matters = found.kept->written == *now;
+            std::string why = Drop_Journal(found.path, unsaid, true);
+            if (why.empty())
+                Module_Vantorel::Write_Event_Log("A header journal of " + m_File_Name +
+                                                 " is removed before its header is rewritten in place: " + found.path);
+            else if (matters) {
                 Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
                                                  found.path + " cannot be removed; the header is not rewritten: " + m_File_Name);
                 // The heat's header proves itself whole, so the journal is of no use to it any more.
@@ -367,9 +348,8 @@ void cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, const std
             try {
                 Write_Record(*plan.whole, kd3::Get_Stamp(*plan.whole).has_value(), nullptr);
                 put_back = true;
-                std::vector<std::string> ended = spent;
-                if (!plan.made.empty()) ended.push_back(plan.made);
-                End_Journals(ended, notice);
+                End_Journals(spent, notice, "the header it tells of is whole again");
+                if (!plan.made.empty()) End_Journals({plan.made}, notice);
             } catch (...) {
             }
         }
@@ -383,35 +363,23 @@ void cls_VideoFile_handler::Write_Journalled(const Journal_plan& plan, const std
         throw;
     }
     header_seen_ = plan.record;
-    std::vector<std::string> ended = spent;
-    if (!plan.made.empty()) ended.push_back(plan.made);
-    End_Journals(ended, notice);
+    End_Journals(spent, notice, "the header it tells of is whole again");
+    if (!plan.made.empty()) End_Journals({plan.made}, notice);
 }
 
-void cls_VideoFile_handler::End_Journals(const std::vector<std::string>& spent, Journal_notice& notice) {
-    for (const std::string& journal : spent)
+void cls_VideoFile_handler::End_Journals(const std::vector<std::string>& spent, Journal_notice& notice, std::string_view why) {
+    for (const std::string& journal : spent) {
         if (!Drop_Journal(journal, notice).empty()) Header_journal::Remember_Spent(journal_heat_, journal);
+        else if (!why.empty())
+            Module_Vantorel::Write_Event_Log("A header journal of " + m_File_Name + " is removed (" + std::string(why) +
+                                             "): " + journal);
+    }
 }
 
 void cls_VideoFile_handler::End_Junk(const std::vector<std::string>& junk) {
+    // Of no use to the heat whether they go or stay: one that cannot be removed is only logged.
     Journal_notice unsaid(m_File_Name);
-    End_Journals(junk, unsaid);
-}
-
-void cls_VideoFile_handler::End_Earlier(const std::vector<std::string>& earlier, Journal_notice& notice, bool rewrote) {
-    for (auto journal = earlier.begin(); journal != earlier.end(); ++journal) {
-        try {
-            Header_journal::Remove(*journal);
-            Module_Vantorel::Write_Event_Log("A header journal an earlier version of the program left is removed: " + *journal);
-        } catch (const VbError& e) {
-            for (auto stays = journal; stays != earlier.end(); ++stays) {
-                Module_Vantorel::Write_Event_Log("A header journal an earlier version of the program left stays (" +
-                                                 (stays == journal ? e.Description() : "an older one stays") + "): " + *stays);
-                if (rewrote) notice.Earlier_Stays(*stays, stays == journal ? e.Description() : std::string());
-            }
-            return;
-        }
-    }
+    End_Journals(junk, unsaid, "no rewrite made it whole");
 }
 
 void cls_VideoFile_handler::Write_Record(const kd3::Header_Bytes& record, bool proves, const kd3::Header_Bytes* over) {

@@ -313,16 +313,6 @@ std::string Fitting_Path(const std::string& path, std::string_view suffix) {
     return path.substr(0, name_at + keep) + tag + std::string(suffix);
 }
 
-namespace {
-
-constexpr uint64_t Prime_1 = 0x9E3779B185EBCA87ull, Prime_2 = 0xC2B2AE3D27D4EB4Full, Prime_3 = 0x165667B19E3779F9ull,
-                   Prime_4 = 0x85EBCA77C2B2AE63ull, Prime_5 = 0x27D4EB2F165667C5ull;
-
-uint64_t Rotate_Left(uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
-uint64_t Round(uint64_t lane, uint64_t input) { return Rotate_Left(lane + input * Prime_2, 31) * Prime_1; }
-
-}  // namespace
-
 uint64_t Get_LE64(const uint8_t* at) {
     uint64_t value = 0;
     for (int i = 0; i < 8; ++i) value |= uint64_t{at[i]} << (8 * i);
@@ -335,27 +325,6 @@ void Put_LE64(uint8_t* at, uint64_t value) {
 
 uint64_t Check_XXH3(std::span<const uint8_t> bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
-uint64_t Check_64(std::span<const uint8_t> bytes) {
-    const uint8_t* at = bytes.data();
-    size_t left = bytes.size();
-    uint64_t check = Prime_5;
-    if (left >= 32) {
-        uint64_t lanes[4] = {Prime_1 + Prime_2, Prime_2, 0, 0 - Prime_1};
-        for (; left >= 32; at += 32, left -= 32)
-            for (int i = 0; i < 4; ++i) lanes[i] = Round(lanes[i], Get_LE64(at + 8 * i));
-        check = Rotate_Left(lanes[0], 1) + Rotate_Left(lanes[1], 7) + Rotate_Left(lanes[2], 12) + Rotate_Left(lanes[3], 18);
-        for (uint64_t lane : lanes) check = (check ^ Round(0, lane)) * Prime_1 + Prime_4;
-    }
-    check += bytes.size();
-    for (; left >= 8; at += 8, left -= 8) check = Rotate_Left(check ^ Round(0, Get_LE64(at)), 27) * Prime_1 + Prime_4;
-    for (; left > 0; ++at, --left) check = Rotate_Left(check ^ (*at * Prime_5), 11) * Prime_1;
-    check ^= check >> 33;
-    check *= Prime_2;
-    check ^= check >> 29;
-    check *= Prime_3;
-    check ^= check >> 32;
-    return check;
-}
 
 std::string Folder_Of(const std::string& path) {
     const size_t slash = path.find_last_of('/');

@@ -130,10 +130,6 @@ uint64_t Fnv_1a(uint64_t hash, const Bytes& bytes) {
 // changes it but for a chance of one in 2^64.
 uint64_t Check_XXH3(std::span<const uint8_t> bytes);
 
-// The check earlier builds kept on disk, for reading what they wrote: XXH64's rounds without its step of
-// four bytes, so that XXH64 itself gives another value for most lengths.
-uint64_t Check_64(std::span<const uint8_t> bytes);
-
 // A 64-bit number kept on disk little-endian, as every machine reads it.
 uint64_t Get_LE64(const uint8_t* at);
 void Put_LE64(uint8_t* at, uint64_t value);

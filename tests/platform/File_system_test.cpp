@@ -423,15 +423,14 @@ TEST(File_system, A_FIFO_or_a_device_is_no_file_to_copy) {
     ::close(writer);
 }
 
-// The checks kept on disk, of header records and their journals (the one this build writes, and the one
-// earlier builds wrote, which is still read): any change of a byte, or of the length, changes it, and it is
-// the same on every machine, so a record or journal one computer wrote is read on another.
+// The check kept on disk, of header records and their journals: any change of a byte, or of the length,
+// changes it, and it is the same on every machine, so a record or journal one computer wrote is read on another.
 TEST(File_system, A_64_bit_check_changes_with_any_byte_or_length_and_is_the_same_everywhere) {
     const struct {
         const char* name;
         uint64_t (*check)(std::span<const uint8_t>);
         uint64_t of_the_record;
-    } checks[] = {{"XXH3", fs::Check_XXH3, 0x37f6304331b8a396ull}, {"the earlier builds' check", fs::Check_64, 0x36b366e0bd6ab811ull}};
+    } checks[] = {{"XXH3", fs::Check_XXH3, 0x37f6304331b8a396ull}};
     for (const auto& c : checks) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> record(32016);

@@ -322,13 +322,11 @@ TEST_F(Heat_results_store, A_header_the_file_refuses_is_taken_back_from_memory_t
         store.Read_only(true);  // the file stops taking writes
         Lane_all_Heats_Array[2] = {2, 62000, 20, 200};
         Lane_all_Heats_Array[1] = {1, Did_Not_Finish, 20, 0};
-        if (compiled) {
-            EXPECT_FALSE(Update_File_from_Array(store));
-            ASSERT_EQ(reports.size(), 1u);
-            EXPECT_EQ(reports[0].rfind("Write_XML_header of Class Module cls_VideoFile_handler: 70", 0), 0u) << reports[0];
-        } else {
-            EXPECT_EQ(Error_Of([&] { Update_File_from_Array(store); }), 70);
-        }
+        // Refused plainly, whether or not errors are trapped: a heat opened for reading is no program fault.
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        EXPECT_FALSE(Update_File_from_Array(store));
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "The capture file " + path + " is read-only. Nothing is stored in it.");
         // Memory and document as before the change.
         EXPECT_EQ(Lane_all_Heats_Array[2].Heat_result, No_Result);
         EXPECT_EQ(Lane_all_Heats_Array[1].Heat_result, 61000);

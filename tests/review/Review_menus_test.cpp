@@ -16,6 +16,7 @@
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
+#include "store/Kd3_format.h"
 #include "Review_fixture.h"
 #include "platform/vb/Vb_text.h"
 #include "platform/ui/Command_button.h"
@@ -566,6 +567,50 @@ TEST_F(Review_menus, Heat_data_commands) {
 
     w.Menu_items.at("itemLocalheatstart").Click();
     EXPECT_EQ(reread()->Start_local_Mill_Time(1), 38793000);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A heat opened for reading (its file read-only, or written by a later version of the program): every
+// command that would rewrite its header says plainly that nothing is stored, never with a fault report, and
+// the file keeps every byte.
+TEST_F(Review_menus, Heat_data_commands_on_a_heat_opened_for_reading_refuse_plainly) {
+    Frm_kanot_2& w = Frm_kanot_2::Instance();
+    Test_dialogs& dialogs = Test_dialogs::Instance();
+    Is_Compiled = true;
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "written by a later version" : "a read-only file");
+        const std::string path = Heat(later ? "later.kd3" : "read-only.kd3");
+        if (later) {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(kd3::Stamp_Offset);
+            file.write("KDS3", 4);
+        } else {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (later) dialogs.Answer(ui::vbOK);  // this version opens it for reading only
+        w.Handle_Open_File(path);
+        ASSERT_TRUE(w.Replay_File.File_open());
+        ASSERT_TRUE(w.Replay_File.Read_only());
+        const std::string why = later ? "was written by a later version of the program" : " is read-only.";
+        for (const char* item : {"item_set_event", "item_set_event_name", "item_set_heat_id", "itemLocalheatstart", "item_heat_start"}) {
+            SCOPED_TRACE(item);
+            const std::string_view name(item);
+            if (name.find("event") != std::string_view::npos || name == "item_set_heat_id") dialogs.Answer_Input("Final");
+            dialogs.Answer(ui::vbOK);
+            // The store's event name is written as it is set, and the command writes the header once more.
+            if (name.find("event") != std::string_view::npos) dialogs.Answer(ui::vbOK);
+            w.Menu_items.at(item).Click();
+            const std::string told = Last(Prompts());
+            EXPECT_NE(told.find(why), std::string::npos) << told;
+            EXPECT_TRUE(told.ends_with(" Nothing is stored in it.")) << told;
+        }
+        w.item_close_Click();
+        std::ifstream after(path, std::ios::binary);
+        EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), before);
+    }
+    Is_Compiled = false;
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

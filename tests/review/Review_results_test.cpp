@@ -438,14 +438,15 @@ TEST_F(Review_results, Presses_on_locked_lanes_give_results_jump_and_stamp) {
     Binary_file::Set_Fault_Hook(nullptr);
     ASSERT_TRUE(w.Replay_File.Read_only());
     Is_Compiled = true;
+    Test_dialogs::Instance().Answer(ui::vbOK);
     Hold(Qt::Key_Escape, true);
     Click(Qt::LeftButton, QPointF(30, 30));
     Hold(Qt::Key_Escape, false);
     Is_Compiled = false;
     EXPECT_EQ(w.Replay_File.Hdr_spare1(), "101.5,102.6");
-    ASSERT_EQ(reports.size(), 1u);  // the store's own report of the refusal
-    EXPECT_EQ(reports[0].rfind("Write_XML_header of Class Module cls_VideoFile_handler: 70", 0), 0u) << reports[0];
-    reports.clear();
+    // Refused plainly, not reported as a fault of the program.
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(Last(Prompts()), "The capture file " + path + " is read-only. Nothing is stored in it.");
     w.Close_File();
 
     // With the magnifier on, a left press only moves it.

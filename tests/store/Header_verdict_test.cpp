@@ -1,7 +1,6 @@
-// The verdict on a header record that does not prove itself whole, from the bytes of the record and of the
-// journals beside it: whatever order a cut write's pages reached the disk in, its journal puts it back; a
-// byte no rewrite wrote leaves it unexplained; and journals of earlier builds speak only where the record's
-// stamp bytes tell whose last page it holds.
+// The verdict on a header record that fails its check, from the bytes of the record and of the journals beside
+// it: whatever order a cut write's pages reached the disk in, its journal puts it back, and a byte no rewrite
+// wrote leaves it unexplained.
 #include "store/Header_verdict.h"
 
 #include "Journal_files.h"
@@ -18,7 +17,6 @@
 namespace {
 
 using Kind = Header_verdict::Kind;
-using Format = Header_journal::Format;
 
 constexpr int64_t Page = 4096;
 
@@ -33,8 +31,7 @@ kd3::Header_Bytes Record(char fill, size_t length = 20000, bool stamp = true) {
 // A record of `text` as the rewrite after `kept` stamps it: the next of the heat's rewrites.
 kd3::Header_Bytes Next(const kd3::Header_Bytes& kept, char fill, size_t length = 20000) {
     kd3::Header_Bytes record = Record(fill, length, false);
-    const std::optional<kd3::Rewrite_Stamp> last = kd3::Get_Stamp(kept);
-    kd3::Put_Stamp(record, {last->heat, last->sequence + 1, fs::Random_64()});
+    kd3::Put_Stamp(record, kd3::Next_Stamp(kept, kd3::Get_Stamp(kept), fs::Random_64()));
     return record;
 }
 
@@ -48,7 +45,7 @@ Header_journal::Kept_Record Current(const kd3::Header_Bytes& kept, const kd3::He
     Header_journal::Kept_Record journal;
     journal.path = path;
     journal.record = kept;
-    journal.written = std::make_unique<kd3::Header_Bytes>(written);
+    journal.written = written;
     return journal;
 }
 
@@ -73,24 +70,18 @@ TEST(Header_verdict, A_rewrite_cut_at_any_point_in_any_order_is_put_back_by_its_
     cases.push_back({"the middle pages alone", With(kept, written, 2 * Page, 5 * Page), Kind::torn});
     cases.push_back({"cut at an odd byte", With(kept, written, 0, 12345), Kind::torn});
     cases.push_back({"cut inside the stamp", With(kept, written, 0, kd3::Stamp_Offset + 17), Kind::torn});
-    cases.push_back({"the journal's own record: its rewrite never began", kept, Kind::whole});
     kd3::Header_Bytes by_hand = With(kept, written, 0, 3 * Page);
     by_hand[100] = 'x';
     cases.push_back({"a byte no rewrite wrote", by_hand, Kind::unexplained});
     cases.push_back({"torn by another heat's rewrite", With(other, Next(other, 'd'), 0, Page), Kind::unexplained});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_FALSE(kd3::Get_Stamp(c.record) && c.kind != Kind::whole);
+        ASSERT_TRUE(kd3::Carries_Stamp(c.record) && !kd3::Get_Stamp(c.record));
         const Header_verdict::Verdict verdict = Judge(c.record, {&journal});
         EXPECT_EQ(verdict.kind, c.kind);
         EXPECT_EQ(verdict.journal, c.kind == Kind::torn ? &journal : nullptr);
-        if (c.kind == Kind::whole) {
-            EXPECT_TRUE(verdict.vouched);
-        }
-        // With no journal, nothing puts a torn record back, and none is taken as whole.
-        if (c.kind != Kind::whole) {
-            EXPECT_EQ(Judge(c.record, {}).kind, Kind::unexplained);
-        }
+        // With no journal, nothing puts a torn record back.
+        EXPECT_EQ(Judge(c.record, {}).kind, Kind::unexplained);
     }
 }
 
@@ -148,23 +139,18 @@ TEST(Header_verdict, Journals_of_one_record_are_read_together_and_a_journal_whos
         cases.push_back({"files no rewrite made", std::move(js), torn, Kind::torn, "k0 to k"});
     }
     {
-        // A journal of an earlier version ("KDJ3") whose rewrite k0 -> k reached the disk, then a rewrite of
-        // this version k -> n cut before the stamp's page: the earlier journal's rewrite wrote what this one kept.
-        const kd3::Header_Bytes e0 = Earlier_Stamped(Record('a', 20000, false), {9, 4, 111});
-        const kd3::Header_Bytes e1 = Earlier_Stamped(Record('b', 20000, false), {9, 5, 222});
-        kd3::Header_Bytes e2 = Record('c', 20000, false);
-        kd3::Put_Stamp(e2, {9, 6, 333});
+        // The first rewrite of a record without a stamp names the heat by that record's check.
+        const kd3::Header_Bytes original = Record('a', 20000, false);
+        const kd3::Header_Bytes first = Next(original, 'b');
+        kd3::Header_Bytes elsewhere = Record('b', 20000, false);
+        kd3::Put_Stamp(elsewhere, {fs::Random_64(), 1, fs::Random_64()});
         std::vector<Header_journal::Kept_Record> js;
-        Header_journal::Kept_Record earlier;
-        earlier.path = "earlier version's";
-        earlier.format = Format::earlier;
-        earlier.record = e0;
-        earlier.writing = fs::Check_64(e1);
-        earlier.stamp = {9, 5, 222};
-        js.push_back(std::move(earlier));
-        js.push_back(Current(e1, e2, "this version's"));
-        cases.push_back({"an earlier version's journal another rewrite followed", std::move(js), With(e1, e2, 0, 3 * Page),
-                         Kind::torn, "this version's"});
+        js.push_back(Current(original, elsewhere, "writes another heat's first record"));
+        js.push_back(Current(original, first, "the first rewrite"));
+        // That rewrite wrote its stamp before the rest of its record.
+        const kd3::Header_Bytes torn = With(With(original, first, 0, 3 * Page), first, kd3::Stamp_Offset, kd3::End_Magic_Offset);
+        EXPECT_EQ(Judge(torn, {&js[0], &js[1]}).foreign, std::vector<const Header_journal::Kept_Record*>{&js[0]});
+        cases.push_back({"a first rewrite and a file that is none", std::move(js), torn, Kind::torn, "the first rewrite"});
     }
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,61 +161,6 @@ TEST(Header_verdict, Journals_of_one_record_are_read_together_and_a_journal_whos
         if (c.kind == Kind::torn) {
             ASSERT_NE(verdict.journal, nullptr);
             EXPECT_EQ(verdict.journal->path, c.restores);
-        }
-    }
-}
-
-// Journals of earlier builds keep only the old record: the record's stamp bytes, which one page holds, say
-// whose last page it is; where they cannot, the verdict is that it cannot tell.
-TEST(Header_verdict, An_earlier_builds_journal_speaks_only_where_the_records_stamp_bytes_tell) {
-    const kd3::Rewrite_Stamp old_stamp{9, 4, 111}, new_stamp{9, 5, 222};
-    const kd3::Header_Bytes kept = Earlier_Stamped(Record('a', 20000, false), old_stamp);
-    const kd3::Header_Bytes written = Earlier_Stamped(Record('b', 20004, false), new_stamp);
-    const kd3::Header_Bytes unstamped_kept = Record('a', 20000, false);
-    const kd3::Header_Bytes later_unstamped = Record('e', 20008, false);
-    const auto earlier = [](Format format, const kd3::Header_Bytes& k, std::optional<uint64_t> writing,
-                            kd3::Rewrite_Stamp stamp = {}) {
-        Header_journal::Kept_Record journal;
-        journal.path = "earlier";
-        journal.format = format;
-        journal.record = k;
-        journal.writing = writing;
-        journal.stamp = stamp;
-        return journal;
-    };
-    struct Case {
-        const char* what;
-        Header_journal::Kept_Record journal;
-        kd3::Header_Bytes record;
-        Kind kind;
-    };
-    Case cases[] = {
-        {"its rewrite never began", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp), kept, Kind::whole},
-        {"its rewrite wrote the record whole", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp), written,
-         Kind::whole},
-        {"torn before the stamp's page", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp),
-         With(kept, written, 0, 3 * Page), Kind::torn},
-        {"torn after the stamp's page went first", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp),
-         With(kept, written, 7 * Page, kd3::Header_Length), Kind::torn},
-        {"the first build's journal beside a record it tore", earlier(Format::first, kept, std::nullopt),
-         With(kept, written, 0, 3 * Page), Kind::torn},
-        {"a record a build without stamps wrote later", earlier(Format::earlier, kept, fs::Check_64(written), new_stamp),
-         later_unstamped, Kind::whole},
-        {"a record this build wrote later", earlier(Format::second, kept, fs::Check_64(written)), Record('f'), Kind::whole},
-        {"no stamp anywhere: torn or written later cannot be told",
-         earlier(Format::second, unstamped_kept, fs::Check_64(written)), later_unstamped, Kind::doubtful},
-        {"a journal that keeps no header record", earlier(Format::first, kd3::Header_Bytes{}, std::nullopt), later_unstamped,
-         Kind::whole},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Header_verdict::Verdict verdict = Judge(c.record, {&c.journal});
-        EXPECT_EQ(verdict.kind, c.kind);
-        if (c.kind == Kind::torn) {
-            EXPECT_EQ(verdict.journal, &c.journal);
-        }
-        if (c.kind == Kind::doubtful) {
-            EXPECT_EQ(verdict.doubtful, std::vector<const Header_journal::Kept_Record*>{&c.journal});
         }
     }
 }

@@ -63,14 +63,13 @@ TEST(Kd3_format, a_stamped_record_proves_itself_whole_and_nothing_else_does) {
     EXPECT_FALSE(kd3::Put_Stamp(no_room, stamp));
     EXPECT_EQ(no_room, before);
     EXPECT_FALSE(kd3::Get_Stamp(no_room));
-    EXPECT_FALSE(kd3::Has_Stamp_Magic(no_room));
-    // An earlier build's stamp says which rewrite wrote the record, but not that the record is whole.
-    kd3::Header_Bytes earlier = whole;
-    std::copy_n("KDS1", 4, earlier.begin() + kd3::Stamp_Offset);
-    fs::Put_LE64(earlier.data() + kd3::Stamp_Offset + 28, fs::Check_64(std::span<const uint8_t>(earlier.data() + kd3::Stamp_Offset, 28)));
-    EXPECT_FALSE(kd3::Get_Stamp(earlier));
-    EXPECT_EQ(kd3::Get_Earlier_Stamp(earlier), stamp);
-    EXPECT_TRUE(kd3::Has_Stamp_Magic(earlier));
+    EXPECT_FALSE(kd3::Carries_Stamp(no_room));
+    // The rewrite after a stamped record is the heat's next; after one without a stamp the heat is named by that
+    // record's check, the same at every reading of it, and the sequence begins.
+    EXPECT_EQ(kd3::Next_Stamp(whole, stamp, 9), (kd3::Rewrite_Stamp{1, 3, 9}));
+    EXPECT_EQ(kd3::Next_Stamp(whole, kd3::Rewrite_Stamp{1, UINT64_MAX, 3}, 9), (kd3::Rewrite_Stamp{1, UINT64_MAX, 9}));
+    EXPECT_EQ(kd3::Next_Stamp(no_room, std::nullopt, 9), (kd3::Rewrite_Stamp{fs::Check_XXH3(no_room), 1, 9}));
+    EXPECT_NE(kd3::Next_Stamp(no_room, std::nullopt, 9).heat, kd3::Next_Stamp(whole, std::nullopt, 9).heat);
 }
 
 TEST(Kd3_format, sample_header_and_descriptor_fields_sit_at_their_offsets) {

@@ -132,12 +132,15 @@ protected:
     pid_t Held_Writer(const std::string& comment, Op hold, const Signal_pipe& inside, const Signal_pipe& go,
                       int lock_error = 0) {
         return Program([&, comment, hold, lock_error] {
-            bool held = false;
+            bool held = false, wrote = false;
             if (lock_error) Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
             Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
                 if (op == Op::lock && file == path) return Fault{0, lock_error};
-                const bool at_hold = hold == Op::write ? op == Op::write && file == path && offset == 0
-                                                       : op == hold && Journal_Being_Made(file, path);
+                const bool record_write = op == Op::write && file == path && offset == 0;
+                // A removal is the rewrite's own journal's once its record is written.
+                const bool at_hold = hold == Op::write ? record_write
+                                                       : op == hold && Journal_Being_Made(file, path) && (hold != Op::remove || wrote);
+                wrote = wrote || record_write;
                 if (at_hold && !held && Journal_Left(path)) {
                     held = true;
                     inside.Give();
@@ -245,9 +248,11 @@ protected:
             },
             mask);
         EXPECT_EQ(Exit_Code(account), 128 + SIGKILL);
-        const std::vector<Header_journal::Found> left = Journals_Beside(heat);
+        std::vector<std::string> left;
+        for (const Header_journal::Found& found : Journals_Beside(heat))
+            if (found.kind == Header_journal::Kind::journal) left.push_back(found.path);
         EXPECT_EQ(left.size(), 1u);
-        return left.empty() ? std::string() : left[0].path;
+        return left.empty() ? std::string() : left[0];
     }
     std::string Stored_Comment() {
         cls_VideoFile_handler reader;

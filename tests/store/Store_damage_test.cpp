@@ -188,88 +188,9 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
               std::string::npos);
 }
 
-// A journal an earlier build left ("KDRJ": the record, an FNV-1a check of it and of the heat's name, the name)
-// says nothing of what its rewrite was writing, so only the record's stamp bytes tell whose last page the
-// record holds: beside a record of this build torn by that rewrite (its stamp bytes are the journal's
-// record's) it is put back; a record that proves itself whole needs no journal; and beside a record without
-// a check that is neither the journal's record nor torn by it as far as its bytes tell, the program cannot
-// tell: it keeps both and says so plainly, showing nothing of the heat.
-TEST_F(Store_damage, a_journal_an_earlier_build_left_is_read) {
-    const std::vector<uint8_t> whole = File_Bytes(path);
-    const kd3::Header_Bytes record = Record_Of(path);
-    const std::string name = "heat.kd3";
-    std::vector<uint8_t> journal{'K', 'D', 'R', 'J'};
-    journal.insert(journal.end(), record.begin(), record.end());
-    const uint64_t check = fs::Fnv_1a(fs::Fnv_1a(fs::Fnv_Basis, record), name);
-    for (int i = 0; i < 8; ++i) journal.push_back(static_cast<uint8_t>(check >> (8 * i)));
-    journal.insert(journal.end(), name.begin(), name.end());
-    enum class Then { restored, kept, refused };
-    struct Case {
-        const char* what;
-        std::function<void()> record;  // what the file's record becomes beside the journal
-        Then then;
-    } cases[] = {
-        {"beside a record it tore", [&] {
-             std::vector<uint8_t> torn = File_Bytes(path);
-             std::fill(torn.begin() + 200, torn.begin() + 20000, uint8_t{0});
-             kd3::Header_Bytes bytes;
-             std::copy_n(torn.begin(), kd3::Header_Length, bytes.begin());
-             Put_Record(path, bytes);
-         }, Then::restored},
-        {"beside a record that proves itself whole",
-         [&] { Edit_Header([](Cls_XML_header& h) { h.File_comment1("stored after the journal"); }); }, Then::kept},
-        {"beside another record without a check", [&] {
-             kd3::Header_Bytes unstamped;
-             std::string text = Text_Of(record);
-             text.replace(text.find("</"), 0, "<!-- stored by an earlier build -->");
-             kd3::Put_File_Header(unstamped, text);
-             Put_Record(path, unstamped);
-         }, Then::refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
-        }
-        c.record();
-        const std::vector<uint8_t> now = File_Bytes(path);
-        {
-            // Under the name that build gave it.
-            std::ofstream kept(path + "-journal", std::ios::binary | std::ios::trunc);
-            kept.write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
-        }
-        if (c.then == Then::refused) {
-            Test_dialogs::Instance().Answer(ui::vbOK);
-            cls_VideoFile_handler reader;
-            reader.File_name(path);
-            reader.Open_RGB_File();
-            EXPECT_FALSE(reader.File_open());
-            const std::string told = Last(Test_dialogs::Instance().Shown_Prompts());
-            EXPECT_EQ(told.rfind("The header of the heat " + path + " carries no check of this version (the original program "
-                                 "or an earlier version of this one wrote it), and the header journal " + path +
-                                 "-journal (owned by ", 0), 0u) << told;
-            // Its way out leads to no deletion: the version that made the journal tells.
-            EXPECT_NE(told.find(" Open the heat once with the version of the program that made the journal"), std::string::npos)
-                << told;
-            EXPECT_EQ(told.find("move it"), std::string::npos) << told;
-            EXPECT_NE(told.find(" may be of a write of it that was cut short: the program cannot tell whether the header "
-                                "is whole, and keeps both."), std::string::npos) << told;
-            EXPECT_TRUE(told.ends_with(" The heat is not opened.")) << told;
-        } else {
-            Expect_Every_Frame(path, 10);
-        }
-        EXPECT_EQ(File_Bytes(path), c.then == Then::restored ? whole : now);
-        // Ended where it put the header back; beside a whole record it is never looked at.
-        EXPECT_EQ(Journal_Left(path), c.then != Then::restored);
-        std::filesystem::remove(path + "-journal");
-    }
-    EXPECT_TRUE(reports.empty());
-}
-
-// A journal cut short while it was made (its rewrite never began) beside a header that proves itself whole is
-// never read and changes nothing; beside a torn header it is dropped. A whole journal beside a file that a
-// new heat replaces belongs to the old heat: the new heat drops it.
+// A journal cut short while it was made (its rewrite never began) changes nothing and is dropped, beside a
+// header that proves itself whole as beside a torn one. A whole journal beside a file that a new heat replaces
+// belongs to the old heat: the new heat drops it.
 TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_journal) {
     const std::vector<uint8_t> before = File_Bytes(path);
     const kd3::Header_Bytes record = Record_Of(path);
@@ -277,9 +198,8 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
     std::filesystem::resize_file(Leave_Journal(path, record, other), kd3::Header_Length / 2);
     Expect_Every_Frame(path, 10);
     EXPECT_EQ(File_Bytes(path), before);
-    EXPECT_TRUE(Journal_Left(path));
-    // Torn by the rewrite that journal was made for: nothing puts it back, and the cut journal goes.
-    std::filesystem::remove(Journals_Beside(path).front().path);
+    EXPECT_FALSE(Journal_Left(path));
+    // Torn by the rewrite that journal was made for: its whole journal puts it back, and the cut journal goes.
     const std::string whole_journal = Tear(path, other, kd3::Header_Length - 40);
     std::filesystem::resize_file(Leave_Journal(path, record, other), kd3::Header_Length / 2);
     Expect_Every_Frame(path, 10);
@@ -298,6 +218,8 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
 TEST_F(Store_damage, a_heat_that_can_be_read_but_not_written_opens_for_reading) {
     for (int error : {EACCES, EROFS}) {
         SCOPED_TRACE(error);
+        // A notice is shown once in a run for as long as it says the same: the second round tears a later rewrite.
+        if (error == EROFS) Put_Record(path, Rewritten(Record_Of(path), Text_Of(Record_Of(path))));
         std::vector<uint8_t> before = File_Bytes(path);
         Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
             return op == Op::open_for_writing && file == path ? Fault{0, error} : Fault{};

@@ -5,6 +5,7 @@
 // real process under its own user id.
 #include "Shared_heat.h"
 #include <atomic>
+#include <set>
 #include <cstdlib>
 #include <thread>
 #include <fcntl.h>
@@ -84,9 +85,10 @@ TEST_F(Shared_heat, a_heat_under_two_hard_link_names_finds_its_journal_or_says_w
 }
 
 // The heat's mode or owner changes after another account's store was cut ("the race is over"): that
-// account's journal is no longer one the program may take, so the opening refuses plainly, naming the
-// journal, its owner and why, and shows nothing of the torn header. Once the account may write the heat
-// again, the opening puts the header back.
+// account's journal is no longer one the program may take, so the opening refuses plainly and shows nothing
+// of the torn header; the journal of an account that may not write the heat is no way out it offers, nor a
+// right on the heat for that account. Once the account may write the heat again, the opening puts the
+// header back.
 TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_refusal_not_a_torn_header) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     struct Case {
@@ -110,12 +112,8 @@ TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_r
             Test_dialogs::Instance().Answer(ui::vbOK);
             if (Lanes_Read(heat).first != -1) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            return told.size() == 1 && Refused_For(heat, told[0]) &&
-                           // What lets the program read the heat: the account's right to write it back.
-                           told[0].find("The header journal " + journal + Owned(Other) +
-                                        " would put it back, but is not used: its owner may not write the heat; it is "
-                                        "used once " + fs::Account_Name(Other) + " may write the heat again: give the "
-                                        "heat back the owner, group or permissions it had when the journal was made.") !=
+            return told.size() == 1 && Refused_For(heat, told[0]) && told[0].find(journal) == std::string::npos &&
+                           told[0].find("Only a copy of the heat file made before that write holds its header.") !=
                                std::string::npos
                        ? 0
                        : 2;
@@ -135,8 +133,8 @@ TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_r
 
 // The heat's owner's journal made writable by every account (a careless copy or chmod): another account
 // that may not write the heat could have changed it, so it is never taken, whatever it holds (as written,
-// or changed by that account to put lane 1 = 99999 back). Once only the heat's writers may change it again,
-// the journal as its rewrite wrote it puts the header back.
+// or changed by that account to put lane 1 = 99999 back), nor offered as a way out. Once only the heat's
+// writers may change it again, the journal as its rewrite wrote it puts the header back.
 TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is_never_taken) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0644, Owner);
@@ -153,12 +151,7 @@ TEST_F(Shared_heat, a_journal_accounts_that_may_not_write_the_heat_may_change_is
         });
         return Exit_Code(reader);
     };
-    EXPECT_EQ(refused("The header journal " + journal + Owned(Owner) +
-                      " would put it back, but is not used: accounts that may not write the heat may change it; it is "
-                      "used once only accounts that may write the heat may change it: " + fs::Account_Name(Owner) +
-                      " or an administrator may take the write right of its group and of others from it (chmod go-w " +
-                      journal + "), or give the heat back the permissions it had."),
-              0);
+    EXPECT_EQ(refused("Only a copy of the heat file made before that write holds its header."), 0);
     // The other account changes it: lane 1's result in the record it keeps, its check made again.
     const pid_t other = Account(Other, [&] {
         std::vector<uint8_t> bytes = File_Bytes(journal);
@@ -236,14 +229,13 @@ TEST_F(Shared_heat, a_journal_others_cannot_read_in_a_folder_copied_keeping_time
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
 }
 
-// A journal this build left (its program killed after its record write), then a store of a build that
-// writes no check into the heat (lanes 3 and 4): the journal's rewrite did not tear that record, so it
-// never undoes it; the same holds for the journal the last build left ("KDJ3", whose records carry a stamp
-// without a check of the record). Every result reads back and nothing is said: beside a record without a check
-// only the names earlier versions gave their journals of every account's are looked at, and these stay unread.
-TEST_F(Shared_heat, a_journal_left_before_an_earlier_builds_store_never_undoes_it) {
-    const auto earlier_builds_store = [&] {
-        // What a build without a check writes: the text with lanes 3 and 4, and no stamp. Its text is made on a
+// A journal this build left (its program killed after its record write), then a store of the original
+// program, which writes no check into the heat (lanes 3 and 4): the journal's rewrite did not tear that
+// record, so it never undoes it. Every result reads back and nothing is said: beside a record without a check
+// no file decides anything.
+TEST_F(Shared_heat, a_journal_left_before_a_store_without_a_check_never_undoes_it) {
+    const auto unchecked_store = [&] {
+        // What the original program writes: the text with lanes 3 and 4, and no stamp. Its text is made on a
         // copy of the heat, with no journal beside it.
         const std::string copy = Path("copy.kd3");
         std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
@@ -262,22 +254,12 @@ TEST_F(Shared_heat, a_journal_left_before_an_earlier_builds_store_never_undoes_i
         std::function<void()> leave_journal;
     } cases[] = {
         {"this build's journal", [&] { Kill_Writer("stored whole, its journal left", Cut::after_the_write); }},
-        {"the last build's journal",
-         [&] {
-             // Its record carries the last build's stamp; its journal keeps the record before.
-             const kd3::Header_Bytes kept = Earlier_Stamped(Record_Of(path), {77, 1, 1000});
-             const kd3::Header_Bytes written = Earlier_Stamped(Record_Of(path), {77, 2, 2000});
-             Put_Record(path, written);
-             const std::vector<uint8_t> journal = Earlier_Journal(kept, written, {77, 2, 2000}, "shared.kd3");
-             std::ofstream(path + "-journal-1001", std::ios::binary)
-                 .write(reinterpret_cast<const char*>(journal.data()), static_cast<std::streamsize>(journal.size()));
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.leave_journal();
         ASSERT_TRUE(Journal_Left(path));
-        earlier_builds_store();
+        unchecked_store();
         cls_VideoFile_handler reader;
         reader.File_name(path);
         reader.Open_RGB_File();
@@ -456,8 +438,8 @@ TEST_F(Shared_heat, files_no_rewrite_made_never_outweigh_the_live_journal) {
     const std::string heat = Shared_Heat(01777, 0666, Owner);
     const std::string journal = Acknowledged_Then_Cut(Owner, heat);
     const std::vector<Header_journal::Found> beside = Journals_Beside(heat);
-    ASSERT_TRUE(beside.size() == 1 && beside[0].kept && beside[0].kept->written);
-    const kd3::Header_Bytes kept = beside[0].kept->record, written = *beside[0].kept->written;
+    ASSERT_TRUE(beside.size() == 1 && beside[0].kept);
+    const kd3::Header_Bytes kept = beside[0].kept->record, written = beside[0].kept->written;
     kd3::Header_Bytes forged = kept;
     const std::string text(forged.begin(), forged.end());
     std::copy_n("99999", 5, forged.begin() + static_cast<ptrdiff_t>(text.find(">62010<") + 1));
@@ -623,7 +605,7 @@ TEST_F(Shared_heat, a_rewrite_whose_pages_reached_the_disk_in_any_order_is_put_b
         }
         Binary_file::Set_Fault_Hook(nullptr);
         ASSERT_FALSE(journal.empty());
-        const kd3::Header_Bytes written = *Journals_Beside(path).front().kept->written;
+        const kd3::Header_Bytes written = Journals_Beside(path).front().kept->written;
         kd3::Header_Bytes torn = whole;
         std::copy(written.begin() + c.from, written.begin() + c.to, torn.begin() + c.from);
         Put_Record(path, torn);
@@ -636,5 +618,123 @@ TEST_F(Shared_heat, a_rewrite_whose_pages_reached_the_disk_in_any_order_is_put_b
         EXPECT_EQ(Record_Of(path), whole);
         EXPECT_FALSE(std::filesystem::exists(journal));
     }
+    EXPECT_TRUE(reports.empty());
+}
+
+namespace {
+
+// The states a power cut can leave a header record in while a step writes it: until a sync, any of the pages
+// written since the last one may have reached the disk, each as the file held it when the cut came.
+class Page_states {
+public:
+    explicit Page_states(std::string heat) : heat_(std::move(heat)), durable_(Record_Of(heat_)) {}
+    // Asked before each write and sync of the heat's file.
+    void Before(Op op) {
+        Add(Record_Of(heat_));
+        if (op == Op::sync) durable_ = Record_Of(heat_);
+    }
+    // After the step, with what it wrote since its last sync.
+    std::vector<kd3::Header_Bytes> States() {
+        Add(Record_Of(heat_));
+        return {states_.begin(), states_.end()};
+    }
+
+private:
+    void Add(const kd3::Header_Bytes& now) {
+        constexpr int64_t Page = 4096;
+        std::vector<int64_t> dirty;
+        for (int64_t at = 0; at < kd3::Header_Length; at += Page)
+            if (!std::equal(now.begin() + at, now.begin() + std::min<int64_t>(at + Page, kd3::Header_Length), durable_.begin() + at))
+                dirty.push_back(at);
+        for (uint32_t reached = 0; reached < (1u << dirty.size()); ++reached) {
+            kd3::Header_Bytes state = durable_;
+            for (size_t page = 0; page < dirty.size(); ++page)
+                if (reached & (1u << page))
+                    std::copy(now.begin() + dirty[page], now.begin() + std::min<int64_t>(dirty[page] + Page, kd3::Header_Length),
+                              state.begin() + dirty[page]);
+            states_.insert(state);
+        }
+    }
+    std::string heat_;
+    kd3::Header_Bytes durable_;
+    std::set<kd3::Header_Bytes> states_;
+};
+
+}  // namespace
+
+// The first rewrite of the original program's heat (no check) is cut by a power loss at any write, with the
+// pages it wrote reaching the disk in any order; so is the opening's put-back of that header over the torn
+// record. Every state the disk can be left in opens, with its journal beside it, to the acknowledged header
+// or to the whole header of the cut rewrite: never to a mixture of the two, which nobody stored.
+TEST_F(Shared_heat, a_cut_at_any_write_in_any_order_of_pages_never_shows_a_header_nobody_stored) {
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    ASSERT_TRUE(Stores(store, 0, 5) && Stores(store, 1, 62010));
+    store.Close_File();
+    kd3::Header_Bytes original = Record_Of(path);
+    std::fill_n(original.begin() + kd3::Stamp_Offset, kd3::Stamp_Length, uint8_t{0});
+    Put_Record(path, original);
+    const std::vector<uint8_t> heat_bytes = File_Bytes(path);
+    // Records the states of one step on the heat, and the journal beside it while it writes.
+    std::string journal;
+    const auto cut_states = [&](const std::function<void()>& step) {
+        Page_states pages(path);
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            if (file != path || (op != Op::write && op != Op::sync)) return Fault{};
+            pages.Before(op);
+            for (const Header_journal::Found& found : Journals_Beside(path))
+                if (found.kind == Header_journal::Kind::journal) journal = found.path;
+            return Fault{};
+        });
+        step();
+        Binary_file::Set_Fault_Hook(nullptr);
+        return pages.States();
+    };
+    std::vector<kd3::Header_Bytes> states = cut_states([&] {
+        cls_VideoFile_handler writer;
+        writer.File_name(path);
+        writer.Open_RGB_File();
+        writer.Header().File_comment1(std::string(20000, 'c'));  // the change reaches over several pages
+        EXPECT_TRUE(Stores(writer, 0, 55));
+    });
+    ASSERT_FALSE(journal.empty());
+    const kd3::Header_Bytes written = Record_Of(path);
+    // The journal as it lay beside the heat while its rewrite was cut.
+    std::vector<uint8_t> journal_bytes;
+    journal_bytes.resize(static_cast<size_t>(Header_journal::Journal_Size));
+    std::copy_n("KDJ4", 4, journal_bytes.begin());
+    std::copy(original.begin(), original.end(), journal_bytes.begin() + 4);
+    std::copy(written.begin(), written.end(), journal_bytes.begin() + 4 + kd3::Header_Length);
+    fs::Put_LE64(journal_bytes.data() + journal_bytes.size() - 8,
+                 fs::Check_XXH3(std::span(journal_bytes.data(), journal_bytes.size() - 8)));
+    const auto put_state = [&](const kd3::Header_Bytes& state) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(heat_bytes.data()), static_cast<std::streamsize>(heat_bytes.size()));
+        Put_Record(path, state);
+        for (const Header_journal::Found& found : Journals_Beside(path)) std::filesystem::remove(found.path);
+        std::ofstream(journal, std::ios::binary)
+            .write(reinterpret_cast<const char*>(journal_bytes.data()), static_cast<std::streamsize>(journal_bytes.size()));
+    };
+    // The opening's put-back of the original header over one torn state: its first page and stamp the rewrite's.
+    kd3::Header_Bytes torn = original;
+    std::copy_n(written.begin(), 4096, torn.begin());
+    std::copy_n(written.begin() + kd3::Stamp_Offset, kd3::Stamp_Length, torn.begin() + kd3::Stamp_Offset);
+    put_state(torn);
+    for (const kd3::Header_Bytes& state : cut_states([&] { EXPECT_EQ(Lanes_Read(path), std::make_pair(5, 62010)); }))
+        states.push_back(state);
+    ASSERT_GT(states.size(), 100u);
+    const std::string acknowledged = Text_Of(original), cut = Text_Of(written);
+    for (const kd3::Header_Bytes& state : states) {
+        put_state(state);
+        cls_VideoFile_handler reader;
+        reader.File_name(path);
+        reader.Open_RGB_File();
+        ASSERT_TRUE(reader.File_open());
+        reader.Close_File();
+        const std::string text = Text_Of(Record_Of(path));
+        ASSERT_TRUE(text == acknowledged || text == cut) << "state " << (&state - states.data());
+    }
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(reports.empty());
 }

@@ -105,8 +105,8 @@ TEST_F(Shared_heat, a_journal_other_accounts_cannot_read_is_never_taken_for_one_
             EXPECT_EQ(reader.Heat_result(1, 2), unreadable ? 61230 : 0);
             EXPECT_EQ(reader.Num_Frames(), 10);
             reader.Close_File();
-            // Spent once the header was put back: it stays only where its owner alone may remove it.
-            EXPECT_EQ(Journal_Left(heat), sticky && !unreadable);
+            // Spent once the header was put back: the next step that may remove it ends it.
+            EXPECT_FALSE(Journal_Left(heat));
         }
     }
     for (const Report& r : reports) ADD_FAILURE() << r.location << ": " << r.description;
@@ -142,12 +142,12 @@ TEST_F(Shared_heat, a_journal_its_owner_cannot_read_says_how_the_owner_reads_it_
 // under its journals' names after the owner's store was cut inside lane 1's result: a copy of the owner's
 // own journal of that rewrite, and a journal it wrote over the same records with lane 1 = 99999. Neither is
 // ever used: with the owner's journal beside them its header goes back and the operator is told once that
-// such files are none; without it, the opening refuses plainly, naming the copy as a journal that is not
-// used and why, and shows nothing of the torn header.
+// such files are none; without it, the opening refuses plainly and shows nothing of the torn header, and no
+// word of it offers either file, or a right on the heat for the account that made them, as a way out.
 TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0644, Owner);
-    const std::string copy = heat + "-journal-copied", planted = heat + "-journal-planted";
+    const std::string copy = heat + "-journal-copied0000000", planted = heat + "-journal-planted000000";
     const auto plant = [&](const std::string& own_journal) {
         struct stat heat_status {};
         EXPECT_EQ(stat(heat.c_str(), &heat_status), 0);
@@ -155,7 +155,7 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
         const std::vector<Header_journal::Found> beside = Journals_Beside(heat);
         ASSERT_TRUE(!beside.empty() && beside[0].kept);
         kd3::Header_Bytes forged = beside[0].kept->record;
-        const kd3::Header_Bytes written = *beside[0].kept->written;
+        const kd3::Header_Bytes written = beside[0].kept->written;
         const std::string text(forged.begin(), forged.end());
         std::copy_n("99999", 5, forged.begin() + static_cast<ptrdiff_t>(text.find(">62010<") + 1));
         const pid_t other = Account(Other, [&] {
@@ -197,11 +197,9 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
             store.Open_RGB_File();
             if (store.File_open()) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            // The forged journal is named too where its pages happen to fit the torn record's.
-            const std::string not_used = Owned(Other) + " would put it back, but is not used: its owner may not write the "
-                                         "heat; it is used once " + fs::Account_Name(Other) + " may write the heat again";
-            return told.size() == 1 && told[0].find("The header journal " + copy + not_used) != std::string::npos &&
-                           told[0].ends_with(" The heat is not opened.")
+            return told.size() == 1 && Refused_For(heat, told[0]) && told[0].find(copy) == std::string::npos &&
+                           told[0].find(planted) == std::string::npos && told[0].find(fs::Account_Name(Other)) == std::string::npos &&
+                           told[0].find("Only a copy of the heat file made before that write holds its header.") != std::string::npos
                        ? 0
                        : 2;
         });
@@ -284,11 +282,13 @@ TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
                 cls_VideoFile_handler store;
                 store.File_name(heat);
                 store.Open_RGB_File();
-                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-                    if (op == Op::remove && Journal_Being_Made(file, heat)) {
+                bool wrote = false;
+                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+                    if (op == Op::remove && Journal_Being_Made(file, heat) && wrote) {
                         inside.Give();
                         pause();
                     }
+                    wrote = wrote || (op == Op::write && file == heat && offset == 0);
                     return Fault{};
                 });
                 Stores(store, lane, value);
@@ -421,13 +421,15 @@ TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_w
             store.File_name(heat);
             store.Open_RGB_File();
             if (!Stores(store, 1, 62010) || !Test_dialogs::Instance().Shown_Prompts().empty()) return 1;
-            // The journal being made: the heat's owner and permission bits.
+            // The journal made, as its folder is synced: the heat's owner and permission bits.
             bool checked = false;
             Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset, [&](Op op, const std::string& file, int64_t, int64_t) {
-                if (op == Op::write && Journal_Being_Made(file, heat) && !checked) {
-                    struct stat st {};
-                    checked = lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == Owner &&
-                              (st.st_mode & 07777) == 0600;
+                if (op == Op::sync && file == folder && !checked) {
+                    for (const Header_journal::Found& found : Journals_Beside(heat)) {
+                        struct stat st {};
+                        if (found.kind == Header_journal::Kind::journal && lstat(found.path.c_str(), &st) == 0)
+                            checked = S_ISREG(st.st_mode) && st.st_uid == Owner && (st.st_mode & 07777) == 0600;
+                    }
                     if (!checked) _exit(3);
                 }
                 return Fault{};
@@ -526,17 +528,17 @@ TEST_F(Shared_heat, a_journal_has_the_heats_owner_and_permission_bits) {
 }
 
 // A journal is made only under a name no file has, never through a link and never over another file: a
-// name that is taken (a link to a private file, another's regular file, a folder) is passed over for the
-// next one drawn.
+// name of the rewrite's that is taken (a link to a private file, another's regular file, a folder) is passed
+// over for the next, and whatever holds those names stays as it was.
 TEST_F(Shared_heat, a_journal_is_made_exclusively_and_never_through_a_link) {
     const std::string secret = Path("private");
     { std::ofstream(secret) << "private"; }
-    std::vector<std::string> tags = {"link0000link0", "file0000file0", "fold0000fold0", "free0000free0"};
-    ASSERT_EQ(symlink(secret.c_str(), (path + "-journal-" + tags[0]).c_str()), 0);
-    { std::ofstream(path + "-journal-" + tags[1]) << "another's"; }
-    std::filesystem::create_directory(path + "-journal-" + tags[2]);
-    size_t drawn = 0;
-    Header_journal::Set_Tag_Hook([&] { return tags[std::min(drawn++, tags.size() - 1)]; });
+    const kd3::Header_Bytes record = Record_Of(path);
+    const std::vector<std::string> names =
+        Header_journal::Names_Of(Header_journal::Heat_Path(path), kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0));
+    ASSERT_EQ(symlink(secret.c_str(), names[0].c_str()), 0);
+    { std::ofstream(names[1]) << "another's"; }
+    std::filesystem::create_directory(names[2]);
     std::string made;
     Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
         if (op == Op::write && file == path && offset == 0)
@@ -548,13 +550,12 @@ TEST_F(Shared_heat, a_journal_is_made_exclusively_and_never_through_a_link) {
     store.File_name(path);
     store.Open_RGB_File();
     EXPECT_TRUE(Stores(store, 1, 62010));
-    Header_journal::Set_Tag_Hook(nullptr);
     Binary_file::Set_Fault_Hook(nullptr);
-    EXPECT_EQ(drawn, 4u);
-    EXPECT_EQ(made, path + "-journal-" + tags[3]);
+    EXPECT_EQ(made, names[3]);
     EXPECT_EQ(File_Bytes(secret), std::vector<uint8_t>({'p', 'r', 'i', 'v', 'a', 't', 'e'}));
-    EXPECT_EQ(File_Bytes(path + "-journal-" + tags[1]), std::vector<uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
-    EXPECT_TRUE(std::filesystem::is_symlink(path + "-journal-" + tags[0]));
+    EXPECT_EQ(File_Bytes(names[1]), std::vector<uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
+    EXPECT_TRUE(std::filesystem::is_symlink(names[0]));
+    EXPECT_TRUE(std::filesystem::is_directory(names[2]));
     EXPECT_FALSE(std::filesystem::exists(made));
     EXPECT_TRUE(reports.empty());
 }

@@ -67,8 +67,8 @@ TEST_F(Shared_heat, a_rewrite_cut_at_any_page_boundary_changes_no_acknowledged_r
 
 // A program that only opens the heat while another is inside its rewrite waits for it: the journal is
 // that program's, not one of a rewrite cut short. A program killed there leaves a header that proves itself
-// whole, as it was or as it wrote it: the journal of the record it wrote whole is found from that record and
-// ends, without a look at the folder; one whose rewrite never began is never looked at.
+// whole, as it was or as it wrote it: its journal is found from that record, without a look at the folder,
+// and ends, whether its rewrite wrote the record or never began to.
 TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone) {
     struct Case {
         const char* name;
@@ -104,8 +104,7 @@ TEST_F(Shared_heat, an_opening_restores_a_journal_only_when_its_program_is_gone)
         EXPECT_EQ(Exit_Code(writer), c.killed ? 128 + SIGKILL : 0);
         EXPECT_EQ(Exit_Code(opener), 0);
         children.clear();
-        EXPECT_EQ(Journal_Left(path), c.killed && !c.writer_stores);
-        for (const Header_journal::Found& found : Journals_Beside(path)) std::filesystem::remove(found.path);
+        EXPECT_FALSE(Journal_Left(path));
         EXPECT_EQ(Stored_Comment(), c.writer_stores ? comment : before);
         if (c.writer_stores) {
             // Back as it was for the next case.
@@ -389,7 +388,8 @@ TEST_F(Shared_heat, an_opening_without_the_lock_reads_a_record_being_written_aga
 // put back over a newer header. Where it put a torn header back, the opening says so and that the journal
 // stays and may be deleted, once; every store goes on, each result acknowledged is stored, and the next
 // step of the program that may remove it ends it. Beside a header that proves itself whole the journal of a
-// killed program is only looked at where it wrote that header: nothing is said, and it ends where it may.
+// killed program, whether it wrote that header or never began to, is found from it: nothing is said, and it
+// ends where it may.
 TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_newer_header) {
     struct Case {
         const char* name;
@@ -450,8 +450,7 @@ TEST_F(Shared_heat, a_journal_that_cannot_be_removed_is_never_put_back_over_a_ne
         EXPECT_EQ(reader.Header().File_comment1(), mine + ", again");
         EXPECT_EQ(reader.Num_Frames(), 10);
         reader.Close_File();
-        EXPECT_EQ(Journal_Left(path), !restores && !c.reads_writers);
-        std::filesystem::remove(journal);
+        EXPECT_FALSE(Journal_Left(path));
     }
 }
 
@@ -634,11 +633,13 @@ TEST_F(Shared_heat, a_closed_stores_write_keeps_what_another_program_stored) {
 // A shared heat folder (world-writable, with the sticky bit: only a file's owner may replace or remove
 // it) used by two accounts, each a real process under its own user id. The first is killed after its
 // record write, before its journal went: that journal, another account's to the second, can be neither
-// written over nor removed there, and beside the whole header nobody looks at it. The second stores two
-// results, and where it can make no journal at all (a full disk) a result is refused plainly, naming the
-// journal that stays, rather than stored where a power loss could undo it. Its next store is cut inside
-// its record write: the first account's opening puts the second's last header back from the second's
-// journal, says so and that that journal stays, and every acknowledged result reads back.
+// written over nor removed there, and it decides nothing of the whole header. Where the second can make no
+// journal at all (a full disk), a rewrite in place would let that journal put the header before it back
+// over a cut write: the result is refused plainly, naming the journal that stays. Once the second has
+// stored over that header, the journal can undo nothing, and a result on a full disk is stored in place.
+// The second's next store is cut inside its record write: the first account's opening puts the second's
+// last header back from the second's journal, says so and that that journal stays, ends its own journal,
+// and every acknowledged result reads back.
 TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_results) {
     if (geteuid() != 0) GTEST_SKIP() << "two user ids need the tests to run as root";
     const std::string heat = Shared_Heat(01777);
@@ -674,16 +675,15 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     EXPECT_EQ(Journals_Beside(heat)[0].owner, First);
 
     const pid_t second = account(Second, [&] {
+        const auto disk_full = [&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == Op::write && Journal_Being_Made(file, heat) ? Fault{0, ENOSPC} : Fault{};
+        };
         cls_VideoFile_handler store;
         store.File_name(heat);
         store.Open_RGB_File();
         if (store.Heat_result(1, 1) != 62010 || store.Heat_result(1, 2) != 61230) return 1;
-        if (!store_result(store, 3, 60000) || !store_result(store, 4, 59000)) return 2;
-        if (!Test_dialogs::Instance().Shown_Prompts().empty()) return 3;
-        // No journal can be made: the result is refused, naming the journal that would stay.
-        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
-            return op == Op::write && Journal_Being_Made(file, heat) ? Fault{0, ENOSPC} : Fault{};
-        });
+        // No journal can be made while the first account's journal wrote the header: refused, naming it.
+        Binary_file::Set_Fault_Hook(disk_full);
         Test_dialogs::Instance().Answer(ui::vbOK);
         if (store_result(store, 5, 58000)) return 4;
         const std::string told = Last(Test_dialogs::Instance().Shown_Prompts());
@@ -693,11 +693,22 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
             !told.ends_with("; nothing is stored in it. Free room on the disk, or have " + fs::Account_Name(First) +
                             " or an administrator delete the journal: the heat's header is whole without it."))
             return 5;
+        Binary_file::Set_Fault_Hook(nullptr);
+        Test_dialogs::Instance().Reset();
         store.Heat_result(1, 5, 0);
+        if (!store_result(store, 3, 60000) || !store_result(store, 4, 59000)) return 2;
+        if (!Test_dialogs::Instance().Shown_Prompts().empty()) return 3;
+        // Over a header the journal did not write, the full disk's rewrite goes in place, told once.
+        Binary_file::Set_Fault_Hook(disk_full);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (!store_result(store, 5, 58000)) return 6;
+        if (Test_dialogs::Instance().Shown_Prompts().size() != 1 ||
+            Test_dialogs::Instance().Shown_Prompts()[0].find("a header rewrite there is not protected") == std::string::npos)
+            return 7;
         // The next store is cut inside its record write, after its text and before its stamp.
         Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset));
         store_result(store, 6, 57000);
-        return 6;
+        return 8;
     });
     EXPECT_EQ(Exit_Code(second), 128 + SIGKILL);
     std::string newest;
@@ -733,7 +744,7 @@ TEST_F(Shared_heat, another_accounts_spent_journal_is_never_put_back_over_newer_
     EXPECT_EQ(reader.Heat_result(1, 2), 61230);
     EXPECT_EQ(reader.Heat_result(1, 3), 60000);
     EXPECT_EQ(reader.Heat_result(1, 4), 59000);
-    EXPECT_EQ(reader.Heat_result(1, 5), 0);
+    EXPECT_EQ(reader.Heat_result(1, 5), 58000);
     EXPECT_EQ(reader.Heat_result(1, 6), 0);
     reader.Close_File();
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());

@@ -56,37 +56,8 @@ inline void Check_Again(const std::string& heat) {
 inline kd3::Header_Bytes Rewritten(const kd3::Header_Bytes& kept, const std::string& text) {
     kd3::Header_Bytes record;
     kd3::Put_File_Header(record, text);
-    const std::optional<kd3::Rewrite_Stamp> last = kd3::Get_Stamp(kept);
-    kd3::Put_Stamp(record, {last ? last->heat : fs::Random_64(), last ? last->sequence + 1 : 1, fs::Random_64()});
+    kd3::Put_Stamp(record, kd3::Next_Stamp(kept, kd3::Get_Stamp(kept), fs::Random_64()));
     return record;
-}
-
-// `record` with the stamp an earlier version wrote ("KDS1": its check is of the stamp's own 28 bytes).
-inline kd3::Header_Bytes Earlier_Stamped(kd3::Header_Bytes record, const kd3::Rewrite_Stamp& stamp) {
-    uint8_t* at = record.data() + kd3::Stamp_Offset;
-    std::copy_n("KDS1", 4, at);
-    fs::Put_LE64(at + 4, stamp.heat);
-    fs::Put_LE64(at + 12, stamp.sequence);
-    fs::Put_LE64(at + 20, stamp.rewrite);
-    fs::Put_LE64(at + 28, fs::Check_64(std::span<const uint8_t>(at, 28)));
-    return record;
-}
-
-// The journal an earlier version ("KDJ3") made of its rewrite from `kept` to `written`, which it stamped
-// `stamp`, for the heat named `name`.
-inline std::vector<uint8_t> Earlier_Journal(const kd3::Header_Bytes& kept, const kd3::Header_Bytes& written,
-                                            const kd3::Rewrite_Stamp& stamp, const std::string& name) {
-    std::vector<uint8_t> journal{'K', 'D', 'J', '3'};
-    journal.resize(36);
-    fs::Put_LE64(journal.data() + 4, stamp.sequence);
-    fs::Put_LE64(journal.data() + 12, fs::Check_64(written));
-    fs::Put_LE64(journal.data() + 20, stamp.heat);
-    fs::Put_LE64(journal.data() + 28, stamp.rewrite);
-    journal.insert(journal.end(), kept.begin(), kept.end());
-    journal.insert(journal.end(), name.begin(), name.end());
-    journal.resize(journal.size() + 8);
-    fs::Put_LE64(journal.data() + journal.size() - 8, fs::Check_64(std::span(journal.data(), journal.size() - 8)));
-    return journal;
 }
 
 // The header text of a record, as the file holds it.

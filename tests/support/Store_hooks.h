@@ -4,9 +4,7 @@
 // starts without them, as a new process does.
 #include "platform/vb/Program_state.h"
 #include "store/Binary_file.h"
-#include "store/Header_journal.h"
 
 [[maybe_unused]] inline const bool store_hooks_reset = vb::On_Program_Reset([] {
     Binary_file::Set_Fault_Hook(nullptr);
-    Header_journal::Set_Tag_Hook(nullptr);
 });
