@@ -624,44 +624,57 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     }
 }
 
-// A result record no capture writes of a lane the course does not have (lane 15 of three lanes, lane 0 of a
-// course from lane 1) has no mark on screen: the opening tells it once, plainly, as kept as it is, and the
-// lanes of the course take their results by key and by the lane's menu with no word more, while the record's
-// text stays as it was written.
+// A result record no capture writes, or none at all, of a lane the course does not have (lane 15 of three lanes,
+// lane 0 of a course from lane 1) has no mark on screen: the opening tells it once, plainly, as kept as it is,
+// naming that lane alone (a header without lane 16's record was written before that lane existed, whatever else
+// it lacks), and the lanes of the course take their results by key and by the lane's menu with no word more,
+// while the record's text stays as it was written.
 TEST_F(Review_results, A_damaged_record_of_a_lane_off_the_course_is_told_once_and_the_course_takes_its_results) {
     Frm_kanot_2& w = Window();
-    for (int16_t damaged : {15, 0}) {
-        SCOPED_TRACE(damaged);
-        const std::string path = Heat("off_course_" + std::to_string(damaged) + ".kd3");
-        std::string text = Text_Of(Record_Of(path));
-        const size_t time = text.find("<heat_time_mill>", text.find(Lane_Record_Text(text, damaged))) + 16;
-        text.replace(time, text.find('<', time) - time, "x");
-        Put_Record(path, Rewritten(Record_Of(path), text));
-        const std::string kept = Lane_Record_Text(text, damaged);
+    for (const bool missing : {false, true}) {
+        for (int16_t damaged : {15, 0}) {
+            SCOPED_TRACE(std::to_string(damaged) + (missing ? " missing" : " not a number"));
+            const std::string path =
+                Heat("off_course_" + std::to_string(damaged) + (missing ? "_missing" : "") + ".kd3");
+            std::string text = Text_Of(Record_Of(path));
+            const std::string record = Lane_Record_Text(text, damaged);
+            if (missing) {
+                text.erase(text.find(record), record.size() + 2);  // with its line break
+            } else {
+                const size_t time = text.find("<heat_time_mill>", text.find(record)) + 16;
+                text.replace(time, text.find('<', time) - time, "x");
+            }
+            Put_Record(path, Rewritten(Record_Of(path), text));
+            const std::string kept = Lane_Record_Text(text, damaged);
 
-        Test_dialogs::Instance().Reset();
-        Test_dialogs::Instance().Answer(ui::vbOK);
-        w.Handle_Open_File(path);
-        ASSERT_TRUE(w.Replay_File.File_open());
-        EXPECT_EQ(Prompts(), std::vector<std::string>{"The heat " + path + " holds a value no capture writes, lane " +
-                                                      std::to_string(damaged) + "'s result record \"x\": that lane is "
-                                                      "not on the course, so the record is kept as it is and the lanes "
-                                                      "of the course take their results."});
-        Show_Field(51);
-        Key(Qt::Key_3);
-        Show_Field(46);
-        Key(Qt::Key_1);
-        Current_Lane = 2;
-        w.item_set_disq_Click();
-        EXPECT_EQ(Prompts().size(), 1u);
-        EXPECT_EQ(Row_At(0), (Row{"1", "1", " 00:00,90", "+0,00"}));
-        EXPECT_EQ(Row_At(1), (Row{"2", "3", " 00:01,00", "+0,10"}));
-        EXPECT_EQ(Row_At(2), (Row{"3", "2", "DSQ", ""}));
-        EXPECT_EQ(Lane_Collection[0].time(), 900);
-        w.Close_File();
-        EXPECT_EQ(Header_Result(path, 3), 1000);
-        EXPECT_EQ(Header_Result(path, 2), Disqualified);
-        EXPECT_EQ(Lane_Record_Text(Text_Of(Record_Of(path)), damaged), kept);
+            Test_dialogs::Instance().Reset();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            w.Handle_Open_File(path);
+            ASSERT_TRUE(w.Replay_File.File_open());
+            const std::string told = "The heat " + path + " holds a value no capture writes, lane " +
+                                     std::to_string(damaged) + "'s result record" +
+                                     (missing ? ", which it lacks" : " \"x\"") +
+                                     ": that lane is not on the course, so the record is kept as it is and the lanes of "
+                                     "the course take their results.";
+            EXPECT_EQ(Prompts(), std::vector<std::string>{told});
+            Show_Field(51);
+            Key(Qt::Key_3);
+            Show_Field(46);
+            Key(Qt::Key_1);
+            Current_Lane = 2;
+            w.item_set_disq_Click();
+            EXPECT_EQ(Prompts().size(), 1u);
+            EXPECT_EQ(Row_At(0), (Row{"1", "1", " 00:00,90", "+0,00"}));
+            EXPECT_EQ(Row_At(1), (Row{"2", "3", " 00:01,00", "+0,10"}));
+            EXPECT_EQ(Row_At(2), (Row{"3", "2", "DSQ", ""}));
+            EXPECT_EQ(Lane_Collection[0].time(), 900);
+            w.Close_File();
+            EXPECT_EQ(Header_Result(path, 3), 1000);
+            EXPECT_EQ(Header_Result(path, 2), Disqualified);
+            const std::string stored = Text_Of(Record_Of(path));
+            EXPECT_EQ(Lane_Record_Text(stored, damaged), kept);
+            EXPECT_EQ(Lane_Record_Text(stored, 16), "");  // a header that never had one does not get one
+        }
     }
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
