@@ -336,8 +336,6 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                 return plan;
             }
             if (std::string why = Drop_Journal(found.path, unsaid, true); !why.empty()) {
-                Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
-                                                 found.path + " cannot be removed; the header is not rewritten: " + m_File_Name);
                 // The heat's header proves itself whole, so the journal is of no use to it any more.
                 plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.owner) +
                                                 " cannot be removed (" + why + ")" + cause +

@@ -35,13 +35,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +130,15 @@ protected:
         store.File_name(path);
         store.Open_RGB_File();
         return store.Heat_time(1, lane);
+    }
+    // How many lines of the event log hold `told` (its line breaks as spaces), and each of them `heat` too.
+    static int Log_Lines_Telling(std::string told, const std::string& heat) {
+        for (size_t at = 0; (at = told.find("\r\n", at)) != std::string::npos;) told.replace(at, 2, " ");
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        int lines = 0;
+        for (std::string line; std::getline(log, line);)
+            if (line.find(told) != std::string::npos) lines += line.find(heat) != std::string::npos ? 1 : 100;
+        return lines;
     }
     std::vector<std::string> popup_captions;
 };
@@ -987,6 +1000,181 @@ TEST_F(Review_results, Clear_all_refused_after_another_program_stored_says_nothi
         EXPECT_EQ(Header_Result(path, 1), w.Replay_File.Heat_time(1, 1));
         EXPECT_EQ(Header_Result(path, 2), 62000);
         w.Close_File();
+        Test_dialogs::Instance().Reset();
+    }
+}
+
+// Another program, of another account, holds the heat's header record as a store of its own does while it
+// rewrites it. A result given meanwhile waits for it: where it lets go within the wait, the result is stored and
+// is this window's own store, so the next result is stored too; where it holds the heat beyond the wait, the
+// result is refused as held, and the next one, once it has let go, is stored. Nobody else wrote the heat, so
+// nothing is told or logged as another program's change.
+TEST_F(Review_results, A_result_that_waited_for_another_program_is_this_windows_own_and_a_held_heat_is_told_held) {
+    Frm_kanot_2& w = Window();
+    const std::chrono::milliseconds bound = Binary_file::Longest_Lock_Wait();
+    for (const bool lets_go : {true, false}) {
+        SCOPED_TRACE(lets_go ? "lets go during the wait" : "holds the heat beyond the wait");
+        const std::string path = Heat(lets_go ? "lets_go.kd3" : "holds.kd3");
+        w.Handle_Open_File(path);
+        Show_Field(51);
+        Key(Qt::Key_2);  // each result after this one asks to override it
+        ASSERT_EQ(Header_Result(path, 2), 1000);
+        Signal_pipe held, release;
+        const pid_t other = Other_Program_Holds(path, held, release);
+        ASSERT_TRUE(held.Take());
+        bool waited = false;
+        Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+            if (op == Binary_file::Operation::lock_wait && file == path && !std::exchange(waited, true) && lets_go)
+                release.Give();
+            return Binary_file::Fault{};
+        });
+        // A short wait, which the holder outlasts: it lets go once the test has seen the refusal.
+        if (!lets_go) Binary_file::Set_Lock_Wait(std::chrono::milliseconds(100));
+        const std::vector<Row> rows = Rows();
+        Show_Field(46);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (!lets_go) Test_dialogs::Instance().Answer(ui::vbOK);
+        Key(Qt::Key_2);
+        Binary_file::Set_Fault_Hook(nullptr);
+        Binary_file::Set_Lock_Wait(bound);
+        EXPECT_TRUE(waited);
+        const std::string held_told = "The heat " + path + " is held by another program, which did not give it up "
+                                      "within a few seconds; nothing is stored in it. Try again once that program is "
+                                      "done with the heat.";
+        if (lets_go) {
+            EXPECT_EQ(Header_Result(path, 2), 900);
+        } else {
+            EXPECT_EQ(Last(Prompts()), held_told);
+            EXPECT_EQ(Rows(), rows);
+            release.Give();
+        }
+        EXPECT_EQ(Exit_Status(other), 0);
+        if (!lets_go) EXPECT_EQ(Header_Result(path, 2), 1000);
+        Show_Field(41);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Key(Qt::Key_2);
+        EXPECT_EQ(Header_Result(path, 2), 800);
+        EXPECT_EQ(Row_At(0), (Row{"1", "2", " 00:00,80", "+0,00"}));
+        std::vector<std::string> told(lets_go ? 2 : 3, "Override existing result?");
+        if (!lets_go) told[1] = held_told;
+        EXPECT_EQ(Prompts(), told);
+        EXPECT_EQ(Log_Lines_Telling("Another program changed the heat", path), 0);
+        EXPECT_EQ(Log_Lines_Telling(held_told, path), lets_go ? 0 : 1);
+        w.Close_File();
+        Test_dialogs::Instance().Reset();
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Every refusal an official sees in the review window, and every opening of a damaged heat, is kept in the event
+// log as one line that names the heat: told once, logged once.
+TEST_F(Review_results, Every_refusal_an_official_sees_is_one_line_of_the_event_log) {
+    Frm_kanot_2& w = Window();
+    const std::chrono::milliseconds bound = Binary_file::Longest_Lock_Wait();
+    // The header text of the heat at `path` with `from`'s first text after it changed to `to`, proving itself.
+    const auto Edit = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string text = Text_Of(Record_Of(path));
+        const size_t at = text.find(from) + from.size();
+        text.replace(at, text.find('<', at) - at, to);
+        Put_Record(path, Rewritten(Record_Of(path), text));
+    };
+    cls_VideoFile_handler second_window;
+    std::optional<Signal_pipe> held, release;
+    pid_t holder = 0;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> before_opening, change;
+        std::vector<std::string> told;  // a part of each message
+        bool by_key = true;             // the change ends in a result given by key; else it answers its dialogs
+    } cases[] = {
+        {"a read-only heat", [](const std::string& path) { chmod(path.c_str(), 0444); }, {}, {"File is read-only!"}},
+        {"a heat moved away while open", {},
+         [](const std::string& path) { std::filesystem::rename(path, path + ".moved"); },
+         {"was deleted or moved while it was open"}},
+        {"another program stored in the heat since it was opened here", {},
+         [](const std::string& path) { EXPECT_TRUE(Other_Program_Stores(path, 2, 62000, 60)); },
+         {"Another program changed the heat"}},
+        {"another program stores as the write asks for the header's lock", {},
+         [](const std::string& path) {
+             Binary_file::Set_Fault_Hook(
+                 [path, stored = false](Binary_file::Operation op, const std::string& file, int64_t, int64_t) mutable {
+                     if (op == Binary_file::Operation::lock && file == path && !std::exchange(stored, true))
+                         EXPECT_TRUE(Other_Program_Stores(path, 2, 62000, 60));
+                     return Binary_file::Fault{};
+                 });
+         },
+         {"Another program changed the heat"}},
+        {"another program holds the heat beyond the wait", {},
+         [&](const std::string& path) {
+             held.emplace();
+             release.emplace();
+             holder = Other_Program_Holds(path, *held, *release);
+             EXPECT_TRUE(held->Take());
+             Binary_file::Set_Lock_Wait(std::chrono::milliseconds(100));
+         },
+         {"is held by another program"}},
+        {"another window of this program stored in the heat since it was opened here", {},
+         [&](const std::string& path) {
+             second_window.File_name(path);
+             second_window.Open_RGB_File();
+             EXPECT_EQ(Attach_Result(second_window, 2, 0, false, 62000, 60, 5), Attach_Outcome::Stored);
+         },
+         {"was written by another window"}},
+        {"a heat ID given after another window of this program stored in the heat", {},
+         [&](const std::string& path) {
+             second_window.File_name(path);
+             second_window.Open_RGB_File();
+             EXPECT_EQ(Attach_Result(second_window, 2, 0, false, 62000, 60, 5), Attach_Outcome::Stored);
+             Test_dialogs::Instance().Answer_Input("K2 Final B");
+             Test_dialogs::Instance().Answer(ui::vbOK);
+             w.item_set_heat_id_Click();
+         },
+         {"was written by another window"}, false},
+        {"a damaged result record of a lane of the course",
+         [&](const std::string& path) { Edit(path, "<lane_record id=\"1\">\r\n<heat_time_mill>", "x"); }, {},
+         {"lane 1's result record \"x\": that lane shows no result", "lane 1's result record \"x\": the heat takes"}},
+        {"an opening of a heat whose start no capture writes",
+         [&](const std::string& path) { Edit(path, "<start_local_mill>", "x"); }, {}, {"its start \"x\""}},
+        {"an opening of a heat whose header fails its check",
+         [](const std::string& path) {
+             kd3::Header_Bytes record = Record_Of(path);
+             record[100] ^= 1;
+             Put_Record(path, record);
+         },
+         {}, {"fails its check"}},
+    };
+    int heat = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Heat("refused" + std::to_string(++heat) + ".kd3");
+        if (c.before_opening) c.before_opening(path);
+        for (size_t n = 0; c.by_key && n < c.told.size(); ++n) Test_dialogs::Instance().Answer(ui::vbOK);
+        reports.clear();
+        Is_Compiled = true;
+        w.Handle_Open_File(path);
+        if (w.Replay_File.File_open()) {
+            Show_Field(51);
+            if (c.change) c.change(path);
+            if (c.by_key) Key(Qt::Key_3);
+        }
+        Is_Compiled = false;
+        Binary_file::Set_Fault_Hook(nullptr);
+        Binary_file::Set_Lock_Wait(bound);
+        if (release) release->Give();
+        if (holder) EXPECT_EQ(Exit_Status(std::exchange(holder, 0)), 0);
+        held.reset();
+        release.reset();
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        std::vector<std::string> prompts;
+        for (const Test_dialogs::Shown& shown : Test_dialogs::Instance().Shown_Dialogs())
+            if (shown.kind == Test_dialogs::Kind::message) prompts.push_back(shown.prompt);
+        ASSERT_EQ(prompts.size(), c.told.size());
+        for (size_t n = 0; n < prompts.size(); ++n) {
+            EXPECT_NE(prompts[n].find(c.told[n]), std::string::npos) << prompts[n];
+            EXPECT_EQ(Log_Lines_Telling(prompts[n], path), 1) << prompts[n];
+        }
+        w.Close_File();
+        second_window.Close_File();
         Test_dialogs::Instance().Reset();
     }
 }
