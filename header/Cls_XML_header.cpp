@@ -694,14 +694,22 @@ void Cls_XML_header::Heat_Correction_mill(int16_t heat, int32_t value) {
     Set(Heat_Path(heat, "heat_correction_mill"), vb::CStr(value));
 }
 
+// A heat whose records lack the extra lane's was written before that lane existed, whatever else it lacks: a
+// missing lane 15 record is that record's damage alone. The extra lane's goes after lane 15's, or after the
+// heat's last one where the header lacks that one; none where the heat has no lane record at all.
+xml::Node Cls_XML_header::Extra_Lane_Anchor(int16_t heat) const {
+    if (doc_.Select_Single_Node(Lane_Record_Path(heat, Extra_Lane))) return {};
+    if (xml::Node lane_15 = doc_.Select_Single_Node(Lane_Record_Path(heat, 15))) return lane_15;
+    return doc_.Select_Single_Node("(//heat_record[@id='" + vb::CStr(heat) + "']//lane_record)[last()]");
+}
+
 int32_t Cls_XML_header::Lane_Field_Of(int16_t heat, int16_t lane, const char* field) const {
-    if (lane == Extra_Lane && Lacks_Extra_Lane(Lane_Record_Path(heat, lane), Lane_Record_Path(heat, 15))) return 0;
+    if (lane == Extra_Lane && Extra_Lane_Anchor(heat)) return 0;
     return Int32_Of(Lane_Path(heat, lane, field));
 }
 
 void Cls_XML_header::Set_Lane_Field(int16_t heat, int16_t lane, const char* field, int32_t value) {
-    if (lane == Extra_Lane && Lacks_Extra_Lane(Lane_Record_Path(heat, lane), Lane_Record_Path(heat, 15))) {
-        xml::Node anchor = Element(Lane_Record_Path(heat, 15));
+    if (xml::Node anchor = lane == Extra_Lane ? Extra_Lane_Anchor(heat) : xml::Node{}) {
         Build_Lane_Result(lane);
         Insert_Line_After(anchor, lane_record_);
     }

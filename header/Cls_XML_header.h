@@ -378,6 +378,8 @@ private:
     void Set_Bool(const std::string& xpath, bool value);
     bool Lacks_Extra_Lane(const std::string& path, const std::string& lane_15_path) const;
     int32_t Lane_Mark_Of(int16_t lane, const char* axis) const;
+    // Where heat `heat`'s missing extra lane record goes; none where it has one, or no lane record at all.
+    xml::Node Extra_Lane_Anchor(int16_t heat) const;
     int32_t Lane_Field_Of(int16_t heat, int16_t lane, const char* field) const;
     void Set_Lane_Field(int16_t heat, int16_t lane, const char* field, int32_t value);
     void Insert_Line_After(xml::Node anchor, xml::Node element);

@@ -176,7 +176,7 @@ void Frm_results::Print_Results(bool with_pictures) {
             refusal = Heat_header_damage(file).Shown_Results_Refusal(
                 "a printout cannot print that lane's result; nothing is printed");
         if (!refusal.empty()) {
-            ui::MsgBox(refusal, ui::vbOKOnly);
+            Module_Vantorel::Tell_Heat_Refusal(refusal, file.File_name());
             return;
         }
         const std::string heat = file.Heat_ID(1);

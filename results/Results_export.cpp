@@ -87,7 +87,7 @@ bool For_Another_Capture(const std::string& path, const Heat_header& h, bool xml
 bool Tell_Changed_Heat(const cls_VideoFile_handler& file) {
     const std::string refusal = file.Changed_Refusal("nothing is exported");
     if (refusal.empty()) return false;
-    ui::MsgBox(refusal, ui::vbOKOnly);
+    Module_Vantorel::Tell_Heat_Refusal(refusal, file.File_name());
     return true;
 }
 
@@ -108,7 +108,7 @@ bool Tell_Unwritable_Time(cls_VideoFile_handler& file) {
                                   "\": an export cannot write it";
     }
     if (told.empty()) return false;
-    ui::MsgBox(told + "; nothing is exported.", ui::vbOKOnly);
+    Module_Vantorel::Tell_Heat_Refusal(told + "; nothing is exported.", file.File_name());
     return true;
 }
 
@@ -118,7 +118,7 @@ bool Tell_Unreadable_Results(cls_VideoFile_handler& file) {
     const std::string refusal = Heat_header_damage(file).Shown_Results_Refusal(
         "an export cannot write that lane's result; nothing is exported");
     if (refusal.empty()) return false;
-    ui::MsgBox(refusal, ui::vbOKOnly);
+    Module_Vantorel::Tell_Heat_Refusal(refusal, file.File_name());
     return true;
 }
 

@@ -117,7 +117,8 @@ void Frm_kanot_2::Handle_Open_File(const std::string& path) {
         Form_Resize();
         // The docking has shown the results window; the keys stay here.
         Set_Focus();
-        if (const std::string told = damage.Message(); !told.empty()) ui::MsgBox(told, ui::vbExclamation);
+        if (const std::string told = damage.Message(); !told.empty())
+            Tell_Heat_Refusal(told, Replay_File.File_name(), ui::vbExclamation);
     });
 }
 
@@ -155,7 +156,7 @@ void Frm_kanot_2::Open_multi_file(const std::string& Filename) {
         const Heat_header_damage damage(Replay_File);
         if (damage.Refused()) {
             Replay_File.Close_File();
-            ui::MsgBox(damage.Message(), ui::vbExclamation);
+            Tell_Heat_Refusal(damage.Message(), Filename, ui::vbExclamation);
             return;
         }
         Store_course course(Replay_File);

@@ -156,10 +156,18 @@ bool Clear_All_Results(cls_VideoFile_handler& file) {
     return !file.File_open() || Update_File_from_Array(file, "nothing is cleared");
 }
 
+void Tell_Heat_Refusal(const std::string& told, const std::string& heat, int32_t buttons) {
+    std::string line = told;
+    for (size_t at = 0; (at = line.find("\r\n", at)) != std::string::npos;) line.replace(at, 2, " ");
+    if (line.find(heat) == std::string::npos) line += ": " + heat;
+    Write_Event_Log(line);
+    ui::MsgBox(told, buttons);
+}
+
 bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only, std::string_view refused) {
     const std::string refusal = file.Read_only() ? read_only : file.Header_Write_Refusal(refused);
     if (refusal.empty()) return false;
-    ui::MsgBox(refusal, ui::vbOKOnly);
+    Tell_Heat_Refusal(refusal, file.File_name());
     return true;
 }
 
@@ -189,7 +197,7 @@ Attach_Outcome Attach_Result(cls_VideoFile_handler& file, int16_t Lane, int32_t 
         const std::string refusal = damage.Results_Refusal(
             Lane, "the heat takes no new result until that record is repaired and the heat is opened again");
         if (!refusal.empty()) {
-            ui::MsgBox(refusal, ui::vbOKOnly);
+            Tell_Heat_Refusal(refusal, file.File_name());
             return Attach_Outcome::Read_Only;
         }
     }

@@ -71,9 +71,13 @@ void Clear_Lane_Results();
 // it stands); false when the file did not take it (the results are then reloaded as they stand).
 bool Clear_All_Results(cls_VideoFile_handler& file);
 
-// Whether the heat's header may not be changed now, said plainly before anything changes: `read_only`
-// for a read-only file, or why the heat cannot be written now (being recorded, or rewritten by another
-// window or program since it was opened here; `refused` says what is not done then).
+// Shows `told`, a refusal of a step on the heat at `heat` (a change, a printout, an export) or what its opening
+// leaves out, with `buttons` (0: OK only), and keeps it in the event log as one line that names the heat.
+void Tell_Heat_Refusal(const std::string& told, const std::string& heat, int32_t buttons = 0);
+
+// Whether the heat's header may not be changed now, told (Tell_Heat_Refusal) before anything changes:
+// `read_only` for a read-only file, or why the heat cannot be written now (being recorded, or rewritten by
+// another window or program since it was opened here; `refused` says what is not done then).
 bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only,
                          std::string_view refused = "nothing is stored in it");
 

@@ -327,8 +327,8 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
         if (own == Own_values::start) return {vb::Err_Permission_Denied, told("the start is not recorded")};
         if (own == Own_values::abort) return {vb::Err_Permission_Denied, told("the start is not cleared")};
         if (own == Own_values::segment) return {vb::Err_Permission_Denied, told("the segment's counts are not written onto it")};
-        std::string why = (read_only_why_.empty() ? file + "." : read_only_why_) + " " + Journal_notice::Sentence(std::string(refused));
-        Module_Vantorel::Write_Event_Log(why);
+        const std::string why = (read_only_why_.empty() ? file + "." : read_only_why_) + " " + Journal_notice::Sentence(std::string(refused));
+        Module_Vantorel::Write_Event_Log(why);  // kept once, as every refusal of a store is below
         return {vb::Err_Permission_Denied, why};
     }
     // A document that did not come from this file's header must never replace it.
@@ -338,14 +338,15 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_va
     if (own == Own_values::abort) refused = "the start is not cleared";
     if (own == Own_values::segment) refused = "the segment's counts are not written onto it";
     Header_hold hold(file_, true, m_File_Name, false, action_.depth > 0, action_.waited, Lock_Wait_Begins);
-    if (hold.Busy()) {
-        held_elsewhere_ = true;
-        const std::string refusal = Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), std::string(refused));
-        // A start's, an abort's or a segment's refusal is the capture console's to tell and log, once.
-        if (own == Own_values::none) Module_Vantorel::Write_Event_Log(refusal);
-        return {vb::Err_Permission_Denied, refusal};
-    }
-    return Store_Held_Header(own, refused, hold.Held());
+    held_elsewhere_ = hold.Busy();
+    const Header_refusal refusal =
+        held_elsewhere_ ? Header_refusal{vb::Err_Permission_Denied,
+                                         Journal_notice::Held_Elsewhere(m_File_Name, hold.Holder(), std::string(refused))}
+                        : Store_Held_Header(own, refused, hold.Held());
+    // Every refusal of a store is kept in the event log once; a start's, an abort's or a segment's is the
+    // capture console's to tell and log.
+    if (own == Own_values::none && !refusal.reason.empty()) Module_Vantorel::Write_Event_Log(refusal.reason);
+    return refusal;
 }
 
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(Own_values own, std::string_view refused,
@@ -366,14 +367,11 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         // A start's, an abort's or a segment's refusal is the capture console's to tell and log, once.
         if (state.kind == Header_state::Kind::unknown) {
             notice.Tell(false);
-            if (own == Own_values::none) Module_Vantorel::Write_Event_Log(state.refusal);
             return {vb::Err_Permission_Denied, state.refusal};
         }
         if (state.kind == Header_state::Kind::later) {
             notice.Tell(false);
-            const std::string refusal = state.refusal + " " + Journal_notice::Sentence(std::string(refused));
-            if (own == Own_values::none) Module_Vantorel::Write_Event_Log(refusal);
-            return {vb::Err_Permission_Denied, refusal};
+            return {vb::Err_Permission_Denied, state.refusal + " " + Journal_notice::Sentence(std::string(refused))};
         }
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
         // only the one whose torn record this store writes over ends.
@@ -383,7 +381,6 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         if (!changed.empty()) {
             if (own == Own_values::none) {
                 notice.Tell();
-                Module_Vantorel::Write_Event_Log(changed);
                 return {vb::Err_Permission_Denied, changed};
             }
             // The segment's frames are on disk whatever the header holds: without a header to take them, the
@@ -401,9 +398,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         // The record keeps room for the stamp that lets it prove itself whole.
         if (text.size() > static_cast<size_t>(kd3::Stamped_Text_Capacity)) {
             notice.Tell();
-            const std::string refusal = Length_Refusal(text.size(), now, refused);
-            if (own == Own_values::none) Module_Vantorel::Write_Event_Log(refusal);
-            return {vb::Err_Invalid_Call, refusal};
+            return {vb::Err_Invalid_Call, Length_Refusal(text.size(), now, refused)};
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);

@@ -317,8 +317,6 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                 Module_Vantorel::Write_Event_Log("A header journal of " + m_File_Name +
                                                  " is removed before its header is rewritten in place: " + found.path);
             else if (matters) {
-                Module_Vantorel::Write_Event_Log("A header journal cannot be made (" + e.Description() + ") and " +
-                                                 found.path + " cannot be removed; the header is not rewritten: " + m_File_Name);
                 // The heat's header proves itself whole, so the journal is of no use to it any more.
                 plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.owner) +
                                                 " cannot be removed (" + why + ")" + cause +

@@ -369,6 +369,22 @@ TEST_F(Race_section, Lane_16_of_a_course_numbered_from_1_is_kept) {
     EXPECT_EQ(Error_Of([&] { bare.Heat_result(1, 16); }), 91);
     EXPECT_EQ(Error_Of([&] { bare.Lane_pos(16, 1, 1); }), 91);
     EXPECT_EQ(Error_Of([&] { bare.Lane_pos_X(16); }), 91);
+    // A heat whose records lack lane 15's (a damaged header) lacks that one alone: it reads no lane 16 result, and
+    // takes one after its last record.
+    Cls_XML_header damaged;
+    damaged.Create_Header();
+    std::string without_15 = damaged.XML_string();
+    const size_t lane_15 = without_15.find("<lane_record id=\"15\">");
+    without_15.erase(lane_15, without_15.find("</lane_record>", lane_15) + 16 - lane_15);
+    Load(damaged, without_15);
+    EXPECT_EQ(Error_Of([&] { damaged.Heat_result(1, 15); }), 91);
+    EXPECT_EQ(damaged.Heat_result(1, 16), 0);
+    damaged.Heat_result(1, 16, 62010);
+    EXPECT_NE(damaged.XML_string().find("<lane_record id=\"14\">\r\n<heat_time_mill>000</heat_time_mill><click_time_mill>000"
+                                        "</click_time_mill>\r\n<goal_field>000</goal_field>\r\n</lane_record>\r\n"
+                                        "<lane_record id=\"16\">\r\n<heat_time_mill>62010</heat_time_mill>"),
+              std::string::npos);
+    EXPECT_EQ(damaged.Heat_result(1, 16), 62010);
 }
 
 TEST_F(Race_section, Texts_that_are_no_numbers_and_missing_goal_ends) {

@@ -90,6 +90,7 @@ protected:
         Program_Version = "1.2.3";
         Export_Folder = Test_folder() + "/export";
         stdfs::create_directories(Export_Folder);
+        AppData_Folder = Test_folder();  // the event log, which keeps every refusal
         path = Test_folder() + "/REGATTAHeat12_2016.kd3";
         Heat_layout layout;
         layout.start_local = 14 * 3600000 + 32 * 60000 + 5120;
@@ -286,9 +287,14 @@ TEST_F(Results_export_heat, A_time_an_export_cannot_write_is_told_plainly_and_no
             Test_dialogs::Instance().Reset();
             reports.clear();
             Test_dialogs::Instance().Answer(ui::vbOK);
+            const size_t logged = Log_Text().size();
             EXPECT_FALSE(run());
             EXPECT_TRUE(reports.empty()) << reports.front();
             EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{row.told});
+            // Kept in the event log once, as every refusal is.
+            const std::string log = Log_Text().substr(logged);
+            EXPECT_NE(log.find(row.told), std::string::npos);
+            EXPECT_EQ(log.find(row.told, log.find(row.told) + 1), std::string::npos);
         }
         EXPECT_EQ(Read(csv_file), earlier);
         EXPECT_FALSE(stdfs::exists(xml_file));

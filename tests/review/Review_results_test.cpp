@@ -35,13 +35,17 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +130,15 @@ protected:
         store.File_name(path);
         store.Open_RGB_File();
         return store.Heat_time(1, lane);
+    }
+    // How many lines of the event log hold `told` (its line breaks as spaces), and each of them `heat` too.
+    static int Log_Lines_Telling(std::string told, const std::string& heat) {
+        for (size_t at = 0; (at = told.find("\r\n", at)) != std::string::npos;) told.replace(at, 2, " ");
+        std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
+        int lines = 0;
+        for (std::string line; std::getline(log, line);)
+            if (line.find(told) != std::string::npos) lines += line.find(heat) != std::string::npos ? 1 : 100;
+        return lines;
     }
     std::vector<std::string> popup_captions;
 };
@@ -625,44 +638,57 @@ TEST_F(Review_results, Refusals_leave_file_and_rows_as_they_were) {
     }
 }
 
-// A result record no capture writes of a lane the course does not have (lane 15 of three lanes, lane 0 of a
-// course from lane 1) has no mark on screen: the opening tells it once, plainly, as kept as it is, and the
-// lanes of the course take their results by key and by the lane's menu with no word more, while the record's
-// text stays as it was written.
+// A result record no capture writes, or none at all, of a lane the course does not have (lane 15 of three lanes,
+// lane 0 of a course from lane 1) has no mark on screen: the opening tells it once, plainly, as kept as it is,
+// naming that lane alone (a header without lane 16's record was written before that lane existed, whatever else
+// it lacks), and the lanes of the course take their results by key and by the lane's menu with no word more,
+// while the record's text stays as it was written.
 TEST_F(Review_results, A_damaged_record_of_a_lane_off_the_course_is_told_once_and_the_course_takes_its_results) {
     Frm_kanot_2& w = Window();
-    for (int16_t damaged : {15, 0}) {
-        SCOPED_TRACE(damaged);
-        const std::string path = Heat("off_course_" + std::to_string(damaged) + ".kd3");
-        std::string text = Text_Of(Record_Of(path));
-        const size_t time = text.find("<heat_time_mill>", text.find(Lane_Record_Text(text, damaged))) + 16;
-        text.replace(time, text.find('<', time) - time, "x");
-        Put_Record(path, Rewritten(Record_Of(path), text));
-        const std::string kept = Lane_Record_Text(text, damaged);
+    for (const bool missing : {false, true}) {
+        for (int16_t damaged : {15, 0}) {
+            SCOPED_TRACE(std::to_string(damaged) + (missing ? " missing" : " not a number"));
+            const std::string path =
+                Heat("off_course_" + std::to_string(damaged) + (missing ? "_missing" : "") + ".kd3");
+            std::string text = Text_Of(Record_Of(path));
+            const std::string record = Lane_Record_Text(text, damaged);
+            if (missing) {
+                text.erase(text.find(record), record.size() + 2);  // with its line break
+            } else {
+                const size_t time = text.find("<heat_time_mill>", text.find(record)) + 16;
+                text.replace(time, text.find('<', time) - time, "x");
+            }
+            Put_Record(path, Rewritten(Record_Of(path), text));
+            const std::string kept = Lane_Record_Text(text, damaged);
 
-        Test_dialogs::Instance().Reset();
-        Test_dialogs::Instance().Answer(ui::vbOK);
-        w.Handle_Open_File(path);
-        ASSERT_TRUE(w.Replay_File.File_open());
-        EXPECT_EQ(Prompts(), std::vector<std::string>{"The heat " + path + " holds a value no capture writes, lane " +
-                                                      std::to_string(damaged) + "'s result record \"x\": that lane is "
-                                                      "not on the course, so the record is kept as it is and the lanes "
-                                                      "of the course take their results."});
-        Show_Field(51);
-        Key(Qt::Key_3);
-        Show_Field(46);
-        Key(Qt::Key_1);
-        Current_Lane = 2;
-        w.item_set_disq_Click();
-        EXPECT_EQ(Prompts().size(), 1u);
-        EXPECT_EQ(Row_At(0), (Row{"1", "1", " 00:00,90", "+0,00"}));
-        EXPECT_EQ(Row_At(1), (Row{"2", "3", " 00:01,00", "+0,10"}));
-        EXPECT_EQ(Row_At(2), (Row{"3", "2", "DSQ", ""}));
-        EXPECT_EQ(Lane_Collection[0].time(), 900);
-        w.Close_File();
-        EXPECT_EQ(Header_Result(path, 3), 1000);
-        EXPECT_EQ(Header_Result(path, 2), Disqualified);
-        EXPECT_EQ(Lane_Record_Text(Text_Of(Record_Of(path)), damaged), kept);
+            Test_dialogs::Instance().Reset();
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            w.Handle_Open_File(path);
+            ASSERT_TRUE(w.Replay_File.File_open());
+            const std::string told = "The heat " + path + " holds a value no capture writes, lane " +
+                                     std::to_string(damaged) + "'s result record" +
+                                     (missing ? ", which it lacks" : " \"x\"") +
+                                     ": that lane is not on the course, so the record is kept as it is and the lanes of "
+                                     "the course take their results.";
+            EXPECT_EQ(Prompts(), std::vector<std::string>{told});
+            Show_Field(51);
+            Key(Qt::Key_3);
+            Show_Field(46);
+            Key(Qt::Key_1);
+            Current_Lane = 2;
+            w.item_set_disq_Click();
+            EXPECT_EQ(Prompts().size(), 1u);
+            EXPECT_EQ(Row_At(0), (Row{"1", "1", " 00:00,90", "+0,00"}));
+            EXPECT_EQ(Row_At(1), (Row{"2", "3", " 00:01,00", "+0,10"}));
+            EXPECT_EQ(Row_At(2), (Row{"3", "2", "DSQ", ""}));
+            EXPECT_EQ(Lane_Collection[0].time(), 900);
+            w.Close_File();
+            EXPECT_EQ(Header_Result(path, 3), 1000);
+            EXPECT_EQ(Header_Result(path, 2), Disqualified);
+            const std::string stored = Text_Of(Record_Of(path));
+            EXPECT_EQ(Lane_Record_Text(stored, damaged), kept);
+            EXPECT_EQ(Lane_Record_Text(stored, 16), "");  // a header that never had one does not get one
+        }
     }
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
@@ -975,6 +1001,181 @@ TEST_F(Review_results, Clear_all_refused_after_another_program_stored_says_nothi
         EXPECT_EQ(Header_Result(path, 1), w.Replay_File.Heat_time(1, 1));
         EXPECT_EQ(Header_Result(path, 2), 62000);
         w.Close_File();
+        Test_dialogs::Instance().Reset();
+    }
+}
+
+// Another program, of another account, holds the heat's header record as a store of its own does while it
+// rewrites it. A result given meanwhile waits for it: where it lets go within the wait, the result is stored and
+// is this window's own store, so the next result is stored too; where it holds the heat beyond the wait, the
+// result is refused as held, and the next one, once it has let go, is stored. Nobody else wrote the heat, so
+// nothing is told or logged as another program's change.
+TEST_F(Review_results, A_result_that_waited_for_another_program_is_this_windows_own_and_a_held_heat_is_told_held) {
+    Frm_kanot_2& w = Window();
+    const std::chrono::milliseconds bound = Binary_file::Longest_Lock_Wait();
+    for (const bool lets_go : {true, false}) {
+        SCOPED_TRACE(lets_go ? "lets go during the wait" : "holds the heat beyond the wait");
+        const std::string path = Heat(lets_go ? "lets_go.kd3" : "holds.kd3");
+        w.Handle_Open_File(path);
+        Show_Field(51);
+        Key(Qt::Key_2);  // each result after this one asks to override it
+        ASSERT_EQ(Header_Result(path, 2), 1000);
+        Signal_pipe held, release;
+        const pid_t other = Other_Program_Holds(path, held, release);
+        ASSERT_TRUE(held.Take());
+        bool waited = false;
+        Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+            if (op == Binary_file::Operation::lock_wait && file == path && !std::exchange(waited, true) && lets_go)
+                release.Give();
+            return Binary_file::Fault{};
+        });
+        // A short wait, which the holder outlasts: it lets go once the test has seen the refusal.
+        if (!lets_go) Binary_file::Set_Lock_Wait(std::chrono::milliseconds(100));
+        const std::vector<Row> rows = Rows();
+        Show_Field(46);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        if (!lets_go) Test_dialogs::Instance().Answer(ui::vbOK);
+        Key(Qt::Key_2);
+        Binary_file::Set_Fault_Hook(nullptr);
+        Binary_file::Set_Lock_Wait(bound);
+        EXPECT_TRUE(waited);
+        const std::string held_told = "The heat " + path + " is held by another program, which did not give it up "
+                                      "within a few seconds; nothing is stored in it. Try again once that program is "
+                                      "done with the heat.";
+        if (lets_go) {
+            EXPECT_EQ(Header_Result(path, 2), 900);
+        } else {
+            EXPECT_EQ(Last(Prompts()), held_told);
+            EXPECT_EQ(Rows(), rows);
+            release.Give();
+        }
+        EXPECT_EQ(Exit_Status(other), 0);
+        if (!lets_go) EXPECT_EQ(Header_Result(path, 2), 1000);
+        Show_Field(41);
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        Key(Qt::Key_2);
+        EXPECT_EQ(Header_Result(path, 2), 800);
+        EXPECT_EQ(Row_At(0), (Row{"1", "2", " 00:00,80", "+0,00"}));
+        std::vector<std::string> told(lets_go ? 2 : 3, "Override existing result?");
+        if (!lets_go) told[1] = held_told;
+        EXPECT_EQ(Prompts(), told);
+        EXPECT_EQ(Log_Lines_Telling("Another program changed the heat", path), 0);
+        EXPECT_EQ(Log_Lines_Telling(held_told, path), lets_go ? 0 : 1);
+        w.Close_File();
+        Test_dialogs::Instance().Reset();
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Every refusal an official sees in the review window, and every opening of a damaged heat, is kept in the event
+// log as one line that names the heat: told once, logged once.
+TEST_F(Review_results, Every_refusal_an_official_sees_is_one_line_of_the_event_log) {
+    Frm_kanot_2& w = Window();
+    const std::chrono::milliseconds bound = Binary_file::Longest_Lock_Wait();
+    // The header text of the heat at `path` with `from`'s first text after it changed to `to`, proving itself.
+    const auto Edit = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string text = Text_Of(Record_Of(path));
+        const size_t at = text.find(from) + from.size();
+        text.replace(at, text.find('<', at) - at, to);
+        Put_Record(path, Rewritten(Record_Of(path), text));
+    };
+    cls_VideoFile_handler second_window;
+    std::optional<Signal_pipe> held, release;
+    pid_t holder = 0;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> before_opening, change;
+        std::vector<std::string> told;  // a part of each message
+        bool by_key = true;             // the change ends in a result given by key; else it answers its dialogs
+    } cases[] = {
+        {"a read-only heat", [](const std::string& path) { chmod(path.c_str(), 0444); }, {}, {"File is read-only!"}},
+        {"a heat moved away while open", {},
+         [](const std::string& path) { std::filesystem::rename(path, path + ".moved"); },
+         {"was deleted or moved while it was open"}},
+        {"another program stored in the heat since it was opened here", {},
+         [](const std::string& path) { EXPECT_TRUE(Other_Program_Stores(path, 2, 62000, 60)); },
+         {"Another program changed the heat"}},
+        {"another program stores as the write asks for the header's lock", {},
+         [](const std::string& path) {
+             Binary_file::Set_Fault_Hook(
+                 [path, stored = false](Binary_file::Operation op, const std::string& file, int64_t, int64_t) mutable {
+                     if (op == Binary_file::Operation::lock && file == path && !std::exchange(stored, true))
+                         EXPECT_TRUE(Other_Program_Stores(path, 2, 62000, 60));
+                     return Binary_file::Fault{};
+                 });
+         },
+         {"Another program changed the heat"}},
+        {"another program holds the heat beyond the wait", {},
+         [&](const std::string& path) {
+             held.emplace();
+             release.emplace();
+             holder = Other_Program_Holds(path, *held, *release);
+             EXPECT_TRUE(held->Take());
+             Binary_file::Set_Lock_Wait(std::chrono::milliseconds(100));
+         },
+         {"is held by another program"}},
+        {"another window of this program stored in the heat since it was opened here", {},
+         [&](const std::string& path) {
+             second_window.File_name(path);
+             second_window.Open_RGB_File();
+             EXPECT_EQ(Attach_Result(second_window, 2, 0, false, 62000, 60, 5), Attach_Outcome::Stored);
+         },
+         {"was written by another window"}},
+        {"a heat ID given after another window of this program stored in the heat", {},
+         [&](const std::string& path) {
+             second_window.File_name(path);
+             second_window.Open_RGB_File();
+             EXPECT_EQ(Attach_Result(second_window, 2, 0, false, 62000, 60, 5), Attach_Outcome::Stored);
+             Test_dialogs::Instance().Answer_Input("K2 Final B");
+             Test_dialogs::Instance().Answer(ui::vbOK);
+             w.item_set_heat_id_Click();
+         },
+         {"was written by another window"}, false},
+        {"a damaged result record of a lane of the course",
+         [&](const std::string& path) { Edit(path, "<lane_record id=\"1\">\r\n<heat_time_mill>", "x"); }, {},
+         {"lane 1's result record \"x\": that lane shows no result", "lane 1's result record \"x\": the heat takes"}},
+        {"an opening of a heat whose start no capture writes",
+         [&](const std::string& path) { Edit(path, "<start_local_mill>", "x"); }, {}, {"its start \"x\""}},
+        {"an opening of a heat whose header fails its check",
+         [](const std::string& path) {
+             kd3::Header_Bytes record = Record_Of(path);
+             record[100] ^= 1;
+             Put_Record(path, record);
+         },
+         {}, {"fails its check"}},
+    };
+    int heat = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Heat("refused" + std::to_string(++heat) + ".kd3");
+        if (c.before_opening) c.before_opening(path);
+        for (size_t n = 0; c.by_key && n < c.told.size(); ++n) Test_dialogs::Instance().Answer(ui::vbOK);
+        reports.clear();
+        Is_Compiled = true;
+        w.Handle_Open_File(path);
+        if (w.Replay_File.File_open()) {
+            Show_Field(51);
+            if (c.change) c.change(path);
+            if (c.by_key) Key(Qt::Key_3);
+        }
+        Is_Compiled = false;
+        Binary_file::Set_Fault_Hook(nullptr);
+        Binary_file::Set_Lock_Wait(bound);
+        if (release) release->Give();
+        if (holder) EXPECT_EQ(Exit_Status(std::exchange(holder, 0)), 0);
+        held.reset();
+        release.reset();
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        std::vector<std::string> prompts;
+        for (const Test_dialogs::Shown& shown : Test_dialogs::Instance().Shown_Dialogs())
+            if (shown.kind == Test_dialogs::Kind::message) prompts.push_back(shown.prompt);
+        ASSERT_EQ(prompts.size(), c.told.size());
+        for (size_t n = 0; n < prompts.size(); ++n) {
+            EXPECT_NE(prompts[n].find(c.told[n]), std::string::npos) << prompts[n];
+            EXPECT_EQ(Log_Lines_Telling(prompts[n], path), 1) << prompts[n];
+        }
+        w.Close_File();
+        second_window.Close_File();
         Test_dialogs::Instance().Reset();
     }
 }
