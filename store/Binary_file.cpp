@@ -85,7 +85,8 @@ bool Binary_file::Create_Unnamed(const std::string& folder, const std::string& m
     std::signal(SIGXFSZ, SIG_IGN);
     if (Fault fault = Ask(Operation::open_for_writing, meant_for, 0, 0); fault.error) Raise_Errno(fault.error, meant_for);
     // The name is made through the process's own view of its descriptors.
-    if (::access("/proc/self/fd", X_OK) != 0) return false;
+    static const bool descriptors_named = ::access("/proc/self/fd", X_OK) == 0;
+    if (!descriptors_named) return false;
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return false;
     if (fd < 0) Raise_Errno(errno, meant_for);

@@ -313,25 +313,27 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
         try {
             Take_Heat_Rights(journal, heat_status);
             journal.Write_At(0, bytes);
-            journal.Sync();
         } catch (...) {
             journal.Close();
             if (!path.empty()) ::unlink(path.c_str());
             throw;
         }
     };
-    const auto named = [&](const std::string& path) {
-        journal.Close();
-        // The journal must outlast a power cut before the record is written over.
+    // The journal must outlast a power cut before the record is written over.
+    const auto durable = [&](const std::string& path) {
         try {
+            journal.Sync();
+            journal.Close();
             Binary_file::Sync_Folder_Of(path, folder);
         } catch (...) {
+            journal.Close();
             ::unlink(path.c_str());
             throw;
         }
         return path;
     };
-    // Made whole before it has a name: a program killed while making it leaves nothing.
+    // Named only once all of it is written, so a program killed while it makes the journal leaves nothing; one
+    // sync then makes both durable.
     if (journal.Create_Unnamed(fs::Folder_Of(heat), names.front(), first_mode)) {
         fill({});
         for (const std::string& path : names) {
@@ -342,13 +344,13 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
                 journal.Close();
                 throw;
             }
-            if (linked) return named(path);
+            if (linked) return durable(path);
         }
     } else {
         for (const std::string& path : names) {
             if (!journal.Create_New(path, first_mode)) continue;
             fill(path);
-            return named(path);
+            return durable(path);
         }
     }
     journal.Close();
