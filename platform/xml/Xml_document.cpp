@@ -686,18 +686,27 @@ bool Text_Free(std::string_view xpath) {
 
 }  // namespace
 
+bool Document::Found::Loose() const { return by_text || (node && node->type != XML_ELEMENT_NODE); }
+
 void Document::Changed() const {
     found_.clear();
+    found_loose_ = 0;
     kept_.valid = false;
 }
 
 void Document::Content_Changed(const _xmlNode* element) const {
-    std::erase_if(found_, [element](const auto& kept) {
-        if (kept.second.by_text) return true;
-        for (const xmlNode* n = kept.second.node ? kept.second.node->parent : nullptr; n; n = n->parent)
-            if (n == element) return true;
-        return false;
-    });
+    // Nothing found lies inside an element that holds no element while all that was found is elements found by
+    // their paths alone.
+    if (found_loose_ > 0 || Holds_Element(element)) {
+        found_loose_ = 0;
+        std::erase_if(found_, [&](const auto& kept) {
+            if (kept.second.by_text) return true;
+            for (const xmlNode* n = kept.second.node ? kept.second.node->parent : nullptr; n; n = n->parent)
+                if (n == element) return true;
+            found_loose_ += kept.second.Loose();
+            return false;
+        });
+    }
     if (!kept_.valid) return;
     const auto span =
         std::find_if(kept_.spans.begin(), kept_.spans.end(), [element](const Span& s) { return s.element == element; });
@@ -728,8 +737,13 @@ Node Document::Select_Single_Node(const std::string& xpath) const {
     xmlXPathFreeObject(result);
     // A program asks a bounded set of expressions; one that builds them without end only starts over.
     constexpr size_t Most_Kept = 4096;
-    if (found_.size() >= Most_Kept) found_.clear();
-    found_.emplace(xpath, Found{found, !Text_Free(xpath)});
+    if (found_.size() >= Most_Kept) {
+        found_.clear();
+        found_loose_ = 0;
+    }
+    const Found kept{found, !Text_Free(xpath)};
+    found_.emplace(xpath, kept);
+    found_loose_ += kept.Loose();
     return Node(found);
 }
 

@@ -110,8 +110,12 @@ private:
     struct Found {
         _xmlNode* node;
         bool by_text;  // what it finds may change with a text
+        // Found by a text, or a node other than an element.
+        bool Loose() const;
     };
     mutable std::unordered_map<std::string, Found> found_;
+    // How many of those are loose (never fewer): only they can lie inside an element that holds no element.
+    mutable size_t found_loose_ = 0;
     // The text last serialised, kept while the document changes only in the contents of elements that hold
     // no element (a header's fields, as every store changes them): the next serialisation writes only those
     // again and copies the rest.

@@ -199,6 +199,13 @@ TEST(Xml_document, A_node_found_again_is_the_one_the_changed_document_holds) {
              EXPECT_TRUE(d.Select_Single_Node("//rec[v='b']/v"));
          },
          "b"},
+        {"the text node found inside it",
+         [](xml::Document& d) {
+             ASSERT_EQ(d.Select_Single_Node("//rec[@id='1']/v/text()").Text(), "a");
+             d.Select_Single_Node("//rec[@id='1']/v").Set_Text("c");
+             EXPECT_EQ(d.Select_Single_Node("//rec[@id='1']/v/text()").Text(), "c");
+         },
+         "c"},
         {"a new text loaded", [](xml::Document& d) { ASSERT_EQ(d.Load_Xml("<r><rec id='1'><v>n</v></rec></r>").Error_Code, 0); }, "n"},
         {"a text that does not parse", [](xml::Document& d) { d.Load_Xml("<r>"); }, ""},
     };
