@@ -100,6 +100,7 @@ void Binary_file::Close() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
+    identity_.reset();
     std::lock_guard lock(numbers_guard);
     Numbers_In_Use().erase(number_);
     number_ = 0;
@@ -127,10 +128,16 @@ void Binary_file::Change_Mode(mode_t mode) {
 }
 
 bool Binary_file::Path_Names_Open_File(struct stat* status) const {
-    struct stat open {}, named {};
-    if (fd_ < 0 || ::fstat(fd_, &open) != 0 || ::stat(path_.c_str(), &named) != 0) return false;
-    if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return false;
-    if (status) *status = open;
+    struct stat named {};
+    if (fd_ < 0 || ::stat(path_.c_str(), &named) != 0) return false;
+    if (!identity_) {
+        struct stat open {};
+        if (::fstat(fd_, &open) != 0) return false;
+        identity_ = Identity{open.st_dev, open.st_ino};
+    }
+    if (named.st_dev != identity_->device || named.st_ino != identity_->inode) return false;
+    // The path names the open file itself: what it tells is the open file's status.
+    if (status) *status = named;
     return true;
 }
 

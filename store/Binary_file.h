@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -102,4 +103,11 @@ private:
     int16_t number_ = 0;
     std::string path_;
     mutable int64_t position_ = 0;
+    // The open file's device and inode, learnt at the first look: they stay while it is open, so that every
+    // later look asks the system only what the path names.
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+    };
+    mutable std::optional<Identity> identity_;
 };
