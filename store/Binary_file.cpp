@@ -16,6 +16,7 @@
 #include <pthread.h>
 #include <time.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -128,16 +129,30 @@ void Binary_file::Change_Mode(mode_t mode) {
 }
 
 bool Binary_file::Path_Names_Open_File(struct stat* status) const {
-    struct stat named {};
-    if (fd_ < 0 || ::stat(path_.c_str(), &named) != 0) return false;
+    // Neither look asks for the file's times: a file whose times were asked for takes them to the nanosecond
+    // at its next write, which costs the file system an update of the file's record in its own journal.
+    constexpr unsigned int Untimed =
+        STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE;
+    struct statx named {};
+    if (fd_ < 0 || ::statx(AT_FDCWD, path_.c_str(), 0, Untimed, &named) != 0) return false;
     if (!identity_) {
-        struct stat open {};
-        if (::fstat(fd_, &open) != 0) return false;
-        identity_ = Identity{open.st_dev, open.st_ino};
+        struct statx open {};
+        if (::statx(fd_, "", AT_EMPTY_PATH, STATX_INO, &open) != 0) return false;
+        identity_ = Identity{makedev(open.stx_dev_major, open.stx_dev_minor), open.stx_ino};
     }
-    if (named.st_dev != identity_->device || named.st_ino != identity_->inode) return false;
+    if (makedev(named.stx_dev_major, named.stx_dev_minor) != identity_->device || named.stx_ino != identity_->inode)
+        return false;
     // The path names the open file itself: what it tells is the open file's status.
-    if (status) *status = named;
+    if (status) {
+        *status = {};
+        status->st_dev = identity_->device;
+        status->st_ino = named.stx_ino;
+        status->st_mode = named.stx_mode;
+        status->st_nlink = named.stx_nlink;
+        status->st_uid = named.stx_uid;
+        status->st_gid = named.stx_gid;
+        status->st_size = static_cast<off_t>(named.stx_size);
+    }
     return true;
 }
 

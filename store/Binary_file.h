@@ -54,7 +54,7 @@ public:
     // Everything written so far reaches the disk.
     void Sync();
     // Whether the path still names the open file: false once it was deleted, moved away or replaced. Where
-    // it does, `status` (if given) takes the open file's status.
+    // it does, `status` (if given) takes the open file's status but its times (left zero).
     bool Path_Names_Open_File(struct stat* status = nullptr) const;
     // Holds bytes `offset` to `offset` + `length` of the file against every other opening that asks for
     // them, in this program or another, on this computer or, where the file system passes locks on, another
