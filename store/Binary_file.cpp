@@ -59,6 +59,26 @@ Binary_file::Fault Ask(Binary_file::Operation operation, const std::string& path
     vb::Raise(number, standard + ": " + path + (system == standard ? "" : " (" + system + ")"));
 }
 
+// The status of `path` (relative to `fd`; "" for the open file `fd` itself) but its times, which are left
+// zero; errno where it cannot be had. The times are never asked for: a file whose times were asked for takes
+// the next ones to the nanosecond, and every file written after that (a heat's header record at each store)
+// takes a new time too, which costs an update of its record in the file system's journal.
+int Untimed_Status(int fd, const char* path, struct stat& status) {
+    constexpr unsigned int Asked =
+        STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE;
+    struct statx found {};
+    if (::statx(fd, path, *path ? 0 : AT_EMPTY_PATH, Asked, &found) != 0) return errno;
+    status = {};
+    status.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+    status.st_ino = found.stx_ino;
+    status.st_mode = found.stx_mode;
+    status.st_nlink = found.stx_nlink;
+    status.st_uid = found.stx_uid;
+    status.st_gid = found.stx_gid;
+    status.st_size = static_cast<off_t>(found.stx_size);
+    return 0;
+}
+
 }  // namespace
 
 void Binary_file::Set_Fault_Hook(Fault_hook hook) { Hook() = std::move(hook); }
@@ -107,15 +127,12 @@ void Binary_file::Close() {
     number_ = 0;
 }
 
-int64_t Binary_file::Size() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
-    return st.st_size;
-}
+int64_t Binary_file::Size() const { return Status().st_size; }
 
 struct stat Binary_file::Status() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
+    if (fd_ < 0) Raise_Errno(EBADF, path_);
+    if (const int error = Untimed_Status(fd_, "", st)) Raise_Errno(error, path_);
     return st;
 }
 
@@ -129,30 +146,16 @@ void Binary_file::Change_Mode(mode_t mode) {
 }
 
 bool Binary_file::Path_Names_Open_File(struct stat* status) const {
-    // Neither look asks for the file's times: a file whose times were asked for takes them to the nanosecond
-    // at its next write, which costs the file system an update of the file's record in its own journal.
-    constexpr unsigned int Untimed =
-        STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE;
-    struct statx named {};
-    if (fd_ < 0 || ::statx(AT_FDCWD, path_.c_str(), 0, Untimed, &named) != 0) return false;
+    struct stat named {};
+    if (fd_ < 0 || Untimed_Status(AT_FDCWD, path_.c_str(), named) != 0) return false;
     if (!identity_) {
-        struct statx open {};
-        if (::statx(fd_, "", AT_EMPTY_PATH, STATX_INO, &open) != 0) return false;
-        identity_ = Identity{makedev(open.stx_dev_major, open.stx_dev_minor), open.stx_ino};
+        struct stat open {};
+        if (Untimed_Status(fd_, "", open) != 0) return false;
+        identity_ = Identity{open.st_dev, open.st_ino};
     }
-    if (makedev(named.stx_dev_major, named.stx_dev_minor) != identity_->device || named.stx_ino != identity_->inode)
-        return false;
+    if (named.st_dev != identity_->device || named.st_ino != identity_->inode) return false;
     // The path names the open file itself: what it tells is the open file's status.
-    if (status) {
-        *status = {};
-        status->st_dev = identity_->device;
-        status->st_ino = named.stx_ino;
-        status->st_mode = named.stx_mode;
-        status->st_nlink = named.stx_nlink;
-        status->st_uid = named.stx_uid;
-        status->st_gid = named.stx_gid;
-        status->st_size = static_cast<off_t>(named.stx_size);
-    }
+    if (status) *status = named;
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
     const std::string& Path() const { return path_; }
 
     int64_t Size() const;
-    // The open file's status (owner, mode, links, ...).
+    // The open file's status (owner, mode, links, size, ...) but its times, which are left zero: asking for a
+    // file's times makes the next writes of files costlier (Binary_file.cpp).
     struct stat Status() const;
     // Gives the open file to another owner or group (-1 keeps one): 0 or the errno that refused it.
     int Change_Owner(uid_t owner, gid_t group);
@@ -54,7 +55,7 @@ public:
     // Everything written so far reaches the disk.
     void Sync();
     // Whether the path still names the open file: false once it was deleted, moved away or replaced. Where
-    // it does, `status` (if given) takes the open file's status but its times (left zero).
+    // it does, `status` (if given) takes the open file's status, as Status tells it.
     bool Path_Names_Open_File(struct stat* status = nullptr) const;
     // Holds bytes `offset` to `offset` + `length` of the file against every other opening that asks for
     // them, in this program or another, on this computer or, where the file system passes locks on, another
