@@ -1,4 +1,5 @@
-// The header is built, parsed and serialised whole once per open, segment close or result entry.
+// The header is built or parsed, and serialised whole, once per open; a segment's close or a result entry changes
+// fields of it and serialises it again.
 #include "header/Cls_XML_header.h"
 #include "platform/vb/Code_page.h"
 #include "shell/Module_Vantorel.h"
@@ -39,10 +40,15 @@ void Parse_header(benchmark::State& state) {
 }
 BENCHMARK(Parse_header);
 
+// A field changed and the header serialised again, as at a result entry.
 void Serialise_header(benchmark::State& state) {
     Cls_XML_header h;
     h.XML_string(Full_Header());
-    for (auto _ : state) benchmark::DoNotOptimize(h.XML_string());
+    int64_t n = 0;
+    for (auto _ : state) {
+        h.Update_Time(std::to_string(++n));
+        benchmark::DoNotOptimize(h.XML_string());
+    }
 }
 BENCHMARK(Serialise_header);
 

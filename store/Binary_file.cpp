@@ -16,6 +16,7 @@
 #include <pthread.h>
 #include <time.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +57,26 @@ Binary_file::Fault Ask(Binary_file::Operation operation, const std::string& path
     // The system's words only where they say more than the error's own ("Read-only file system").
     const std::string standard = VbError::Standard_Text(number), system = std::strerror(error);
     vb::Raise(number, standard + ": " + path + (system == standard ? "" : " (" + system + ")"));
+}
+
+// The status of `path` (relative to `fd`; "" for the open file `fd` itself) but its times, which are left
+// zero; errno where it cannot be had. The times are never asked for: a file whose times were asked for takes
+// the next ones to the nanosecond, and every file written after that (a heat's header record at each store)
+// takes a new time too, which costs an update of its record in the file system's journal.
+int Untimed_Status(int fd, const char* path, struct stat& status) {
+    constexpr unsigned int Asked =
+        STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE;
+    struct statx found {};
+    if (::statx(fd, path, *path ? 0 : AT_EMPTY_PATH, Asked, &found) != 0) return errno;
+    status = {};
+    status.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+    status.st_ino = found.stx_ino;
+    status.st_mode = found.stx_mode;
+    status.st_nlink = found.stx_nlink;
+    status.st_uid = found.stx_uid;
+    status.st_gid = found.stx_gid;
+    status.st_size = static_cast<off_t>(found.stx_size);
+    return 0;
 }
 
 }  // namespace
@@ -129,20 +150,18 @@ void Binary_file::Close() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
+    identity_.reset();
     std::lock_guard lock(numbers_guard);
     Numbers_In_Use().erase(number_);
     number_ = 0;
 }
 
-int64_t Binary_file::Size() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
-    return st.st_size;
-}
+int64_t Binary_file::Size() const { return Status().st_size; }
 
 struct stat Binary_file::Status() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) Raise_Errno(fd_ < 0 ? EBADF : errno, path_);
+    if (fd_ < 0) Raise_Errno(EBADF, path_);
+    if (const int error = Untimed_Status(fd_, "", st)) Raise_Errno(error, path_);
     return st;
 }
 
@@ -156,10 +175,16 @@ void Binary_file::Change_Mode(mode_t mode) {
 }
 
 bool Binary_file::Path_Names_Open_File(struct stat* status) const {
-    struct stat open {}, named {};
-    if (fd_ < 0 || ::fstat(fd_, &open) != 0 || ::stat(path_.c_str(), &named) != 0) return false;
-    if (open.st_dev != named.st_dev || open.st_ino != named.st_ino) return false;
-    if (status) *status = open;
+    struct stat named {};
+    if (fd_ < 0 || Untimed_Status(AT_FDCWD, path_.c_str(), named) != 0) return false;
+    if (!identity_) {
+        struct stat open {};
+        if (Untimed_Status(fd_, "", open) != 0) return false;
+        identity_ = Identity{open.st_dev, open.st_ino};
+    }
+    if (named.st_dev != identity_->device || named.st_ino != identity_->inode) return false;
+    // The path names the open file itself: what it tells is the open file's status.
+    if (status) *status = named;
     return true;
 }
 

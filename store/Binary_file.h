@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -44,7 +45,8 @@ public:
     const std::string& Path() const { return path_; }
 
     int64_t Size() const;
-    // The open file's status (owner, mode, links, ...).
+    // The open file's status (owner, mode, links, size, ...) but its times, which are left zero: asking for a
+    // file's times makes the next writes of files costlier (Binary_file.cpp).
     struct stat Status() const;
     // Gives the open file to another owner or group (-1 keeps one): 0 or the errno that refused it.
     int Change_Owner(uid_t owner, gid_t group);
@@ -61,7 +63,7 @@ public:
     // Everything written so far reaches the disk.
     void Sync();
     // Whether the path still names the open file: false once it was deleted, moved away or replaced. Where
-    // it does, `status` (if given) takes the open file's status.
+    // it does, `status` (if given) takes the open file's status, as Status tells it.
     bool Path_Names_Open_File(struct stat* status = nullptr) const;
     // Holds bytes `offset` to `offset` + `length` of the file against every other opening that asks for
     // them, in this program or another, on this computer or, where the file system passes locks on, another
@@ -110,4 +112,11 @@ private:
     int16_t number_ = 0;
     std::string path_;
     mutable int64_t position_ = 0;
+    // The open file's device and inode, learnt at the first look: they stay while it is open, so that every
+    // later look asks the system only what the path names.
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+    };
+    mutable std::optional<Identity> identity_;
 };

@@ -41,12 +41,13 @@ std::string Get_Text4(const uint8_t* p) {
 }  // namespace
 
 void Put_File_Header(Header_Bytes& out, std::string_view XML_Text) {
-    out.fill(0);
     Put_Text4(out.data(), Magic);
     Put_LE32(out.data() + 4, Header_Length);
     Put_LE32(out.data() + 8, static_cast<int32_t>(XML_Text.size()));
-    if (XML_Text.size() <= static_cast<size_t>(XML_Capacity))
-        std::copy(XML_Text.begin(), XML_Text.end(), out.begin() + XML_Offset);
+    // Only what the text leaves of its area is zeroed: the record is rewritten at every store.
+    auto rest = out.begin() + XML_Offset;
+    if (XML_Text.size() <= static_cast<size_t>(XML_Capacity)) rest = std::copy(XML_Text.begin(), XML_Text.end(), rest);
+    std::fill(rest, out.begin() + End_Magic_Offset, 0);
     Put_Text4(out.data() + End_Magic_Offset, End_Magic);
 }
 

@@ -1,5 +1,7 @@
 #include "Code_page.h"
 
+#include <cstring>
+
 namespace vb {
 
 namespace {
@@ -35,6 +37,17 @@ int Byte_Of(char32_t c) {
     return -1;
 }
 
+// The end of the run of ASCII that begins at `from`, looked for eight bytes at a time.
+size_t Ascii_End(std::string_view text, size_t from) {
+    size_t i = from;
+    for (uint64_t eight; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&eight, text.data() + i, 8);
+        if (eight & 0x8080808080808080u) break;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::string Ansi_To_Utf8(std::span<const uint8_t> bytes) {
@@ -50,8 +63,7 @@ std::string Utf8_To_Ansi(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         // A run of ASCII, nearly all of a header's text, goes across as it is.
-        size_t run = i;
-        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+        const size_t run = Ascii_End(text, i);
         out.append(text.substr(i, run - i));
         if ((i = run) == text.size()) break;
         auto lead = static_cast<unsigned char>(text[i]);

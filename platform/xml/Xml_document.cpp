@@ -12,6 +12,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -125,147 +126,257 @@ size_t Utf8_At(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
-// The UTF-8 character at `i` where XML can hold it, else "?"; returns the bytes it took.
-size_t Append_Non_Ascii(std::string& out, std::string_view s, size_t i) {
-    char32_t cp;
-    size_t len = Utf8_At(s, i, cp);
-    if (len == 0) {
-        out += '?';
-        return 1;
+// The serialised text, written through a pointer into room made ahead: a step's bytes go across without a
+// check of the string's capacity for each, and a run of bytes that need no escape is copied as it is scanned.
+// Each Put writes within the room the last Room call made; the string holds exactly the text written once
+// the writer is gone.
+class Writer {
+public:
+    Writer(std::string& out, size_t room) : out_(out) {
+        out_.resize(room);
+        at_ = out_.data();
+        end_ = at_ + out_.size();
     }
-    if (cp == 0xFFFE || cp == 0xFFFF)
-        out += '?';
-    else
-        out.append(s.substr(i, len));
+    ~Writer() { out_.resize(static_cast<size_t>(at_ - out_.data())); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void Room(size_t n) {
+        if (static_cast<size_t>(end_ - at_) < n) Grow(n);
+    }
+    size_t Size() const { return static_cast<size_t>(at_ - out_.data()); }
+    void Put(char c) { *at_++ = c; }
+    template <size_t N>
+    void Put(const char (&s)[N]) {
+        std::memcpy(at_, s, N - 1);
+        at_ += N - 1;
+    }
+    // These make their own room.
+    template <size_t N>
+    void Put_Text(const char (&s)[N]) {
+        Room(N - 1);
+        Put(s);
+    }
+    // The bytes of `s` on from its start that `plain` lets across, up to the first it does not (a zero byte
+    // never); answers that byte's place.
+    const char* Put_Plain(const char* s, const std::array<bool, 256>& plain) {
+        for (;;) {
+            Room(Chunk);
+            // A local pointer: a byte stored through the member could be the member itself.
+            char* at = at_;
+            for (char* const stop = at + Chunk; at != stop; ++at, ++s) {
+                if (!plain[static_cast<unsigned char>(*s)]) {
+                    at_ = at;
+                    return s;
+                }
+                *at = *s;
+            }
+            at_ = at;
+        }
+    }
+    void Put_Bytes(std::string_view s) {
+        Room(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
+    // A name as the library keeps it: the whole string at once.
+    void Put_Name(const char* s) {
+        const size_t n = std::strlen(s);
+        Room(n);
+        std::memcpy(at_, s, n);
+        at_ += n;
+    }
+    void Put_Qualified_Name(const xmlNode* n);
+    // Character data as XML text; `attribute` escapes for a quoted attribute value instead.
+    void Put_Escaped(const char* s, bool attribute);
+    // Comments, processing instructions and CDATA: no escapes, only characters XML can hold.
+    void Put_Raw(const char* s);
+
+private:
+    static constexpr size_t Chunk = 64;
+    [[gnu::noinline]] void Grow(size_t n) {
+        const size_t used = static_cast<size_t>(at_ - out_.data());
+        out_.resize(std::max(out_.size() * 2, used + n));
+        at_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    // The UTF-8 character `s` begins with where XML can hold it, else "?"; answers the bytes it took.
+    size_t Put_Non_Ascii(const char* s);
+
+    std::string& out_;
+    char* at_;
+    char* end_;
+};
+
+// The bytes a text, an attribute value or a comment carries across as they are.
+struct Plain_Bytes {
+    std::array<bool, 256> text{}, attribute{}, raw{};
+};
+constexpr Plain_Bytes Plain = [] {
+    Plain_Bytes p;
+    for (int b = 0x20; b < 0x80; ++b) p.text[b] = p.attribute[b] = p.raw[b] = true;
+    p.raw['\t'] = p.raw['\n'] = p.raw['\r'] = true;
+    p.text['&'] = p.text['<'] = p.text['>'] = false;
+    p.attribute['&'] = p.attribute['<'] = p.attribute['"'] = false;
+    return p;
+}();
+// The longest a byte outside a run becomes: "&quot;", or the four bytes of a character.
+constexpr size_t Longest_Escape = 6;
+
+size_t Writer::Put_Non_Ascii(const char* s) {
+    // A character is four bytes at most; the text ends at its zero byte.
+    size_t length = 1;
+    while (length < 4 && s[length]) ++length;
+    char32_t cp;
+    const size_t len = Utf8_At(std::string_view(s, length), 0, cp);
+    if (len == 0 || cp == 0xFFFE || cp == 0xFFFF) {
+        Put('?');
+        return len == 0 ? 1 : len;
+    }
+    std::memcpy(at_, s, len);
+    at_ += len;
     return len;
 }
 
-// Character data as XML text; `attribute` escapes for a quoted attribute value instead.
-void Append_Escaped(std::string& out, std::string_view s, bool attribute) {
-    const char quote = attribute ? '"' : '>';
-    for (size_t i = 0; i < s.size();) {
-        // A run that needs no escape goes across at once.
-        size_t run = i;
-        while (run < s.size() && static_cast<unsigned char>(s[run]) >= 0x20 && static_cast<unsigned char>(s[run]) < 0x80 &&
-               s[run] != '&' && s[run] != '<' && s[run] != quote)
-            ++run;
-        out.append(s.substr(i, run - i));
-        if ((i = run) == s.size()) break;
-        char c = s[i];
-        auto b = static_cast<unsigned char>(c);
+void Writer::Put_Escaped(const char* s, bool attribute) {
+    const std::array<bool, 256>& plain = attribute ? Plain.attribute : Plain.text;
+    for (const char* p = Put_Plain(s, plain); *p; p = Put_Plain(p, plain)) {
+        Room(Longest_Escape);
+        const char c = *p;
+        const auto b = static_cast<unsigned char>(c);
         if (b >= 0x80) {
-            i += Append_Non_Ascii(out, s, i);
+            p += Put_Non_Ascii(p);
             continue;
         }
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += attribute ? ">" : "&gt;"; break;
-            case '"': out += attribute ? "&quot;" : "\""; break;
-            case '\t': out += attribute ? "&#9;" : "\t"; break;
-            case '\n': out += attribute ? "&#10;" : "\r\n"; break;
+            case '&': Put("&amp;"); break;
+            case '<': Put("&lt;"); break;
+            case '>': Put("&gt;"); break;    // a text's only: a value keeps it
+            case '"': Put("&quot;"); break;  // a value's only
+            case '\t':
+                if (attribute) Put("&#9;");
+                else Put('\t');
+                break;
+            case '\n':
+                if (attribute) Put("&#10;");
+                else Put("\r\n");
+                break;
             case '\r':
                 // A line end is written as one; a carriage return before it (escaped) would join it on the
                 // next read, so that pair is escaped too and the text reads back as it was.
-                if (!attribute && i + 1 < s.size() && s[i + 1] == '\n' && (i == 0 || s[i - 1] != '\r')) {
-                    out += "\r\n";
-                    ++i;
+                if (!attribute && p[1] == '\n' && (p == s || p[-1] != '\r')) {
+                    Put("\r\n");
+                    ++p;
                 } else {
-                    out += "&#13;";
+                    Put("&#13;");
                 }
                 break;
-            default: out += b < 0x20 ? '?' : c;
+            default: Put('?');  // a control character
         }
-        ++i;
+        ++p;
     }
 }
 
-// Comments, processing instructions and CDATA: no escapes, only characters XML can hold.
-void Append_Raw(std::string& out, std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 0x80) {
-            i += Append_Non_Ascii(out, s, i);
-            continue;
+void Writer::Put_Raw(const char* s) {
+    for (const char* p = Put_Plain(s, Plain.raw); *p; p = Put_Plain(p, Plain.raw)) {
+        Room(Longest_Escape);
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            p += Put_Non_Ascii(p);
+        } else {
+            Put('?');
+            ++p;
         }
-        out += b < 0x20 && b != '\t' && b != '\n' && b != '\r' ? '?' : s[i];
-        ++i;
     }
 }
 
-// A serialisation appends every name: no copy of one is made.
-void Append_Qualified_Name(std::string& out, const xmlNode* n) {
+void Writer::Put_Qualified_Name(const xmlNode* n) {
     if (n->ns && n->ns->prefix) {
-        out += C(n->ns->prefix);
-        out += ':';
+        Put_Name(C(n->ns->prefix));
+        Put_Text(":");
     }
-    if (n->name) out += C(n->name);
+    if (n->name) Put_Name(C(n->name));
 }
 
-void Write(std::string& out, const xmlNode* n) {
+bool Holds_Element(const xmlNode* n) {
+    for (const xmlNode* c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return true;
+    return false;
+}
+
+// Writes `n` with all it holds; `leaf(element, begin, end)` hears of every element that holds no element and
+// where its text, tags included, lies in what is written.
+template <class Leaf>
+void Write(Writer& out, const xmlNode* n, Leaf&& leaf) {
     switch (n->type) {
         case XML_ELEMENT_NODE: {
-            out += '<';
-            Append_Qualified_Name(out, n);
+            const size_t begin = out.Size();
+            out.Put_Text("<");
+            out.Put_Qualified_Name(n);
             for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
-                out += ns->prefix ? std::string(" xmlns:") + C(ns->prefix) : std::string(" xmlns");
-                out += "=\"";
+                if (ns->prefix) {
+                    out.Put_Text(" xmlns:");
+                    out.Put_Name(C(ns->prefix));
+                } else {
+                    out.Put_Text(" xmlns");
+                }
+                out.Put_Text("=\"");
                 // The parser keeps an "&" of a namespace name as "&#38;" there.
                 std::string href = ns->href ? C(ns->href) : "";
                 for (size_t at = 0; (at = href.find("&#38;", at)) != std::string::npos; ++at) href.replace(at, 5, "&");
-                Append_Escaped(out, href, true);
-                out += '"';
+                out.Put_Escaped(href.c_str(), true);
+                out.Put_Text("\"");
             }
             for (const xmlAttr* a = n->properties; a; a = a->next) {
-                out += ' ';
-                Append_Qualified_Name(out, reinterpret_cast<const xmlNode*>(a));
-                out += "=\"";
+                out.Put_Text(" ");
+                out.Put_Qualified_Name(reinterpret_cast<const xmlNode*>(a));
+                out.Put_Text("=\"");
                 // A value of one text (as every value this program writes is) is read in place.
                 const xmlNode* only = a->children;
                 if (only && !only->next && only->type == XML_TEXT_NODE) {
-                    Append_Escaped(out, only->content ? C(only->content) : "", true);
+                    out.Put_Escaped(only->content ? C(only->content) : "", true);
                 } else {
                     xmlChar* v = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
-                    Append_Escaped(out, v ? C(v) : "", true);
+                    out.Put_Escaped(v ? C(v) : "", true);
                     xmlFree(v);
                 }
-                out += '"';
+                out.Put_Text("\"");
             }
             if (!n->children) {
-                out += "/>";
-                break;
+                out.Put_Text("/>");
+            } else {
+                out.Put_Text(">");
+                for (const xmlNode* c = n->children; c; c = c->next) Write(out, c, leaf);
+                out.Put_Text("</");
+                out.Put_Qualified_Name(n);
+                out.Put_Text(">");
             }
-            out += '>';
-            for (const xmlNode* c = n->children; c; c = c->next) Write(out, c);
-            out += "</";
-            Append_Qualified_Name(out, n);
-            out += '>';
+            if (!Holds_Element(n)) leaf(n, begin, out.Size());
             break;
         }
-        case XML_TEXT_NODE: Append_Escaped(out, n->content ? C(n->content) : "", false); break;
+        case XML_TEXT_NODE: out.Put_Escaped(n->content ? C(n->content) : "", false); break;
         case XML_CDATA_SECTION_NODE:
-            out += "<![CDATA[";
-            Append_Raw(out, n->content ? C(n->content) : "");
-            out += "]]>";
+            out.Put_Text("<![CDATA[");
+            out.Put_Raw(n->content ? C(n->content) : "");
+            out.Put_Text("]]>");
             break;
         case XML_COMMENT_NODE:
-            out += "<!--";
-            Append_Raw(out, n->content ? C(n->content) : "");
-            out += "-->";
+            out.Put_Text("<!--");
+            out.Put_Raw(n->content ? C(n->content) : "");
+            out.Put_Text("-->");
             break;
         case XML_PI_NODE:
-            out += "<?";
-            out += C(n->name);
+            out.Put_Text("<?");
+            out.Put_Name(C(n->name));
             if (n->content && *n->content) {
-                out += ' ';
-                Append_Raw(out, C(n->content));
+                out.Put_Text(" ");
+                out.Put_Raw(C(n->content));
             }
-            out += "?>";
+            out.Put_Text("?>");
             break;
         case XML_ENTITY_REF_NODE:
-            out += '&';
-            out += C(n->name);
-            out += ';';
+            out.Put_Text("&");
+            out.Put_Name(C(n->name));
+            out.Put_Text(";");
             break;
         default: break;
     }
@@ -308,9 +419,8 @@ std::string Node::Name() const {
         case XML_ELEMENT_NODE:
         case XML_ATTRIBUTE_NODE:
         case XML_PI_NODE: {
-            std::string name;
-            Append_Qualified_Name(name, node_);
-            return name;
+            std::string name = node_->ns && node_->ns->prefix ? C(node_->ns->prefix) + std::string(":") : "";
+            return name + (node_->name ? C(node_->name) : "");
         }
         case XML_TEXT_NODE: return "#text";
         case XML_COMMENT_NODE: return "#comment";
@@ -336,8 +446,8 @@ void Node::Set_Text(std::string_view text) const {
     // The children go: nothing found inside may still be there, and a text may decide what is found.
     if (node_->doc && node_->doc->_private) {
         const auto* doc = static_cast<const Document*>(node_->doc->_private);
-        if (node_->type == XML_ELEMENT_NODE) doc->Forget_Found_Within(node_);
-        else doc->Forget_Found();
+        if (node_->type == XML_ELEMENT_NODE) doc->Content_Changed(node_);
+        else doc->Changed();
     }
     switch (node_->type) {
         case XML_ELEMENT_NODE: {
@@ -383,7 +493,7 @@ void Document::Free_Unattached() {
 void Document::Replace_Document(_xmlDoc* doc) {
     if (!doc) vb::Raise(vb::Err_Out_Of_Memory);
     Free_Unattached();
-    Forget_Found();
+    Changed();
     xmlXPathFreeContext(xpath_);
     xmlFreeDoc(doc_);
     doc_ = doc;
@@ -416,14 +526,53 @@ Parse_Error Document::Load_Xml(std::string_view text) {
 }
 
 std::string Document::Xml() const {
-    std::string out;
-    out.reserve(16384);
-    for (const xmlNode* n = doc_->children; n; n = n->next) {
-        if (n->type == XML_DTD_NODE) continue;
-        Write(out, n);
-        out += "\r\n";
+    Kept_Text& kept = kept_;
+    if (kept.valid && !kept.changed) return kept.text;
+    try {
+        if (!kept.valid) {
+            kept.spans.clear();
+            Writer writer(kept.text, std::max<size_t>(kept.text.capacity(), 16384));
+            const auto leaf = [&](const xmlNode* element, size_t begin, size_t end) {
+                kept.spans.push_back({element, begin, end, false});
+            };
+            for (const xmlNode* n = doc_->children; n; n = n->next) {
+                if (n->type == XML_DTD_NODE) continue;
+                Write(writer, n, leaf);
+                writer.Put_Text("\r\n");
+            }
+        } else {
+            // The changed elements are written again and the text between them copied; every element behind
+            // one that changed moves by the difference in length.
+            {
+                Writer writer(kept.spare, kept.text.size() + 1024);
+                const std::string_view text = kept.text;
+                size_t from = 0;
+                std::ptrdiff_t moved = 0;
+                for (Span& span : kept.spans) {
+                    if (!span.changed) {
+                        span.begin += moved;
+                        span.end += moved;
+                        continue;
+                    }
+                    writer.Put_Bytes(text.substr(from, span.begin - from));
+                    const size_t begin = writer.Size();
+                    Write(writer, span.element, [](const xmlNode*, size_t, size_t) {});
+                    from = span.end;
+                    const size_t end = writer.Size();
+                    moved += static_cast<std::ptrdiff_t>(end - begin) - static_cast<std::ptrdiff_t>(span.end - span.begin);
+                    span = {span.element, begin, end, false};
+                }
+                writer.Put_Bytes(text.substr(from));
+            }
+            kept.text.swap(kept.spare);
+        }
+    } catch (...) {
+        kept.valid = false;
+        throw;
     }
-    return out;
+    kept.valid = true;
+    kept.changed = false;
+    return kept.text;
 }
 
 void Document::Save(const std::string& path) const {
@@ -481,7 +630,7 @@ void Document::Append_Child(Node parent, Node child) {
     } else if (p->type != XML_ELEMENT_NODE) {
         vb::Raise(vb::Err_Invalid_Call, "This node cannot hold children");
     }
-    Forget_Found();
+    Changed();
     if (c->parent) xmlUnlinkNode(c);
     auto it = std::find(unattached_.rbegin(), unattached_.rend(), c);
     if (it != unattached_.rend()) unattached_.erase(std::next(it).base());
@@ -508,7 +657,7 @@ void Document::Set_Attribute(Node element, std::string_view name, std::string_vi
     std::string n = S(name);
     if (element.node_->type != XML_ELEMENT_NODE || xmlValidateName(X(n), 0) != 0)
         vb::Raise(vb::Err_Invalid_Call, "Invalid attribute: " + n);
-    Forget_Found();
+    Changed();
     if (!xmlSetProp(element.node_, X(n), X(Content(value)))) vb::Raise(vb::Err_Out_Of_Memory);
 }
 
@@ -537,13 +686,33 @@ bool Text_Free(std::string_view xpath) {
 
 }  // namespace
 
-void Document::Forget_Found_Within(const _xmlNode* element) const {
-    std::erase_if(found_, [element](const auto& kept) {
-        if (kept.second.by_text) return true;
-        for (const xmlNode* n = kept.second.node ? kept.second.node->parent : nullptr; n; n = n->parent)
-            if (n == element) return true;
-        return false;
-    });
+bool Document::Found::Loose() const { return by_text || (node && node->type != XML_ELEMENT_NODE); }
+
+void Document::Changed() const {
+    found_.clear();
+    found_loose_ = 0;
+    kept_.valid = false;
+}
+
+void Document::Content_Changed(const _xmlNode* element) const {
+    // Nothing found lies inside an element that holds no element while all that was found is elements found by
+    // their paths alone.
+    if (found_loose_ > 0 || Holds_Element(element)) {
+        found_loose_ = 0;
+        std::erase_if(found_, [&](const auto& kept) {
+            if (kept.second.by_text) return true;
+            for (const xmlNode* n = kept.second.node ? kept.second.node->parent : nullptr; n; n = n->parent)
+                if (n == element) return true;
+            found_loose_ += kept.second.Loose();
+            return false;
+        });
+    }
+    if (!kept_.valid) return;
+    const auto span =
+        std::find_if(kept_.spans.begin(), kept_.spans.end(), [element](const Span& s) { return s.element == element; });
+    // An element that holds elements, or one outside the text, is not written alone.
+    if (span == kept_.spans.end()) kept_.valid = false;
+    else span->changed = kept_.changed = true;
 }
 
 Node Document::Select_Single_Node(const std::string& xpath) const {
@@ -568,8 +737,13 @@ Node Document::Select_Single_Node(const std::string& xpath) const {
     xmlXPathFreeObject(result);
     // A program asks a bounded set of expressions; one that builds them without end only starts over.
     constexpr size_t Most_Kept = 4096;
-    if (found_.size() >= Most_Kept) found_.clear();
-    found_.emplace(xpath, Found{found, !Text_Free(xpath)});
+    if (found_.size() >= Most_Kept) {
+        found_.clear();
+        found_loose_ = 0;
+    }
+    const Found kept{found, !Text_Free(xpath)};
+    found_.emplace(xpath, kept);
+    found_loose_ += kept.Loose();
     return Node(found);
 }
 

@@ -94,9 +94,11 @@ public:
 
 private:
     friend class Node;
-    void Forget_Found() const { found_.clear(); }
-    // The content of `element` is replaced: what was found inside it, or by a text, is forgotten.
-    void Forget_Found_Within(const _xmlNode* element) const;
+    // The document changes: what was found and the text last serialised are forgotten.
+    void Changed() const;
+    // The content of `element` is replaced: what was found inside it, or by a text, is forgotten, and the
+    // element alone is written again at the next serialisation where it holds no element.
+    void Content_Changed(const _xmlNode* element) const;
     void Free_Unattached();
     void Replace_Document(_xmlDoc* doc);
     Node Track(_xmlNode* node);
@@ -108,8 +110,26 @@ private:
     struct Found {
         _xmlNode* node;
         bool by_text;  // what it finds may change with a text
+        // Found by a text, or a node other than an element.
+        bool Loose() const;
     };
     mutable std::unordered_map<std::string, Found> found_;
+    // How many of those are loose (never fewer): only they can lie inside an element that holds no element.
+    mutable size_t found_loose_ = 0;
+    // The text last serialised, kept while the document changes only in the contents of elements that hold
+    // no element (a header's fields, as every store changes them): the next serialisation writes only those
+    // again and copies the rest.
+    struct Span {
+        const _xmlNode* element;
+        size_t begin, end;  // where the element lies in the text, its tags included
+        bool changed;
+    };
+    struct Kept_Text {
+        bool valid = false, changed = false;
+        std::string text, spare;
+        std::vector<Span> spans;  // every element that holds no element, in document order
+    };
+    mutable Kept_Text kept_;
 };
 
 }  // namespace xml

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -198,6 +199,13 @@ TEST(Xml_document, A_node_found_again_is_the_one_the_changed_document_holds) {
              EXPECT_TRUE(d.Select_Single_Node("//rec[v='b']/v"));
          },
          "b"},
+        {"the text node found inside it",
+         [](xml::Document& d) {
+             ASSERT_EQ(d.Select_Single_Node("//rec[@id='1']/v/text()").Text(), "a");
+             d.Select_Single_Node("//rec[@id='1']/v").Set_Text("c");
+             EXPECT_EQ(d.Select_Single_Node("//rec[@id='1']/v/text()").Text(), "c");
+         },
+         "c"},
         {"a new text loaded", [](xml::Document& d) { ASSERT_EQ(d.Load_Xml("<r><rec id='1'><v>n</v></rec></r>").Error_Code, 0); }, "n"},
         {"a text that does not parse", [](xml::Document& d) { d.Load_Xml("<r>"); }, ""},
     };
@@ -209,6 +217,69 @@ TEST(Xml_document, A_node_found_again_is_the_one_the_changed_document_holds) {
         r.apply(doc);
         const xml::Node found = doc.Select_Single_Node("//rec[@id='1']/v");
         EXPECT_EQ(found ? found.Text() : "", r.text);
+    }
+}
+
+// A document serialised after each change reads the same as one that made the same changes and is serialised
+// only once, whatever changed: a field's text (the text kept from before is reused around it) or anything else.
+TEST(Xml_document, A_document_serialised_after_each_change_reads_as_one_serialised_once) {
+    using Change = std::function<void(xml::Document&)>;
+    const auto field = [](const char* xpath, std::string text) {
+        return [xpath, text](xml::Document& d) { d.Select_Single_Node(xpath).Set_Text(text); };
+    };
+    struct Row {
+        const char* changes;
+        std::vector<Change> steps;
+    } rows[] = {
+        {"fields, longer, shorter, emptied and filled",
+         {field("//a", "22222"), field("//c", "x"), field("//a", ""), field("//e", "3"), field("//a", "1"), field("//c", "")}},
+        {"a field with an attribute, and one in a record", {field("//b", "y & <z>"), field("//rec/e", "9"), field("//b", "")}},
+        {"texts that escape, end lines and carry characters",
+         {field("//a", "a\r\nb\rc\nd\te"), field("//c", "r\xC3\xA5" "d \xE2\x82\xAC \xEF\xBF\xBF \xFF\x01"),
+          field("//a", "\r\r\n")}},
+        {"the same field twice and two fields between serialisations",
+         {[](xml::Document& d) {
+              xml::Node a = d.Select_Single_Node("//a");
+              a.Set_Text("first");
+              a.Set_Text("second");
+              d.Select_Single_Node("//c").Set_Text("third");
+          },
+          field("//e", "4")}},
+        {"fields between changes of the document's shape",
+         {field("//a", "5"),
+          [](xml::Document& d) { d.Set_Attribute(d.Select_Single_Node("//b"), "id", "7"); },
+          field("//b", "6"),
+          [](xml::Document& d) {
+              xml::Node added = d.Create_Element("added");
+              added.Set_Text("n");
+              d.Append_Child(d.Select_Single_Node("//rec"), added);
+          },
+          field("//added", "m"), field("//e", "8"),
+          [](xml::Document& d) { d.Insert_After(d.Select_Single_Node("//a"), d.Create_Text_Node("\r\n")); },
+          field("//a", "9")}},
+        {"an element that holds elements, a text node, an attribute node",
+         {field("//rec", "flat"), field("//a", "1"), field("//b/text()", "t"), field("//c", "2"), field("//b/@id", "3"),
+          field("//a", "4")}},
+        {"a new text loaded and the document cleared",
+         {field("//a", "1"),
+          [](xml::Document& d) { ASSERT_EQ(d.Load_Xml("<r><a>n</a><c/></r>").Error_Code, 0); },
+          field("//c", "2"), [](xml::Document& d) { d.Clear(); }}},
+    };
+    const std::string start =
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<!--c-->\r\n<r>\r\n<a>1</a>\r\n<b id=\"2\">x</b><c/>"
+        "<rec id=\"1\"><e>0</e><f/></rec>\r\n</r>";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.changes);
+        xml::Document doc;
+        ASSERT_EQ(doc.Load_Xml(start).Error_Code, 0);
+        doc.Xml();
+        for (size_t step = 0; step < r.steps.size(); ++step) {
+            r.steps[step](doc);
+            xml::Document once;
+            ASSERT_EQ(once.Load_Xml(start).Error_Code, 0);
+            for (size_t made = 0; made <= step; ++made) r.steps[made](once);
+            EXPECT_EQ(doc.Xml(), once.Xml()) << "after step " << step;
+        }
     }
 }
 
