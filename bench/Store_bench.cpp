@@ -415,9 +415,9 @@ BENCHMARK(Store_Open_Beside_Files)
 
 // The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own, as the
 // store does it: under the header record's lock, the record as the file holds it read, the new record
-// stamped with its check, both written to a journal made exclusively under a new name and made durable with
-// its folder, the new record written in place and made durable, the journal removed (its removal need not
-// reach the disk: the record proves itself whole), the lock given back.
+// stamped with its check, both written to a journal made without a name in the folder, then linked under a
+// new name and made durable with its folder, the new record written in place and made durable, the journal
+// removed (its removal need not reach the disk: the record proves itself whole), the lock given back.
 class Hand_journal {
 public:
     explicit Hand_journal(const std::string& heat)
@@ -445,9 +445,10 @@ public:
         const size_t check_at = journal_bytes_.size() - 8;
         fs::Put_LE64(journal_bytes_.data() + check_at, fs::Check_XXH3(std::span(journal_bytes_.data(), check_at)));
         const std::string name = journal_ + std::to_string(value);
-        const int journal = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int journal = ::open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (journal < 0 ||
             ::pwrite(journal, journal_bytes_.data(), journal_bytes_.size(), 0) != static_cast<ssize_t>(journal_bytes_.size()) ||
+            ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(journal)).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0 ||
             ::fsync(journal) != 0 || ::close(journal) != 0 || ::fsync(folder_) != 0 ||
             ::pwrite(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length || ::fsync(heat_) != 0 ||
             ::unlink(name.c_str()) != 0)

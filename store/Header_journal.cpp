@@ -294,16 +294,13 @@ void Take_Heat_Rights(Binary_file& journal, const struct stat& heat_status) {
 }  // namespace
 
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
-                 const kd3::Header_Bytes& written, int folder) {
+                 const kd3::Header_Bytes& written, int folder, const Name_taken& taken) {
     thread_local std::vector<uint8_t> bytes(Journal_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
     std::copy(kept.begin(), kept.end(), bytes.begin() + Kept_Offset);
     std::copy(written.begin(), written.end(), bytes.begin() + Written_Offset);
     fs::Put_LE64(bytes.data() + Check_Offset, fs::Check_XXH3(std::span(bytes.data(), Check_Offset)));
-    std::vector<std::string> names = Names_Of(heat, *kd3::Claimed_Stamp(written));
-    // A name taken is another file's, whatever it is: never written, read or followed. Where every name of the
-    // rewrite's place is taken, fresh ones nobody can foresee are drawn.
-    for (int fresh = 0; fresh < Fresh_Names; ++fresh) names.push_back(Journal_Path(heat, fs::Random_64()));
+    const std::vector<std::string> names = Names_Of(heat, *kd3::Claimed_Stamp(written));
     // Until it has the heat's owner and group nobody but its maker may write it, and nobody may read it who
     // may not read the heat whatever group it is of: its group has what all accounts have on the heat.
     const mode_t everyone = heat_status.st_mode & 04;
@@ -334,27 +331,36 @@ std::string Keep(const std::string& heat, const struct stat& heat_status, const 
     };
     // Named only once all of it is written, so a program killed while it makes the journal leaves nothing; one
     // sync then makes both durable.
-    if (journal.Create_Unnamed(fs::Folder_Of(heat), names.front(), first_mode)) {
-        fill({});
-        for (const std::string& path : names) {
-            bool linked = false;
+    const bool unnamed = journal.Create_Unnamed(fs::Folder_Of(heat), names.front(), first_mode);
+    if (unnamed) fill({});
+    // Made under `path`, where no file has the name: never over a file, through a link or into one.
+    const auto made_as = [&](const std::string& path) {
+        if (unnamed) {
             try {
-                linked = journal.Link_New(path);
+                return journal.Link_New(path);
             } catch (...) {
                 journal.Close();
                 throw;
             }
-            if (linked) return durable(path);
         }
-    } else {
-        for (const std::string& path : names) {
-            if (!journal.Create_New(path, first_mode)) continue;
-            fill(path);
-            return durable(path);
-        }
+        if (!journal.Create_New(path, first_mode)) return false;
+        fill(path);
+        return true;
+    };
+    // A name of the rewrite's place that is taken may hold what an earlier rewrite of the record left: the
+    // caller may free it. Any other file there is passed over, and where every name is taken, fresh ones nobody
+    // can foresee are drawn.
+    for (const std::string& path : names) {
+        if (made_as(path)) return durable(path);
+        if (!taken) continue;
+        const Listing there = Look({path}, heat_status);
+        if (!there.found.empty() && taken(there.found.front()) && made_as(path)) return durable(path);
     }
+    std::string path;
+    for (int fresh = 0; fresh < Fresh_Names; ++fresh)
+        if (made_as(path = Journal_Path(heat, fs::Random_64()))) return durable(path);
     journal.Close();
-    vb::Raise(vb::Err_Path_File_Access, "No free name is left for a header journal: " + names.back() + Owned_By(names.back()));
+    vb::Raise(vb::Err_Path_File_Access, "No free name is left for a header journal: " + path + Owned_By(path));
 }
 
 void Remove(const std::string& path, bool durable) {

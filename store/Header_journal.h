@@ -23,6 +23,7 @@
 #include "Kd3_format.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,12 +97,17 @@ std::string Owned_By(const std::string& path);
 // may write it, anyone where all may.
 bool May_Write(uint32_t owner, const struct stat& heat_status);
 
+// Asked of a file (as Look tells it) under a name the rewrite would make its journal under: whether it was
+// removed, so that the name is free again.
+using Name_taken = std::function<bool(const Found& file)>;
+
 // Makes a journal beside the heat at `heat` (a Heat_Path) of `kept`, the last whole record, and `written`,
 // the record its rewrite writes (stamped), durable with its folder (`folder`: a descriptor of it the caller
 // holds, or -1), under the first free name of the rewrite's (Names_Of), else under a fresh one nobody can
-// foresee, and answers its path. Raises when it cannot be made; nothing of it is left then.
+// foresee, and answers its path. A name taken is put to `taken` first, where given. Raises when it cannot be
+// made; nothing of it is left then.
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
-                 const kd3::Header_Bytes& written, int folder = -1);
+                 const kd3::Header_Bytes& written, int folder = -1, const Name_taken& taken = nullptr);
 
 // Removes the journal at `path`, durably where asked. Raises when it cannot be removed.
 void Remove(const std::string& path, bool durable = false);

@@ -402,10 +402,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        // What rewrites of this record left beside it ends before this one's journal is made, so that however
-        // many were cut short, one journal at most stays.
-        if (state.kind == Header_state::Kind::whole) End_Leftovers(*state.record, state.stamp, held);
-        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status);
+        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status, held);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
             return plan.refusal;

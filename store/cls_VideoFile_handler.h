@@ -1069,6 +1069,9 @@ private:
     // names the record gives them: each removal is logged. Where the header is not `held`, a journal of the
     // record may be another program's rewrite in progress, and stays.
     void End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp, bool held);
+    // Ends `found`, one such journal beside the heat's whole record `record`, where it is spent: whether it went.
+    // Any other file is only logged, through `unsaid`.
+    bool End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, bool held, Journal_notice& unsaid);
     // Writes `record`, which `proves` itself whole or has no check, over the file's record `over` (nullptr: not
     // known) and makes it durable, so that a cut at any point leaves `over`, `record` or a record that fails
     // its check: where one of them does not prove itself whole, the stamp's bytes, which lie in one sector,
@@ -1110,8 +1113,10 @@ private:
         Header_refusal refusal;  // why the rewrite may not go on
         bool unchanged = false;  // the file holds the header text already
     };
+    // `held`: the header's lock is held, so no other program's rewrite is in progress.
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-                                 const Header_state& state, std::string_view refused, const struct stat& heat_status);
+                                 const Header_state& state, std::string_view refused, const struct stat& heat_status,
+                                 bool held);
     // Writes the record the plan journalled and ends its journal and the journals `spent`; a failed write
     // puts the last whole record back where the disk lets it, and raises.
     void Write_Journalled(const Journal_plan& plan, const std::vector<std::string>& spent, Journal_notice& notice);

@@ -159,28 +159,33 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     return state;
 }
 
+bool cls_VideoFile_handler::End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, bool held,
+                                         Journal_notice& unsaid) {
+    std::string why;
+    if (found.kind == Header_journal::Kind::journal && found.kept->written == record)
+        why = "its rewrite wrote the header the heat holds";
+    else if (found.kind == Header_journal::Kind::journal && found.kept->record != record)
+        why = "the header it keeps was rewritten since";
+    // Without the lock a journal of the record the heat holds may be another program's, in the middle of its
+    // rewrite, and so may one still being made: they stay.
+    else if (found.kind == Header_journal::Kind::journal && held)
+        why = "its rewrite never wrote the header";
+    else if (found.kind == Header_journal::Kind::cut_short && held && found.names == 1)
+        why = "it was cut short while it was made";
+    else if (found.kind != Header_journal::Kind::journal && found.kind != Header_journal::Kind::cut_short)
+        unsaid.Ignored(found, false);
+    if (why.empty()) return false;
+    End_Journals({found.path}, unsaid, why);
+    return !std::filesystem::exists(std::filesystem::symlink_status(found.path));
+}
+
 void cls_VideoFile_handler::End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp,
                                           bool held) {
     // The header is whole without them: what cannot be removed, and what is none of them, is only logged.
     Journal_notice unsaid(m_File_Name);
-    const struct stat heat_status = file_.Status();
     for (const Header_journal::Found& found :
-         Header_journal::Look(Header_journal::Names_Beside(journal_heat_, record, stamp), heat_status).found) {
-        std::string why;
-        if (found.kind == Header_journal::Kind::journal && found.kept->written == record)
-            why = "its rewrite wrote the header the heat holds";
-        else if (found.kind == Header_journal::Kind::journal && found.kept->record != record)
-            why = "the header it keeps was rewritten since";
-        // Without the lock a journal of the record the heat holds may be another program's, in the middle of its
-        // rewrite, and so may one still being made: they stay.
-        else if (found.kind == Header_journal::Kind::journal && held)
-            why = "its rewrite never wrote the header";
-        else if (found.kind == Header_journal::Kind::cut_short && held && found.names == 1)
-            why = "it was cut short while it was made";
-        else if (found.kind != Header_journal::Kind::journal && found.kind != Header_journal::Kind::cut_short)
-            unsaid.Ignored(found, false);
-        if (!why.empty()) End_Journals({found.path}, unsaid, why);
-    }
+         Header_journal::Look(Header_journal::Names_Beside(journal_heat_, record, stamp), file_.Status()).found)
+        End_Leftover(found, record, held, unsaid);
     unsaid.Tell(false);
 }
 
@@ -258,7 +263,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                                                                            const std::optional<kd3::Header_Bytes>& now,
                                                                            const Header_state& state,
                                                                            std::string_view refused,
-                                                                           const struct stat& heat_status) {
+                                                                           const struct stat& heat_status, bool held) {
     Journal_plan plan;
     plan.record = record;
     const bool in_file = state.kind == Header_state::Kind::whole;
@@ -280,7 +285,14 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
     try {
         if (journal_folder_ < 0)
             journal_folder_ = ::open(fs::Folder_Of(journal_heat_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record, journal_folder_);
+        // A journal an earlier rewrite of this whole record left under a name this one takes ends first: however
+        // many were cut short, one at most stays. Beside a torn record they are the story, and stay.
+        Journal_notice unsaid(m_File_Name);
+        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record, journal_folder_,
+                                         [&](const Header_journal::Found& found) {
+                                             return in_file && End_Leftover(found, *now, held, unsaid);
+                                         });
+        unsaid.Tell(false);
         return plan;
     } catch (const VbError& e) {
         plan.made.clear();
