@@ -1190,14 +1190,13 @@ void Form_capture_multi_file::Handle_Capture_End() {
         // The segment that is still opening, or waits to, ends once it is open.
         if (capture_pending_ >= 0 && Follows_File_Work(capture_pending_, [this] { Handle_Capture_End(); })) return;
         if (!recorder_->Segment_Open()) return;
-        // First of all: no further frame is appended. The file's header waits its turn on the heat's file work.
-        const Heat_recorder::Segment segment = recorder_->End_Segment();
+        // First of all: no further frame is taken for it. The file's header waits its turn on the heat's file work.
+        const auto s = static_cast<int16_t>(recorder_->End_Segment().slot);
         Label_num_written->setVisible(false);
         const int16_t fps = obj_Capture_HDMI_ ? vb::CInt(obj_Capture_HDMI_->Measured_fps()) : int16_t{-1};
         const std::string time = std::to_string(Non_dependant::Get_Local_Mill_Time());
-        const auto s = static_cast<int16_t>(segment.slot);
-        if (Follows_File_Work(s, [this, segment, fps, time] { Close_Segment(segment, fps, time); })) return;
-        Close_Segment(segment, fps, time);
+        if (Follows_File_Work(s, [this, s, fps, time] { Close_Segment(s, fps, time); })) return;
+        Close_Segment(s, fps, time);
     });
 }
 

@@ -314,9 +314,9 @@ private:
     void Run_Following(int16_t s);
     // The slot's file work waits, or no longer waits, for another program: its panel and the cursor say so.
     void Show_Waiting(int16_t s, bool waiting);
-    // A segment's end: its statistics and counts go into the heat's header as the file closes, with the counts
-    // of earlier segments it owes; a header that does not take them leaves them owed, and says so.
-    void Close_Segment(const Heat_recorder::Segment& segment, int16_t fps, const std::string& last_capture_time);
+    // The end of the slot's segment: its statistics and counts go into the heat's header as the file closes, with
+    // the counts of earlier segments it owes; a header that does not take them leaves them owed, and says so.
+    void Close_Segment(int16_t s, int16_t fps, const std::string& last_capture_time);
     // The counts the slot's heat owes are written, once the program that held it has let go of it.
     void Write_Owed_Counts(int16_t s);
     // Waits, off the window thread, for the program that holds the heat of the slot's owed counts to let go of

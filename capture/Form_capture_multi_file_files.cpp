@@ -104,10 +104,9 @@ void Form_capture_multi_file::Owed_counts::Put_Into(cls_VideoFile_handler& store
     store.Last_Capture_time(last_capture_time);
 }
 
-void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segment, int16_t fps,
-                                            const std::string& last_capture_time) {
-    const auto s = static_cast<int16_t>(segment.slot);
+void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::string& last_capture_time) {
     struct Closed {
+        Heat_recorder::Segment segment;
         std::string path;
         std::string statistics_error;
         std::string write_error;   // the disk refused the segment's frames, or its file's close
@@ -115,11 +114,13 @@ void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segmen
         bool held_elsewhere = false;
     };
     auto closed = std::make_shared<Closed>();
-    closed->write_error = segment.write_error;
     File_Step(
         s, "Handle_Capture_End of Form Frm_capture_multi_file", Is_Compiled,
-        [this, s, segment, fps, last_capture_time, closed] {
-            // The segment has ended: the capture worker no longer touches the store.
+        [this, s, fps, last_capture_time, closed] {
+            // The segment has ended, and the frames held for it while its heat's header was written are appended:
+            // the capture worker no longer touches the store.
+            const Heat_recorder::Segment segment = closed->segment = recorder_->Ended_Segment(s);
+            closed->write_error = segment.write_error;
             cls_VideoFile_handler& store = recorder_->Store(s);
             cls_VideoFile_handler::Header_action action(store);
             closed->path = store.File_name();
@@ -173,7 +174,8 @@ void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segmen
             if (owed.segments == 0 || owed.path != closed->path) owed = this_segment;
             else owed.Add(this_segment);
         },
-        [this, s, segment, closed] {
+        [this, s, closed] {
+            const Heat_recorder::Segment& segment = closed->segment;
             const std::string heat = Frame_capture[Index(s)]->title().toStdString();
             if (!closed->statistics_error.empty())
                 Write_Event_Log(" " + heat + ": the segment's statistics were not all kept: " +

@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QGroupBox>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -29,6 +31,48 @@ capturelib::Video_source Leaky_Camera() {
                      "max-size-time=0",
                      {Raw("BGR", 320, 240, 25)});
 }
+
+// The leaky camera, the console's saved source while it lives.
+class Leaky_camera_chosen {
+public:
+    Leaky_camera_chosen() {
+        Non_dependant::Write_Ini("capturesettings", "friendlyname", "Leaky camera", Ini_file_path);
+        Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", Ini_file_path);
+        m_saved_Video_prop_num = "0";
+    }
+
+private:
+    Simulated_sources camera_{{Leaky_Camera()}};
+};
+
+// For its scope every sync of a file is as slow as on a disk far slower than the camera (a network share): it ends
+// only once the capture worker has taken two more frames, so the worker must never wait for one. A sync the worker
+// waits for would never end that way: it ends after 20 s, which a worker taking frames never lets it reach, and
+// is counted as held up.
+class Slow_syncs {
+public:
+    explicit Slow_syncs(Heat_recorder& recorder) {
+        Binary_file::Set_Fault_Hook([this, &recorder](Binary_file::Operation op, const std::string&, int64_t, int64_t) {
+            if (op != Binary_file::Operation::sync) return Binary_file::Fault{};
+            ++syncs;
+            const int64_t seen = recorder.Frames_Seen();
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (recorder.Frames_Seen() < seen + 2) {
+                if (std::chrono::steady_clock::now() > bound) {
+                    ++held_up;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return Binary_file::Fault{};
+        });
+    }
+    ~Slow_syncs() { Binary_file::Set_Fault_Hook(nullptr); }
+    Slow_syncs(const Slow_syncs&) = delete;
+    Slow_syncs& operator=(const Slow_syncs&) = delete;
+
+    std::atomic<int> syncs{0}, held_up{0};
+};
 
 // The counts the heat's header holds as it is stored (an opening counts the frames again).
 struct Stored_counts {
@@ -75,18 +119,16 @@ std::vector<std::string> Since(const std::vector<std::string>& lines, size_t bef
 
 }  // namespace
 
-// Heat A records while another program holds heats B and C for 20 s of its frames, from a camera that cannot hold
-// a picture back: every one of its frames is kept. Meanwhile B's Start by the button and by the box, and C's Abort,
-// each wait for the other program at most the longest wait; the window says at once that the heat waits, with a
-// busy cursor, and goes on showing heat A's frames; each is then told once, on the notice row for the box's, and
-// logged once. Once the other program lets go, B starts.
+// Heat A records while another program holds heats B and C, from a camera that cannot hold a picture back. B's
+// Start by the button and by the box, and C's Abort, each wait for the other program at most the longest wait; the
+// window says at once that the heat waits, with a busy cursor; each is then told once, on the notice row for the
+// box's, and logged once. Then B's Start and C's Abort wait for as long as the other program holds the heats: heat
+// A records 250 frames (10 s) meanwhile, and every frame the capture worker took is in its file, in order, each once.
+// Once the other program lets go, B starts and C is aborted.
 TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_heats) {
     // Forked before the camera runs.
     Holding_program holds_b, holds_c;
-    Simulated_sources camera({Leaky_Camera()});
-    Non_dependant::Write_Ini("capturesettings", "friendlyname", "Leaky camera", Ini_file_path);
-    Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", Ini_file_path);
-    m_saved_Video_prop_num = "0";
+    const Leaky_camera_chosen camera;
     Form_capture_multi_file& console = Running_Console();
     int32_t now = 0;
     console.Box_Tick = [&] { return now; };
@@ -105,21 +147,17 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     ASSERT_TRUE(holds_b.Hold(b));
     ASSERT_TRUE(holds_c.Hold(c));
-    const int32_t held_from = console.Recorder().Frames_Written();
     const size_t logged_before = Event_Log_Lines().size();
     const auto waits = [&](size_t slot) { return console.Label_waiting[slot]->isVisibleTo(&console); };
     const std::string held = " is held by another program, which did not give it up within a few seconds; ";
     const std::string again = ". Try again once that program is done with the heat.";
 
-    // B's Start by the button waits, and the window says so at once and goes on.
-    console.Handle_Start_Event(1);
+    // B's Start by the button waits, and the window says so at once.
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
     EXPECT_TRUE(waits(1));
     EXPECT_EQ(console.Label_waiting[1]->text(), "Waiting for another program, which holds the heat");
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    const QString written = console.Label_num_written->text();
-    EXPECT_TRUE(Wait_For([&] { return console.Label_num_written->text() != written; }));
-    EXPECT_TRUE(waits(1));
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_TRUE(Wait_For([&] { return !waits(1); }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -131,6 +169,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
 
     // By the box: on the notice row.
     console.Set_Active_Heat_start(1);
+    ASSERT_TRUE(Ready_For_A_Start(console));
     Simulated_board::Instance().Set_Input(2, true);
     Simulated_board::Instance().Set_Input(2, false);
     EXPECT_TRUE(waits(1));
@@ -149,30 +188,34 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
         "Heat C is not aborted, it stays started. The heat " + c + held + "the start is not cleared" + again;
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), c_refused);
     EXPECT_EQ(console.State(2), State::Started);
-
-    // The other program holds the heats for 20 s of heat A's frames, then lets go: B starts.
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= held_from + 500; }));
-    holds_b.Let_Go();
-    holds_c.Let_Go();
-    console.Handle_Start_Event(1);
-    EXPECT_EQ(console.State(1), State::Started);
     EXPECT_EQ(Since(Event_Log_Lines(), logged_before),
               (std::vector<std::string>{" " + b_refused, " Control box: " + b_refused, " " + c_refused}));
-    console.Handle_Capture_End();
 
-    // Every picture the camera gave while the segment was open is there: each a frame period after the one before.
-    cls_VideoFile_handler store;
-    store.File_name(a);
-    store.Open_RGB_File();
-    ASSERT_GE(store.Num_Frames(), held_from + 500);
-    std::vector<int32_t> gaps;
-    store.Read_RGB_sample(1, false);
-    for (int32_t f = 2, before = store.KD3_Capture_mill(); f <= store.Num_Frames(); ++f) {
-        store.Read_RGB_sample(f, false);
-        if (sys::Tick_Diff(store.KD3_Capture_mill(), before) != 40) gaps.push_back(f);
-        before = store.KD3_Capture_mill();
+    // B's Start and C's Abort wait for as long as the other program holds the heats: 10 s of heat A's frames.
+    {
+        const Waited_For_Good waited;
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Abort(2);
+        const int32_t held_from = console.Recorder().Frames_Written();
+        const QString written = console.Label_num_written->text();
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= held_from + 250; }));
+        EXPECT_TRUE(waits(1));
+        EXPECT_TRUE(waits(2));
+        // The window goes on showing heat A's frames.
+        EXPECT_TRUE(Wait_For([&] { return console.Label_num_written->text() != written; }));
+        holds_b.Let_Go();
+        holds_c.Let_Go();
+        ASSERT_TRUE(Wait_For([&] { return !waits(1) && !waits(2); }));
     }
-    EXPECT_TRUE(gaps.empty()) << gaps.size() << " pictures lost, the first before frame " << gaps.front();
+    EXPECT_EQ(console.State(1), State::Started);
+    EXPECT_EQ(console.State(2), State::Aborted);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 4u);  // the two refusals and the two questions
+    console.Handle_Capture_End();
+    EXPECT_EQ(console.Recorder().Not_Recorded(), 0);
+    const Read_back r = Read(a);
+    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.gaps, 0);
 }
 
 // A segment that ends while its heat's header cannot take its counts: its frames are on disk, and said to be,
@@ -361,4 +404,41 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
     EXPECT_EQ(r.segments, 1);
     EXPECT_GE(r.frames, asked_at + 25);
     EXPECT_EQ(Stored(path).frames, r.frames);
+}
+
+// The heat that records is aborted and started again while its header's writes wait for a disk far slower than the
+// camera: the capture worker waits for none of its syncs, and every frame it takes is in the heat's file, in order,
+// each once. The start and the abort are in the header.
+TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_and_start_wait_for_a_slow_disk) {
+    const Leaky_camera_chosen camera;
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "1");
+    const std::string path = console.File_path(0);
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(console.Recorder().Segment_Open());
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    int32_t start_local = 0;
+    {
+        Slow_syncs slow(console.Recorder());
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Abort(0);
+        ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Aborted; }));
+        EXPECT_EQ(Read(path).start_local, 0);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+        ASSERT_EQ(console.State(0), State::Started);
+        EXPECT_GT(slow.syncs, 0);
+        EXPECT_EQ(slow.held_up, 0) << "the capture worker waited for a sync of its heat's header";
+        start_local = Read(path).start_local;
+        EXPECT_GT(start_local, 0);
+    }
+    const int32_t written = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
+    console.Handle_Capture_End();
+    EXPECT_EQ(console.Recorder().Not_Recorded(), 0);
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.gaps, 0);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_EQ(r.start_local, start_local);
 }
