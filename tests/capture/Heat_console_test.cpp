@@ -204,7 +204,7 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
             return Binary_file::Fault{};
         });
         if (rows[n].other_starts) Test_dialogs::Instance().Answer(ui::vbOK);
-        console.Handle_Start_Event(slot);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
         // The start waits for the other program, and the window says so at once.
         EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         EXPECT_TRUE(console.Label_waiting[n]->isVisibleTo(&console));
@@ -271,7 +271,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
         other.Close_File();
     }
     Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Start_Event(1);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
     EXPECT_EQ(console.State(1), Form_capture_multi_file::Slot_state::Initiated);
     // Heat C: no file; heat A again: started already.
     Test_dialogs::Instance().Answer(ui::vbOK);
@@ -326,7 +326,7 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
                                const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
     Is_Compiled = true;
     Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     Is_Compiled = false;
     vb::Set_Error_Reporter(nullptr);
     Binary_file::Set_Fault_Hook(nullptr);
@@ -498,7 +498,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         ASSERT_EQ(console.State(slot), State::Initiated);
         const bool started = c.operation != Operation::start;
         if (started) {
-            console.Handle_Start_Event(slot);
+            ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
             ASSERT_EQ(console.State(slot), State::Started);
         }
         const std::string path = console.File_path(slot);
@@ -513,7 +513,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         if (c.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);
         Test_dialogs::Instance().Answer(ui::vbOK);
         switch (c.operation) {
-        case Operation::start: console.Handle_Start_Event(slot); break;
+        case Operation::start: Start_When_Ready(console, slot); break;
         case Operation::abort: console.Handle_Abort(slot); break;
         case Operation::segment: console.Handle_Capture_Start(slot); break;
         }
@@ -602,7 +602,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
              std::fstream f(console.File_path(1), std::ios::in | std::ios::out | std::ios::binary);
              f.write("GARBAGEGARBAGE", 14);
          },
-         [](Form_capture_multi_file& console) { console.Handle_Start_Event(1); },
+         [](Form_capture_multi_file& console) { Start_When_Ready(console, 1); },
          {"Heat B was not started: The header of the heat "}, Form_capture_multi_file::Slot_state::Initiated},
         {"an abort whose header rewrite has no journal", 2,
          [](Form_capture_multi_file& console) {
@@ -653,7 +653,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("no frames arrive from the camera"), std::string::npos);
 
     Running_Console();
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
@@ -661,7 +661,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     EXPECT_FALSE(console.Recorder().Store(0).File_open());
     EXPECT_EQ(Read(console.File_path(0)).start_local, 0);
     // Started again into the same file.
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     EXPECT_GT(Read(console.File_path(0)).start_local, 0);
 }
@@ -678,7 +678,7 @@ TEST_F(Heat_console, An_aborted_heat_with_frames_started_again_keeps_its_record_
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Aborted);
     ASSERT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), small);
 
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     Segment(console, 5);
     Read_back r = Read(console.File_path(0));
@@ -1210,7 +1210,7 @@ TEST_F(Heat_console, A_new_file_that_sets_the_same_crop_again_keeps_a_started_he
     console.Text_Heat_ID[0]->setText("7");
     console.Command_newFile_Click(0);
     ASSERT_TRUE(Wait_For(compressed));
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     const int32_t limit = device.JPG_Compression_Threshold();
     const int32_t before = device.HDMI_events();
