@@ -50,10 +50,9 @@ using namespace Module_Vantorel;
 Form_capture_multi_file::Form_capture_multi_file()
     : ui::Form("Form_capture_multi_file"),
       recorder_(std::make_unique<Heat_recorder>()),
-      file_work_(std::make_unique<Heat_file_work>(*this, 2 * Slots)) {
+      file_work_(std::make_unique<Heat_file_work>(*this, Slots + 2)) {
     Set_Caption("Vantorel Capture multi-file");
-    // A slot's file work is told as it begins to wait for another program; the watch of its owed counts is
-    // the file work after the slots'.
+    // A slot's file work is told as it begins to wait for another program.
     for (int16_t i = 0; i < Slots; ++i)
         recorder_->Store(i).Lock_Wait_Begins = [this, i](const std::string& holder) { file_work_->Waiting(i, holder); };
     auto* layout = new QVBoxLayout(this);
@@ -119,6 +118,8 @@ void Form_capture_multi_file::Form_Load() {
         Timer1->start();
         // One kit, opened right after the load tick that its quiet period counts from.
         Open_Control_Box();
+        // Counts heats owed when the console last went, written now.
+        Take_Kept_Owed();
         if (Is_Compiled) menu_specials->menuAction()->setVisible(false);
         Set_Active_heat(0);
     });
@@ -171,19 +172,23 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
     Command_start[s] = button("Start", "Manual start for this heat", 4680, 240);
     Command_abort[s] = button("Abort", "Manual abort for this heat", 3240, 720);
     Command_Finish[s] = button("Finish", "Indicate this heat finished", 4680, 720);
-    // A press selects the slot before its operation runs.
+    // A press selects the slot before its operation runs. Each runs in the order pressed.
     for (QPushButton* b : {Command_newFile[s], Command_start[s], Command_abort[s]})
-        connect(b, &QPushButton::pressed, this, [this, slot] { Set_Active_heat(slot); });
-    connect(Command_newFile[s], &QPushButton::clicked, this, [this, slot] { Command_newFile_Click(slot); });
+        connect(b, &QPushButton::pressed, this, [this, slot] { In_Turn([this, slot] { Set_Active_heat(slot); }); });
+    connect(Command_newFile[s], &QPushButton::clicked, this,
+            [this, slot] { In_Turn([this, slot] { Command_newFile_Click(slot); }); });
     connect(Command_start[s], &QPushButton::clicked, this, [this, slot] {
         mTrace::Trace("****Command_start_Click Index = ", slot);
-        Handle_Start_Event(slot);
+        // The start's moment is the press, however late its turn comes.
+        const Start_signal signal = Take_Start_Signal();
+        In_Turn([this, slot, signal] { Handle_Start_Event(slot, signal); });
     });
     connect(Command_abort[s], &QPushButton::clicked, this, [this, slot] {
         mTrace::Trace("Command_abort_Click Index = ", slot);
-        Handle_Abort(slot);
+        In_Turn([this, slot] { Handle_Abort(slot); });
     });
-    connect(Command_Finish[s], &QPushButton::clicked, this, [this, slot] { Command_Finish_Click(slot); });
+    connect(Command_Finish[s], &QPushButton::clicked, this,
+            [this, slot] { In_Turn([this, slot] { Command_Finish_Click(slot); }); });
     auto* active = ui::Place(new QGroupBox("Active", frame), 3240, 1200, 2760, 645);
     Frame_active[s] = active;
     // A press on the marks is theirs alone, never the slot frame's.
@@ -511,7 +516,7 @@ void Form_capture_multi_file::Form_QueryUnload(int16_t&, int16_t) {
         stop_watching_ = true;
         for (bool busy = true; busy;) {
             file_work_->Finish_All();
-            busy = false;
+            busy = file_work_->Busy(Owed_Writer);
             for (int16_t s = 0; s < Slots; ++s) {
                 Run_Following(s);
                 busy = busy || file_work_->Busy(s);
@@ -584,7 +589,7 @@ void Form_capture_multi_file::HDMI_event() {
         if (!escape_asked_) {
             escape_asked_ = true;
             mTrace::Trace("*Key = 27, abort");
-            Handle_Abort(m_Start_Heat);
+            In_Turn([this] { Handle_Abort(m_Start_Heat); });
         }
     } else {
         escape_asked_ = false;
@@ -625,13 +630,18 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         mTrace::Trace("****Command_Capture_MouseDown");
         capture_held_ = true;
-        Handle_Capture_Start(m_Capture_Heat);
+        In_Turn([this] {
+            Handle_Capture_Start(m_Capture_Heat);
+            Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+        });
     } else if (capture_held_) {
         mTrace::Trace("*Command_Capture_MouseUp");
         capture_held_ = false;
-        Handle_Capture_End();
+        In_Turn([this] {
+            Handle_Capture_End();
+            Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+        });
     }
-    Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
 }
 
 // A release while a window of this program was in front (a question, an error) reaches no button: once
@@ -639,26 +649,30 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
 void Form_capture_multi_file::Check_Capture_Held() {
     if (!capture_held_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     capture_held_ = false;
-    Handle_Capture_End();
-    Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+    In_Turn([this] {
+        Handle_Capture_End();
+        Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+    });
 }
 
 bool Form_capture_multi_file::Slot_Selection_Event(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool click = event->type() == QEvent::MouseButtonRelease;
     if (!press && !click) return false;
+    // Each in the order pressed, as the operations are.
     for (int16_t s = 0; s < Slots; ++s) {
         const size_t i = Index(s);
         if (press && (watched == Frame_capture[i] || watched == Text_Heat_ID[i])) {
-            Set_Active_heat(s);
+            In_Turn([this, s] { Set_Active_heat(s); });
             return true;
         }
         if (click && (watched == Label_active_capture[i] || watched == Label_filename[i])) {
-            Set_Active_heat(s);
+            In_Turn([this, s] { Set_Active_heat(s); });
             return true;
         }
         if (click && watched == Label_active_start[i]) {
-            if (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier) Set_Active_Heat_start(s);
+            if (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)
+                In_Turn([this, s] { Set_Active_Heat_start(s); });
             return true;
         }
     }

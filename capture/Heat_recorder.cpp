@@ -120,6 +120,7 @@ Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(
     Slot_segment& segment = segments_.at(static_cast<size_t>(slot));
     segment = Slot_segment{};
     segment.tally.slot = slot;
+    segment.tally.path = path;
     open_slot_ = slot;
     m_Frames_Written = 0;
     held_back_ = 0;

@@ -35,6 +35,7 @@ public:
     // What a segment did, read when it ends.
     struct Segment {
         int slot = -1;
+        std::string path;  // the heat's file
         int32_t frames_written = 0;
         int32_t m_Segment_Max_JPG = 0;
         int32_t m_Segment_Min_JPG = 999999;

@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QPushButton>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -100,17 +103,19 @@ void Change_By_Hand(const std::string& path) {
     file.put('D');
 }
 
-// For its scope, another program is waited for as long as the test holds it, however busy the machine.
-class Waited_For_Good {
+// For its scope, another program is waited for `bound` at most: an hour, as long as the test holds it however busy
+// the machine; or a moment, where only the refusal matters.
+class Lock_wait_bound {
 public:
-    Waited_For_Good() { Binary_file::Set_Lock_Wait(std::chrono::hours(1)); }
-    ~Waited_For_Good() { Binary_file::Set_Lock_Wait(bound_); }
-    Waited_For_Good(const Waited_For_Good&) = delete;
-    Waited_For_Good& operator=(const Waited_For_Good&) = delete;
+    explicit Lock_wait_bound(std::chrono::milliseconds bound) { Binary_file::Set_Lock_Wait(bound); }
+    ~Lock_wait_bound() { Binary_file::Set_Lock_Wait(before_); }
+    Lock_wait_bound(const Lock_wait_bound&) = delete;
+    Lock_wait_bound& operator=(const Lock_wait_bound&) = delete;
 
 private:
-    const std::chrono::milliseconds bound_ = Binary_file::Longest_Lock_Wait();
+    const std::chrono::milliseconds before_ = Binary_file::Longest_Lock_Wait();
 };
+constexpr std::chrono::hours For_good{1};
 
 // The lines of `lines` after the first `before`.
 std::vector<std::string> Since(const std::vector<std::string>& lines, size_t before) {
@@ -193,7 +198,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
 
     // B's Start and C's Abort wait for as long as the other program holds the heats: 10 s of heat A's frames.
     {
-        const Waited_For_Good waited;
+        const Lock_wait_bound waited(For_good);
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Abort(2);
@@ -378,7 +383,7 @@ TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
 // the heat's counts.
 TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_none_of_its_frames) {
     Holding_program holds;  // forked before the camera runs
-    const Waited_For_Good waited;
+    const Lock_wait_bound waited(For_good);
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "1");
     const std::string path = console.File_path(0);
@@ -441,4 +446,143 @@ TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_an
     EXPECT_EQ(r.gaps, 0);
     EXPECT_EQ(r.segments, 1);
     EXPECT_EQ(r.start_local, start_local);
+}
+
+// A segment of heat 1 ends while another program holds the heat: its counts are owed to heat 1, and heat 1's header
+// takes them once that program lets go, whatever the slot does meanwhile: records another heat, whose own counts are
+// owed too, or goes with the console, to be written at its next opening, the heat finished or restored. None is
+// dropped.
+TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_meanwhile) {
+    std::array<Holding_program, 5> holders;  // forked before the camera runs
+    const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+    size_t next_holder = 0;
+    const auto hold = [&](const std::string& path) {
+        Holding_program& holder = holders.at(next_holder++);
+        EXPECT_TRUE(holder.Hold(path));
+        return &holder;
+    };
+    // A segment of the slot's heat that ends while another program holds the heat; that program.
+    const auto segment_held = [&](Form_capture_multi_file& console, int16_t slot) {
+        console.Set_Active_heat(slot);
+        console.Handle_Capture_Start(slot);
+        EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
+        Holding_program* holder = hold(console.File_path(slot));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Capture_End();
+        EXPECT_TRUE(Wait_For([&] { return !console.Label_waiting[static_cast<size_t>(slot)]->isVisibleTo(&console); }));
+        return holder;
+    };
+    const auto new_started_heat_2 = [&](Form_capture_multi_file& console) {
+        console.Command_Finish_Click(0);
+        New_Started_Heat(console, 0, "2");
+    };
+    struct Row {
+        const char* what;
+        // While the other program holds heat 1; then it lets go, and `after` runs, the console as it is then.
+        std::function<void(Form_capture_multi_file& console)> meanwhile;
+        std::function<Form_capture_multi_file&(Form_capture_multi_file& console)> after;
+        std::string second;  // a second heat that owes counts, "" for none
+    };
+    std::string heat_2;
+    Holding_program* holds_2 = nullptr;
+    const Row rows[] = {
+        {"the slot records another heat as the program lets go",
+         [&](Form_capture_multi_file& console) {
+             new_started_heat_2(console);
+             console.Handle_Capture_Start(0);
+             EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+         },
+         [&](Form_capture_multi_file& console) -> Form_capture_multi_file& { return console; }},
+        {"the slot's next heat owes counts too",
+         [&](Form_capture_multi_file& console) {
+             new_started_heat_2(console);
+             heat_2 = console.File_path(0);
+             holds_2 = segment_held(console, 0);
+         },
+         [&](Form_capture_multi_file& console) -> Form_capture_multi_file& {
+             holds_2->Let_Go();
+             return console;
+         },
+         "heat 2"},
+        {"the heat is finished and the console goes",
+         [&](Form_capture_multi_file& console) {
+             console.Command_Finish_Click(0);
+             ui::Destroy_All_Forms();
+         },
+         [&](Form_capture_multi_file&) -> Form_capture_multi_file& { return Running_Console(); }},
+        {"the console goes with the heat started, and restores it",
+         [&](Form_capture_multi_file&) { ui::Destroy_All_Forms(); },
+         [&](Form_capture_multi_file&) -> Form_capture_multi_file& {
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the restore offer
+             Form_capture_multi_file& console = Running_Console();
+             EXPECT_EQ(console.State(0), State::Restored);
+             return console;
+         }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Use_Folder(Test_folder() + "/row-" + std::to_string(++n));
+        Test_dialogs::Instance().Reset();
+        Form_capture_multi_file* console = &Running_Console();
+        New_Started_Heat(*console, 0, "1");
+        const std::string heat_1 = console->File_path(0);
+        Holding_program* holds_1 = segment_held(*console, 0);
+        ASSERT_EQ(Stored(heat_1).segments, 0);
+        ASSERT_NO_FATAL_FAILURE(row.meanwhile(*console));
+        holds_1->Let_Go();
+        console = &row.after(*console);
+        std::vector<std::string> owing = {heat_1};
+        if (!row.second.empty()) owing.push_back(heat_2);
+        for (const std::string& heat : owing) {
+            EXPECT_TRUE(Wait_For([&] { return Stored(heat).segments == 1; })) << heat;
+            EXPECT_EQ(Stored(heat).frames, Read(heat).frames) << heat;
+        }
+        if (console->Recorder().Segment_Open()) console->Handle_Capture_End();
+        const std::vector<std::string> logged = Event_Log_Lines();
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& line) { return line.find("dropped") != std::string::npos; }),
+                  0);
+        ui::Destroy_All_Forms();
+    }
+}
+
+// A segment's end waits for another program that holds its heat; Finish, New file and Start of its slot, pressed
+// meanwhile, wait their turn, then run in the order pressed. A Finish pressed while they run (it comes as New
+// file's end lets the window's events in) waits for those pressed before it: the new heat is started, then
+// finished.
+TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_run_included) {
+    Holding_program holds;  // forked before the camera runs
+    const Lock_wait_bound waited(For_good);
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "1");
+    const std::string heat_1 = console.File_path(0);
+    const auto waits = [&] { return console.Label_waiting[0]->isVisibleTo(&console); };
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_TRUE(holds.Hold(heat_1));
+    console.Handle_Capture_End();
+    ASSERT_TRUE(waits());
+
+    console.Command_Finish[0]->click();
+    console.Text_Heat_ID[0]->setText("2");
+    console.Command_newFile[0]->click();
+    console.Command_start[0]->click();
+    EXPECT_EQ(console.State(0), State::Started);  // heat 1 still: all three wait their turn
+    // New file asks for the benchmark report as its turn comes: a Finish is pressed right then.
+    bool pressed = false;
+    bench_report_ = [&] {
+        if (!std::exchange(pressed, true))
+            QMetaObject::invokeMethod(console.Command_Finish[0], [&] { console.Command_Finish[0]->click(); },
+                                      Qt::QueuedConnection);
+        return std::string("bench report");
+    };
+    ASSERT_TRUE(Ready_For_A_Start(console));
+    holds.Let_Go();
+    ASSERT_TRUE(Wait_For([&] { return !waits() && console.State(0) == State::Finished && console.File_path(0) != heat_1; }));
+    const std::string heat_2 = console.File_path(0);
+    EXPECT_GT(Read(heat_2).start_local, 0);  // started before it was finished
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty()) << Test_dialogs::Instance().Shown_Prompts().front();
+    EXPECT_EQ(Stored(heat_1).segments, 1);
 }
