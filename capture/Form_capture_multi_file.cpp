@@ -202,15 +202,16 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
         l->setAlignment(Qt::AlignCenter);
     }
     Lbl_file_name[s] = ui::Place(new QLabel("File name", frame), 6240, 300, 1080, 285);
-    Label_filename[s] = ui::Place(new QLabel(frame), 6240, 600, 6135, 1245);
+    // A path wraps inside its folders' names where one alone is wider than the row.
+    Label_filename[s] = ui::Place(new ui::Notice_label(frame), 6240, 600, 6135, 1245);
     Label_filename[s]->setToolTip("The generated file name for this heat");
-    Label_filename[s]->setWordWrap(true);
     Label_filename[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The file name is taken by a click, not a press.
     Label_filename[s]->setAttribute(Qt::WA_NoMousePropagation);
-    // Below the file name, over the room its lines leave.
-    Label_waiting[s] = ui::Place(new QLabel(frame), 6240, 1560, 6135, 285);
+    // At the foot of the file name's room, as tall as its text (Show_Waiting).
+    Label_waiting[s] = ui::Place(new ui::Notice_label(frame), 6240, 1560, 6135, 285);
     Label_waiting[s]->setStyleSheet("color: rgb(192, 0, 0); font-weight: bold");
+    Label_waiting[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_waiting[s]->setVisible(false);
     for (QObject* control : {static_cast<QObject*>(frame), static_cast<QObject*>(Text_Heat_ID[s]),
                              static_cast<QObject*>(Label_active_capture[s]), static_cast<QObject*>(Label_active_start[s]),
@@ -1043,7 +1044,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                 }
                 if (!started->damaged.empty()) {
                     Show_Not_Started(s);
-                    Tell_Logged(started->damaged, caption + " was not started: " + started->damaged, ui::vbOKOnly);
+                    const std::string told = caption + " was not started: " + started->damaged;
+                    Tell_Logged(told, told, ui::vbOKOnly);
                     return;
                 }
                 if (started->started_before) {
@@ -1053,8 +1055,10 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                     return;
                 }
                 if (!started->refusal.empty()) {
+                    // Whichever program holds the heat, and however (a reader of it among them).
                     Show_Not_Started(s);
-                    Tell_Logged(started->refusal, caption + " was not started: " + started->refusal, ui::vbOKOnly);
+                    const std::string told = caption + " was not started: " + started->refusal;
+                    Tell_Logged(told, told, ui::vbOKOnly);
                     return;
                 }
                 m_Start_Tick[i] = start.tick;
@@ -1161,8 +1165,8 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
                     return;
                 }
                 if (!opened) {
-                    const std::string told = opened.refusal.empty() ? cannot_open + ": " + path : opened.refusal;
-                    Tell_Logged(told, opened.refusal.empty() ? told : heat + ": " + told, ui::vbOKOnly);
+                    const std::string told = opened.refusal.empty() ? cannot_open + ": " + path : heat + ": " + opened.refusal;
+                    Tell_Logged(told, told, ui::vbOKOnly);
                     return;
                 }
                 slot_[i].recorded = opening->recorded;

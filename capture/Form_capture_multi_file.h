@@ -416,6 +416,8 @@ private:
     std::set<std::string> owed_taken_;
     std::set<std::string> owed_held_;  // heats whose last write of owed counts another program refused
     std::deque<std::string> owed_writes_;  // heats no slot holds that wait for the writer
+    // The notice row's text, for a heat whose owed counts it tells of: it goes once they are written.
+    std::map<std::string, QString> owed_notices_;
     std::unique_ptr<cls_VideoFile_handler> owed_store_;  // the writer's
     std::atomic<bool> stop_watching_{false};  // the console unloads: no watch of owed counts goes on
     // After what its steps use: they end before it goes.

@@ -182,14 +182,18 @@ void Form_capture_multi_file::In_Turn(std::function<void()> operation) {
 
 void Form_capture_multi_file::Run_In_Turn() {
     if (in_turn_running_ || heat_operations_ > 0) return;
+    // An error that leaves an operation leaves what follows it for the next turn.
     in_turn_running_ = true;
+    struct Running {
+        bool& running;
+        ~Running() { running = false; }
+    } running{in_turn_running_};
     while (!in_turn_.empty() && heat_operations_ == 0 && !Is_Exiting) {
         const std::function<void()> operation = std::move(in_turn_.front());
         in_turn_.pop_front();
         operation();
     }
     if (Is_Exiting) in_turn_.clear();
-    in_turn_running_ = false;
 }
 
 void Form_capture_multi_file::Box_Change(const Box_change& change) {

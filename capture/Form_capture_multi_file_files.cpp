@@ -7,6 +7,7 @@
 #include "Heat_file_work.h"
 #include "Heat_recorder.h"
 #include "platform/ui/Dialog_service.h"
+#include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "shell/Module_Vantorel.h"
@@ -81,6 +82,13 @@ void Form_capture_multi_file::Show_Waiting(int16_t s, bool waiting) {
         QApplication::restoreOverrideCursor();
     }
     label->setVisible(waiting);
+    // The file name's room, shared: the waiting line at its foot as tall as its wrapped text, the name above.
+    QLabel* name = Label_filename[Index(s)];
+    const int top = 600 / ui::Twips_Per_Pixel_Y(), room = 1245 / ui::Twips_Per_Pixel_Y();
+    label->ensurePolished();
+    const int needed = waiting ? std::min(room, label->heightForWidth(label->width())) : 0;
+    label->setGeometry(label->x(), top + room - needed, label->width(), needed);
+    name->setGeometry(name->x(), top, name->width(), room - needed);
 }
 
 void Form_capture_multi_file::Show_Not_Started(int16_t s) {
@@ -187,6 +195,7 @@ void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::s
                                 recorded + "; the header's counts wait for another program that holds the heat: " +
                                     closed->path,
                                 ui::vbExclamation);
+                    if (box_operations_ > 0) owed_notices_[closed->path] = Label_box_message->text();
                 } else {
                     // The next segment's end of the heat writes them, or the console's next opening.
                     const std::string told =
@@ -241,7 +250,14 @@ void Form_capture_multi_file::Settle_Owed(const Owed_counts& taken, bool written
     const auto at = owed_.find(taken.path);
     if (at == owed_.end()) return;
     at->second.segments -= taken.segments;
-    if (at->second.segments <= 0) owed_.erase(at);
+    if (at->second.segments <= 0) {
+        owed_.erase(at);
+        // A notice that they are owed is no longer true.
+        if (const auto told = owed_notices_.find(taken.path); told != owed_notices_.end()) {
+            if (Label_box_message->text() == told->second) Clear_Box_Notice();
+            owed_notices_.erase(told);
+        }
+    }
     Keep_Owed();
 }
 

@@ -333,7 +333,7 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
     EXPECT_EQ(locks, 2);
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
-              std::vector<std::string>{"The header the heat " + path +
+              std::vector<std::string>{"Heat A was not started: The header the heat " + path +
                                        " holds cannot be read (it does not parse); the start is not recorded."});
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, "none"), "none");
@@ -370,13 +370,13 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
             store.Close_File();
         };
     };
+    // Every refusal names the heat and says what was not done: "Heat A was not started: ...", "Heat A: ... nothing is
+    // recorded".
     const auto damaged_start = [](const std::string& value, const std::string& outcome = "the start is not recorded") {
-        return [value, outcome](const std::string& path, const std::string&) {
-            return "The heat " + path + " holds a value no capture writes, " + value + ": " + outcome + ".";
+        return [value, outcome](const std::string& path, const std::string& heat) {
+            const std::string damage = "The heat " + path + " holds a value no capture writes, " + value + ": " + outcome + ".";
+            return heat + (outcome == "nothing is recorded" ? ": " : " was not started: ") + damage;
         };
-    };
-    const auto not_started = [](const std::string&, const std::string& heat, const std::string& told) {
-        return heat + " was not started: " + told;
     };
     const auto as_told = [](const std::string&, const std::string&, const std::string& told) { return told; };
     // The header's text changed by hand (a letter of its event name): its record fails its check.
@@ -392,9 +392,6 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
                "changed by hand, and no header journal beside it puts it back. Only a copy of the heat file made "
                "before that write holds its header. " + outcome;
     };
-    const auto of_heat = [](const std::string&, const std::string& heat, const std::string& told) {
-        return heat + ": " + told;
-    };
     enum class Operation { start, abort, segment };
     struct Case {
         const char* what;
@@ -406,10 +403,10 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         std::function<std::string(const std::string& path, const std::string& heat, const std::string& told)> logged;
     } cases[] = {
         {"a start onto a read-only file", Operation::start, read_only,
-         [](const std::string& path, const std::string&) {
-             return "The capture file " + path + " is read-only; the start is not recorded.";
+         [](const std::string& path, const std::string& heat) {
+             return heat + " was not started: The capture file " + path + " is read-only; the start is not recorded.";
          },
-         true, not_started},
+         true, as_told},
         {"a start of a heat whose file is gone", Operation::start, gone,
          [](const std::string& path, const std::string& heat) {
              return heat + " was not started. Can't find file " + path + "!";
@@ -419,40 +416,40 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
              return heat + " was not started: can't find file " + path;
          }},
         {"a start onto a start tick that is no number", Operation::start, heat_value("start_pc_mill", "abc"),
-         damaged_start("its start tick \"abc\""), true, not_started},
+         damaged_start("its start tick \"abc\""), true, as_told},
         {"a start onto a start tick beyond 32 bits", Operation::start, heat_value("start_pc_mill", "99999999999"),
-         damaged_start("its start tick \"99999999999\""), true, not_started},
+         damaged_start("its start tick \"99999999999\""), true, as_told},
         {"a start onto a start that is no number", Operation::start, heat_value("start_local_mill", "abc"),
-         damaged_start("its start \"abc\""), true, not_started},
+         damaged_start("its start \"abc\""), true, as_told},
         {"a start onto a start before its day", Operation::start, heat_value("start_local_mill", "-5"),
-         damaged_start("its start \"-5\""), true, not_started},
+         damaged_start("its start \"-5\""), true, as_told},
         {"a start onto a start beyond its day", Operation::start, heat_value("start_local_mill", "999999999"),
-         damaged_start("its start \"999999999\""), true, not_started},
+         damaged_start("its start \"999999999\""), true, as_told},
         {"a start onto a start without its tick", Operation::start, heat_value("start_local_mill", "36000000"),
-         damaged_start("its start tick \"0\""), true, not_started},
+         damaged_start("its start tick \"0\""), true, as_told},
         {"a start onto a header that fails its check", Operation::start, changed_by_hand,
          [&](const std::string& path, const std::string& heat) {
              return heat + " was not started: " + fails_check(path, "The start is not recorded.");
          },
          true, as_told},
         {"a segment onto a read-only file", Operation::segment, read_only,
-         [](const std::string& path, const std::string&) {
-             return "The capture file " + path + " is read-only; nothing is recorded.";
+         [](const std::string& path, const std::string& heat) {
+             return heat + ": The capture file " + path + " is read-only; nothing is recorded.";
          },
-         true, of_heat},
+         true, as_told},
         {"a segment onto a start tick that is no number", Operation::segment, heat_value("start_pc_mill", "abc"),
-         damaged_start("its start tick \"abc\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start tick \"abc\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start tick beyond 32 bits", Operation::segment, heat_value("start_pc_mill", "99999999999"),
-         damaged_start("its start tick \"99999999999\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start tick \"99999999999\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start that is no number", Operation::segment, heat_value("start_local_mill", "abc"),
-         damaged_start("its start \"abc\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start \"abc\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start before its day", Operation::segment, heat_value("start_local_mill", "-5"),
-         damaged_start("its start \"-5\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start \"-5\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start without its tick", Operation::segment, heat_value("start_pc_mill", "0"),
-         damaged_start("its start tick \"0\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start tick \"0\"", "nothing is recorded"), true, as_told},
         {"a segment onto a header that fails its check", Operation::segment, changed_by_hand,
-         [&](const std::string& path, const std::string&) { return fails_check(path, "Nothing is recorded."); }, true,
-         of_heat},
+         [&](const std::string& path, const std::string& heat) { return heat + ": " + fails_check(path, "Nothing is recorded."); },
+         true, as_told},
         {"an abort onto a read-only file", Operation::abort, read_only,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. The capture file " + path +

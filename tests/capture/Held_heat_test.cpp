@@ -2,6 +2,7 @@
 // stopped while it stored in the heat), for as long as it likes: the recording of every heat goes on, the window
 // stays in use and says at once that the heat waits, and what cannot wait any longer is told once, in words true
 // of it. A segment's frames are never told lost when they are on disk, and the header's counts follow.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "Holding_program.h"
 #include "Trapped_reports.h"
@@ -369,7 +370,7 @@ TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
             EXPECT_NE(console.Label_box_message->text().toStdString().find(told), std::string::npos);
             Simulated_board::Instance().Set_Input(5, false);
         } else {
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Heat A: " + told});
         }
         row.holds.Let_Go();
     }
@@ -585,4 +586,109 @@ TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_
     EXPECT_GT(Read(heat_2).start_local, 0);  // started before it was finished
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty()) << Test_dialogs::Instance().Shown_Prompts().front();
     EXPECT_EQ(Stored(heat_1).segments, 1);
+}
+
+// A Start, an Abort or a capture segment refused because another program holds the heat, whether it keeps every
+// other program out or only reads the heat, names the heat's slot and says what was not done, told and logged in
+// the same words. While an operation waits, the waiting line and the file name are shown whole; a notice that the
+// heat owes counts shows whole on the box's row and goes once they are written.
+TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not_done_and_notices_go_when_untrue) {
+    std::array<Holding_program, 5> holders{Holding_program(true), Holding_program(false), Holding_program(true),
+                                           Holding_program(false), Holding_program(true)};
+    Holding_program waited_for, owed_to;  // forked before the camera runs
+    Form_capture_multi_file& console = Running_Console();
+    int32_t now = 0;
+    console.Box_Tick = [&] { return now; };
+    console.Open_Control_Box();
+    Simulated_board::Instance().Attach();
+    now = 6000;
+    const std::string held = " is held by another program, which did not give it up within a few seconds; ";
+    const std::string again = ". Try again once that program is done with the heat.";
+    enum class Operation { start, abort, segment };
+    struct Row {
+        const char* what;
+        Operation operation;
+        Holding_program& holder;
+        std::function<std::string(const std::string& path)> told;
+    };
+    const Row rows[] = {
+        {"a start, the heat kept from every other program", Operation::start, holders[0],
+         [&](const std::string& path) { return "Heat A was not started: The heat " + path + held + "the start is not recorded" + again; }},
+        {"a start, the heat read by another program", Operation::start, holders[1],
+         [&](const std::string& path) { return "Heat A was not started: The heat " + path + held + "the start is not recorded" + again; }},
+        {"an abort, the heat kept from every other program", Operation::abort, holders[2],
+         [&](const std::string& path) {
+             return "Heat A is not aborted, it stays started. The heat " + path + held + "the start is not cleared" + again;
+         }},
+        {"an abort, the heat read by another program", Operation::abort, holders[3],
+         [&](const std::string& path) {
+             return "Heat A is not aborted, it stays started. The heat " + path + held + "the start is not cleared" + again;
+         }},
+        {"a segment, the heat kept from every other program", Operation::segment, holders[4],
+         [&](const std::string& path) { return "Heat A: The heat " + path + held + "nothing is recorded" + again; }},
+    };
+    {
+        const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+        int id = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            if (row.operation == Operation::start) {
+                console.Text_Heat_ID[0]->setText(QString::number(++id));
+                console.Command_newFile_Click(0);
+            } else {
+                New_Started_Heat(console, 0, std::to_string(++id));
+            }
+            const std::string path = console.File_path(0);
+            ASSERT_TRUE(row.holder.Hold(path));
+            Test_dialogs::Instance().Reset();
+            const size_t logged_before = Event_Log_Lines().size();
+            if (row.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            switch (row.operation) {
+            case Operation::start: ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0)); break;
+            case Operation::abort: console.Handle_Abort(0); break;
+            case Operation::segment: console.Handle_Capture_Start(0); break;
+            }
+            ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+            EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), row.told(path));
+            EXPECT_EQ(Since(Event_Log_Lines(), logged_before), std::vector<std::string>{" " + row.told(path)});
+            EXPECT_FALSE(console.Recorder().Segment_Open());
+            row.holder.Let_Go();
+            console.Command_Finish_Click(0);
+        }
+    }
+
+    // A start that waits: the waiting line under the whole file name.
+    const Lock_wait_bound for_good(For_good);
+    console.Text_Heat_ID[0]->setText("9");
+    console.Command_newFile_Click(0);
+    ASSERT_TRUE(waited_for.Hold(console.File_path(0)));
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_waiting[0]));
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_filename[0]));
+    EXPECT_LE(console.Label_filename[0]->geometry().bottom(), console.Label_waiting[0]->geometry().top());
+    waited_for.Let_Go();
+    ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Started; }));
+    EXPECT_FALSE(console.Label_waiting[0]->isVisibleTo(&console));
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_filename[0]));
+
+    // A segment ended by the box while another program holds the heat: the notice of the counts it owes goes once
+    // they are written.
+    const std::string path = console.File_path(0);
+    console.Set_Active_heat(0);
+    Simulated_board::Instance().Set_Input(5, true);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_TRUE(owed_to.Hold(path));
+    {
+        const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+        Simulated_board::Instance().Set_Input(5, false);
+        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+    }
+    const std::string notice = console.Label_box_message->text().toStdString();
+    EXPECT_NE(notice.find("are written once it lets go of the heat"), std::string::npos) << notice;
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_box_message));
+    owed_to.Let_Go();
+    EXPECT_TRUE(Wait_For([&] { return Stored(path).segments == 1; }));
+    EXPECT_TRUE(Wait_For([&] { return !console.Label_box_message->isVisibleTo(&console); }));
 }
