@@ -84,7 +84,7 @@ Form_capture_multi_file::Form_capture_multi_file()
     Label_num_written->setAlignment(Qt::AlignCenter);
     Label_num_written->setVisible(false);
     // The notices of the capture worker and of the box: rows of their own below the heats, each as tall
-    // as its text (Arrange_Notices).
+    // as its text (Arrange_Rows).
     Label_paused = ui::Place(new ui::Notice_label(client), 120, 8325, 12495, 300);
     Label_paused->setStyleSheet("color: rgb(255, 0, 0); font-weight: bold");
     Build_Control_Box_Panel(client);
@@ -208,7 +208,7 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
     Label_filename[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The file name is taken by a click, not a press.
     Label_filename[s]->setAttribute(Qt::WA_NoMousePropagation);
-    // At the foot of the file name's room, as tall as its text (Show_Waiting).
+    // Under the file name, as tall as its text, while the heat waits (Arrange_Rows).
     Label_waiting[s] = ui::Place(new ui::Notice_label(frame), 6240, 1560, 6135, 285);
     Label_waiting[s]->setStyleSheet("color: rgb(192, 0, 0); font-weight: bold");
     Label_waiting[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -871,6 +871,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                     return;
                 }
                 Label_filename[i]->setText(QString::fromStdString(made->path));
+                Arrange_Rows();
                 slot.path = made->path;
                 Last_Captured_File = made->path;
                 slot.state = Slot_state::Initiated;
@@ -1245,7 +1246,7 @@ void Form_capture_multi_file::Show_Paused(const QString& notice) {
     paused_notice_ = notice;
     Label_paused->setText(notice);
     Label_paused->setVisible(!notice.isEmpty());
-    Arrange_Notices();
+    Arrange_Rows();
     try {
         Program_commands::Show_Recording_Paused(notice.toStdString());
     } catch (const VbError&) {
@@ -1346,6 +1347,7 @@ void Form_capture_multi_file::Clear_Heat(int16_t s) {
         Paint_State(static_cast<int>(i));
         const std::string caption = file.empty() ? std::string() : file + " finished";
         Label_filename[i]->setText(QString::fromStdString(caption));
+        Arrange_Rows();
         Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s), caption, Ini_file_path);
     });
 }
@@ -1354,6 +1356,7 @@ void Form_capture_multi_file::Show_No_Heat(int16_t s) {
     const size_t i = Index(s);
     slot_[i] = Slot{};
     for (QLabel* label : {Label_filename[i], Label_heat_time[i], Label_start_time[i]}) label->setText("");
+    Arrange_Rows();
     Command_Finish[i]->setStyleSheet("");
     Paint_State(static_cast<int>(i));
     Update_File_Size(s);

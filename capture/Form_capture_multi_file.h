@@ -354,9 +354,9 @@ private:
     void Frame_arrived_on_worker(cls_Capture_HDMI& device);
     // The notice that frames are held back; an empty one hides it.
     void Show_Paused(const QString& notice);
-    // Places the notice rows and the control box panel below the heats, each notice as tall as its
-    // wrapped text, the window as tall as they need.
-    void Arrange_Notices();
+    // Places the heats' panels, each as tall as its file name and waiting line need, then the notice rows and the
+    // control box panel below them, each notice as tall as its wrapped text; the window as tall as they need.
+    void Arrange_Rows();
     void Build_Control_Box_Panel(QWidget* client);
     // The moment of a start signal: time of day, and the camera's last frame tick and frame count.
     struct Start_signal {

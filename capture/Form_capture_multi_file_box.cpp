@@ -261,7 +261,7 @@ void Form_capture_multi_file::As_Box_Operation(const std::function<void()>& oper
 void Form_capture_multi_file::Box_Notice(const std::string& text, const std::string& logged) {
     Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  Control box: " + text));
     Label_box_message->setVisible(true);
-    Arrange_Notices();
+    Arrange_Rows();
     Write_Event_Log(" Control box: " + logged);
 }
 
@@ -274,7 +274,7 @@ void Form_capture_multi_file::Tell_Logged(const std::string& told, const std::st
 void Form_capture_multi_file::Clear_Box_Notice() {
     Label_box_message->clear();
     Label_box_message->setVisible(false);
-    Arrange_Notices();
+    Arrange_Rows();
 }
 
 void Form_capture_multi_file::Handle_start_mouseup(int16_t) {}
@@ -391,6 +391,6 @@ void Form_capture_multi_file::item_test_control_box_Click() {
         } else {
             Frame_Control_box->setVisible(false);
         }
-        Arrange_Notices();
+        Arrange_Rows();
     });
 }

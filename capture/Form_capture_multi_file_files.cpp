@@ -7,7 +7,6 @@
 #include "Heat_file_work.h"
 #include "Heat_recorder.h"
 #include "platform/ui/Dialog_service.h"
-#include "platform/ui/Screen.h"
 #include "platform/vb/Error_trap.h"
 #include "platform/vb/Vb_convert.h"
 #include "shell/Module_Vantorel.h"
@@ -82,13 +81,7 @@ void Form_capture_multi_file::Show_Waiting(int16_t s, bool waiting) {
         QApplication::restoreOverrideCursor();
     }
     label->setVisible(waiting);
-    // The file name's room, shared: the waiting line at its foot as tall as its wrapped text, the name above.
-    QLabel* name = Label_filename[Index(s)];
-    const int top = 600 / ui::Twips_Per_Pixel_Y(), room = 1245 / ui::Twips_Per_Pixel_Y();
-    label->ensurePolished();
-    const int needed = waiting ? std::min(room, label->heightForWidth(label->width())) : 0;
-    label->setGeometry(label->x(), top + room - needed, label->width(), needed);
-    name->setGeometry(name->x(), top, name->width(), room - needed);
+    Arrange_Rows();
 }
 
 void Form_capture_multi_file::Show_Not_Started(int16_t s) {
@@ -239,8 +232,10 @@ void Form_capture_multi_file::Owe(const Owed_counts& more, bool held) {
 
 Owed_counts Form_capture_multi_file::Take_Owed(const std::string& path) {
     const auto at = owed_.find(path);
-    if (at == owed_.end() || !owed_taken_.insert(path).second) return {path};
-    return at->second;
+    if (at != owed_.end() && owed_taken_.insert(path).second) return at->second;
+    Owed_counts none;
+    none.path = path;
+    return none;
 }
 
 void Form_capture_multi_file::Settle_Owed(const Owed_counts& taken, bool written) {

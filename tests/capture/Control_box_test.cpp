@@ -128,8 +128,9 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         SCOPED_TRACE(std::to_string(row.t) + " ms, act " + std::to_string(row.act) + ", input " + std::to_string(row.index));
         At(row.t);
         // The start button, the remote contact and Start may start a heat: a start takes a frame of its moment.
-        if (row.act == start_c_by_button || (row.act == input && (row.index == 0 || row.index == 2)))
+        if (row.act == start_c_by_button || (row.act == input && (row.index == 0 || row.index == 2))) {
             ASSERT_TRUE(Ready_For_A_Start(console));
+        }
         switch (row.act) {
         case attach: board.Attach(); break;
         case detach: board.Detach(); break;
@@ -238,7 +239,9 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(row.before());
-        if (row.input == 2) ASSERT_TRUE(Ready_For_A_Start(console));
+        if (row.input == 2) {
+            ASSERT_TRUE(Ready_For_A_Start(console));
+        }
         const size_t before = Event_Log_Lines().size();
         board.Set_Input(row.input, true);
         board.Set_Input(row.input, false);

@@ -658,8 +658,10 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
         }
     }
 
-    // A start that waits: the waiting line under the whole file name.
+    // A start that waits, in type far larger than the window was laid out for: the waiting line under the whole file
+    // name, the heat's panel as tall as they need, the panels below it moved down.
     const Lock_wait_bound for_good(For_good);
+    Large_Type(console);
     console.Text_Heat_ID[0]->setText("9");
     console.Command_newFile_Click(0);
     ASSERT_TRUE(waited_for.Hold(console.File_path(0)));
@@ -667,7 +669,9 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     ASSERT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
     EXPECT_TRUE(Shows_Whole(console, *console.Label_waiting[0]));
     EXPECT_TRUE(Shows_Whole(console, *console.Label_filename[0]));
-    EXPECT_LE(console.Label_filename[0]->geometry().bottom(), console.Label_waiting[0]->geometry().top());
+    EXPECT_LT(console.Label_filename[0]->geometry().bottom(), console.Label_waiting[0]->geometry().top());
+    for (size_t i = 0; i + 1 < Form_capture_multi_file::Slots; ++i)
+        EXPECT_LT(console.Frame_capture[i]->geometry().bottom(), console.Frame_capture[i + 1]->geometry().top());
     waited_for.Let_Go();
     ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Started; }));
     EXPECT_FALSE(console.Label_waiting[0]->isVisibleTo(&console));
@@ -688,6 +692,8 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     const std::string notice = console.Label_box_message->text().toStdString();
     EXPECT_NE(notice.find("are written once it lets go of the heat"), std::string::npos) << notice;
     EXPECT_TRUE(Shows_Whole(console, *console.Label_box_message));
+    EXPECT_LT(console.Frame_capture[Form_capture_multi_file::Slots - 1]->geometry().bottom(),
+              console.Label_box_message->geometry().top());
     owed_to.Let_Go();
     EXPECT_TRUE(Wait_For([&] { return Stored(path).segments == 1; }));
     EXPECT_TRUE(Wait_For([&] { return !console.Label_box_message->isVisibleTo(&console); }));
