@@ -172,7 +172,7 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
             review.Write_KD3_header();
             return true;
         };
-        holders.push_back(std::make_unique<Holding_program>(true, stores));
+        holders.push_back(std::make_unique<Holding_program>(Holding_program::Kind::exclusive, stores));
         // One that would store a comment, and tells whether it found the heat held.
         between.push_back(std::make_unique<Waiting_program>([](const std::string& heat) {
             Binary_file::Set_Lock_Wait(std::chrono::milliseconds(1));

@@ -593,9 +593,12 @@ TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_
 // the same words. While an operation waits, the waiting line and the file name are shown whole; a notice that the
 // heat owes counts shows whole on the box's row and goes once they are written.
 TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not_done_and_notices_go_when_untrue) {
-    std::array<Holding_program, 5> holders{Holding_program(true), Holding_program(false), Holding_program(true),
-                                           Holding_program(false), Holding_program(true)};
-    Holding_program waited_for, owed_to;  // forked before the camera runs
+    using Kind = Holding_program::Kind;
+    std::array<Holding_program, 5> holders{Holding_program(Kind::exclusive), Holding_program(Kind::reader),
+                                           Holding_program(Kind::exclusive), Holding_program(Kind::reader),
+                                           Holding_program(Kind::exclusive)};
+    // A program of another kind, which the waiting line names; forked, as the others, before the camera runs.
+    Holding_program waited_for(Kind::process), owed_to;
     Form_capture_multi_file& console = Running_Console();
     int32_t now = 0;
     console.Box_Tick = [&] { return now; };
@@ -658,8 +661,8 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
         }
     }
 
-    // A start that waits, in type far larger than the window was laid out for: the waiting line under the whole file
-    // name, the heat's panel as tall as they need, the panels below it moved down.
+    // A start that waits for a program the system names, in type larger than the window was laid out for: the
+    // waiting line under the whole file name, the heat's panel as tall as they need, the panels below it moved down.
     const Lock_wait_bound for_good(For_good);
     Large_Type(console);
     console.Text_Heat_ID[0]->setText("9");
@@ -667,6 +670,8 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     ASSERT_TRUE(waited_for.Hold(console.File_path(0)));
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     ASSERT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+    EXPECT_EQ(console.Label_waiting[0]->text().toStdString().rfind("Waiting for process ", 0), 0u)
+        << console.Label_waiting[0]->text().toStdString();
     EXPECT_TRUE(Shows_Whole(console, *console.Label_waiting[0]));
     EXPECT_TRUE(Shows_Whole(console, *console.Label_filename[0]));
     EXPECT_LT(console.Label_filename[0]->geometry().bottom(), console.Label_waiting[0]->geometry().top());
