@@ -493,7 +493,7 @@ TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_
              console.Handle_Capture_Start(0);
              EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
          },
-         [&](Form_capture_multi_file& console) -> Form_capture_multi_file& { return console; }},
+         [&](Form_capture_multi_file& console) -> Form_capture_multi_file& { return console; }, ""},
         {"the slot's next heat owes counts too",
          [&](Form_capture_multi_file& console) {
              new_started_heat_2(console);
@@ -510,7 +510,7 @@ TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_
              console.Command_Finish_Click(0);
              ui::Destroy_All_Forms();
          },
-         [&](Form_capture_multi_file&) -> Form_capture_multi_file& { return Running_Console(); }},
+         [&](Form_capture_multi_file&) -> Form_capture_multi_file& { return Running_Console(); }, ""},
         {"the console goes with the heat started, and restores it",
          [&](Form_capture_multi_file&) { ui::Destroy_All_Forms(); },
          [&](Form_capture_multi_file&) -> Form_capture_multi_file& {
@@ -518,7 +518,8 @@ TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_
              Form_capture_multi_file& console = Running_Console();
              EXPECT_EQ(console.State(0), State::Restored);
              return console;
-         }},
+         },
+         ""},
     };
     int n = 0;
     for (const Row& row : rows) {
