@@ -109,57 +109,57 @@ void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::s
     File_Step(
         s, "Handle_Capture_End of Form Frm_capture_multi_file", Is_Compiled,
         [this, s, fps, last_capture_time, closed] {
-          try {
-            // The segment has ended, and the frames held for it while its heat's header was written are appended:
-            // the capture worker no longer touches the store.
-            const Heat_recorder::Segment segment = closed->segment = recorder_->Ended_Segment(s);
-            closed->write_error = segment.write_error;
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            cls_VideoFile_handler::Header_action action(store);
-            // A header that takes this segment's counts takes those the heat owes of its earlier ones too.
-            const bool carries = closed->earlier.segments > 0 && segment.frames_written > 0;
             try {
-                store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
-                store.Add_Segment_num();
-                store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
-                if (fps >= 0) store.Measured_fps(fps);
-                store.Last_Capture_time(last_capture_time);
-                if (carries) {
-                    Owed_counts earlier = closed->earlier;
-                    earlier.fps = fps;
-                    earlier.last_capture_time = last_capture_time;
-                    earlier.Put_Into(store);
-                }
-            } catch (const VbError& e) {
-                // A statistic is the least of a segment: its frames are still counted and its file closed.
-                closed->statistics_error = e.Description();
-            }
-            std::string close_error;
-            {
-                // A disk that takes no more keeps the heat open and is told plainly.
-                vb::Report_Redirect redirect([&](const VbError& e, std::string_view, std::string_view) {
-                    if (close_error.empty()) close_error = e.Description();
-                });
+                // The segment has ended, and the frames held for it while its heat's header was written are
+                // appended: the capture worker no longer touches the store.
+                const Heat_recorder::Segment segment = closed->segment = recorder_->Ended_Segment(s);
+                closed->write_error = segment.write_error;
+                cls_VideoFile_handler& store = recorder_->Store(s);
+                cls_VideoFile_handler::Header_action action(store);
+                // A header that takes this segment's counts takes those the heat owes of its earlier ones too.
+                const bool carries = closed->earlier.segments > 0 && segment.frames_written > 0;
                 try {
-                    store.Close_File();
+                    store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
+                    store.Add_Segment_num();
+                    store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
+                    if (fps >= 0) store.Measured_fps(fps);
+                    store.Last_Capture_time(last_capture_time);
+                    if (carries) {
+                        Owed_counts earlier = closed->earlier;
+                        earlier.fps = fps;
+                        earlier.last_capture_time = last_capture_time;
+                        earlier.Put_Into(store);
+                    }
                 } catch (const VbError& e) {
-                    if (close_error.empty()) close_error = e.Description();
+                    // A statistic is the least of a segment: its frames are still counted and its file closed.
+                    closed->statistics_error = e.Description();
                 }
+                std::string close_error;
+                {
+                    // A disk that takes no more keeps the heat open and is told plainly.
+                    vb::Report_Redirect redirect([&](const VbError& e, std::string_view, std::string_view) {
+                        if (close_error.empty()) close_error = e.Description();
+                    });
+                    try {
+                        store.Close_File();
+                    } catch (const VbError& e) {
+                        if (close_error.empty()) close_error = e.Description();
+                    }
+                }
+                if (close_error.empty()) {
+                    closed->carried = carries;
+                    return;
+                }
+                if (!closed->write_error.empty() || segment.frames_written == 0) {
+                    if (closed->write_error.empty()) closed->write_error = close_error;
+                    return;
+                }
+                // Every frame is on disk: only the header's counts are missing, and owed until a write takes them.
+                closed->header_error = close_error;
+                closed->held_elsewhere = store.Header_Held_Elsewhere();
+            } catch (...) {
+                closed->failure = std::current_exception();
             }
-            if (close_error.empty()) {
-                closed->carried = carries;
-                return;
-            }
-            if (!closed->write_error.empty() || segment.frames_written == 0) {
-                if (closed->write_error.empty()) closed->write_error = close_error;
-                return;
-            }
-            // Every frame is on disk: only the header's counts are missing, and owed until a write takes them.
-            closed->header_error = close_error;
-            closed->held_elsewhere = store.Header_Held_Elsewhere();
-          } catch (...) {
-            closed->failure = std::current_exception();
-          }
         },
         [this, s, fps, last_capture_time, closed] {
             const Heat_recorder::Segment& segment = closed->segment;
@@ -321,26 +321,26 @@ void Form_capture_multi_file::Write_Owed_Counts(const std::string& path) {
     auto written = std::make_shared<Written>();
     written->owed = Take_Owed(path);
     const auto write = [written](cls_VideoFile_handler& store) {
-      try {
-        if (store.File_open()) store.Close_File();
-        store.File_name(written->owed.path);
-        written->refusal = store.Open_RGB_File("the segments' counts it owes are not written onto it");
-        if (store.File_open()) {
-            // The opening counted the frames the file holds; the segments and their statistics are added.
-            try {
-                written->owed.Put_Into(store);
-                store.Write_KD3_header();
-            } catch (const VbError& e) {
-                written->refusal = e.Description();
+        try {
+            if (store.File_open()) store.Close_File();
+            store.File_name(written->owed.path);
+            written->refusal = store.Open_RGB_File("the segments' counts it owes are not written onto it");
+            if (store.File_open()) {
+                // The opening counted the frames the file holds; the segments and their statistics are added.
+                try {
+                    written->owed.Put_Into(store);
+                    store.Write_KD3_header();
+                } catch (const VbError& e) {
+                    written->refusal = e.Description();
+                }
+                store.Close_File();
             }
-            store.Close_File();
+            written->held_elsewhere = store.Header_Held_Elsewhere();
+            std::error_code ec;
+            written->gone = !written->refusal.empty() && !std::filesystem::exists(written->owed.path, ec) && !ec;
+        } catch (...) {
+            written->failure = std::current_exception();
         }
-        written->held_elsewhere = store.Header_Held_Elsewhere();
-        std::error_code ec;
-        written->gone = !written->refusal.empty() && !std::filesystem::exists(written->owed.path, ec) && !ec;
-      } catch (...) {
-        written->failure = std::current_exception();
-      }
     };
     const auto end = [this, written] {
         const Owed_counts& owed = written->owed;
