@@ -50,10 +50,9 @@ using namespace Module_Vantorel;
 Form_capture_multi_file::Form_capture_multi_file()
     : ui::Form("Form_capture_multi_file"),
       recorder_(std::make_unique<Heat_recorder>()),
-      file_work_(std::make_unique<Heat_file_work>(*this, 2 * Slots)) {
+      file_work_(std::make_unique<Heat_file_work>(*this, Slots + 2)) {
     Set_Caption("Vantorel Capture multi-file");
-    // A slot's file work is told as it begins to wait for another program; the watch of its owed counts is
-    // the file work after the slots'.
+    // A slot's file work is told as it begins to wait for another program.
     for (int16_t i = 0; i < Slots; ++i)
         recorder_->Store(i).Lock_Wait_Begins = [this, i](const std::string& holder) { file_work_->Waiting(i, holder); };
     auto* layout = new QVBoxLayout(this);
@@ -85,7 +84,7 @@ Form_capture_multi_file::Form_capture_multi_file()
     Label_num_written->setAlignment(Qt::AlignCenter);
     Label_num_written->setVisible(false);
     // The notices of the capture worker and of the box: rows of their own below the heats, each as tall
-    // as its text (Arrange_Notices).
+    // as its text (Arrange_Rows).
     Label_paused = ui::Place(new ui::Notice_label(client), 120, 8325, 12495, 300);
     Label_paused->setStyleSheet("color: rgb(255, 0, 0); font-weight: bold");
     Build_Control_Box_Panel(client);
@@ -119,6 +118,8 @@ void Form_capture_multi_file::Form_Load() {
         Timer1->start();
         // One kit, opened right after the load tick that its quiet period counts from.
         Open_Control_Box();
+        // Counts heats owed when the console last went, written now.
+        Take_Kept_Owed();
         if (Is_Compiled) menu_specials->menuAction()->setVisible(false);
         Set_Active_heat(0);
     });
@@ -171,19 +172,23 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
     Command_start[s] = button("Start", "Manual start for this heat", 4680, 240);
     Command_abort[s] = button("Abort", "Manual abort for this heat", 3240, 720);
     Command_Finish[s] = button("Finish", "Indicate this heat finished", 4680, 720);
-    // A press selects the slot before its operation runs.
+    // A press selects the slot before its operation runs. Each runs in the order pressed.
     for (QPushButton* b : {Command_newFile[s], Command_start[s], Command_abort[s]})
-        connect(b, &QPushButton::pressed, this, [this, slot] { Set_Active_heat(slot); });
-    connect(Command_newFile[s], &QPushButton::clicked, this, [this, slot] { Command_newFile_Click(slot); });
+        connect(b, &QPushButton::pressed, this, [this, slot] { In_Turn([this, slot] { Set_Active_heat(slot); }); });
+    connect(Command_newFile[s], &QPushButton::clicked, this,
+            [this, slot] { In_Turn([this, slot] { Command_newFile_Click(slot); }); });
     connect(Command_start[s], &QPushButton::clicked, this, [this, slot] {
         mTrace::Trace("****Command_start_Click Index = ", slot);
-        Handle_Start_Event(slot);
+        // The start's moment is the press, however late its turn comes.
+        const Start_signal signal = Take_Start_Signal();
+        In_Turn([this, slot, signal] { Handle_Start_Event(slot, signal); });
     });
     connect(Command_abort[s], &QPushButton::clicked, this, [this, slot] {
         mTrace::Trace("Command_abort_Click Index = ", slot);
-        Handle_Abort(slot);
+        In_Turn([this, slot] { Handle_Abort(slot); });
     });
-    connect(Command_Finish[s], &QPushButton::clicked, this, [this, slot] { Command_Finish_Click(slot); });
+    connect(Command_Finish[s], &QPushButton::clicked, this,
+            [this, slot] { In_Turn([this, slot] { Command_Finish_Click(slot); }); });
     auto* active = ui::Place(new QGroupBox("Active", frame), 3240, 1200, 2760, 645);
     Frame_active[s] = active;
     // A press on the marks is theirs alone, never the slot frame's.
@@ -197,15 +202,16 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
         l->setAlignment(Qt::AlignCenter);
     }
     Lbl_file_name[s] = ui::Place(new QLabel("File name", frame), 6240, 300, 1080, 285);
-    Label_filename[s] = ui::Place(new QLabel(frame), 6240, 600, 6135, 1245);
+    // A path wraps inside its folders' names where one alone is wider than the row.
+    Label_filename[s] = ui::Place(new ui::Notice_label(frame), 6240, 600, 6135, 1245);
     Label_filename[s]->setToolTip("The generated file name for this heat");
-    Label_filename[s]->setWordWrap(true);
     Label_filename[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The file name is taken by a click, not a press.
     Label_filename[s]->setAttribute(Qt::WA_NoMousePropagation);
-    // Below the file name, over the room its lines leave.
-    Label_waiting[s] = ui::Place(new QLabel(frame), 6240, 1560, 6135, 285);
+    // Under the file name, as tall as its text, while the heat waits (Arrange_Rows).
+    Label_waiting[s] = ui::Place(new ui::Notice_label(frame), 6240, 1560, 6135, 285);
     Label_waiting[s]->setStyleSheet("color: rgb(192, 0, 0); font-weight: bold");
+    Label_waiting[s]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_waiting[s]->setVisible(false);
     for (QObject* control : {static_cast<QObject*>(frame), static_cast<QObject*>(Text_Heat_ID[s]),
                              static_cast<QObject*>(Label_active_capture[s]), static_cast<QObject*>(Label_active_start[s]),
@@ -511,7 +517,7 @@ void Form_capture_multi_file::Form_QueryUnload(int16_t&, int16_t) {
         stop_watching_ = true;
         for (bool busy = true; busy;) {
             file_work_->Finish_All();
-            busy = false;
+            busy = file_work_->Busy(Owed_Writer);
             for (int16_t s = 0; s < Slots; ++s) {
                 Run_Following(s);
                 busy = busy || file_work_->Busy(s);
@@ -584,7 +590,7 @@ void Form_capture_multi_file::HDMI_event() {
         if (!escape_asked_) {
             escape_asked_ = true;
             mTrace::Trace("*Key = 27, abort");
-            Handle_Abort(m_Start_Heat);
+            In_Turn([this] { Handle_Abort(m_Start_Heat); });
         }
     } else {
         escape_asked_ = false;
@@ -625,13 +631,18 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         mTrace::Trace("****Command_Capture_MouseDown");
         capture_held_ = true;
-        Handle_Capture_Start(m_Capture_Heat);
+        In_Turn([this] {
+            Handle_Capture_Start(m_Capture_Heat);
+            Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+        });
     } else if (capture_held_) {
         mTrace::Trace("*Command_Capture_MouseUp");
         capture_held_ = false;
-        Handle_Capture_End();
+        In_Turn([this] {
+            Handle_Capture_End();
+            Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+        });
     }
-    Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
 }
 
 // A release while a window of this program was in front (a question, an error) reaches no button: once
@@ -639,26 +650,30 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
 void Form_capture_multi_file::Check_Capture_Held() {
     if (!capture_held_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     capture_held_ = false;
-    Handle_Capture_End();
-    Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+    In_Turn([this] {
+        Handle_Capture_End();
+        Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
+    });
 }
 
 bool Form_capture_multi_file::Slot_Selection_Event(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool click = event->type() == QEvent::MouseButtonRelease;
     if (!press && !click) return false;
+    // Each in the order pressed, as the operations are.
     for (int16_t s = 0; s < Slots; ++s) {
         const size_t i = Index(s);
         if (press && (watched == Frame_capture[i] || watched == Text_Heat_ID[i])) {
-            Set_Active_heat(s);
+            In_Turn([this, s] { Set_Active_heat(s); });
             return true;
         }
         if (click && (watched == Label_active_capture[i] || watched == Label_filename[i])) {
-            Set_Active_heat(s);
+            In_Turn([this, s] { Set_Active_heat(s); });
             return true;
         }
         if (click && watched == Label_active_start[i]) {
-            if (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier) Set_Active_Heat_start(s);
+            if (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)
+                In_Turn([this, s] { Set_Active_Heat_start(s); });
             return true;
         }
     }
@@ -856,6 +871,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                     return;
                 }
                 Label_filename[i]->setText(QString::fromStdString(made->path));
+                Arrange_Rows();
                 slot.path = made->path;
                 Last_Captured_File = made->path;
                 slot.state = Slot_state::Initiated;
@@ -1029,7 +1045,8 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                 }
                 if (!started->damaged.empty()) {
                     Show_Not_Started(s);
-                    Tell_Logged(started->damaged, caption + " was not started: " + started->damaged, ui::vbOKOnly);
+                    const std::string told = caption + " was not started: " + started->damaged;
+                    Tell_Logged(told, told, ui::vbOKOnly);
                     return;
                 }
                 if (started->started_before) {
@@ -1039,8 +1056,10 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                     return;
                 }
                 if (!started->refusal.empty()) {
+                    // Whichever program holds the heat, and however (a reader of it among them).
                     Show_Not_Started(s);
-                    Tell_Logged(started->refusal, caption + " was not started: " + started->refusal, ui::vbOKOnly);
+                    const std::string told = caption + " was not started: " + started->refusal;
+                    Tell_Logged(told, told, ui::vbOKOnly);
                     return;
                 }
                 m_Start_Tick[i] = start.tick;
@@ -1147,8 +1166,8 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
                     return;
                 }
                 if (!opened) {
-                    const std::string told = opened.refusal.empty() ? cannot_open + ": " + path : opened.refusal;
-                    Tell_Logged(told, opened.refusal.empty() ? told : heat + ": " + told, ui::vbOKOnly);
+                    const std::string told = opened.refusal.empty() ? cannot_open + ": " + path : heat + ": " + opened.refusal;
+                    Tell_Logged(told, told, ui::vbOKOnly);
                     return;
                 }
                 slot_[i].recorded = opening->recorded;
@@ -1190,14 +1209,13 @@ void Form_capture_multi_file::Handle_Capture_End() {
         // The segment that is still opening, or waits to, ends once it is open.
         if (capture_pending_ >= 0 && Follows_File_Work(capture_pending_, [this] { Handle_Capture_End(); })) return;
         if (!recorder_->Segment_Open()) return;
-        // First of all: no further frame is appended. The file's header waits its turn on the heat's file work.
-        const Heat_recorder::Segment segment = recorder_->End_Segment();
+        // First of all: no further frame is taken for it. The file's header waits its turn on the heat's file work.
+        const auto s = static_cast<int16_t>(recorder_->End_Segment().slot);
         Label_num_written->setVisible(false);
         const int16_t fps = obj_Capture_HDMI_ ? vb::CInt(obj_Capture_HDMI_->Measured_fps()) : int16_t{-1};
         const std::string time = std::to_string(Non_dependant::Get_Local_Mill_Time());
-        const auto s = static_cast<int16_t>(segment.slot);
-        if (Follows_File_Work(s, [this, segment, fps, time] { Close_Segment(segment, fps, time); })) return;
-        Close_Segment(segment, fps, time);
+        if (Follows_File_Work(s, [this, s, fps, time] { Close_Segment(s, fps, time); })) return;
+        Close_Segment(s, fps, time);
     });
 }
 
@@ -1228,7 +1246,7 @@ void Form_capture_multi_file::Show_Paused(const QString& notice) {
     paused_notice_ = notice;
     Label_paused->setText(notice);
     Label_paused->setVisible(!notice.isEmpty());
-    Arrange_Notices();
+    Arrange_Rows();
     try {
         Program_commands::Show_Recording_Paused(notice.toStdString());
     } catch (const VbError&) {
@@ -1329,6 +1347,7 @@ void Form_capture_multi_file::Clear_Heat(int16_t s) {
         Paint_State(static_cast<int>(i));
         const std::string caption = file.empty() ? std::string() : file + " finished";
         Label_filename[i]->setText(QString::fromStdString(caption));
+        Arrange_Rows();
         Non_dependant::Write_Ini("active_heats", "Heat" + std::to_string(s), caption, Ini_file_path);
     });
 }
@@ -1337,6 +1356,7 @@ void Form_capture_multi_file::Show_No_Heat(int16_t s) {
     const size_t i = Index(s);
     slot_[i] = Slot{};
     for (QLabel* label : {Label_filename[i], Label_heat_time[i], Label_start_time[i]}) label->setText("");
+    Arrange_Rows();
     Command_Finish[i]->setStyleSheet("");
     Paint_State(static_cast<int>(i));
     Update_File_Size(s);

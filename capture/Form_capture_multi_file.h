@@ -5,6 +5,7 @@
 // start-up and shutdown call. Frames are recorded on the capture worker (Heat_recorder); this window sends
 // it the segment and start commands and shows what it reports.
 #include "Heat_recorder.h"
+#include "Owed_counts.h"
 #include "platform/ui/Form.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
@@ -16,7 +17,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,7 +214,7 @@ public:
     std::function<int32_t()> Box_Tick;
     int32_t m_Load_Tick = 0;
     // An input change. Changes that arrive while a heat operation or an earlier change is still being
-    // handled wait in order and follow it.
+    // handled wait in order and follow it (In_Turn).
     void obj_phidget_OnInputChange(int32_t Index, bool NewState);
     void obj_phidget_OnAttach();
     void obj_phidget_OnDetach();
@@ -271,20 +274,6 @@ private:
         // What the heat was recorded from, as its header said at its start, its restoration or its last segment.
         Recorded_source recorded;
     };
-    // A heat's segments whose counts its header did not take at their end (another program held it, ...):
-    // kept until a write of the heat takes them.
-    struct Owed_counts {
-        std::string path;
-        int32_t segments = 0;
-        int32_t smallest = 999999, largest = 0;
-        int32_t reductions = 0;
-        int16_t fps = 0;
-        std::string last_capture_time;
-        // Puts `more` behind these; the latest segment's rate and time hold.
-        void Add(const Owed_counts& more);
-        // Into the open heat's header document, onto what it counts already.
-        void Put_Into(cls_VideoFile_handler& store) const;
-    };
     // Why frames of `format` cropped as `camera` do not fit a heat recorded from `recorded`: its text
     // ("was recorded at ...; <source> ..."), "" when they fit or the format says nothing; which of the
     // two differs; and the heat's crop as its preset was chosen.
@@ -314,14 +303,32 @@ private:
     void Run_Following(int16_t s);
     // The slot's file work waits, or no longer waits, for another program: its panel and the cursor say so.
     void Show_Waiting(int16_t s, bool waiting);
-    // A segment's end: its statistics and counts go into the heat's header as the file closes, with the counts
-    // of earlier segments it owes; a header that does not take them leaves them owed, and says so.
-    void Close_Segment(const Heat_recorder::Segment& segment, int16_t fps, const std::string& last_capture_time);
-    // The counts the slot's heat owes are written, once the program that held it has let go of it.
-    void Write_Owed_Counts(int16_t s);
-    // Waits, off the window thread, for the program that holds the heat of the slot's owed counts to let go of
-    // it, then writes them.
-    void Watch_Owed_Counts(int16_t s);
+    // The end of the slot's segment: its statistics and counts go into the heat's header as the file closes, with
+    // the counts of earlier segments the heat owes; a header that does not take them leaves them owed, and says so.
+    void Close_Segment(int16_t s, int16_t fps, const std::string& last_capture_time);
+    // ---- counts a heat owes ----
+    // Step indexes of the file work beside the slots': the writer of the counts of heats no slot holds, and the
+    // watch of the heats another program holds.
+    static constexpr int Owed_Writer = Slots, Owed_Watch = Slots + 1;
+    // The slot that holds the heat of `path` in this session (started, aborted, restored or only initiated); -1
+    // when none does.
+    int16_t Slot_Holding(const std::string& path) const;
+    // `more` is owed to its heat; where another program holds the heat (`held`), it is watched for.
+    void Owe(const Owed_counts& more, bool held);
+    // Takes what the heat of `path` owes for a write of its header (empty where nothing is owed, or a write has it
+    // already); Settle_Owed gives back what the write did not take.
+    Owed_counts Take_Owed(const std::string& path);
+    void Settle_Owed(const Owed_counts& taken, bool written);
+    // The counts owed, in the ini file, so that they reach their heats after a restart of the program too.
+    void Keep_Owed() const;
+    // Those an earlier run kept: owed again, each written at once.
+    void Take_Kept_Owed();
+    // Writes the counts the heat of `path` owes: as the file work of the slot that holds it, after what came for
+    // that slot before (the end of a segment of the heat carries them), or else on the writer of its own.
+    void Write_Owed_Counts(const std::string& path);
+    // Watches, off the window thread, the heats owed counts whose last write another program refused, and writes
+    // each as soon as it is let go of.
+    void Watch_Owed_Counts();
     // A Start refused on a heat not started: its panel shows no start time.
     void Show_Not_Started(int16_t s);
     // The crop the camera's frames have: the device's, else the crop chosen.
@@ -347,9 +354,9 @@ private:
     void Frame_arrived_on_worker(cls_Capture_HDMI& device);
     // The notice that frames are held back; an empty one hides it.
     void Show_Paused(const QString& notice);
-    // Places the notice rows and the control box panel below the heats, each notice as tall as its
-    // wrapped text, the window as tall as they need.
-    void Arrange_Notices();
+    // Places the heats' panels, each as tall as its file name and waiting line need, then the notice rows and the
+    // control box panel below them, each notice as tall as its wrapped text; the window as tall as they need.
+    void Arrange_Rows();
     void Build_Control_Box_Panel(QWidget* client);
     // The moment of a start signal: time of day, and the camera's last frame tick and frame count.
     struct Start_signal {
@@ -366,7 +373,11 @@ private:
         int32_t tick;
         Start_signal signal;  // taken when the change came: a start that waited keeps its moment
     };
-    void Drain_Box_Queue();
+    // Runs `operation` (a press of the operator's, a change of the box, a heat let go of) now, or, while a heat
+    // operation is being handled, once it and those that came before have ended: operations run in the order they
+    // came, none in the middle of another.
+    void In_Turn(std::function<void()> operation);
+    void Run_In_Turn();
     void Box_Change(const Box_change& change);
     void Box_Act(int32_t index, bool state, const Start_signal& signal);
     bool In_Quiet_Period(int32_t tick) const;
@@ -383,7 +394,7 @@ private:
     void Open_Control_Box_Kit();
     // A serial port that cannot be opened or went away: the operator is told once, and the event log.
     void Tell_Box_Port_Fault(const std::string& what, const std::string& reason, const std::string& then);
-    // Held by every heat operation: box changes wait until the outermost one has ended.
+    // Held by every heat operation: what comes In_Turn waits until the outermost one has ended.
     class Heat_operation {
     public:
         explicit Heat_operation(Form_capture_multi_file& console);
@@ -400,7 +411,14 @@ private:
     std::array<Slot, Slots> slot_{};
     std::array<std::deque<std::function<void()>>, Slots> following_{};
     int16_t capture_pending_ = -1;  // the slot a capture segment is opening on, or waits to open on
-    std::array<Owed_counts, Slots> owed_{};  // used by the slot's file work alone, or the window while it has none
+    // Used on the window thread alone. By heat; those a write has taken, until its end.
+    std::map<std::string, Owed_counts> owed_;
+    std::set<std::string> owed_taken_;
+    std::set<std::string> owed_held_;  // heats whose last write of owed counts another program refused
+    std::deque<std::string> owed_writes_;  // heats no slot holds that wait for the writer
+    // The notice row's text, for a heat whose owed counts it tells of: it goes once they are written.
+    std::map<std::string, QString> owed_notices_;
+    std::unique_ptr<cls_VideoFile_handler> owed_store_;  // the writer's
     std::atomic<bool> stop_watching_{false};  // the console unloads: no watch of owed counts goes on
     // After what its steps use: they end before it goes.
     std::unique_ptr<Heat_file_work> file_work_;
@@ -426,12 +444,12 @@ private:
     int32_t attach_tick_ = 0;
     bool attached_once_ = false;
     bool armed_remote_ = false;
-    bool box_busy_ = false;
+    bool in_turn_running_ = false;
     bool lamp_pressed_ = false;
     bool led_lit_ = false;
     int heat_operations_ = 0;
     int box_operations_ = 0;
-    std::deque<Box_change> box_queue_;
+    std::deque<std::function<void()>> in_turn_;
     std::array<bool, Box_Inputs> box_inputs_{};  // the inputs as they were at the change being handled
     // The camera has been started once: the restore offer is over.
     bool m_Recovery_Done = false;

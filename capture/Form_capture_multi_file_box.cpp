@@ -78,8 +78,8 @@ Form_capture_multi_file::Heat_operation::Heat_operation(Form_capture_multi_file&
 }
 
 Form_capture_multi_file::Heat_operation::~Heat_operation() {
-    // The changes that waited follow the operation, never nest in it.
-    if (--console_.heat_operations_ == 0 && !console_.box_queue_.empty()) console_.Drain_Box_Queue();
+    // What waited follows the operation, never nests in it.
+    if (--console_.heat_operations_ == 0 && !console_.in_turn_.empty()) console_.Run_In_Turn();
 }
 
 void Form_capture_multi_file::Build_Control_Box_Panel(QWidget* client) {
@@ -169,20 +169,31 @@ bool Form_capture_multi_file::In_Quiet_Period(int32_t tick) const {
 
 void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewState) {
     if (Is_Exiting) return;
-    box_queue_.push_back({Index, NewState, Box_Tick(), Take_Start_Signal()});
-    Drain_Box_Queue();
+    const Box_change change{Index, NewState, Box_Tick(), Take_Start_Signal()};
+    In_Turn([this, change] {
+        vb::Trap(Is_Compiled, "obj_Phidget_OnInputChange of Form Frm_capture_multi_file", [&] { Box_Change(change); });
+    });
 }
 
-void Form_capture_multi_file::Drain_Box_Queue() {
-    if (box_busy_ || heat_operations_ > 0) return;
-    box_busy_ = true;
-    while (!box_queue_.empty() && heat_operations_ == 0 && !Is_Exiting) {
-        const Box_change change = box_queue_.front();
-        box_queue_.pop_front();
-        vb::Trap(Is_Compiled, "obj_Phidget_OnInputChange of Form Frm_capture_multi_file", [&] { Box_Change(change); });
+void Form_capture_multi_file::In_Turn(std::function<void()> operation) {
+    in_turn_.push_back(std::move(operation));
+    Run_In_Turn();
+}
+
+void Form_capture_multi_file::Run_In_Turn() {
+    if (in_turn_running_ || heat_operations_ > 0) return;
+    // An error that leaves an operation leaves what follows it for the next turn.
+    in_turn_running_ = true;
+    struct Running {
+        bool& running;
+        ~Running() { running = false; }
+    } running{in_turn_running_};
+    while (!in_turn_.empty() && heat_operations_ == 0 && !Is_Exiting) {
+        const std::function<void()> operation = std::move(in_turn_.front());
+        in_turn_.pop_front();
+        operation();
     }
-    if (Is_Exiting) box_queue_.clear();
-    box_busy_ = false;
+    if (Is_Exiting) in_turn_.clear();
 }
 
 void Form_capture_multi_file::Box_Change(const Box_change& change) {
@@ -250,7 +261,7 @@ void Form_capture_multi_file::As_Box_Operation(const std::function<void()>& oper
 void Form_capture_multi_file::Box_Notice(const std::string& text, const std::string& logged) {
     Label_box_message->setText(QString::fromStdString(Non_dependant::Now_Text() + "  Control box: " + text));
     Label_box_message->setVisible(true);
-    Arrange_Notices();
+    Arrange_Rows();
     Write_Event_Log(" Control box: " + logged);
 }
 
@@ -263,7 +274,7 @@ void Form_capture_multi_file::Tell_Logged(const std::string& told, const std::st
 void Form_capture_multi_file::Clear_Box_Notice() {
     Label_box_message->clear();
     Label_box_message->setVisible(false);
-    Arrange_Notices();
+    Arrange_Rows();
 }
 
 void Form_capture_multi_file::Handle_start_mouseup(int16_t) {}
@@ -380,6 +391,6 @@ void Form_capture_multi_file::item_test_control_box_Click() {
         } else {
             Frame_Control_box->setVisible(false);
         }
-        Arrange_Notices();
+        Arrange_Rows();
     });
 }

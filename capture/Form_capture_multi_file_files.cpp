@@ -18,6 +18,11 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 using namespace Module_Vantorel;
 
@@ -76,6 +81,7 @@ void Form_capture_multi_file::Show_Waiting(int16_t s, bool waiting) {
         QApplication::restoreOverrideCursor();
     }
     label->setVisible(waiting);
+    Arrange_Rows();
 }
 
 void Form_capture_multi_file::Show_Not_Started(int16_t s) {
@@ -85,96 +91,81 @@ void Form_capture_multi_file::Show_Not_Started(int16_t s) {
     Label_heat_time[i]->setText("");
 }
 
-void Form_capture_multi_file::Owed_counts::Add(const Owed_counts& more) {
-    segments += more.segments;
-    smallest = std::min(smallest, more.smallest);
-    largest = std::max(largest, more.largest);
-    reductions += more.reductions;
-    fps = more.fps;
-    last_capture_time = more.last_capture_time;
-}
-
-void Form_capture_multi_file::Owed_counts::Put_Into(cls_VideoFile_handler& store) const {
-    Cls_XML_header& h = store.Header();
-    h.Segments_no(vb::To_Int32(int64_t{h.Segments_no()} + segments));
-    if (largest > h.RGB_Compressed_max_Size()) h.RGB_Compressed_max_Size(largest);
-    if (smallest < h.RGB_Compressed_min_Size()) h.RGB_Compressed_min_Size(smallest);
-    store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(reductions, 0, 32767)));
-    if (fps >= 0) store.Measured_fps(fps);
-    store.Last_Capture_time(last_capture_time);
-}
-
-void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segment, int16_t fps,
-                                            const std::string& last_capture_time) {
-    const auto s = static_cast<int16_t>(segment.slot);
+void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::string& last_capture_time) {
     struct Closed {
+        Heat_recorder::Segment segment;
         std::string path;
+        Owed_counts earlier;  // what the heat owes of its earlier segments, for the header to take with this one's
+        bool carried = false;  // the header took them
         std::string statistics_error;
         std::string write_error;   // the disk refused the segment's frames, or its file's close
         std::string header_error;  // the frames are on disk, the header did not take their counts
         bool held_elsewhere = false;
+        std::exception_ptr failure;  // raised after what was taken is settled
     };
     auto closed = std::make_shared<Closed>();
-    closed->write_error = segment.write_error;
+    closed->path = recorder_->Ended_Segment(s).path;
+    closed->earlier = Take_Owed(closed->path);
     File_Step(
         s, "Handle_Capture_End of Form Frm_capture_multi_file", Is_Compiled,
-        [this, s, segment, fps, last_capture_time, closed] {
-            // The segment has ended: the capture worker no longer touches the store.
-            cls_VideoFile_handler& store = recorder_->Store(s);
-            cls_VideoFile_handler::Header_action action(store);
-            closed->path = store.File_name();
-            const Owed_counts this_segment{closed->path, 1, segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG,
-                                           segment.reductions, fps, last_capture_time};
-            Owed_counts& owed = owed_[static_cast<size_t>(s)];
-            // A header that takes this segment's counts takes those it owes of its earlier ones too.
-            const bool carried = owed.segments > 0 && owed.path == closed->path && segment.frames_written > 0;
+        [this, s, fps, last_capture_time, closed] {
             try {
-                store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
-                store.Add_Segment_num();
-                store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
-                if (fps >= 0) store.Measured_fps(fps);
-                store.Last_Capture_time(last_capture_time);
-                if (carried) {
-                    Owed_counts earlier = owed;
-                    earlier.fps = fps;
-                    earlier.last_capture_time = last_capture_time;
-                    earlier.Put_Into(store);
-                }
-            } catch (const VbError& e) {
-                // A statistic is the least of a segment: its frames are still counted and its file closed.
-                closed->statistics_error = e.Description();
-            }
-            std::string close_error;
-            {
-                // A disk that takes no more keeps the heat open and is told plainly.
-                vb::Report_Redirect redirect([&](const VbError& e, std::string_view, std::string_view) {
-                    if (close_error.empty()) close_error = e.Description();
-                });
+                // The segment has ended, and the frames held for it while its heat's header was written are
+                // appended: the capture worker no longer touches the store.
+                const Heat_recorder::Segment segment = closed->segment = recorder_->Ended_Segment(s);
+                closed->write_error = segment.write_error;
+                cls_VideoFile_handler& store = recorder_->Store(s);
+                cls_VideoFile_handler::Header_action action(store);
+                // A header that takes this segment's counts takes those the heat owes of its earlier ones too.
+                const bool carries = closed->earlier.segments > 0 && segment.frames_written > 0;
                 try {
-                    store.Close_File();
+                    store.JPG_Sizes(segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG);
+                    store.Add_Segment_num();
+                    store.Add_Reduced_Quality_num(static_cast<int16_t>(std::clamp(segment.reductions, 0, 32767)));
+                    if (fps >= 0) store.Measured_fps(fps);
+                    store.Last_Capture_time(last_capture_time);
+                    if (carries) {
+                        Owed_counts earlier = closed->earlier;
+                        earlier.fps = fps;
+                        earlier.last_capture_time = last_capture_time;
+                        earlier.Put_Into(store);
+                    }
                 } catch (const VbError& e) {
-                    if (close_error.empty()) close_error = e.Description();
+                    // A statistic is the least of a segment: its frames are still counted and its file closed.
+                    closed->statistics_error = e.Description();
                 }
+                std::string close_error;
+                {
+                    // A disk that takes no more keeps the heat open and is told plainly.
+                    vb::Report_Redirect redirect([&](const VbError& e, std::string_view, std::string_view) {
+                        if (close_error.empty()) close_error = e.Description();
+                    });
+                    try {
+                        store.Close_File();
+                    } catch (const VbError& e) {
+                        if (close_error.empty()) close_error = e.Description();
+                    }
+                }
+                if (close_error.empty()) {
+                    closed->carried = carries;
+                    return;
+                }
+                if (!closed->write_error.empty() || segment.frames_written == 0) {
+                    if (closed->write_error.empty()) closed->write_error = close_error;
+                    return;
+                }
+                // Every frame is on disk: only the header's counts are missing, and owed until a write takes them.
+                closed->header_error = close_error;
+                closed->held_elsewhere = store.Header_Held_Elsewhere();
+            } catch (...) {
+                closed->failure = std::current_exception();
             }
-            if (close_error.empty()) {
-                if (carried) owed = {};
-                return;
-            }
-            if (!closed->write_error.empty() || segment.frames_written == 0) {
-                if (closed->write_error.empty()) closed->write_error = close_error;
-                return;
-            }
-            // Every frame is on disk: only the header's counts are missing, and kept until a write takes them.
-            closed->header_error = close_error;
-            closed->held_elsewhere = store.Header_Held_Elsewhere();
-            if (owed.segments > 0 && owed.path != closed->path)
-                Write_Event_Log(" The header of " + owed.path + " takes no more the counts of " +
-                                std::to_string(owed.segments) + " segments it owes: the slot records another heat");
-            if (owed.segments == 0 || owed.path != closed->path) owed = this_segment;
-            else owed.Add(this_segment);
         },
-        [this, s, segment, closed] {
+        [this, s, fps, last_capture_time, closed] {
+            const Heat_recorder::Segment& segment = closed->segment;
             const std::string heat = Frame_capture[Index(s)]->title().toStdString();
+            Settle_Owed(closed->earlier, closed->carried);
+            if (closed->failure) std::rethrow_exception(closed->failure);
             if (!closed->statistics_error.empty())
                 Write_Event_Log(" " + heat + ": the segment's statistics were not all kept: " +
                                 closed->statistics_error);
@@ -185,6 +176,9 @@ void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segmen
                 write_notice_.clear();
             }
             if (!closed->header_error.empty()) {
+                Owe({closed->path, 1, segment.m_Segment_Min_JPG, segment.m_Segment_Max_JPG, segment.reductions, fps,
+                     last_capture_time},
+                    closed->held_elsewhere);
                 const std::string recorded = heat + ": the segment's " + std::to_string(segment.frames_written) +
                                              " frames are recorded";
                 if (closed->held_elsewhere) {
@@ -194,14 +188,18 @@ void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segmen
                                 recorded + "; the header's counts wait for another program that holds the heat: " +
                                     closed->path,
                                 ui::vbExclamation);
-                    Watch_Owed_Counts(s);
+                    if (box_operations_ > 0) owed_notices_[closed->path] = Label_box_message->text();
                 } else {
-                    // The next segment's end writes them, where the header takes them then.
+                    // The next segment's end of the heat writes them, or the console's next opening.
                     const std::string told =
                         recorded + ", but the header's frame and segment counts are not written: " +
                         closed->header_error;
                     Tell_Logged(told, told, ui::vbExclamation);
                 }
+            } else if (segment.frames_written == 0 && closed->write_error.empty() && owed_.count(closed->path) > 0 &&
+                       owed_held_.count(closed->path) == 0) {
+                // A segment without frames writes no header: what the heat owes is written on its own.
+                Write_Owed_Counts(closed->path);
             }
             if (segment.held_back > 0)
                 Write_Event_Log(" " + heat + ": " + std::to_string(segment.held_back) +
@@ -215,69 +213,211 @@ void Form_capture_multi_file::Close_Segment(const Heat_recorder::Segment& segmen
         });
 }
 
-void Form_capture_multi_file::Write_Owed_Counts(int16_t s) {
-    const size_t i = Index(s);
-    if (owed_[i].segments == 0 || Is_Exiting) return;
-    if (Follows_File_Work(s, [this, s] { Write_Owed_Counts(s); })) return;
-    // A segment of the slot records: its end carries them, or they follow it.
-    if (recorder_->Segment_Open() && recorder_->Segment_Slot() == s) return;
+int16_t Form_capture_multi_file::Slot_Holding(const std::string& path) const {
+    for (int16_t s = 0; s < Slots; ++s) {
+        const Slot& slot = slot_[Index(s)];
+        if (slot.path == path && slot.state != Slot_state::Empty && slot.state != Slot_state::Finished) return s;
+    }
+    return -1;
+}
+
+void Form_capture_multi_file::Owe(const Owed_counts& more, bool held) {
+    const auto [at, made] = owed_.try_emplace(more.path, more);
+    if (!made) at->second.Add(more);
+    Keep_Owed();
+    if (!held) return;
+    owed_held_.insert(more.path);
+    Watch_Owed_Counts();
+}
+
+Owed_counts Form_capture_multi_file::Take_Owed(const std::string& path) {
+    const auto at = owed_.find(path);
+    if (at != owed_.end() && owed_taken_.insert(path).second) return at->second;
+    Owed_counts none;
+    none.path = path;
+    return none;
+}
+
+void Form_capture_multi_file::Settle_Owed(const Owed_counts& taken, bool written) {
+    if (taken.segments == 0) return;
+    owed_taken_.erase(taken.path);
+    if (!written) return;
+    const auto at = owed_.find(taken.path);
+    if (at == owed_.end()) return;
+    at->second.segments -= taken.segments;
+    if (at->second.segments <= 0) {
+        owed_.erase(at);
+        // A notice that they are owed is no longer true.
+        if (const auto told = owed_notices_.find(taken.path); told != owed_notices_.end()) {
+            if (Label_box_message->text() == told->second) Clear_Box_Notice();
+            owed_notices_.erase(told);
+        }
+    }
+    Keep_Owed();
+}
+
+namespace {
+
+constexpr const char* Owed_Section = "owed_counts";
+
+// How many records of owed counts the ini file keeps: "heats" counts the records "1", "2", ...
+int32_t Owed_Kept() {
+    const std::string text = Non_dependant::Read_Ini(Owed_Section, "heats", Ini_file_path, "0");
+    int32_t kept = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), kept);
+    return error == std::errc() && end == text.data() + text.size() && kept > 0 ? kept : 0;
+}
+
+}  // namespace
+
+void Form_capture_multi_file::Keep_Owed() const {
+    const int32_t before = Owed_Kept();
+    int32_t n = 0;
+    for (const auto& [path, owed] : owed_) Non_dependant::Write_Ini(Owed_Section, std::to_string(++n), owed.Text(), Ini_file_path);
+    for (int32_t gone = n + 1; gone <= before; ++gone)
+        Non_dependant::Delete_Ini_Key(Owed_Section, std::to_string(gone), Ini_file_path);
+    if (n > 0)
+        Non_dependant::Write_Ini(Owed_Section, "heats", std::to_string(n), Ini_file_path);
+    else if (before > 0)
+        Non_dependant::Delete_Ini_Key(Owed_Section, "heats", Ini_file_path);
+}
+
+void Form_capture_multi_file::Take_Kept_Owed() {
+    const int32_t kept = Owed_Kept();
+    for (int32_t n = 1; n <= kept; ++n) {
+        const std::string text = Non_dependant::Read_Ini(Owed_Section, std::to_string(n), Ini_file_path, "");
+        if (const std::optional<Owed_counts> owed = Owed_counts::From_Text(text)) {
+            const auto [at, made] = owed_.try_emplace(owed->path, *owed);
+            if (!made) at->second.Add(*owed);
+        } else {
+            Write_Event_Log(" Counts a heat owed could not be read, and are dropped: " + text);
+        }
+    }
+    Keep_Owed();
+    std::vector<std::string> heats;
+    for (const auto& [path, owed] : owed_) heats.push_back(path);
+    for (const std::string& path : heats) Write_Owed_Counts(path);
+}
+
+void Form_capture_multi_file::Write_Owed_Counts(const std::string& path) {
+    // An unload leaves them for the console's next opening.
+    if (Is_Exiting || stop_watching_ || owed_.count(path) == 0 || owed_taken_.count(path) > 0) return;
+    const int16_t s = Slot_Holding(path);
+    if (s >= 0) {
+        if (Follows_File_Work(s, [this, path] { Write_Owed_Counts(path); })) return;
+        // A segment of the heat records: its end carries them.
+        if (recorder_->Segment_Open() && recorder_->Segment_Slot() == s) return;
+    } else if (file_work_->Busy(Owed_Writer)) {
+        if (std::find(owed_writes_.begin(), owed_writes_.end(), path) == owed_writes_.end()) owed_writes_.push_back(path);
+        return;
+    }
     struct Written {
         std::string refusal;
         bool held_elsewhere = false;
+        bool gone = false;
         Owed_counts owed;
+        std::exception_ptr failure;  // raised after what was taken is settled
     };
     auto written = std::make_shared<Written>();
-    written->owed = owed_[i];
-    File_Step(
-        s, "Handle_Capture_End of Form Frm_capture_multi_file", Is_Compiled,
-        [this, s, i, written] {
-            recorder_->With_Store(s, [&](cls_VideoFile_handler& store, bool) {
-                if (store.File_open()) store.Close_File();
-                store.File_name(written->owed.path);
-                written->refusal = store.Open_RGB_File("the segment's counts are not written onto it");
-                if (store.File_open()) {
-                    // The opening counted the frames the file holds; the segments and their statistics are added.
-                    try {
-                        written->owed.Put_Into(store);
-                        store.Write_KD3_header();
-                    } catch (const VbError& e) {
-                        written->refusal = e.Description();
-                    }
-                    store.Close_File();
+    written->owed = Take_Owed(path);
+    const auto write = [written](cls_VideoFile_handler& store) {
+        try {
+            if (store.File_open()) store.Close_File();
+            store.File_name(written->owed.path);
+            written->refusal = store.Open_RGB_File("the segments' counts it owes are not written onto it");
+            if (store.File_open()) {
+                // The opening counted the frames the file holds; the segments and their statistics are added.
+                try {
+                    written->owed.Put_Into(store);
+                    store.Write_KD3_header();
+                } catch (const VbError& e) {
+                    written->refusal = e.Description();
                 }
-                written->held_elsewhere = store.Header_Held_Elsewhere();
-                if (written->refusal.empty()) owed_[i] = {};
-            });
+                store.Close_File();
+            }
+            written->held_elsewhere = store.Header_Held_Elsewhere();
+            std::error_code ec;
+            written->gone = !written->refusal.empty() && !std::filesystem::exists(written->owed.path, ec) && !ec;
+        } catch (...) {
+            written->failure = std::current_exception();
+        }
+    };
+    const auto end = [this, written] {
+        const Owed_counts& owed = written->owed;
+        const std::string counts =
+            "counts of " + std::to_string(owed.segments) + (owed.segments == 1 ? " segment" : " segments");
+        Settle_Owed(owed, written->refusal.empty() && !written->failure);
+        if (written->failure) std::rethrow_exception(written->failure);
+        if (written->refusal.empty()) {
+            Write_Event_Log(" The header takes the " + counts + " the heat owed: " + owed.path);
+        } else if (written->held_elsewhere) {
+            owed_held_.insert(owed.path);
+            Watch_Owed_Counts();
+        } else if (written->gone) {
+            // No header is left to take them.
+            owed_.erase(owed.path);
+            Keep_Owed();
+            Write_Event_Log(" The " + counts + " a heat owed are dropped: its file is gone: " + owed.path);
+        } else {
+            Write_Event_Log(" The header does not take the " + counts + " the heat owes (they are written at the "
+                            "console's next opening): " + written->refusal);
+        }
+    };
+    if (s >= 0) {
+        File_Step(
+            s, "Handle_Capture_End of Form Frm_capture_multi_file", Is_Compiled,
+            [this, s, write] { recorder_->With_Store(s, [&](cls_VideoFile_handler& store, bool) { write(store); }); },
+            end);
+        return;
+    }
+    if (!owed_store_) {
+        owed_store_ = std::make_unique<cls_VideoFile_handler>();
+        owed_store_->Lock_Wait_Begins = [this](const std::string& holder) { file_work_->Waiting(Owed_Writer, holder); };
+    }
+    file_work_->Run(
+        Owed_Writer,
+        [this, write] {
+            cls_VideoFile_handler::Header_action action(*owed_store_);
+            write(*owed_store_);
         },
-        [this, s, written] {
-            const std::string heat = Frame_capture[Index(s)]->title().toStdString();
-            const int32_t segments = written->owed.segments;
-            const std::string counts =
-                "counts of " + std::to_string(segments) + (segments == 1 ? " segment" : " segments");
-            if (written->refusal.empty())
-                Write_Event_Log(" " + heat + ": the header takes the " + counts + " it owed: " + written->owed.path);
-            else if (written->held_elsewhere)
-                Watch_Owed_Counts(s);
-            else
-                Write_Event_Log(" " + heat + ": the header does not take the " + counts +
-                                " it owes: " + written->refusal);
+        [this, end](Heat_file_work::Outcome& outcome) {
+            outcome.said->Show();
+            vb::Trap(Is_Compiled, "Handle_Capture_End of Form Frm_capture_multi_file", [&] {
+                if (outcome.failure) std::rethrow_exception(outcome.failure);
+                end();
+            });
+            // The next heat that waited for the writer.
+            if (owed_writes_.empty()) return;
+            const std::string next = owed_writes_.front();
+            owed_writes_.pop_front();
+            Write_Owed_Counts(next);
         });
 }
 
-void Form_capture_multi_file::Watch_Owed_Counts(int16_t s) {
-    const int watch = Slots + s;
-    if (file_work_->Busy(watch) || Is_Exiting) return;
-    const std::string path = owed_[Index(s)].path;
+void Form_capture_multi_file::Watch_Owed_Counts() {
+    if (Is_Exiting || stop_watching_ || owed_held_.empty() || file_work_->Busy(Owed_Watch)) return;
+    const std::vector<std::string> held(owed_held_.begin(), owed_held_.end());
+    auto let_go = std::make_shared<std::vector<std::string>>();
     file_work_->Run(
-        watch,
-        [this, watch, path] {
+        Owed_Watch,
+        [this, held, let_go] {
             // No operation waits for this one: the window goes on at once.
-            file_work_->Waiting(watch, {});
-            while (!stop_watching_ && !cls_VideoFile_handler::Header_Let_Go(path)) {
+            file_work_->Waiting(Owed_Watch, {});
+            // Each heat is waited for at most the longest lock wait, in turn; a round ends the watch, so that it
+            // begins again with the heats held by then.
+            for (const std::string& path : held) {
+                if (stop_watching_) return;
+                if (cls_VideoFile_handler::Header_Let_Go(path)) let_go->push_back(path);
             }
         },
-        [this, s](Heat_file_work::Outcome&) {
-            // The counts are written as the slot's file work, after what came for the slot before.
-            if (!stop_watching_) Write_Owed_Counts(s);
+        [this, let_go](Heat_file_work::Outcome&) {
+            if (stop_watching_) return;
+            for (const std::string& path : *let_go) owed_held_.erase(path);
+            // Written in turn, as the slot's file work where a slot holds the heat.
+            if (!let_go->empty())
+                In_Turn([this, let_go] {
+                    for (const std::string& path : *let_go) Write_Owed_Counts(path);
+                });
+            Watch_Owed_Counts();
         });
 }

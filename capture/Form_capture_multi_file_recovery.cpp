@@ -176,6 +176,7 @@ void Form_capture_multi_file::Check_for_Active_Heats(bool load, bool& found) {
                 // A heat aborted before the crash has no start in its header: it can be started again.
                 slot.state = taken->start_local > 0 ? Slot_state::Restored : Slot_state::Aborted;
                 Label_filename[i]->setText(QString::fromStdString(path));
+                Arrange_Rows();
                 Text_Heat_ID[i]->setText(QString::fromStdString(taken->heat_id));
                 Label_start_time[i]->setText(
                     taken->start_local > 0

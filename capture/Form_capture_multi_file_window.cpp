@@ -228,10 +228,29 @@ void Form_capture_multi_file::Show_Running_Fps(int16_t fps) {
     Label_running_FPS->repaint();
 }
 
-void Form_capture_multi_file::Arrange_Notices() {
-    // Rows below the heats, top to bottom at their places or, when a row above needs more, right under it.
+void Form_capture_multi_file::Arrange_Rows() {
     const int ty = ui::Twips_Per_Pixel_Y();
     int bottom = 0;
+    // Each heat's panel at its place, or right under the one above where that needed more: as tall as its file name
+    // and, while it waits for another program, the waiting line under it need, shown whole.
+    for (size_t i = 0; i < Slots; ++i) {
+        QGroupBox* frame = Frame_capture[i];
+        QLabel* name = Label_filename[i];
+        QLabel* waiting = Label_waiting[i];
+        name->ensurePolished();
+        waiting->ensurePolished();
+        const int name_top = 600 / ty, room = 1245 / ty;
+        const int waiting_height = waiting->isVisibleTo(this) ? waiting->heightForWidth(waiting->width()) : 0;
+        const int name_height = std::max(room - waiting_height, name->heightForWidth(name->width()));
+        name->setGeometry(name->x(), name_top, name->width(), name_height);
+        waiting->setGeometry(waiting->x(), name_top + name_height, waiting->width(), waiting_height);
+        const int top = std::max(static_cast<int>(2040 + 2160 * i) / ty, bottom == 0 ? 0 : bottom + 225 / ty);
+        const int height = std::max(1935 / ty, name_top + name_height + waiting_height + 90 / ty);
+        frame->setGeometry(frame->x(), top, frame->width(), height);
+        bottom = top + height;
+    }
+    // The rows below the heats, top to bottom at their places or, when a row above needs more, right under it.
+    bottom += 30 / ty;
     const auto place = [&](QWidget* row, int32_t top_twips, int32_t height_twips) {
         if (!row->isVisibleTo(this)) return;
         const int top = std::max(top_twips / ty, bottom);

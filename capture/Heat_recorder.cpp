@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 Heat_recorder::Heat_recorder() {
     for (auto& store : obj_File_Handler) store = std::make_unique<cls_VideoFile_handler>();
@@ -22,8 +23,13 @@ cls_VideoFile_handler& Heat_recorder::Store(int slot) {
 }
 
 void Heat_recorder::Release_Stores() {
-    std::lock_guard lock(mutex_);
-    for (auto& store : obj_File_Handler) store.reset();
+    decltype(obj_File_Handler) stores;
+    {
+        std::lock_guard lock(mutex_);
+        stores.swap(obj_File_Handler);
+    }
+    // Their files close, and their headers are written, off the lock.
+    for (auto& store : stores) store.reset();
 }
 
 void Heat_recorder::With_Store(int slot, const std::function<void(cls_VideoFile_handler&, bool)>& work) {
@@ -32,13 +38,44 @@ void Heat_recorder::With_Store(int slot, const std::function<void(cls_VideoFile_
     bool segment_here = false;
     {
         std::lock_guard lock(mutex_);
-        segment_here = m_Segment_Open && segment_.slot == slot;
+        segment_here = m_Segment_Open && open_slot_ == slot;
     }
     if (!segment_here) return work(store, false);
-    // Another program is waited for while the worker appends; the work under the lock then waits for none.
+    // Another program is waited for while the worker appends; the work then has the store to itself, and the
+    // worker holds the heat's frames until it is done.
     store.Hold_Header();
-    std::lock_guard lock(mutex_);
-    work(store, true);
+    {
+        std::lock_guard lock(mutex_);
+        segments_.at(static_cast<size_t>(slot)).lent = true;
+    }
+    try {
+        work(store, true);
+    } catch (...) {
+        Give_Back(slot, store);
+        throw;
+    }
+    Give_Back(slot, store);
+}
+
+void Heat_recorder::Give_Back(int slot, cls_VideoFile_handler& store) {
+    Slot_segment& segment = segments_.at(static_cast<size_t>(slot));
+    for (;;) {
+        std::vector<Frame_record> held;
+        {
+            std::lock_guard lock(mutex_);
+            if (segment.held.empty()) {
+                segment.lent = false;
+                return;
+            }
+            held.swap(segment.held);
+            segment.held_bytes = 0;
+        }
+        for (const Frame_record& frame : held) {
+            const Appended appended = Append(store, frame);
+            std::lock_guard lock(mutex_);
+            Count(slot, frame, appended);
+        }
+    }
 }
 
 Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(
@@ -80,8 +117,11 @@ Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(
     if (clock.path != path) clock = {path, std::nullopt};
     frame_period_ = frame_period;
     buffer_size_ = buffer;
-    segment_ = Segment{};
-    segment_.slot = slot;
+    Slot_segment& segment = segments_.at(static_cast<size_t>(slot));
+    segment = Slot_segment{};
+    segment.tally.slot = slot;
+    segment.tally.path = path;
+    open_slot_ = slot;
     m_Frames_Written = 0;
     held_back_ = 0;
     write_failed_ = false;
@@ -92,16 +132,21 @@ Heat_recorder::Opened Heat_recorder::Open_File_for_Direct_Append(
 
 Heat_recorder::Segment Heat_recorder::End_Segment() {
     std::lock_guard lock(mutex_);
+    if (!m_Segment_Open) return {};
     m_Segment_Open = false;
     write_failed_ = false;
-    Segment ended = segment_;
-    segment_ = Segment{};
-    return ended;
+    const int slot = std::exchange(open_slot_, -1);
+    return segments_.at(static_cast<size_t>(slot)).tally;
+}
+
+Heat_recorder::Segment Heat_recorder::Ended_Segment(int slot) const {
+    std::lock_guard lock(mutex_);
+    return segments_.at(static_cast<size_t>(slot)).tally;
 }
 
 int Heat_recorder::Segment_Slot() const {
     std::lock_guard lock(mutex_);
-    return segment_.slot;
+    return open_slot_;
 }
 
 Heat_recorder::Start_values Heat_recorder::Take_Start_Values() {
@@ -117,7 +162,7 @@ void Heat_recorder::Started(int slot) {
 }
 
 Heat_recorder::Heat_stamp Heat_recorder::Heat_Stamp(int32_t camera_events, int32_t camera_tick, int32_t local) {
-    const auto slot = static_cast<size_t>(segment_.slot);
+    const auto slot = static_cast<size_t>(open_slot_);
     Count_offset& offset = offsets_.at(slot);
     Clock_offset& clock = clocks_.at(slot);
     if (offset.run != run_ || !clock.tick) {
@@ -140,9 +185,43 @@ Heat_recorder::Heat_stamp Heat_recorder::Heat_Stamp(int32_t camera_events, int32
             sys::Tick_Add(camera_tick, *clock.tick)};
 }
 
-void Heat_recorder::Write_Failure(const std::string& reason) {
-    if (segment_.write_error.empty()) segment_.write_error = reason.empty() ? "the disk refused the frame" : reason;
-    write_failed_ = true;
+Heat_recorder::Appended Heat_recorder::Append(cls_VideoFile_handler& store, const Frame_record& frame) {
+    Appended appended;
+    const int32_t refused_before = store.Refused_Frames();
+    {
+        // A disk that takes no more is told to the operator by the console, never as a program error.
+        const auto failed = [&](const VbError& e) {
+            if (appended.failure.empty())
+                appended.failure = e.Description().empty() ? "the disk refused the frame" : e.Description();
+        };
+        vb::Report_Redirect redirect([&](const VbError& e, std::string_view, std::string_view) { failed(e); });
+        try {
+            store.Append_Compressed_RGB_Frame(frame.local, frame.tick, frame.delta, frame.quality, frame.size,
+                                              frame.held.empty() ? frame.jpeg : frame.held.data(), frame.count);
+        } catch (const VbError& e) {
+            failed(e);
+        }
+    }
+    appended.written = appended.failure.empty() && store.Refused_Frames() == refused_before;
+    return appended;
+}
+
+void Heat_recorder::Count(int slot, const Frame_record& frame, const Appended& appended) {
+    Segment& tally = segments_.at(static_cast<size_t>(slot)).tally;
+    const bool open = m_Segment_Open && open_slot_ == slot;
+    if (!appended.written) {
+        if (!appended.failure.empty() && tally.write_error.empty()) tally.write_error = appended.failure;
+        ++tally.not_recorded;
+        if (open) {
+            not_recorded_ = tally.not_recorded;
+            if (!appended.failure.empty()) write_failed_ = true;
+        }
+        return;
+    }
+    tally.m_Segment_Max_JPG = std::max(tally.m_Segment_Max_JPG, frame.size);
+    tally.m_Segment_Min_JPG = std::min(tally.m_Segment_Min_JPG, frame.size);
+    ++tally.frames_written;
+    if (open) m_Frames_Written = tally.frames_written;
 }
 
 void Heat_recorder::Frame(cls_Capture_HDMI& device) {
@@ -153,50 +232,49 @@ void Heat_recorder::Frame(cls_Capture_HDMI& device) {
     last_ = {device.last_Capture_mill(), events};
     ++frames_seen_;
     if (!m_Segment_Open) return;
+    Slot_segment& segment = segments_.at(static_cast<size_t>(open_slot_));
+    Segment& tally = segment.tally;
     if (paused_) {
-        ++segment_.held_back;
-        held_back_ = segment_.held_back;
+        ++tally.held_back;
+        held_back_ = tally.held_back;
         return;
     }
-    segment_.reductions += device.Last_Frame_Reductions();
+    tally.reductions += device.Last_Frame_Reductions();
     int32_t size = device.Last_JPG_Compressed_Size();
     if (size <= 0) {
         // No picture for this frame (the encoder failed or nothing fits): never an old picture with new times.
-        not_recorded_ = ++segment_.not_recorded;
+        not_recorded_ = ++tally.not_recorded;
         return;
     }
     if (size > buffer_size_) {
         const int32_t before = device.Reduced_Quality_Num();
         const bool fits = device.Fit_JPG_Under(buffer_size_);
-        segment_.reductions += device.Reduced_Quality_Num() - before;
+        tally.reductions += device.Reduced_Quality_Num() - before;
         if (!fits) {
-            not_recorded_ = ++segment_.not_recorded;
+            not_recorded_ = ++tally.not_recorded;
             return;
         }
         size = device.Last_JPG_Compressed_Size();
     }
-    cls_VideoFile_handler& store = Store(segment_.slot);
-    const int32_t refused_before = store.Refused_Frames();
     const int32_t local = device.last_Capture_local();
     const Heat_stamp stamp = Heat_Stamp(events, device.last_Capture_mill(), local);
-    {
-        // A disk that takes no more is told to the operator by the console, never as a program error.
-        vb::Report_Redirect redirect(
-            [this](const VbError& e, std::string_view, std::string_view) { Write_Failure(e.Description()); });
-        try {
-            store.Append_Compressed_RGB_Frame(local, stamp.tick, device.last_Capture_delta(),
-                                              device.Last_Frame_Quality(), size, device.Last_JPG_addr(), stamp.count);
-        } catch (const VbError& e) {
-            Write_Failure(e.Description());
+    Frame_record frame{local, stamp.tick, device.last_Capture_delta(), stamp.count, device.Last_Frame_Quality(),
+                       size, device.Last_JPG_addr(), {}};
+    if (segment.lent) {
+        // The heat's file work has the store: the frame waits its turn in memory, its picture copied (the device's
+        // is the next frame's soon).
+        if (segment.held_bytes + size > Most_Held_Bytes) {
+            not_recorded_ = ++tally.not_recorded;
+            return;
         }
-    }
-    if (store.Refused_Frames() != refused_before) {
-        not_recorded_ = ++segment_.not_recorded;
+        frame.held.assign(frame.jpeg, frame.jpeg + size);
+        frame.jpeg = nullptr;
+        segment.held_bytes += size;
+        segment.held.push_back(std::move(frame));
+        base_ = {stamp.count, local, stamp.tick, true, base_.started};
         return;
     }
-    base_ = {stamp.count, local, stamp.tick, true, base_.started};
-    segment_.m_Segment_Max_JPG = std::max(segment_.m_Segment_Max_JPG, size);
-    segment_.m_Segment_Min_JPG = std::min(segment_.m_Segment_Min_JPG, size);
-    ++segment_.frames_written;
-    m_Frames_Written = segment_.frames_written;
+    const Appended appended = Append(Store(open_slot_), frame);
+    Count(open_slot_, frame, appended);
+    if (appended.written) base_ = {stamp.count, local, stamp.tick, true, base_.started};
 }

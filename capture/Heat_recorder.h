@@ -3,8 +3,11 @@
 // segment that appends frames to one of them. Frames arrive on the capture worker (Frame); segments open and
 // close, and start values are taken, under the same lock, so every frame of an open segment is appended once,
 // in order, to the file the segment was opened on, and a start takes the last frame's tick and count as they
-// were at the start signal. That lock is never held while a heat's file waits for another program: the
-// worker never waits for one, and the recording of every heat goes on.
+// were at the start signal. That lock is held for bookkeeping and the worker's own appends only: never while a
+// heat's file waits for another program, nor while a header is written and synced. While the file work of the
+// recording heat writes its header, its store is lent to that work and the worker keeps the heat's frames in
+// memory, in order; the work appends them once it is done. So the worker never waits on a disk or another
+// program, and the recording of every heat goes on.
 //
 // A heat's frame counts go on by the frames its time has held: when the camera ran again after a stop,
 // or the heat was taken back after the program ended, its next frame's count is its last recorded
@@ -21,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class cls_Capture_HDMI;
 
@@ -31,6 +35,7 @@ public:
     // What a segment did, read when it ends.
     struct Segment {
         int slot = -1;
+        std::string path;  // the heat's file
         int32_t frames_written = 0;
         int32_t m_Segment_Max_JPG = 0;
         int32_t m_Segment_Min_JPG = 999999;
@@ -53,8 +58,9 @@ public:
     cls_VideoFile_handler& Store(int slot);
     // Runs `work` with the slot's store, within one action on its heat (cls_VideoFile_handler::Header_action).
     // The store of the open segment's slot (`segment_here`) has its heat's header held for the action first,
-    // without the recorder's lock, and `work` runs under the lock: the worker appends meanwhile and never waits
-    // for another program. Any other slot's store is the caller's alone while a segment cannot open on it.
+    // while the worker appends; then it is lent to `work`, which may write and sync, while the worker holds the
+    // heat's frames; they are appended before With_Store returns. Neither waits for the other. Any other slot's
+    // store is the caller's alone while a segment cannot open on it. Call from the slot's file work.
     void With_Store(int slot, const std::function<void(cls_VideoFile_handler& store, bool segment_here)>& work);
     // The console unloads: the stores go, their files closed. Call with no segment open.
     void Release_Stores();
@@ -73,8 +79,11 @@ public:
     // which are told plainly with the file; or when `refuse`, the caller's look at the open heat, says why.
     Opened Open_File_for_Direct_Append(int slot, const std::string& path,
                                        const std::function<std::string(cls_VideoFile_handler&)>& refuse = {});
-    // Ends the open segment: no further frame is appended. The slot's file stays open for its header.
+    // Ends the open segment: no further frame is taken for it. The slot's file stays open for its header. What
+    // it did so far; frames its heat's file work holds for it are appended and counted once that work is done.
     Segment End_Segment();
+    // The slot's last segment, with every frame it took: call from the slot's file work once it has ended.
+    Segment Ended_Segment(int slot) const;
     bool Segment_Open() const { return m_Segment_Open; }
     int Segment_Slot() const;
 
@@ -131,13 +140,42 @@ private:
     // uptime at the base.
     static constexpr int32_t Clock_Restart_ms = 2000;
     Heat_stamp Heat_Stamp(int32_t camera_events, int32_t camera_tick, int32_t local);
-    void Write_Failure(const std::string& reason);
+    // A frame of the open segment as its record takes it.
+    struct Frame_record {
+        int32_t local = 0, tick = 0, delta = 0, count = 0;
+        int16_t quality = 0;
+        int32_t size = 0;
+        const uint8_t* jpeg = nullptr;
+        std::vector<uint8_t> held;  // the picture's copy, while the worker holds the frame
+    };
+    // Whether the frame is on disk; if not, why the disk took it not ("" where the store refused it itself).
+    struct Appended {
+        bool written = false;
+        std::string failure;
+    };
+    static Appended Append(cls_VideoFile_handler& store, const Frame_record& frame);
+    // Counts the frame's outcome into the slot's segment; under the lock.
+    void Count(int slot, const Frame_record& frame, const Appended& appended);
+    // What a slot's segment did, and the frames the worker holds for it while its store is lent.
+    struct Slot_segment {
+        Segment tally;
+        bool lent = false;
+        std::vector<Frame_record> held;
+        int64_t held_bytes = 0;
+    };
+    // Frames held for a lent store beyond this many bytes of pictures are counted, not recorded: a disk that
+    // never comes back takes no more than this of the memory.
+    static constexpr int64_t Most_Held_Bytes = int64_t{256} << 20;
+    // Appends, off the lock, what the worker held for the slot while its store was lent, until nothing is held
+    // any more; then the store is the worker's again.
+    void Give_Back(int slot, cls_VideoFile_handler& store);
 
     mutable std::mutex mutex_;
     std::array<std::unique_ptr<cls_VideoFile_handler>, Slots> obj_File_Handler;
     std::atomic<bool> m_Segment_Open{false};
     std::atomic<bool> paused_{false};
-    Segment segment_;
+    int open_slot_ = -1;  // the open segment's slot
+    std::array<Slot_segment, Slots> segments_{};
     int32_t buffer_size_ = 0;  // the open segment's file's record buffer
     Start_values last_;
     int64_t run_ = 0;  // camera runs seen: the camera's count starts again at each

@@ -257,6 +257,12 @@ TEST_F(Startup, A_saved_crop_index_that_names_no_option_takes_the_default_preset
         ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0; }));
         console.Text_Heat_ID[0]->setText("1");
         console.Command_newFile_Click(0);
+        // A start takes a frame of its moment, however busy the machine.
+        const int64_t seen = console.Recorder().Frames_Seen();
+        ASSERT_TRUE(Wait_For([&] {
+            return console.Recorder().Frames_Seen() > seen && console.obj_Capture_HDMI()->Frames_Arriving() &&
+                   console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0;
+        }));
         console.Handle_Start_Event(0);
         ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
         console.Handle_Capture_Start(console.Capture_Heat());

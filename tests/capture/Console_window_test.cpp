@@ -406,7 +406,7 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     preview_shown();
     std::filesystem::rename(console.File_path(0), console.File_path(0) + ".away");
     Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
               "Heat A was not started. Can't find file " + console.File_path(0) + "!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
@@ -415,7 +415,7 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     EXPECT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), 0);
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     std::filesystem::rename(console.File_path(0) + ".away", console.File_path(0));
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
 
     preview_shown();

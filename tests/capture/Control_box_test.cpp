@@ -39,7 +39,7 @@ protected:
         Form_capture_multi_file& console = Console_With_Box();
         Simulated_board::Instance().Attach();
         At(6000);
-        console.Handle_Start_Event(0);
+        Start_When_Ready(console, 0);
         return console;
     }
     void At(int32_t after_load) { now_ = sys::Tick_Add(load_tick_, after_load); }
@@ -127,6 +127,10 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.t) + " ms, act " + std::to_string(row.act) + ", input " + std::to_string(row.index));
         At(row.t);
+        // The start button, the remote contact and Start may start a heat: a start takes a frame of its moment.
+        if (row.act == start_c_by_button || (row.act == input && (row.index == 0 || row.index == 2))) {
+            ASSERT_TRUE(Ready_For_A_Start(console));
+        }
         switch (row.act) {
         case attach: board.Attach(); break;
         case detach: board.Detach(); break;
@@ -199,7 +203,7 @@ TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
     // Back at 25 frames a second: the start goes through, and the window is as it was laid out.
     Non_dependant::Write_Ini("capturesettings", "videoproperty", "6", Ini_file_path);
     console.Set_Source_and_Property();
-    ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
+    ASSERT_TRUE(Ready_For_A_Start(console));
     board.Set_Input(2, true);
     EXPECT_EQ(console.State(0), State::Started);
     EXPECT_FALSE(console.Label_box_message->isVisibleTo(&console));
@@ -226,7 +230,7 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
         {"a capture of a heat whose file is read-only",
          [&] {
              std::filesystem::rename(path + ".away", path);
-             console.Handle_Start_Event(0);
+             ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
              ASSERT_EQ(console.State(0), State::Started);
              std::filesystem::permissions(path, std::filesystem::perms::owner_read);
          },
@@ -235,6 +239,9 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(row.before());
+        if (row.input == 2) {
+            ASSERT_TRUE(Ready_For_A_Start(console));
+        }
         const size_t before = Event_Log_Lines().size();
         board.Set_Input(row.input, true);
         board.Set_Input(row.input, false);
@@ -261,6 +268,8 @@ TEST_F(Control_box, Changes_during_an_operators_message_are_applied_after_it) {
         board.Set_Input(5, true);
         seen_during.push_back(console.State(0));
         seen_during.push_back(console.Recorder().Segment_Open() ? State::Empty : State::Finished);
+        // The start that waited takes a frame of the moment it is handled.
+        EXPECT_TRUE(Ready_For_A_Start(console));
     };
     ui::Set_Dialog_Service(&hook);
     Test_dialogs::Instance().Answer(ui::vbOK);
@@ -451,7 +460,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
             console.Text_Heat_ID[n]->setText(QString::number(slot + 1));
             console.Command_newFile_Click(slot);
         }
-        console.Handle_Start_Event(slot);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
         ASSERT_EQ(console.State(slot), State::Started);
         const std::string path = console.File_path(slot);
         console.Set_Active_heat(slot);
@@ -489,7 +498,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         }
 
         // Started again into the same file, the result still there.
-        console.Handle_Start_Event(slot);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
         EXPECT_EQ(console.State(slot), State::Started);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
         EXPECT_TRUE(Notice(console).empty()) << Notice(console);

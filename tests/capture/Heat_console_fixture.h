@@ -87,11 +87,19 @@ protected:
         console.Text_Heat_ID[static_cast<size_t>(slot)]->setText(QString::fromStdString(id));
         console.Command_newFile_Click(slot);
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
-        // A start takes a frame of its moment: a machine busy with other work may hold the camera's frames
-        // back for a while, and a start then is rightly refused.
-        ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
-        console.Handle_Start_Event(slot);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Started);
+    }
+    // Returns once the camera is ready for a start: a frame has come since this was called, and one has been
+    // compressed since the format was set. A machine busy with other work may hold the camera's frames back for a
+    // while, and a start without a frame of its moment is rightly refused.
+    static bool Ready_For_A_Start(Form_capture_multi_file& console) {
+        const int64_t seen = console.Recorder().Frames_Seen();
+        return Wait_For([&] { return console.Recorder().Frames_Seen() > seen && Camera_Ready(console); });
+    }
+    static void Start_When_Ready(Form_capture_multi_file& console, int16_t slot) {
+        ASSERT_TRUE(Ready_For_A_Start(console));
+        console.Handle_Start_Event(slot);
     }
     // A started heat whose records hold less JPEG than the camera's limit at any later start: its buffer.
     static int32_t Started_Heat_With_Smaller_Records(Form_capture_multi_file& console, int16_t slot, const std::string& id) {

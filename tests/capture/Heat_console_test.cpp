@@ -172,7 +172,7 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
             review.Write_KD3_header();
             return true;
         };
-        holders.push_back(std::make_unique<Holding_program>(true, stores));
+        holders.push_back(std::make_unique<Holding_program>(Holding_program::Kind::exclusive, stores));
         // One that would store a comment, and tells whether it found the heat held.
         between.push_back(std::make_unique<Waiting_program>([](const std::string& heat) {
             Binary_file::Set_Lock_Wait(std::chrono::milliseconds(1));
@@ -204,7 +204,7 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
             return Binary_file::Fault{};
         });
         if (rows[n].other_starts) Test_dialogs::Instance().Answer(ui::vbOK);
-        console.Handle_Start_Event(slot);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
         // The start waits for the other program, and the window says so at once.
         EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         EXPECT_TRUE(console.Label_waiting[n]->isVisibleTo(&console));
@@ -271,7 +271,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
         other.Close_File();
     }
     Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Start_Event(1);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
     EXPECT_EQ(console.State(1), Form_capture_multi_file::Slot_state::Initiated);
     // Heat C: no file; heat A again: started already.
     Test_dialogs::Instance().Answer(ui::vbOK);
@@ -326,14 +326,14 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
                                const std::string&) { reports.push_back(location + ": " + std::to_string(number) + " " + description); });
     Is_Compiled = true;
     Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     Is_Compiled = false;
     vb::Set_Error_Reporter(nullptr);
     Binary_file::Set_Fault_Hook(nullptr);
     EXPECT_EQ(locks, 2);
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
-              std::vector<std::string>{"The header the heat " + path +
+              std::vector<std::string>{"Heat A was not started: The header the heat " + path +
                                        " holds cannot be read (it does not parse); the start is not recorded."});
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, "none"), "none");
@@ -370,13 +370,13 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
             store.Close_File();
         };
     };
+    // Every refusal names the heat and says what was not done: "Heat A was not started: ...", "Heat A: ... nothing is
+    // recorded".
     const auto damaged_start = [](const std::string& value, const std::string& outcome = "the start is not recorded") {
-        return [value, outcome](const std::string& path, const std::string&) {
-            return "The heat " + path + " holds a value no capture writes, " + value + ": " + outcome + ".";
+        return [value, outcome](const std::string& path, const std::string& heat) {
+            const std::string damage = "The heat " + path + " holds a value no capture writes, " + value + ": " + outcome + ".";
+            return heat + (outcome == "nothing is recorded" ? ": " : " was not started: ") + damage;
         };
-    };
-    const auto not_started = [](const std::string&, const std::string& heat, const std::string& told) {
-        return heat + " was not started: " + told;
     };
     const auto as_told = [](const std::string&, const std::string&, const std::string& told) { return told; };
     // The header's text changed by hand (a letter of its event name): its record fails its check.
@@ -392,9 +392,6 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
                "changed by hand, and no header journal beside it puts it back. Only a copy of the heat file made "
                "before that write holds its header. " + outcome;
     };
-    const auto of_heat = [](const std::string&, const std::string& heat, const std::string& told) {
-        return heat + ": " + told;
-    };
     enum class Operation { start, abort, segment };
     struct Case {
         const char* what;
@@ -406,10 +403,10 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         std::function<std::string(const std::string& path, const std::string& heat, const std::string& told)> logged;
     } cases[] = {
         {"a start onto a read-only file", Operation::start, read_only,
-         [](const std::string& path, const std::string&) {
-             return "The capture file " + path + " is read-only; the start is not recorded.";
+         [](const std::string& path, const std::string& heat) {
+             return heat + " was not started: The capture file " + path + " is read-only; the start is not recorded.";
          },
-         true, not_started},
+         true, as_told},
         {"a start of a heat whose file is gone", Operation::start, gone,
          [](const std::string& path, const std::string& heat) {
              return heat + " was not started. Can't find file " + path + "!";
@@ -419,40 +416,40 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
              return heat + " was not started: can't find file " + path;
          }},
         {"a start onto a start tick that is no number", Operation::start, heat_value("start_pc_mill", "abc"),
-         damaged_start("its start tick \"abc\""), true, not_started},
+         damaged_start("its start tick \"abc\""), true, as_told},
         {"a start onto a start tick beyond 32 bits", Operation::start, heat_value("start_pc_mill", "99999999999"),
-         damaged_start("its start tick \"99999999999\""), true, not_started},
+         damaged_start("its start tick \"99999999999\""), true, as_told},
         {"a start onto a start that is no number", Operation::start, heat_value("start_local_mill", "abc"),
-         damaged_start("its start \"abc\""), true, not_started},
+         damaged_start("its start \"abc\""), true, as_told},
         {"a start onto a start before its day", Operation::start, heat_value("start_local_mill", "-5"),
-         damaged_start("its start \"-5\""), true, not_started},
+         damaged_start("its start \"-5\""), true, as_told},
         {"a start onto a start beyond its day", Operation::start, heat_value("start_local_mill", "999999999"),
-         damaged_start("its start \"999999999\""), true, not_started},
+         damaged_start("its start \"999999999\""), true, as_told},
         {"a start onto a start without its tick", Operation::start, heat_value("start_local_mill", "36000000"),
-         damaged_start("its start tick \"0\""), true, not_started},
+         damaged_start("its start tick \"0\""), true, as_told},
         {"a start onto a header that fails its check", Operation::start, changed_by_hand,
          [&](const std::string& path, const std::string& heat) {
              return heat + " was not started: " + fails_check(path, "The start is not recorded.");
          },
          true, as_told},
         {"a segment onto a read-only file", Operation::segment, read_only,
-         [](const std::string& path, const std::string&) {
-             return "The capture file " + path + " is read-only; nothing is recorded.";
+         [](const std::string& path, const std::string& heat) {
+             return heat + ": The capture file " + path + " is read-only; nothing is recorded.";
          },
-         true, of_heat},
+         true, as_told},
         {"a segment onto a start tick that is no number", Operation::segment, heat_value("start_pc_mill", "abc"),
-         damaged_start("its start tick \"abc\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start tick \"abc\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start tick beyond 32 bits", Operation::segment, heat_value("start_pc_mill", "99999999999"),
-         damaged_start("its start tick \"99999999999\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start tick \"99999999999\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start that is no number", Operation::segment, heat_value("start_local_mill", "abc"),
-         damaged_start("its start \"abc\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start \"abc\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start before its day", Operation::segment, heat_value("start_local_mill", "-5"),
-         damaged_start("its start \"-5\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start \"-5\"", "nothing is recorded"), true, as_told},
         {"a segment onto a start without its tick", Operation::segment, heat_value("start_pc_mill", "0"),
-         damaged_start("its start tick \"0\"", "nothing is recorded"), true, of_heat},
+         damaged_start("its start tick \"0\"", "nothing is recorded"), true, as_told},
         {"a segment onto a header that fails its check", Operation::segment, changed_by_hand,
-         [&](const std::string& path, const std::string&) { return fails_check(path, "Nothing is recorded."); }, true,
-         of_heat},
+         [&](const std::string& path, const std::string& heat) { return heat + ": " + fails_check(path, "Nothing is recorded."); },
+         true, as_told},
         {"an abort onto a read-only file", Operation::abort, read_only,
          [](const std::string& path, const std::string& heat) {
              return heat + " is not aborted, it stays started. The capture file " + path +
@@ -498,7 +495,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         ASSERT_EQ(console.State(slot), State::Initiated);
         const bool started = c.operation != Operation::start;
         if (started) {
-            console.Handle_Start_Event(slot);
+            ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
             ASSERT_EQ(console.State(slot), State::Started);
         }
         const std::string path = console.File_path(slot);
@@ -513,7 +510,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         if (c.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);
         Test_dialogs::Instance().Answer(ui::vbOK);
         switch (c.operation) {
-        case Operation::start: console.Handle_Start_Event(slot); break;
+        case Operation::start: Start_When_Ready(console, slot); break;
         case Operation::abort: console.Handle_Abort(slot); break;
         case Operation::segment: console.Handle_Capture_Start(slot); break;
         }
@@ -602,7 +599,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
              std::fstream f(console.File_path(1), std::ios::in | std::ios::out | std::ios::binary);
              f.write("GARBAGEGARBAGE", 14);
          },
-         [](Form_capture_multi_file& console) { console.Handle_Start_Event(1); },
+         [](Form_capture_multi_file& console) { Start_When_Ready(console, 1); },
          {"Heat B was not started: The header of the heat "}, Form_capture_multi_file::Slot_state::Initiated},
         {"an abort whose header rewrite has no journal", 2,
          [](Form_capture_multi_file& console) {
@@ -653,7 +650,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     EXPECT_NE(Last(Test_dialogs::Instance().Shown_Prompts()).find("no frames arrive from the camera"), std::string::npos);
 
     Running_Console();
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
@@ -661,7 +658,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     EXPECT_FALSE(console.Recorder().Store(0).File_open());
     EXPECT_EQ(Read(console.File_path(0)).start_local, 0);
     // Started again into the same file.
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     EXPECT_GT(Read(console.File_path(0)).start_local, 0);
 }
@@ -678,7 +675,7 @@ TEST_F(Heat_console, An_aborted_heat_with_frames_started_again_keeps_its_record_
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Aborted);
     ASSERT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), small);
 
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     Segment(console, 5);
     Read_back r = Read(console.File_path(0));
@@ -1210,7 +1207,7 @@ TEST_F(Heat_console, A_new_file_that_sets_the_same_crop_again_keeps_a_started_he
     console.Text_Heat_ID[0]->setText("7");
     console.Command_newFile_Click(0);
     ASSERT_TRUE(Wait_For(compressed));
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     const int32_t limit = device.JPG_Compression_Threshold();
     const int32_t before = device.HDMI_events();

@@ -2,6 +2,7 @@
 // stopped while it stored in the heat), for as long as it likes: the recording of every heat goes on, the window
 // stays in use and says at once that the heat waits, and what cannot wait any longer is told once, in words true
 // of it. A segment's frames are never told lost when they are on disk, and the header's counts follow.
+#include "Checked_items.h"
 #include "Heat_console_fixture.h"
 #include "Holding_program.h"
 #include "Trapped_reports.h"
@@ -11,9 +12,14 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QPushButton>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -29,6 +35,48 @@ capturelib::Video_source Leaky_Camera() {
                      "max-size-time=0",
                      {Raw("BGR", 320, 240, 25)});
 }
+
+// The leaky camera, the console's saved source while it lives.
+class Leaky_camera_chosen {
+public:
+    Leaky_camera_chosen() {
+        Non_dependant::Write_Ini("capturesettings", "friendlyname", "Leaky camera", Ini_file_path);
+        Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", Ini_file_path);
+        m_saved_Video_prop_num = "0";
+    }
+
+private:
+    Simulated_sources camera_{{Leaky_Camera()}};
+};
+
+// For its scope every sync of a file is as slow as on a disk far slower than the camera (a network share): it ends
+// only once the capture worker has taken two more frames, so the worker must never wait for one. A sync the worker
+// waits for would never end that way: it ends after 20 s, which a worker taking frames never lets it reach, and
+// is counted as held up.
+class Slow_syncs {
+public:
+    explicit Slow_syncs(Heat_recorder& recorder) {
+        Binary_file::Set_Fault_Hook([this, &recorder](Binary_file::Operation op, const std::string&, int64_t, int64_t) {
+            if (op != Binary_file::Operation::sync) return Binary_file::Fault{};
+            ++syncs;
+            const int64_t seen = recorder.Frames_Seen();
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (recorder.Frames_Seen() < seen + 2) {
+                if (std::chrono::steady_clock::now() > bound) {
+                    ++held_up;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return Binary_file::Fault{};
+        });
+    }
+    ~Slow_syncs() { Binary_file::Set_Fault_Hook(nullptr); }
+    Slow_syncs(const Slow_syncs&) = delete;
+    Slow_syncs& operator=(const Slow_syncs&) = delete;
+
+    std::atomic<int> syncs{0}, held_up{0};
+};
 
 // The counts the heat's header holds as it is stored (an opening counts the frames again).
 struct Stored_counts {
@@ -56,17 +104,19 @@ void Change_By_Hand(const std::string& path) {
     file.put('D');
 }
 
-// For its scope, another program is waited for as long as the test holds it, however busy the machine.
-class Waited_For_Good {
+// For its scope, another program is waited for `bound` at most: an hour, as long as the test holds it however busy
+// the machine; or a moment, where only the refusal matters.
+class Lock_wait_bound {
 public:
-    Waited_For_Good() { Binary_file::Set_Lock_Wait(std::chrono::hours(1)); }
-    ~Waited_For_Good() { Binary_file::Set_Lock_Wait(bound_); }
-    Waited_For_Good(const Waited_For_Good&) = delete;
-    Waited_For_Good& operator=(const Waited_For_Good&) = delete;
+    explicit Lock_wait_bound(std::chrono::milliseconds bound) { Binary_file::Set_Lock_Wait(bound); }
+    ~Lock_wait_bound() { Binary_file::Set_Lock_Wait(before_); }
+    Lock_wait_bound(const Lock_wait_bound&) = delete;
+    Lock_wait_bound& operator=(const Lock_wait_bound&) = delete;
 
 private:
-    const std::chrono::milliseconds bound_ = Binary_file::Longest_Lock_Wait();
+    const std::chrono::milliseconds before_ = Binary_file::Longest_Lock_Wait();
 };
+constexpr std::chrono::hours For_good{1};
 
 // The lines of `lines` after the first `before`.
 std::vector<std::string> Since(const std::vector<std::string>& lines, size_t before) {
@@ -75,18 +125,16 @@ std::vector<std::string> Since(const std::vector<std::string>& lines, size_t bef
 
 }  // namespace
 
-// Heat A records while another program holds heats B and C for 20 s of its frames, from a camera that cannot hold
-// a picture back: every one of its frames is kept. Meanwhile B's Start by the button and by the box, and C's Abort,
-// each wait for the other program at most the longest wait; the window says at once that the heat waits, with a
-// busy cursor, and goes on showing heat A's frames; each is then told once, on the notice row for the box's, and
-// logged once. Once the other program lets go, B starts.
+// Heat A records while another program holds heats B and C, from a camera that cannot hold a picture back. B's
+// Start by the button and by the box, and C's Abort, each wait for the other program at most the longest wait; the
+// window says at once that the heat waits, with a busy cursor; each is then told once, on the notice row for the
+// box's, and logged once. Then B's Start and C's Abort wait for as long as the other program holds the heats: heat
+// A records 250 frames (10 s) meanwhile, and every frame the capture worker took is in its file, in order, each once.
+// Once the other program lets go, B starts and C is aborted.
 TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_heats) {
     // Forked before the camera runs.
     Holding_program holds_b, holds_c;
-    Simulated_sources camera({Leaky_Camera()});
-    Non_dependant::Write_Ini("capturesettings", "friendlyname", "Leaky camera", Ini_file_path);
-    Non_dependant::Write_Ini("capturesettings", "videoproperty", "0", Ini_file_path);
-    m_saved_Video_prop_num = "0";
+    const Leaky_camera_chosen camera;
     Form_capture_multi_file& console = Running_Console();
     int32_t now = 0;
     console.Box_Tick = [&] { return now; };
@@ -105,21 +153,17 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     ASSERT_TRUE(holds_b.Hold(b));
     ASSERT_TRUE(holds_c.Hold(c));
-    const int32_t held_from = console.Recorder().Frames_Written();
     const size_t logged_before = Event_Log_Lines().size();
     const auto waits = [&](size_t slot) { return console.Label_waiting[slot]->isVisibleTo(&console); };
     const std::string held = " is held by another program, which did not give it up within a few seconds; ";
     const std::string again = ". Try again once that program is done with the heat.";
 
-    // B's Start by the button waits, and the window says so at once and goes on.
-    console.Handle_Start_Event(1);
+    // B's Start by the button waits, and the window says so at once.
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
     EXPECT_TRUE(waits(1));
     EXPECT_EQ(console.Label_waiting[1]->text(), "Waiting for another program, which holds the heat");
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    const QString written = console.Label_num_written->text();
-    EXPECT_TRUE(Wait_For([&] { return console.Label_num_written->text() != written; }));
-    EXPECT_TRUE(waits(1));
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_TRUE(Wait_For([&] { return !waits(1); }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -131,6 +175,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
 
     // By the box: on the notice row.
     console.Set_Active_Heat_start(1);
+    ASSERT_TRUE(Ready_For_A_Start(console));
     Simulated_board::Instance().Set_Input(2, true);
     Simulated_board::Instance().Set_Input(2, false);
     EXPECT_TRUE(waits(1));
@@ -149,30 +194,34 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
         "Heat C is not aborted, it stays started. The heat " + c + held + "the start is not cleared" + again;
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), c_refused);
     EXPECT_EQ(console.State(2), State::Started);
-
-    // The other program holds the heats for 20 s of heat A's frames, then lets go: B starts.
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= held_from + 500; }));
-    holds_b.Let_Go();
-    holds_c.Let_Go();
-    console.Handle_Start_Event(1);
-    EXPECT_EQ(console.State(1), State::Started);
     EXPECT_EQ(Since(Event_Log_Lines(), logged_before),
               (std::vector<std::string>{" " + b_refused, " Control box: " + b_refused, " " + c_refused}));
-    console.Handle_Capture_End();
 
-    // Every picture the camera gave while the segment was open is there: each a frame period after the one before.
-    cls_VideoFile_handler store;
-    store.File_name(a);
-    store.Open_RGB_File();
-    ASSERT_GE(store.Num_Frames(), held_from + 500);
-    std::vector<int32_t> gaps;
-    store.Read_RGB_sample(1, false);
-    for (int32_t f = 2, before = store.KD3_Capture_mill(); f <= store.Num_Frames(); ++f) {
-        store.Read_RGB_sample(f, false);
-        if (sys::Tick_Diff(store.KD3_Capture_mill(), before) != 40) gaps.push_back(f);
-        before = store.KD3_Capture_mill();
+    // B's Start and C's Abort wait for as long as the other program holds the heats: 10 s of heat A's frames.
+    {
+        const Lock_wait_bound waited(For_good);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Abort(2);
+        const int32_t held_from = console.Recorder().Frames_Written();
+        const QString written = console.Label_num_written->text();
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= held_from + 250; }));
+        EXPECT_TRUE(waits(1));
+        EXPECT_TRUE(waits(2));
+        // The window goes on showing heat A's frames.
+        EXPECT_TRUE(Wait_For([&] { return console.Label_num_written->text() != written; }));
+        holds_b.Let_Go();
+        holds_c.Let_Go();
+        ASSERT_TRUE(Wait_For([&] { return !waits(1) && !waits(2); }));
     }
-    EXPECT_TRUE(gaps.empty()) << gaps.size() << " pictures lost, the first before frame " << gaps.front();
+    EXPECT_EQ(console.State(1), State::Started);
+    EXPECT_EQ(console.State(2), State::Aborted);
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 4u);  // the two refusals and the two questions
+    console.Handle_Capture_End();
+    EXPECT_EQ(console.Recorder().Not_Recorded(), 0);
+    const Read_back r = Read(a);
+    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.gaps, 0);
 }
 
 // A segment that ends while its heat's header cannot take its counts: its frames are on disk, and said to be,
@@ -321,7 +370,7 @@ TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
             EXPECT_NE(console.Label_box_message->text().toStdString().find(told), std::string::npos);
             Simulated_board::Instance().Set_Input(5, false);
         } else {
-            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{told});
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Heat A: " + told});
         }
         row.holds.Let_Go();
     }
@@ -335,7 +384,7 @@ TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
 // the heat's counts.
 TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_none_of_its_frames) {
     Holding_program holds;  // forked before the camera runs
-    const Waited_For_Good waited;
+    const Lock_wait_bound waited(For_good);
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "1");
     const std::string path = console.File_path(0);
@@ -361,4 +410,297 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
     EXPECT_EQ(r.segments, 1);
     EXPECT_GE(r.frames, asked_at + 25);
     EXPECT_EQ(Stored(path).frames, r.frames);
+}
+
+// The heat that records is aborted and started again while its header's writes wait for a disk far slower than the
+// camera: the capture worker waits for none of its syncs, and every frame it takes is in the heat's file, in order,
+// each once. The start and the abort are in the header.
+TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_and_start_wait_for_a_slow_disk) {
+    const Leaky_camera_chosen camera;
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "1");
+    const std::string path = console.File_path(0);
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(console.Recorder().Segment_Open());
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    int32_t start_local = 0;
+    {
+        Slow_syncs slow(console.Recorder());
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Abort(0);
+        ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Aborted; }));
+        EXPECT_EQ(Read(path).start_local, 0);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+        ASSERT_EQ(console.State(0), State::Started);
+        EXPECT_GT(slow.syncs, 0);
+        EXPECT_EQ(slow.held_up, 0) << "the capture worker waited for a sync of its heat's header";
+        start_local = Read(path).start_local;
+        EXPECT_GT(start_local, 0);
+    }
+    const int32_t written = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
+    console.Handle_Capture_End();
+    EXPECT_EQ(console.Recorder().Not_Recorded(), 0);
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.gaps, 0);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_EQ(r.start_local, start_local);
+}
+
+// A segment of heat 1 ends while another program holds the heat: its counts are owed to heat 1, and heat 1's header
+// takes them once that program lets go, whatever the slot does meanwhile: records another heat, whose own counts are
+// owed too, or goes with the console, to be written at its next opening, the heat finished or restored. None is
+// dropped.
+TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_meanwhile) {
+    std::array<Holding_program, 5> holders;  // forked before the camera runs
+    const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+    size_t next_holder = 0;
+    const auto hold = [&](const std::string& path) {
+        Holding_program& holder = holders.at(next_holder++);
+        EXPECT_TRUE(holder.Hold(path));
+        return &holder;
+    };
+    // A segment of the slot's heat that ends while another program holds the heat; that program.
+    const auto segment_held = [&](Form_capture_multi_file& console, int16_t slot) {
+        console.Set_Active_heat(slot);
+        console.Handle_Capture_Start(slot);
+        EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
+        Holding_program* holder = hold(console.File_path(slot));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Capture_End();
+        EXPECT_TRUE(Wait_For([&] { return !console.Label_waiting[static_cast<size_t>(slot)]->isVisibleTo(&console); }));
+        return holder;
+    };
+    const auto new_started_heat_2 = [&](Form_capture_multi_file& console) {
+        console.Command_Finish_Click(0);
+        New_Started_Heat(console, 0, "2");
+    };
+    struct Row {
+        const char* what;
+        // While the other program holds heat 1; then it lets go, and `after` runs, the console as it is then.
+        std::function<void(Form_capture_multi_file& console)> meanwhile;
+        std::function<Form_capture_multi_file&(Form_capture_multi_file& console)> after;
+        std::string second;  // a second heat that owes counts, "" for none
+    };
+    std::string heat_2;
+    Holding_program* holds_2 = nullptr;
+    const Row rows[] = {
+        {"the slot records another heat as the program lets go",
+         [&](Form_capture_multi_file& console) {
+             new_started_heat_2(console);
+             console.Handle_Capture_Start(0);
+             EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+         },
+         [&](Form_capture_multi_file& console) -> Form_capture_multi_file& { return console; }, ""},
+        {"the slot's next heat owes counts too",
+         [&](Form_capture_multi_file& console) {
+             new_started_heat_2(console);
+             heat_2 = console.File_path(0);
+             holds_2 = segment_held(console, 0);
+         },
+         [&](Form_capture_multi_file& console) -> Form_capture_multi_file& {
+             holds_2->Let_Go();
+             return console;
+         },
+         "heat 2"},
+        {"the heat is finished and the console goes",
+         [&](Form_capture_multi_file& console) {
+             console.Command_Finish_Click(0);
+             ui::Destroy_All_Forms();
+         },
+         [&](Form_capture_multi_file&) -> Form_capture_multi_file& { return Running_Console(); }, ""},
+        {"the console goes with the heat started, and restores it",
+         [&](Form_capture_multi_file&) { ui::Destroy_All_Forms(); },
+         [&](Form_capture_multi_file&) -> Form_capture_multi_file& {
+             Test_dialogs::Instance().Answer(ui::vbOK);  // the restore offer
+             Form_capture_multi_file& console = Running_Console();
+             EXPECT_EQ(console.State(0), State::Restored);
+             return console;
+         },
+         ""},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Use_Folder(Test_folder() + "/row-" + std::to_string(++n));
+        Test_dialogs::Instance().Reset();
+        Form_capture_multi_file* console = &Running_Console();
+        New_Started_Heat(*console, 0, "1");
+        const std::string heat_1 = console->File_path(0);
+        Holding_program* holds_1 = segment_held(*console, 0);
+        ASSERT_EQ(Stored(heat_1).segments, 0);
+        ASSERT_NO_FATAL_FAILURE(row.meanwhile(*console));
+        holds_1->Let_Go();
+        console = &row.after(*console);
+        std::vector<std::string> owing = {heat_1};
+        if (!row.second.empty()) owing.push_back(heat_2);
+        for (const std::string& heat : owing) {
+            EXPECT_TRUE(Wait_For([&] { return Stored(heat).segments == 1; })) << heat;
+            EXPECT_EQ(Stored(heat).frames, Read(heat).frames) << heat;
+        }
+        if (console->Recorder().Segment_Open()) console->Handle_Capture_End();
+        const std::vector<std::string> logged = Event_Log_Lines();
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& line) { return line.find("dropped") != std::string::npos; }),
+                  0);
+        ui::Destroy_All_Forms();
+    }
+}
+
+// A segment's end waits for another program that holds its heat; Finish, New file and Start of its slot, pressed
+// meanwhile, wait their turn, then run in the order pressed. A Finish pressed while they run (it comes as New
+// file's end lets the window's events in) waits for those pressed before it: the new heat is started, then
+// finished.
+TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_run_included) {
+    Holding_program holds;  // forked before the camera runs
+    const Lock_wait_bound waited(For_good);
+    Form_capture_multi_file& console = Running_Console();
+    New_Started_Heat(console, 0, "1");
+    const std::string heat_1 = console.File_path(0);
+    const auto waits = [&] { return console.Label_waiting[0]->isVisibleTo(&console); };
+    console.Set_Active_heat(0);
+    console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_TRUE(holds.Hold(heat_1));
+    console.Handle_Capture_End();
+    ASSERT_TRUE(waits());
+
+    console.Command_Finish[0]->click();
+    console.Text_Heat_ID[0]->setText("2");
+    console.Command_newFile[0]->click();
+    console.Command_start[0]->click();
+    EXPECT_EQ(console.State(0), State::Started);  // heat 1 still: all three wait their turn
+    // New file asks for the benchmark report as its turn comes: a Finish is pressed right then.
+    bool pressed = false;
+    bench_report_ = [&] {
+        if (!std::exchange(pressed, true))
+            QMetaObject::invokeMethod(console.Command_Finish[0], [&] { console.Command_Finish[0]->click(); },
+                                      Qt::QueuedConnection);
+        return std::string("bench report");
+    };
+    ASSERT_TRUE(Ready_For_A_Start(console));
+    holds.Let_Go();
+    ASSERT_TRUE(Wait_For([&] { return !waits() && console.State(0) == State::Finished && console.File_path(0) != heat_1; }));
+    const std::string heat_2 = console.File_path(0);
+    EXPECT_GT(Read(heat_2).start_local, 0);  // started before it was finished
+    EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty()) << Test_dialogs::Instance().Shown_Prompts().front();
+    EXPECT_EQ(Stored(heat_1).segments, 1);
+}
+
+// A Start, an Abort or a capture segment refused because another program holds the heat, whether it keeps every
+// other program out or only reads the heat, names the heat's slot and says what was not done, told and logged in
+// the same words. While an operation waits, the waiting line and the file name are shown whole; a notice that the
+// heat owes counts shows whole on the box's row and goes once they are written.
+TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not_done_and_notices_go_when_untrue) {
+    using Kind = Holding_program::Kind;
+    std::array<Holding_program, 5> holders{Holding_program(Kind::exclusive), Holding_program(Kind::reader),
+                                           Holding_program(Kind::exclusive), Holding_program(Kind::reader),
+                                           Holding_program(Kind::exclusive)};
+    // A program of another kind, which the waiting line names; forked, as the others, before the camera runs.
+    Holding_program waited_for(Kind::process), owed_to;
+    Form_capture_multi_file& console = Running_Console();
+    int32_t now = 0;
+    console.Box_Tick = [&] { return now; };
+    console.Open_Control_Box();
+    Simulated_board::Instance().Attach();
+    now = 6000;
+    const std::string held = " is held by another program, which did not give it up within a few seconds; ";
+    const std::string again = ". Try again once that program is done with the heat.";
+    enum class Operation { start, abort, segment };
+    struct Row {
+        const char* what;
+        Operation operation;
+        Holding_program& holder;
+        std::function<std::string(const std::string& path)> told;
+    };
+    const Row rows[] = {
+        {"a start, the heat kept from every other program", Operation::start, holders[0],
+         [&](const std::string& path) { return "Heat A was not started: The heat " + path + held + "the start is not recorded" + again; }},
+        {"a start, the heat read by another program", Operation::start, holders[1],
+         [&](const std::string& path) { return "Heat A was not started: The heat " + path + held + "the start is not recorded" + again; }},
+        {"an abort, the heat kept from every other program", Operation::abort, holders[2],
+         [&](const std::string& path) {
+             return "Heat A is not aborted, it stays started. The heat " + path + held + "the start is not cleared" + again;
+         }},
+        {"an abort, the heat read by another program", Operation::abort, holders[3],
+         [&](const std::string& path) {
+             return "Heat A is not aborted, it stays started. The heat " + path + held + "the start is not cleared" + again;
+         }},
+        {"a segment, the heat kept from every other program", Operation::segment, holders[4],
+         [&](const std::string& path) { return "Heat A: The heat " + path + held + "nothing is recorded" + again; }},
+    };
+    {
+        const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+        int id = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            if (row.operation == Operation::start) {
+                console.Text_Heat_ID[0]->setText(QString::number(++id));
+                console.Command_newFile_Click(0);
+            } else {
+                New_Started_Heat(console, 0, std::to_string(++id));
+            }
+            const std::string path = console.File_path(0);
+            ASSERT_TRUE(row.holder.Hold(path));
+            Test_dialogs::Instance().Reset();
+            const size_t logged_before = Event_Log_Lines().size();
+            if (row.operation == Operation::abort) Test_dialogs::Instance().Answer(ui::vbOK);
+            Test_dialogs::Instance().Answer(ui::vbOK);
+            switch (row.operation) {
+            case Operation::start: ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0)); break;
+            case Operation::abort: console.Handle_Abort(0); break;
+            case Operation::segment: console.Handle_Capture_Start(0); break;
+            }
+            ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+            EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), row.told(path));
+            EXPECT_EQ(Since(Event_Log_Lines(), logged_before), std::vector<std::string>{" " + row.told(path)});
+            EXPECT_FALSE(console.Recorder().Segment_Open());
+            row.holder.Let_Go();
+            console.Command_Finish_Click(0);
+        }
+    }
+
+    // A start that waits for a program the system names, in type larger than the window was laid out for: the
+    // waiting line under the whole file name, the heat's panel as tall as they need, the panels below it moved down.
+    const Lock_wait_bound for_good(For_good);
+    Large_Type(console);
+    console.Text_Heat_ID[0]->setText("9");
+    console.Command_newFile_Click(0);
+    ASSERT_TRUE(waited_for.Hold(console.File_path(0)));
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+    EXPECT_EQ(console.Label_waiting[0]->text().toStdString().rfind("Waiting for process ", 0), 0u)
+        << console.Label_waiting[0]->text().toStdString();
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_waiting[0]));
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_filename[0]));
+    EXPECT_LT(console.Label_filename[0]->geometry().bottom(), console.Label_waiting[0]->geometry().top());
+    for (size_t i = 0; i + 1 < Form_capture_multi_file::Slots; ++i)
+        EXPECT_LT(console.Frame_capture[i]->geometry().bottom(), console.Frame_capture[i + 1]->geometry().top());
+    waited_for.Let_Go();
+    ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Started; }));
+    EXPECT_FALSE(console.Label_waiting[0]->isVisibleTo(&console));
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_filename[0]));
+
+    // A segment ended by the box while another program holds the heat: the notice of the counts it owes goes once
+    // they are written.
+    const std::string path = console.File_path(0);
+    console.Set_Active_heat(0);
+    Simulated_board::Instance().Set_Input(5, true);
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    ASSERT_TRUE(owed_to.Hold(path));
+    {
+        const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+        Simulated_board::Instance().Set_Input(5, false);
+        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+    }
+    const std::string notice = console.Label_box_message->text().toStdString();
+    EXPECT_NE(notice.find("are written once it lets go of the heat"), std::string::npos) << notice;
+    EXPECT_TRUE(Shows_Whole(console, *console.Label_box_message));
+    EXPECT_LT(console.Frame_capture[Form_capture_multi_file::Slots - 1]->geometry().bottom(),
+              console.Label_box_message->geometry().top());
+    owed_to.Let_Go();
+    EXPECT_TRUE(Wait_For([&] { return Stored(path).segments == 1; }));
+    EXPECT_TRUE(Wait_For([&] { return !console.Label_box_message->isVisibleTo(&console); }));
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,9 +32,21 @@ bool Hold_Shared(const std::string& path, int held, int go) {
     return write(held, &byte, 1) == 1 && read(go, &answer, 1) >= 0 && byte == 1;
 }
 
+// Holds the header with a record lock of this process, as a program of another kind may.
+bool Hold_By_Process(const std::string& path, int held, int go) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = kd3::Header_Length;
+    const char byte = fd >= 0 && ::fcntl(fd, F_SETLK, &range) == 0 ? 1 : 0;
+    char answer = 0;
+    return write(held, &byte, 1) == 1 && read(go, &answer, 1) >= 0 && byte == 1;
+}
+
 }  // namespace
 
-Holding_program::Holding_program(bool exclusive, std::function<bool(cls_VideoFile_handler&)> while_held) {
+Holding_program::Holding_program(Kind kind, std::function<bool(cls_VideoFile_handler&)> while_held) {
     if (pipe(path_) != 0 || pipe(held_) != 0 || pipe(go_) != 0) return;
     pid_ = fork();
     if (pid_ != 0) return;
@@ -42,8 +55,9 @@ Holding_program::Holding_program(bool exclusive, std::function<bool(cls_VideoFil
     bool done = false;
     try {
         const std::string path(name, static_cast<size_t>(std::max<ssize_t>(length, 0)));
-        done = length > 0 && (exclusive ? Hold_Exclusively(path, while_held, held_[1], go_[0])
-                                        : Hold_Shared(path, held_[1], go_[0]));
+        done = length > 0 && (kind == Kind::exclusive ? Hold_Exclusively(path, while_held, held_[1], go_[0])
+                              : kind == Kind::reader  ? Hold_Shared(path, held_[1], go_[0])
+                                                      : Hold_By_Process(path, held_[1], go_[0]));
     } catch (...) {
     }
     _exit(done ? 0 : 1);

@@ -10,10 +10,12 @@
 
 class Holding_program {
 public:
-    // `exclusive` keeps every other program out; else it reads beside other readers. `while_held`, where given,
-    // runs in it once it holds the heat, on the heat it opened (a result it stores there): true when it did its
-    // part.
-    explicit Holding_program(bool exclusive = true, std::function<bool(cls_VideoFile_handler&)> while_held = {});
+    // How it holds the heat: as a program of this kind in one action, keeping every other program out; as a reader
+    // beside other readers; or with a lock of its own process, which the system names (a program of another kind).
+    enum class Kind { exclusive, reader, process };
+    // `while_held`, where given, runs in an exclusive one once it holds the heat, on the heat it opened (a result it
+    // stores there): true when it did its part.
+    explicit Holding_program(Kind kind = Kind::exclusive, std::function<bool(cls_VideoFile_handler&)> while_held = {});
     // One still holding (a test that stopped early) is ended.
     ~Holding_program();
     Holding_program(const Holding_program&) = delete;

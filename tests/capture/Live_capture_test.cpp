@@ -137,6 +137,7 @@ TEST_F(Heat_console, Back_from_the_review_window_the_camera_runs_again_and_a_sta
     ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Frames_Arriving(); }));
     EXPECT_GE(console.obj_Capture_HDMI()->HDMI_events(), 1);
     EXPECT_LE(console.obj_Capture_HDMI()->HDMI_events(), before + 50);
+    ASSERT_TRUE(Ready_For_A_Start(console));
     const int32_t asked = sys::timeGetTime();
     console.Handle_Start_Event(0);
     ASSERT_EQ(console.State(0), State::Started);

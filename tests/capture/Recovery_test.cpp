@@ -176,7 +176,7 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     console.Set_Active_heat(0);
     Segment(console, 4);
     Test_dialogs::Instance().Answer(ui::vbOK);
-    console.Handle_Start_Event(0);
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
     EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Heat already started! (m2)");
     console.Command_Finish_Click(0);
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, ""), a + " finished");

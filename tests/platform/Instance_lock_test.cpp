@@ -1,3 +1,4 @@
+#include "Folder_for_every_account.h"
 #include "Ordinary_user.h"
 #include "Signal_pipe.h"
 #include "Test_dialogs.h"
@@ -78,8 +79,9 @@ TEST(Instance_lock, A_lock_that_cannot_be_made_says_why) {
 // A folder that refuses new files is named as the reason, not the lock file it could not make. The claim
 // runs in a child without root's rights, so the folder's permissions hold.
 TEST(Instance_lock, A_read_only_folder_is_named_as_the_reason) {
-    std::string folder = "/tmp/vantorel-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const Folder_for_every_account shared;
+    const std::string folder = shared.Path() + "/read-only";
+    ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     pid_t child = fork();
     if (child == 0) {
@@ -90,7 +92,6 @@ TEST(Instance_lock, A_read_only_folder_is_named_as_the_reason) {
     }
     int status = 0;
     waitpid(child, &status, 0);
-    std::filesystem::remove_all(folder);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

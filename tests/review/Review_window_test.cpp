@@ -1,4 +1,5 @@
 #include "Checked_items.h"
+#include "Folder_for_every_account.h"
 #include "Ordinary_user.h"
 #include "Test_dialogs.h"
 #include "header/Cls_XML_header.h"
@@ -77,17 +78,13 @@ private:
 };
 
 // In a child: the data folder read-only, its permissions real (a child run by root takes an ordinary
-// user's, the test's folders above it letting that user through and no more). The child starts in a
-// folder only its owner may enter, as the tests may be started in one.
+// user's, and its data folder is in a folder every account may enter). The child starts in a folder only its
+// owner may enter, as the tests may be started in one.
 void Read_Only_As_Ordinary_User(const std::string& folder) {
     const std::string owners_only = Test_folder() + "/owners-only";
     if (::mkdir(owners_only.c_str(), 0700) != 0 || ::chdir(owners_only.c_str()) != 0) std::_Exit(5);
     if (::chmod(folder.c_str(), 0555) != 0) std::_Exit(6);
-    if (::geteuid() != 0) return;
-    const std::filesystem::path test = Test_folder();
-    for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
-        if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
-    if (!Become_Ordinary_User()) std::_Exit(8);
+    if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
 }
 
 class Review_window : public testing::Test {
@@ -101,8 +98,24 @@ protected:
     }
     Frm_kanot_2& Window() { return Frm_kanot_2::Instance(); }
     std::vector<std::string> Prompts() { return Test_dialogs::Instance().Shown_Prompts(); }
+    // The data folder, with its ini file, moved into a folder of the test's own that every account may enter, for
+    // a child that takes an ordinary user's rights. Answers that folder.
+    std::string Data_Folder_Every_Account_Enters() {
+        shared_.emplace();
+        const std::string data = shared_->Path() + "/data";
+        std::filesystem::create_directories(data + "/vantorel");
+        const std::string moved = data + "/vantorel/Vantorel_HDMI.ini";
+        if (std::filesystem::exists(ini)) std::filesystem::copy_file(ini, moved);
+        folder = data + "/vantorel";
+        ini = moved;
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        return shared_->Path();
+    }
     std::string folder;
     std::string ini;
+
+private:
+    std::optional<Folder_for_every_account> shared_;
 };
 
 TEST_F(Review_window, Load_reads_the_course_and_stays_hidden) {
@@ -173,6 +186,7 @@ TEST_F(Review_window, A_lock_that_cannot_be_made_keeps_no_instance_out_and_says_
 // ini question's No ends it. Its permissions are real: a child run by root takes an ordinary user's.
 TEST_F(Review_window, A_read_only_data_folder_without_an_ini_ends_the_program_with_one_message) {
     std::filesystem::remove(ini);
+    Data_Folder_Every_Account_Enters();
     const std::string expected = "The data folder " + folder +
                                  " holds no settings file Vantorel_HDMI.ini and cannot take one (" + std::strerror(EACCES) +
                                  "). Nothing could be saved there: the program ends.";
@@ -196,6 +210,7 @@ TEST_F(Review_window, A_read_only_data_folder_without_an_ini_ends_the_program_wi
 // folder and the reason, and nothing more is told about that folder for the rest of the run, however
 // many settings and log lines fail there (a value the file already holds between them included).
 TEST_F(Review_window, A_read_only_data_folder_with_an_ini_is_told_once_and_then_no_more) {
+    Data_Folder_Every_Account_Enters();
     const std::string expected = "The data folder " + folder + " cannot take new files (" + std::strerror(EACCES) +
                                  "): settings changed in this run and logs not there yet are not saved. The program "
                                  "goes on with the settings file Vantorel_HDMI.ini as it is.";
@@ -220,7 +235,7 @@ TEST_F(Review_window, A_read_only_data_folder_with_an_ini_is_told_once_and_then_
 // An account that may not enter the folder of the heat it opens is told in one plain message which right it
 // lacks, by every road that opens a heat by its path: not that the file is missing, and with no error report.
 TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_lacks) {
-    const std::string closed = Test_folder() + "/closed";
+    const std::string closed = Data_Folder_Every_Account_Enters() + "/closed";
     std::filesystem::create_directories(closed);
     const std::string heat = closed + "/heat.kd3";
     Vantorel_Mode = true;  // the program's own heats, with their course
@@ -252,9 +267,6 @@ TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_
                 Only_one dialogs(expected, ui::vbExclamation);
                 ui::Set_Dialog_Service(&dialogs);
                 // The data folder stays the program's to write; only the heat's folder is closed to the account.
-                const std::filesystem::path test = Test_folder();
-                for (const std::filesystem::path& up : {test / "data", test, test.parent_path()})
-                    if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
                 if (::chmod(folder.c_str(), 0777) != 0 || ::chmod(ini.c_str(), 0666) != 0 ||
                     ::chmod(closed.c_str(), 0700) != 0)
                     std::_Exit(6);

@@ -1,4 +1,5 @@
 #include "Checked_items.h"
+#include "Folder_for_every_account.h"
 #include "Ordinary_user.h"
 #include "Test_dialogs.h"
 #include "platform/sys/Sys_clock.h"
@@ -70,20 +71,18 @@ TEST_F(Files, FileExists_answers_for_files_only_and_reports_what_it_cannot_look_
 // A heat in a folder this account may not enter is not gone, and asking reports nothing: its opening tells
 // which right the account lacks.
 TEST_F(Files, A_heat_file_this_account_may_not_reach_is_not_gone) {
-    const std::string closed = dir + "/closed";
+    const Folder_for_every_account shared;
+    const std::string reachable = shared.Path(), closed = reachable + "/closed";
     stdfs::create_directories(closed);
-    Make("closed/a.kd3", 10);
+    std::ofstream(closed + "/a.kd3") << "0123456789";
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            const stdfs::path test = Test_folder();
-            for (const stdfs::path& up : {stdfs::path(dir), test, test.parent_path()})
-                if (::chmod(up.c_str(), 0711) != 0) std::_Exit(7);
             if (::chmod(closed.c_str(), 0700) != 0) std::_Exit(6);
             if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
             const bool answers = !Module_dependant::Heat_File_Gone(closed + "/a.kd3") &&
                                  !Module_dependant::Heat_File_Gone(closed + "/b.kd3") &&
-                                 Module_dependant::Heat_File_Gone(dir + "/b.kd3");
+                                 Module_dependant::Heat_File_Gone(reachable + "/b.kd3");
             std::_Exit(answers && Test_dialogs::Instance().Shown_Dialogs().empty() && reported.empty() ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");

@@ -2,6 +2,7 @@
 // Programs on one heat (a second account, a second computer on a shared folder), each a real process of
 // the test's: the heat they share, the pipes they signal each other through, and what the system's lock
 // list says of them. Run as root, a program may take another account's user id in a shared folder.
+#include "Folder_for_every_account.h"
 #include "Journal_files.h"
 #include "Ordinary_user.h"
 #include "Signal_pipe.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,7 +108,7 @@ protected:
     void TearDown() override {
         for (pid_t child : children)
             if (child > 0) kill(child, SIGKILL), waitpid(child, nullptr, 0);
-        if (!accounts_root.empty()) std::filesystem::remove_all(accounts_root);
+        accounts_.reset();
         Module_Vantorel::Vantorel_Mode = false;
         Store_test::TearDown();
     }
@@ -201,16 +203,17 @@ protected:
         const std::string text(torn.begin() + 12, torn.begin() + kd3::Header_Length - 4);
         ASSERT_NE(xml::Document().Load_Xml(text.c_str()).Error_Code, 0);  // torn: the text does not parse
     }
+    // The test's folder that every account may enter, where the accounts' heats and logs are.
+    const std::string& Accounts_Root() {
+        if (!accounts_) accounts_.emplace();
+        return accounts_->Path();
+    }
     // A heat folder that accounts share, with `mode` (01777: every account may make files there, only a
     // file's owner may replace or remove one; 0777: any account may), in a folder of the test's own that
     // every account may enter. A copy of the test's heat is there, with `heat_mode`, owned by `owner`; answers
     // its path.
     std::string Shared_Heat(mode_t mode, mode_t heat_mode = 0666, uid_t owner = 0) {
-        if (accounts_root.empty()) {
-            accounts_root = (std::filesystem::temp_directory_path() / "vantorel-accounts-XXXXXX").string();
-            if (!mkdtemp(accounts_root.data()) || chmod(accounts_root.c_str(), 0755) != 0) ADD_FAILURE() << "no root";
-        }
-        const std::string folder = accounts_root + "/heats-" + std::to_string(++shared_folders);
+        const std::string folder = Accounts_Root() + "/heats-" + std::to_string(++shared_folders);
         std::filesystem::create_directory(folder);
         EXPECT_EQ(chmod(folder.c_str(), mode), 0);
         const std::string heat = folder + "/shared.kd3";
@@ -222,8 +225,8 @@ protected:
     // `body` as the program of the account `uid` (its own group, no other), with `mask` as its umask and its
     // event log in a folder of its own (Account_Log).
     pid_t Account(uid_t uid, const std::function<int()>& body, mode_t mask = 022) {
-        return Program([this, uid, body, mask] {
-            const std::string log = Account_Log(uid);
+        const std::string log = Account_Log(uid);
+        return Program([uid, body, mask, log] {
             std::filesystem::create_directory(log);
             if (chown(log.c_str(), uid, uid) != 0 || !Become_User(uid)) return 96;
             umask(mask);
@@ -231,7 +234,7 @@ protected:
             return body();
         });
     }
-    std::string Account_Log(uid_t uid) const { return accounts_root + "/log-" + std::to_string(uid); }
+    std::string Account_Log(uid_t uid) { return Accounts_Root() + "/log-" + std::to_string(uid); }
     // The account `uid` stores lane 0 = 5 and lane 1 = 62010 in `heat`, then lane 0 = 55, and is killed two
     // digits into lane 1's result: its journal and the torn record stay. Answers the journal.
     std::string Acknowledged_Then_Cut(uid_t uid, const std::string& heat, mode_t mask = 022) {
@@ -262,7 +265,7 @@ protected:
     }
     std::string path;
     std::vector<pid_t> children;
-    std::string accounts_root;
+    std::optional<Folder_for_every_account> accounts_;
     int shared_folders = 0;
 };
 
