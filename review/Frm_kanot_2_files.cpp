@@ -307,7 +307,9 @@ std::string Frm_kanot_2::rename_file(const std::string& oldname) {
         std::string answer = ui::InputBox("New filename?", "Name change", oldname);
         // An empty answer (also Cancel) leaves the file as it is.
         if (answer.empty()) return;
-        if (Non_dependant::File_Suffix(answer).empty()) answer += ".kd3";
+        // Only the file's own name counts: a "." in a folder's name (heats.2026/heat7) would leave the moved heat
+        // without the suffix that makes it a heat.
+        if (Non_dependant::File_Suffix(answer.substr(answer.find_last_of('/') + 1)).empty()) answer += ".kd3";
         std::error_code error;
         if (std::filesystem::exists(answer, error)) vb::Raise(58, "File already exists: " + answer);
         std::filesystem::rename(oldname, answer, error);

@@ -726,6 +726,15 @@ TEST_F(Review_fields, Rename_appends_the_suffix_and_an_empty_answer_keeps_the_fi
     Test_dialogs::Instance().Answer_Input(heats + "/heat8");
     w.rename_file(heats + "/heat7.kd3");
     EXPECT_TRUE(std::filesystem::exists(heats + "/heat8.kd3"));
+    // A "." in a folder's name is no suffix of the file.
+    const std::string dotted = heats + "/race.2026";
+    std::filesystem::create_directory(dotted);
+    Test_dialogs::Instance().Answer_Input(dotted + "/heat9");
+    w.rename_file(heats + "/heat8.kd3");
+    EXPECT_TRUE(std::filesystem::exists(dotted + "/heat9.kd3"));
+    Test_dialogs::Instance().Answer_Input(heats + "/heat8");
+    w.rename_file(dotted + "/heat9.kd3");
+    ASSERT_TRUE(std::filesystem::exists(heats + "/heat8.kd3"));
     // An existing name is not overwritten.
     const std::string other = Heat("other.kd3");
     Test_dialogs::Instance().Answer_Input(heats + "/heat8.kd3");
