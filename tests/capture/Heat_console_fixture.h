@@ -101,6 +101,14 @@ protected:
         ASSERT_TRUE(Ready_For_A_Start(console));
         console.Handle_Start_Event(slot);
     }
+    // Slot A's heat `id`, new and started, recording: returns once its segment has written a few frames.
+    static void Recording_Heat(Form_capture_multi_file& console, const std::string& id) {
+        ASSERT_NO_FATAL_FAILURE(New_Started_Heat(console, 0, id));
+        console.Set_Active_heat(0);
+        console.Handle_Capture_Start(0);
+        ASSERT_TRUE(console.Recorder().Segment_Open());
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
+    }
     // A started heat whose records hold less JPEG than the camera's limit at any later start: its buffer.
     static int32_t Started_Heat_With_Smaller_Records(Form_capture_multi_file& console, int16_t slot, const std::string& id) {
         New_Started_Heat(console, slot, id);

@@ -386,11 +386,8 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
     Holding_program holds;  // forked before the camera runs
     const Lock_wait_bound waited(For_good);
     Form_capture_multi_file& console = Running_Console();
-    New_Started_Heat(console, 0, "1");
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
     const std::string path = console.File_path(0);
-    console.Set_Active_heat(0);
-    console.Handle_Capture_Start(0);
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     ASSERT_TRUE(holds.Hold(path));
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
@@ -418,12 +415,8 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
 TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_and_start_wait_for_a_slow_disk) {
     const Leaky_camera_chosen camera;
     Form_capture_multi_file& console = Running_Console();
-    New_Started_Heat(console, 0, "1");
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
     const std::string path = console.File_path(0);
-    console.Set_Active_heat(0);
-    console.Handle_Capture_Start(0);
-    ASSERT_TRUE(console.Recorder().Segment_Open());
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     int32_t start_local = 0;
     {
         Slow_syncs slow(console.Recorder());
@@ -557,12 +550,9 @@ TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_
     Holding_program holds;  // forked before the camera runs
     const Lock_wait_bound waited(For_good);
     Form_capture_multi_file& console = Running_Console();
-    New_Started_Heat(console, 0, "1");
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
     const std::string heat_1 = console.File_path(0);
     const auto waits = [&] { return console.Label_waiting[0]->isVisibleTo(&console); };
-    console.Set_Active_heat(0);
-    console.Handle_Capture_Start(0);
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     ASSERT_TRUE(holds.Hold(heat_1));
     console.Handle_Capture_End();
     ASSERT_TRUE(waits());
