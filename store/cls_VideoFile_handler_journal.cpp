@@ -322,7 +322,9 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                                                 ". Free room on the disk, or store in the heat with that later version."};
                 return plan;
             }
-            if (found.kind != Header_journal::Kind::journal || found.names != 1) continue;
+            // A whole journal of this program's goes under its name here, as at every other end, whatever other
+            // name (a backup's link) it has: it is read under this one.
+            if (found.kind != Header_journal::Kind::journal) continue;
             const bool matters = found.kept->written == *now;
             std::string why = Drop_Journal(found.path, unsaid, true);
             if (why.empty())

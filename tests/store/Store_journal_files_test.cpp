@@ -766,6 +766,63 @@ TEST_F(Shared_heat, a_torn_header_with_no_journal_possible_refuses_the_store_and
     EXPECT_FALSE(Journal_Left(path));
 }
 
+// A journal whose rewrite wrote the heat's header, left by a program killed before it removed it, with a second
+// name (a backup made with links), on a file system that refuses locks, so no opening ends it: while no journal
+// can be made (a full disk), the store rewrites the header in place only once that journal's name beside the heat
+// is gone, since a cut would let it put the header before it back. The backup's name stays.
+TEST_F(Shared_heat, a_linked_journal_that_wrote_the_header_goes_before_a_rewrite_without_a_journal) {
+    const auto no_locks = [&](Op op, const std::string& file) { return op == Op::lock && file == path; };
+    const pid_t child = fork();
+    if (child == 0) {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        store.Heat_result(1, 1, 62010);
+        if (!store.Write_XML_Header()) _exit(1);
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            if (op == Op::remove && Journal_Being_Made(file, path)) _exit(0);
+            return Fault{};
+        });
+        store.Heat_result(1, 2, 61230);
+        store.Write_XML_Header();
+        _exit(2);
+    }
+    ASSERT_EQ(Exit_Code(child), 0);
+    ASSERT_EQ(Journals_Beside(path).size(), 1u);
+    const std::string journal = Journals_Beside(path)[0].path;
+    const std::string backup = fs::Folder_Of(path) + "/backup";
+    std::filesystem::create_directory(backup);
+    ASSERT_EQ(::link(journal.c_str(), (backup + "/journal").c_str()), 0);
+
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+        return no_locks(op, file) ? Fault{0, ENOLCK} : Fault{};
+    });
+    Test_dialogs::Instance().Answer(ui::vbOK);  // the folder keeps no locks
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    ASSERT_EQ(store.Heat_result(1, 2), 61230);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+        if (no_locks(op, file)) return Fault{0, ENOLCK};
+        return op == Op::write && Journal_Being_Made(file, path) ? Fault{0, ENOSPC} : Fault{};
+    });
+    Test_dialogs::Instance().Answer(ui::vbOK);  // the rewrite is not protected
+    store.Heat_result(1, 3, 60000);
+    EXPECT_TRUE(store.Write_XML_Header());
+    Binary_file::Set_Fault_Hook(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_TRUE(std::filesystem::exists(backup + "/journal"));
+    EXPECT_NE(Log_Text().find("A header journal of " + path + " is removed before its header is rewritten in place: " + journal),
+              std::string::npos);
+    store.Close_File();
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+    EXPECT_EQ(reader.Heat_result(1, 3), 60000);
+}
+
 // A record stamped with the largest sequence there is: the next rewrite's stamp keeps that sequence, never
 // wrapping to 0, and the result it stores stays.
 TEST_F(Shared_heat, a_sequence_stops_at_its_largest_value) {
