@@ -2,6 +2,7 @@
 // developer commands.
 #include "Checked_items.h"
 #include "Heat_fixture.h"
+#include "Program_copy.h"
 #include "Test_errors.h"
 #include "diagnostics/Form_calibrate.h"
 #include "diagnostics/Frm_export.h"
@@ -709,10 +710,12 @@ TEST_F(Review_menus, Developer_commands) {
     w.Menu_items.at("item_display_jpeg_bench").Click();
     ASSERT_EQ(reports.size(), reports_before + 1);
     EXPECT_EQ(reports.back().rfind("Event loop: 91", 0), 0u) << reports.back();
-    dialogs.Answer(ui::vbOK);
-    w.Menu_items.at("item_dump_xml_header").Click();
-    EXPECT_EQ(Last(Prompts()).rfind("XML header dumped to: ", 0), 0u) << Last(Prompts());
-    std::filesystem::remove(Last(Prompts()).substr(std::string("XML header dumped to: ").size()));
+    // The dump goes beside the program: this program run from a folder of the test's.
+    const std::string program_folder = Test_folder() + "/program";
+    std::filesystem::create_directory(program_folder);
+    const Program_copy program(program_folder);
+    EXPECT_EQ(program.Run("Review_menus.DISABLED_The_header_dump_without_a_heat"), 0);
+    EXPECT_TRUE(std::filesystem::exists(program_folder + "/xmldump.xml"));
     reports.resize(reports_before);
 
     // The doors into the error report: none ends the program.
@@ -720,6 +723,15 @@ TEST_F(Review_menus, Developer_commands) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("item_misbehave_Click of Form frm_kanot_2: 11", 0), 0u);
     EXPECT_TRUE(reports.size() == 1);
+}
+
+// Run by Developer_commands from a program of its own.
+TEST_F(Review_menus, DISABLED_The_header_dump_without_a_heat) {
+    const std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Frm_kanot_2::Instance().Menu_items.at("item_dump_xml_header").Click();
+    EXPECT_EQ(Last(Prompts()), "XML header dumped to: " + program_folder + "/xmldump.xml");
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 }  // namespace

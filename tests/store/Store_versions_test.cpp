@@ -49,7 +49,7 @@ TEST_F(Shared_heat, the_first_rewrite_of_a_record_without_a_check_proves_itself)
         for (const After after : {After::nothing, After::renamed, After::journal_deleted, After::copied_away}) {
             SCOPED_TRACE(std::string(kind == Unchecked::original ? "the original program's heat" : "an earlier version's heat") +
                          ", " + std::to_string(static_cast<int>(after)));
-            const std::string heat = Shared_Heat(0755, 0644, 0);
+            const std::string heat = Shared_Heat(0755, 0644);
             const int64_t cut = Acknowledge_Then_Cut_Position(heat);
             Without_Check(heat, kind);
             EXPECT_EQ(Exit_Code(Cut_Writer(heat, cut, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); })),
