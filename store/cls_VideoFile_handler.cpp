@@ -345,12 +345,13 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Try_Store_Header(Ow
         // Told plainly, whichever window or command would have stored: a heat opened for reading is no fault.
         const std::string file = "The capture file " + m_File_Name + " is read-only";
         const auto told = [&](const std::string& undone) {
-            return read_only_why_.empty() ? file + "; " + undone + "." : read_only_why_ + " " + Journal_notice::Sentence(undone);
+            return read_only_why_.empty() ? file + "; " + undone + "." : Read_Only_Refusal(undone);
         };
         if (own == Own_values::start) return {vb::Err_Permission_Denied, told("the start is not recorded")};
         if (own == Own_values::abort) return {vb::Err_Permission_Denied, told("the start is not cleared")};
         if (own == Own_values::segment) return {vb::Err_Permission_Denied, told("the segment's counts are not written onto it")};
-        const std::string why = (read_only_why_.empty() ? file + "." : read_only_why_) + " " + Journal_notice::Sentence(std::string(refused));
+        const std::string why =
+            read_only_why_.empty() ? file + ". " + Journal_notice::Sentence(std::string(refused)) : Read_Only_Refusal(refused);
         Module_Vantorel::Write_Event_Log(why);  // kept once, as every refusal of a store is below
         return {vb::Err_Permission_Denied, why};
     }
@@ -586,6 +587,11 @@ std::string cls_VideoFile_handler::Unread_Refusal(std::string_view refused,
     if (!File_open() || header_seen_ || !now) return {};
     return "The header of the heat " + m_File_Name + " was not read here, so it is not written over; " +
            std::string(refused) + ". Open the heat to change it.";
+}
+
+std::string cls_VideoFile_handler::Read_Only_Refusal(std::string_view refused) const {
+    if (!File_open() || read_only_why_.empty()) return {};
+    return read_only_why_ + " " + Journal_notice::Sentence(std::string(refused));
 }
 
 std::string cls_VideoFile_handler::Header_Write_Refusal(std::string_view refused) const {

@@ -70,6 +70,9 @@ public:
     std::string Current_File_Suffix() const { return m_file_suffix; }
     bool Has_XML_header();
     bool Read_only() const { return m_Read_only; }
+    // Why the open heat was opened for reading although its file may be written (a later version wrote it), as the
+    // refusal of a store into it, ending with `refused`; "" for any other heat.
+    std::string Read_Only_Refusal(std::string_view refused = "nothing is stored in it") const;
     // Why the open heat's header may not be written now (the file was deleted or moved while open,
     // another store records it, or it or another program wrote it since this one read it; `refused` says
     // what is not done then); "" when it may.

@@ -1193,6 +1193,87 @@ TEST_F(Review_results, A_change_refused_for_a_held_heat_is_stored_by_no_later_st
     }
 }
 
+// A heat opened for reading, written by a later version of the program (its file writable) or a read-only file: a
+// result, Clear all, the start correction and the extra point are each refused once, before anything is changed, in
+// words true of the heat: the later version named, or the file's being read-only in the program's own words. The
+// file keeps every byte.
+TEST_F(Review_results, Changes_to_a_heat_opened_for_reading_are_refused_once_for_their_true_reason) {
+    Frm_kanot_2& w = Window();
+    Test_dialogs& dialogs = Test_dialogs::Instance();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* read_only;  // told for a read-only file ("" for the store's own words)
+        const char* undone;     // ends what is told for a later version's heat
+    } rows[] = {
+        {"a result",
+         [&] {
+             Show_Field(51);
+             Key(Qt::Key_3);
+         },
+         "File is read-only!", " Nothing is stored in it."},
+        {"Clear all", [&] { Results().item_clear_all_results_Click(); }, "Can\u00B4t alter this file, it is Read only!",
+         " Nothing is cleared."},
+        {"the start correction",
+         [&] {
+             Results().Lbl_hms_correction_Click(2);
+             Results().Cmd_time_MouseDown(0);
+             Results().Cmd_time_MouseUp();
+         },
+         "Can\u00B4t alter this file, it is Read only!", " Nothing is stored in it."},
+        {"the extra point",
+         [&] {
+             Hold(Qt::Key_Escape, true);
+             Click(Qt::LeftButton, QPointF(30, 30));
+             Hold(Qt::Key_Escape, false);
+         },
+         "", " Nothing is stored in it."},
+    };
+    for (const bool later : {true, false}) {
+        SCOPED_TRACE(later ? "written by a later version" : "a read-only file");
+        const std::string path = Heat(later ? "later.kd3" : "read-only.kd3");
+        if (later) {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(kd3::Stamp_Offset);
+            file.write("KDS3", 4);
+        } else {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        }
+        const auto bytes = [&] {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string before = bytes();
+        if (later) dialogs.Answer(ui::vbOK);  // this version opens it for reading only
+        w.Handle_Open_File(path);
+        ASSERT_TRUE(w.Replay_File.Read_only());
+        const std::string document = w.Replay_File.XML_Header_string();
+        Is_Compiled = true;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            dialogs.Reset();
+            reports.clear();
+            dialogs.Answer(ui::vbOK);  // a second box would find no answer
+            row.change();
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            ASSERT_EQ(Prompts().size(), 1u);
+            const std::string told = Prompts()[0];
+            if (later) {
+                EXPECT_EQ(told.rfind("The heat " + path + " was written by a later version of the program", 0), 0u) << told;
+                EXPECT_TRUE(told.ends_with(row.undone)) << told;
+            } else {
+                EXPECT_EQ(told, *row.read_only ? std::string(row.read_only)
+                                               : "The capture file " + path + " is read-only. Nothing is stored in it.");
+            }
+            EXPECT_TRUE(w.Replay_File.XML_Header_string() == document) << "the refused change stays in memory";
+        }
+        Is_Compiled = false;
+        w.Close_File();
+        dialogs.Reset();
+        EXPECT_EQ(bytes(), before);
+    }
+}
+
 // Every refusal an official sees in the review window, and every opening of a damaged heat, is kept in the event
 // log as one line that names the heat: told once, logged once.
 TEST_F(Review_results, Every_refusal_an_official_sees_is_one_line_of_the_event_log) {
