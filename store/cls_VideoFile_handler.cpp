@@ -629,12 +629,18 @@ bool cls_VideoFile_handler::Write_XML_Header(std::string_view refused_change, bo
             mTrace::Trace("*Has_XML_header = False");
             return;
         }
-        Cls_XML_header& h = Header();
-        h.Update_Time(Non_dependant::Now_Text());
-        h.Update_Program(Module_Vantorel::Program_Name);
-        if (m_file_suffix != "kd3") return Write_Older_XML_Header();
-        // A closed file is opened here and stays open until Close_File.
-        if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
+        try {
+            Cls_XML_header& h = Header();
+            h.Update_Time(Non_dependant::Now_Text());
+            h.Update_Program(Module_Vantorel::Program_Name);
+            if (m_file_suffix != "kd3") return Write_Older_XML_Header();
+            // A closed file is opened here and stays open until Close_File.
+            if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
+        } catch (...) {
+            // Reported as a failure: the change is not kept, as a store's own failure does not keep it.
+            if (m_file_suffix == "kd3") Take_Back_Unstored();
+            throw;
+        }
         // A heat another program or window wrote since is no fault of this one: told plainly, as at the
         // entry of a result, and the header keeps what the other stored.
         if (const Header_refusal refusal = Store_Header(Own_values::none, refused_change); !refusal.reason.empty()) {

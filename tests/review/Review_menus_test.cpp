@@ -459,6 +459,38 @@ TEST_F(Review_menus, Update_event_name_reports_its_error) {
     w.Close_File();
 }
 
+// A header write that fails (a header without its update date element, which every write stamps) is reported, and
+// the change it did not store is not kept in memory either: the window goes on showing what the heat holds.
+TEST_F(Review_menus, A_change_whose_header_write_failed_is_not_kept) {
+    Frm_kanot_2& w = Frm_kanot_2::Instance();
+    const std::string path = Heat("no_update_date.kd3");
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string head(32016, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        for (size_t at = head.find("update_date>"); at != std::string::npos; at = head.find("update_date>", at))
+            head.replace(at, 12, "updatexdate>");
+        file.seekp(0);
+        file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    Check_Again(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Is_Compiled = true;
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    reports.clear();
+    Test_dialogs::Instance().Answer_Input("HX7");
+    w.Menu_items.at("item_set_heat_id").Click();
+    Is_Compiled = false;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Write_XML_header of Class Module cls_VideoFile_handler: 91", 0), 0u) << reports[0];
+    EXPECT_EQ(w.Replay_File.Heat_ID(1), "K1 Final A");
+    w.Close_File();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), before);
+}
+
 // Cancel in "Select Logo file" writes an empty logo, loads it (none) and arranges the column again.
 TEST_F(Review_menus, Cancelling_the_logo_choice_switches_it_off_and_arranges_the_column) {
     Frm_kanot_2& w = Frm_kanot_2::Instance();
