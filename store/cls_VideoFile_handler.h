@@ -70,6 +70,9 @@ public:
     std::string Current_File_Suffix() const { return m_file_suffix; }
     bool Has_XML_header();
     bool Read_only() const { return m_Read_only; }
+    // Why the open heat was opened for reading although its file may be written (a later version wrote it), as the
+    // refusal of a store into it, ending with `refused`; "" for any other heat.
+    std::string Read_Only_Refusal(std::string_view refused = "nothing is stored in it") const;
     // Why the open heat's header may not be written now (the file was deleted or moved while open,
     // another store records it, or it or another program wrote it since this one read it; `refused` says
     // what is not done then); "" when it may.
@@ -106,11 +109,13 @@ public:
     void Create_KD3_header();
     // The header record rewritten from the document, the append position untouched. Raises when the
     // file is read-only, when the document holds no header, or when its text does not fit the record.
+    // A kd3 write that the file does not take, refused or failed, leaves the document as the heat holds it
+    // (as this store last read or stored it): so do the writes below.
     void Write_KD3_header();
     // Write_KD3_header at a heat's start: where another program wrote the header since it was read here,
     // the start's values go onto the header as the file holds it. Answers why the start could not be
-    // written (a read-only file among the reasons), for the operator, or "" when it was; raises as
-    // Write_KD3_header on disk failures.
+    // written (a read-only file among the reasons), for the operator, with the start taken back, or "" when
+    // it was; raises as Write_KD3_header on disk failures.
     std::string Write_Start_Header();
     // Heat 1's start cleared and the header written, opening a closed file (never making one that is gone):
     // where another program wrote the header since this store last read or wrote it, the start is cleared
@@ -1091,7 +1096,12 @@ private:
     // own values of the step: the recording's counts, sizes and times, and the start's values (or, at an
     // abort, its cleared start).
     enum class Own_values { none, segment, start, abort };
+    // A refusal, or a failure that raises, takes the document back to what the heat holds as this store last read or
+    // stored it (Take_Back_Unstored): no later write stores what the operator was told is not stored. A segment's
+    // counts stay, which the console owes its heat.
     Header_refusal Store_Header(Own_values own, std::string_view refused = "nothing is stored in it");
+    Header_refusal Try_Store_Header(Own_values own, std::string_view refused);  // takes nothing back
+    void Take_Back_Unstored();
     Header_refusal Store_Held_Header(Own_values own, std::string_view refused, bool held);
     // The step's own values put onto `stored`, the heat's last whole record, which becomes this store's:
     // "" when they went on. Else the store's header stays as it was and the answer says why, for the
@@ -1200,6 +1210,9 @@ private:
     // opens another file.
     std::optional<kd3::Header_Bytes> header_seen_;
     std::string header_seen_file_;  // the file header_seen_ is of
+    // The header document as this store last read it (with what the opening counted again) or stored it, of the
+    // record header_seen_ holds; "" where none is known.
+    std::string stored_document_;
 
     // Writing.
     int32_t cropped_x_ = 0;
