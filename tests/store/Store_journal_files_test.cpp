@@ -142,8 +142,9 @@ TEST_F(Shared_heat, a_journal_its_owner_cannot_read_says_how_the_owner_reads_it_
 // under its journals' names after the owner's store was cut inside lane 1's result: a copy of the owner's
 // own journal of that rewrite, and a journal it wrote over the same records with lane 1 = 99999. Neither is
 // ever used: with the owner's journal beside them its header goes back and the operator is told once that
-// such files are none; without it, the opening refuses plainly and shows nothing of the torn header, and no
-// word of it offers either file, or a right on the heat for the account that made them, as a way out.
+// such files are none; without it, the opening refuses plainly and shows nothing of the torn header, names
+// each file once as one that is none of its journals, and no word of it offers either file, or a right on the
+// heat for the account that made them, as a way out.
 TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0644, Owner);
@@ -197,8 +198,8 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
             store.Open_RGB_File();
             if (store.File_open()) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            return told.size() == 1 && Refused_For(heat, told[0]) && told[0].find(copy) == std::string::npos &&
-                           told[0].find(planted) == std::string::npos && told[0].find(fs::Account_Name(Other)) == std::string::npos &&
+            return told.size() == 1 && Refused_For(heat, told[0]) && Told_As_None(told[0], copy) &&
+                           Told_As_None(told[0], planted) && told[0].find(fs::Account_Name(Other)) == std::string::npos &&
                            told[0].find("Only a copy of the heat file made before that write holds its header.") != std::string::npos
                        ? 0
                        : 2;
@@ -215,7 +216,8 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
 // Journals of earlier rewrites of the heat put back beside it (a copy of the heat folder taken while results
 // were stored and restored, journals copied back by hand, under their own names or an earlier build's):
 // beside the whole record none is looked at, and beside a record torn by a later rewrite, whose journal is
-// there too, only that rewrite's journal puts its header back. Every acknowledged result reads back.
+// there too, only that rewrite's journal puts its header back, and only it ends. Every acknowledged result
+// reads back.
 TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_rolls_it_back) {
     const std::string saved = Path("saved");
     std::filesystem::create_directory(saved);
@@ -260,7 +262,11 @@ TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_roll
             std::filesystem::copy_file(saved + "/" + std::to_string(copy), path + (copy == 1 ? std::string("-journal")
                                                                                           : "-journal-restored" + std::to_string(copy)));
         every_result_reads_back();
-        EXPECT_FALSE(Journal_Left(path));
+        // The rewrite's own journal ends; the copies put back under names the program never gives stay as they are.
+        EXPECT_FALSE(std::filesystem::exists(own));
+        for (int copy = 1; copy <= copies; ++copy)
+            EXPECT_EQ(File_Bytes(path + (copy == 1 ? std::string("-journal") : "-journal-restored" + std::to_string(copy))),
+                      File_Bytes(saved + "/" + std::to_string(copy)));
     }
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(reports.empty());
@@ -331,9 +337,9 @@ TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
 }
 
 // A journal protecting a torn record is found under whatever name of the heat's journals remains (an
-// earlier build's account journal "-journal-<user id>" without "-journal" beside it). Where the heat is
-// read from it, the operator is told that it must stay; where it was put back, it ends; neither offers it
-// for deletion.
+// earlier build's account journal "-journal-<user id>", a name of 13 letters the program never gives). Where
+// the heat is read from it, the operator is told that it must stay; where it was put back, it is spent, but it
+// stays as it is: the program removes nothing under a name it does not give. Neither offers it for deletion.
 TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
     const kd3::Header_Bytes whole = Record_Of(path);
     cls_VideoFile_handler before;
@@ -342,7 +348,7 @@ TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
     const int32_t lane_1 = before.Heat_result(1, 1);
     before.Close_File();
     const kd3::Header_Bytes written = Written_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 6010); });
-    for (const char* name : {"-journal-1002", "-journal-x7k2m9q4p1z8w"}) {
+    for (const char* name : {"-journal-1002", "-journal-x7k2m9q4p1z8w", "-journal-restored"}) {
         for (const bool read_only : {true, false}) {
             SCOPED_TRACE(std::string(name) + (read_only ? ", read-only" : ""));
             std::filesystem::rename(Tear(path, written, 4096 * 2), path + name);
@@ -357,7 +363,7 @@ TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
             EXPECT_EQ(reader.Heat_result(1, 1), lane_1);
             reader.Close_File();
             EXPECT_EQ(Record_Of(path), read_only ? torn : whole);
-            EXPECT_EQ(std::filesystem::exists(path + name), read_only);
+            EXPECT_TRUE(std::filesystem::exists(path + name));
             if (read_only) {
                 ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
                 const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
@@ -371,7 +377,9 @@ TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
                 restorer.Open_RGB_File();
             }
             ASSERT_EQ(Record_Of(path), whole);
-            EXPECT_FALSE(Journal_Left(path));
+            ASSERT_EQ(Journals_Beside(path).size(), 1u);
+            EXPECT_EQ(Journals_Beside(path)[0].path, path + name);
+            std::filesystem::remove(path + name);
         }
     }
 }
@@ -535,7 +543,7 @@ TEST_F(Shared_heat, a_journal_is_made_exclusively_and_never_through_a_link) {
     { std::ofstream(secret) << "private"; }
     const kd3::Header_Bytes record = Record_Of(path);
     const std::vector<std::string> names =
-        Header_journal::Names_Of(Header_journal::Heat_Path(path), kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0));
+        Header_journal::Names_Of(Header_journal::Heat_Path(path), kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0).heat);
     ASSERT_EQ(symlink(secret.c_str(), names[0].c_str()), 0);
     { std::ofstream(names[1]) << "another's"; }
     std::filesystem::create_directory(names[2]);

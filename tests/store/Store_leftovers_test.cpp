@@ -115,8 +115,7 @@ TEST_F(Shared_heat, only_this_programs_journals_are_removed_each_with_a_line_in_
             std::fill_n(record.begin() + kd3::Stamp_Offset, kd3::Stamp_Length, uint8_t{0});
             Put_Record(path, record);
         }
-        const std::vector<std::string> names =
-            Header_journal::Names_Beside(Header_journal::Heat_Path(path), record, kd3::Get_Stamp(record));
+        const std::vector<std::string> names = Names_Beside(path);
         // This program's own: a journal of a rewrite of the record that never wrote, and one cut short.
         const kd3::Header_Bytes next = Rewritten(record, Text_Of(record) + " ");
         const std::string whole_own = Leave_Journal(path, record, next);
@@ -166,11 +165,7 @@ TEST_F(Shared_heat, another_accounts_later_version_journal_never_makes_the_heat_
     const std::string heat = Shared_Heat(01777, 0644, Owner);
     const std::string later = "KDJ5" + std::string(70000, 'l');
     const pid_t other = Account(Other, [&] {
-        const kd3::Header_Bytes record = Record_Of(heat);
-        std::vector<std::string> names = Header_journal::Names_Beside(Header_journal::Heat_Path(heat), record, kd3::Get_Stamp(record));
-        const kd3::Rewrite_Stamp next = kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0);
-        for (const kd3::Rewrite_Stamp& place : {kd3::Next_Stamp(record, next, 0), kd3::Next_Stamp(record, kd3::Next_Stamp(record, next, 0), 0)})
-            for (const std::string& name : Header_journal::Names_Of(Header_journal::Heat_Path(heat), place)) names.push_back(name);
+        std::vector<std::string> names = Names_Beside(heat);
         names.push_back(heat + "-journal-later");
         for (const std::string& name : names) {
             std::ofstream(name) << later;
