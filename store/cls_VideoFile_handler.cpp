@@ -372,6 +372,10 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             notice.Tell(false);
             return {vb::Err_Permission_Denied, state.refusal + " " + Journal_notice::Sentence(std::string(refused))};
         }
+        // Journals rewrites left beside the whole record end first, those left since the heat was opened and those
+        // its opening could not end (without the lock) too, whether or not this store goes on: none of the
+        // account's own outlasts its store.
+        if (held && state.kind == Header_state::Kind::whole) End_Leftovers(*now, state.stamp, true);
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
         // only the one whose torn record this store writes over ends.
         if (!held) std::erase_if(state.spent, [&](const std::string& journal) { return journal != state.journal; });
@@ -401,10 +405,6 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        // Journals rewrites left beside the whole record end first, those left since the heat was opened and those
-        // its opening could not end (it read beside another program) too: none of the account's own outlasts its
-        // store.
-        if (held && state.kind == Header_state::Kind::whole) End_Leftovers(*now, state.stamp, true);
         const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
