@@ -2,7 +2,7 @@
 // decoding random frames beside bare pread calls of the same records and bare TurboJPEG decoding of the
 // same streams, opening a long file beside a short one (opening must not read the whole file), opening a
 // heat in a full folder beside the same reads by hand, and a result stored into a heat's header beside the
-// same rollback journal done by hand.
+// same rollback journal done by hand, made the classic way and made unnamed.
 #include "imaging/cDIBSection.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
