@@ -222,10 +222,9 @@ bool cls_VideoFile_handler::Create(bool only_new) {
         } else {
             file_.Open(m_File_Name, Binary_file::Mode::read_write_empty);
         }
+        // Journals an older heat of the name left stay: the new heat's records prove themselves, so none
+        // speaks for it, and its journals take names of its own number. That heat, renamed, may need them.
         journal_heat_ = Header_journal::Heat_Path(m_File_Name);
-        // Journals an older heat of the name left: the new heat's records prove themselves, so none speaks
-        // for it, but they are gone where they may be.
-        Drop_Old_Journals();
     } catch (const VbError& e) {
         file_.Close();
         Module_Vantorel::Debug_Stop = true;
@@ -398,6 +397,10 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             notice.Tell(false);
             return {vb::Err_Permission_Denied, state.refusal + " " + Journal_notice::Sentence(std::string(refused))};
         }
+        // Journals rewrites left beside the whole record end first, those left since the heat was opened and those
+        // its opening could not end (without the lock) too, whether or not this store goes on: none of the
+        // account's own outlasts its store.
+        if (held && state.kind == Header_state::Kind::whole) End_Leftovers(*now, state.stamp, true);
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
         // only the one whose torn record this store writes over ends.
         if (!held) std::erase_if(state.spent, [&](const std::string& journal) { return journal != state.journal; });
@@ -428,7 +431,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status, held);
+        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
             return plan.refusal;
@@ -453,7 +456,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         break;
     }
     // The header is whole now: journals of this program's own that could not end before go now.
-    if (held) Header_journal::End_Remembered(journal_heat_);
+    if (held) End_Remembered();
     Heat_writers::Header_Written(this, m_File_Name, &heat_status);
     stored_document_ = std::move(document);
     return {};

@@ -1071,19 +1071,21 @@ private:
     void End_Junk(const std::vector<std::string>& junk);
     // Ends the journals that rewrites of the heat's whole record `record` (its stamp `stamp`, where it has one)
     // left beside it without ending them (killed, or failed before or after their write), found under the
-    // names the record gives them: each removal is logged. Where the header is not `held`, a journal of the
-    // record may be another program's rewrite in progress, and stays.
+    // names the program gives the heat's journals, whichever account's: each removal is logged. Where the
+    // header is not `held`, a journal of the record may be another program's rewrite in progress, and stays.
     void End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp, bool held);
-    // Ends `found`, one such journal beside the heat's whole record `record`, where it is spent: whether it went.
-    // Any other file is only logged, through `unsaid`.
-    bool End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, bool held, Journal_notice& unsaid);
+    // Ends `found`, one such journal beside the heat's whole record `record` of the heat numbered `number`, where
+    // it is spent. Any other file is only logged, through `unsaid`.
+    void End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, uint64_t number, bool held,
+                      Journal_notice& unsaid);
+    // Removes the journals of this program's own rewrites of the heat that could not end before, each removal
+    // logged.
+    void End_Remembered();
     // Writes `record`, which `proves` itself whole or has no check, over the file's record `over` (nullptr: not
     // known) and makes it durable, so that a cut at any point leaves `over`, `record` or a record that fails
     // its check: where one of them does not prove itself whole, the stamp's bytes, which lie in one sector,
     // reach the disk first when `record` proves itself, last when it does not.
     void Write_Record(const kd3::Header_Bytes& record, bool proves, const kd3::Header_Bytes* over);
-    // A new heat's file: the journals an older heat of its name left, removed where this program may.
-    void Drop_Old_Journals();
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
     // wrote since this one read it, 61 or 70 where no journal can be made while one stays that a power
     // loss would put back over the write. Nothing when it was written.
@@ -1123,10 +1125,8 @@ private:
         Header_refusal refusal;  // why the rewrite may not go on
         bool unchanged = false;  // the file holds the header text already
     };
-    // `held`: the header's lock is held, so no other program's rewrite is in progress.
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-                                 const Header_state& state, std::string_view refused, const struct stat& heat_status,
-                                 bool held);
+                                 const Header_state& state, std::string_view refused, const struct stat& heat_status);
     // Writes the record the plan journalled and ends its journal and the journals `spent`; a failed write
     // puts the last whole record back where the disk lets it, and raises.
     void Write_Journalled(const Journal_plan& plan, const std::vector<std::string>& spent, Journal_notice& notice);

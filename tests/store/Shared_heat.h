@@ -60,6 +60,15 @@ inline bool Refused_For(const std::string& heat, const std::string& told) {
     return told.rfind("The header of the heat " + heat + " fails its check", 0) == 0 && told.ends_with(" The heat is not opened.");
 }
 
+// Whether a refusal names `file` once, and only among the files under the heat's journal names that are
+// none of its journals.
+inline bool Told_As_None(const std::string& told, const std::string& file) {
+    const size_t list = told.find(" Files beside it have the names of its header journals but are none of its journals, "
+                                  "and are not used: ");
+    const size_t at = told.find(file);
+    return list != std::string::npos && at != std::string::npos && at > list && told.find(file, at + 1) == std::string::npos;
+}
+
 using Op = Binary_file::Operation;
 using Fault = Binary_file::Fault;
 
