@@ -154,6 +154,11 @@ Heat_recorder::Start_values Heat_recorder::Take_Start_Values() {
     return last_;
 }
 
+std::optional<Frame_history::Frame> Heat_recorder::Frame_At(int32_t at) const {
+    std::lock_guard lock(mutex_);
+    return history_.At(at);
+}
+
 void Heat_recorder::Started(int slot) {
     std::lock_guard lock(mutex_);
     const auto s = static_cast<size_t>(slot);
@@ -230,6 +235,7 @@ void Heat_recorder::Frame(cls_Capture_HDMI& device) {
     // The camera ran again: its count started anew.
     if (events < last_.events) ++run_;
     last_ = {device.last_Capture_mill(), events};
+    history_.Add({sys::timeGetTime(), last_.tick, events});
     ++frames_seen_;
     if (!m_Segment_Open) return;
     Slot_segment& segment = segments_.at(static_cast<size_t>(open_slot_));

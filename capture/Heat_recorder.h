@@ -14,6 +14,7 @@
 // count (or its start's) plus the frame periods since then, so frame-count times stay true. Its ticks
 // go on likewise when the machine was restarted meanwhile (its tick counts from a new origin): the
 // heat's start tick is of the old clock, so frame-timestamp times stay true.
+#include "Frame_history.h"
 #include "store/cls_VideoFile_handler.h"
 
 #include <array>
@@ -89,6 +90,8 @@ public:
 
     // The last frame's tick and frame count at this moment.
     Start_values Take_Start_Values();
+    // The last frame the recorder had taken at the tick `at`, a moment gone by; nothing where none had come yet.
+    std::optional<Frame_history::Frame> Frame_At(int32_t at) const;
     // The slot's heat has just been started in this run of the camera: its counts and ticks are the camera's.
     void Started(int slot);
 
@@ -178,6 +181,7 @@ private:
     std::array<Slot_segment, Slots> segments_{};
     int32_t buffer_size_ = 0;  // the open segment's file's record buffer
     Start_values last_;
+    Frame_history history_;
     int64_t run_ = 0;  // camera runs seen: the camera's count starts again at each
     std::array<Count_offset, Slots> offsets_{};
     std::array<Clock_offset, Slots> clocks_{};
