@@ -4,10 +4,12 @@
 #include "Child_role.h"
 #include "store/Binary_file.h"
 #include "store/Kd3_format.h"
+#include "store/cls_VideoFile_handler.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,14 +104,6 @@ Holding_program::Holding_program(Kind kind, Part while_held) {
     for (int fd : {path_[0], held_[1], go_[0]}) args.push_back(std::to_string(fd));
     pid_ = Start_Child_Role("holding program", args, {path_[0], held_[1], go_[0]});
     // Only the other program tells whether it holds the heat: one that ended without a word is then the pipe's end.
-    close(held_[1]);
-    held_[1] = -1;
-}
-
-Holding_program::Holding_program(Kind kind, std::function<bool(cls_VideoFile_handler&)> while_held) {
-    if (pipe2(path_, O_CLOEXEC) != 0 || pipe2(held_, O_CLOEXEC) != 0 || pipe2(go_, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) _exit(Hold_Until_Told(kind, while_held, path_[0], held_[1], go_[0]) ? 0 : 1);
     close(held_[1]);
     held_[1] = -1;
 }

@@ -2,10 +2,7 @@
 // Another program that holds a heat (a reader on a second computer, a program that stopped while it stored) for
 // as long as the test likes: it lets go when the test tells it, never after a time of its own. It is the test
 // program started as a child role (Child_role.h), so it may start while the camera runs.
-#include "store/cls_VideoFile_handler.h"
-
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <variant>
@@ -27,10 +24,6 @@ public:
     };
     using Part = std::variant<std::monostate, Result, Start>;
     explicit Holding_program(Kind kind = Kind::exclusive, Part while_held = {});
-    // `while_held` runs in an exclusive one once it holds the heat, on the heat it opened: true when it did its part.
-    // A fork of the test program, whose other threads may hold a lock the fork then waits for: only for the tests
-    // that have not yet named their part above.
-    Holding_program(Kind kind, std::function<bool(cls_VideoFile_handler&)> while_held);
     // One still holding (a test that stopped early) is ended.
     ~Holding_program();
     Holding_program(const Holding_program&) = delete;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,14 +82,6 @@ Waiting_program::Waiting_program(Part part) {
     for (std::string& word : Part_Arguments(part)) args.push_back(std::move(word));
     pid_ = Start_Child_Role("waiting program", args, {path_[0], done_[1]});
     // Only the other program writes its answer: one that ended without it is then the pipe's end.
-    close(done_[1]);
-    done_[1] = -1;
-}
-
-Waiting_program::Waiting_program(std::function<bool(const std::string& path)> part) {
-    if (pipe2(path_, O_CLOEXEC) != 0 || pipe2(done_, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) _exit(Run_When_Told(part, path_[0], done_[1]) ? 0 : 1);
     close(done_[1]);
     done_[1] = -1;
 }

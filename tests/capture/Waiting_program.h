@@ -3,7 +3,6 @@
 // as a child role (Child_role.h), so it may start while the camera runs; it waits for the heat's path, does its
 // part in that heat when told, and says whether it did.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <variant>
@@ -22,10 +21,6 @@ public:
     struct Finds_Heat_Held {};
     using Part = std::variant<Stores_Result, Finds_Heat_Held>;
     explicit Waiting_program(Part part);
-    // `part` runs in the other process with the heat's path: true when it did what it is there for. A fork of the
-    // test program, whose other threads may hold a lock the fork then waits for: only for the tests that have not
-    // yet named their part above.
-    explicit Waiting_program(std::function<bool(const std::string& path)> part);
     // One still waiting (a test that stopped early) is ended.
     ~Waiting_program();
     Waiting_program(const Waiting_program&) = delete;
