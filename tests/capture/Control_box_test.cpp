@@ -435,16 +435,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
     // The other programs start before the camera does and are given the heat's name when it is their turn.
     std::vector<std::unique_ptr<Waiting_program>> others;
     for (const Row& row : rows)
-        others.push_back(std::make_unique<Waiting_program>([&row, &comment](const std::string& heat) {
-            cls_VideoFile_handler review;
-            review.File_name(heat);
-            review.Open_RGB_File();
-            review.Heat_result(1, row.lane, row.result);
-            review.Header().File_comment1(comment);
-            const bool stored = review.Write_XML_Header();
-            review.Close_File();
-            return stored;
-        }));
+        others.push_back(std::make_unique<Waiting_program>(Waiting_program::Stores_Result{row.lane, row.result, comment}));
     Trapped_reports reports;
     Form_capture_multi_file& console = Console_With_Box();
     Simulated_board& board = Simulated_board::Instance();

@@ -115,13 +115,7 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
 // end keeps that result and counts every frame, and the operator is told nothing.
 TEST_F(Heat_console, A_segment_ends_whole_when_another_program_stored_a_result_meanwhile) {
     // The other program is given the heat's name once it records.
-    Waiting_program other([](const std::string& heat) {
-        cls_VideoFile_handler review;
-        review.File_name(heat);
-        review.Open_RGB_File();
-        review.Heat_result(1, 2, 61230);
-        return review.Write_XML_Header();
-    });
+    Waiting_program other(Waiting_program::Stores_Result{2, 61230});
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "9");
     const std::string path = console.File_path(0);
@@ -162,25 +156,11 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
     std::vector<std::unique_ptr<Holding_program>> holders;
     std::vector<std::unique_ptr<Waiting_program>> between;
     for (const Row& row : rows) {
-        const auto stores = [other_starts = row.other_starts](cls_VideoFile_handler& review) {
-            if (!other_starts) {
-                review.Heat_result(1, 2, 61230);
-                return review.Write_XML_Header();
-            }
-            review.Start_local_mill(1, 1234);
-            review.Start_PC_mill(1, 4321);
-            review.Write_KD3_header();
-            return true;
-        };
+        const Holding_program::Part stores = row.other_starts ? Holding_program::Part{Holding_program::Start{1234, 4321}}
+                                                              : Holding_program::Result{2, 61230};
         holders.push_back(std::make_unique<Holding_program>(Holding_program::Kind::exclusive, stores));
         // One that would store a comment, and tells whether it found the heat held.
-        between.push_back(std::make_unique<Waiting_program>([](const std::string& heat) {
-            Binary_file::Set_Lock_Wait(std::chrono::milliseconds(1));
-            cls_VideoFile_handler review;
-            review.File_name(heat);
-            review.Open_RGB_File("nothing is stored");
-            return !review.File_open() && review.Header_Held_Elsewhere();
-        }));
+        between.push_back(std::make_unique<Waiting_program>(Waiting_program::Finds_Heat_Held{}));
     }
     Trapped_reports reports;
     Form_capture_multi_file& console = Running_Console();
@@ -975,15 +955,7 @@ TEST_F(Heat_console, A_panel_whose_new_file_made_no_file_shows_nothing_of_the_he
 // heat, and the file stays with the other program's result.
 TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_result) {
     // The other program starts before the camera does and is given the heat's name once it has a header.
-    Waiting_program other([](const std::string& heat) {
-        cls_VideoFile_handler review;
-        review.File_name(heat);
-        review.Open_RGB_File();
-        review.Heat_result(1, 2, 61230);
-        const bool stored = review.Write_XML_Header();
-        review.Close_File();
-        return stored;
-    });
+    Waiting_program other(Waiting_program::Stores_Result{2, 61230});
     Trapped_reports reports;
     Form_capture_multi_file& console = Running_Console();
     // The slot held a heat finished before.

@@ -230,7 +230,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
 // counts once the program lets go; changed by hand inside the segment, it is told so; refused by the disk, the
 // next segment's end writes them with its own. Each is told once and logged once.
 TEST_F(Heat_console, A_segment_whose_header_cannot_take_its_counts_keeps_its_frames_and_its_counts_follow) {
-    Holding_program holds;  // forked before the camera runs
+    Holding_program holds;
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 0, "1");
     const std::string path = console.File_path(0);
@@ -332,7 +332,7 @@ TEST_F(Heat_console, A_segment_whose_header_cannot_take_its_counts_keeps_its_fra
 // line of the event log, by the button as by the box; no segment opens, and the recording of the other heats
 // goes on meanwhile.
 TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
-    Holding_program by_button, by_box;  // forked before the camera runs
+    Holding_program by_button, by_box;
     Form_capture_multi_file& console = Running_Console();
     int32_t now = 0;
     console.Box_Tick = [&] { return now; };
@@ -384,7 +384,7 @@ TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
 // while the abort waits, and the abort goes through once the other program lets go; the segment's end then writes
 // the heat's counts.
 TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_none_of_its_frames) {
-    Holding_program holds;  // forked before the camera runs
+    Holding_program holds;
     const Lock_wait_bound waited(For_good);
     Form_capture_multi_file& console = Running_Console();
     ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
@@ -414,7 +414,7 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
 // once, and stored by no later write. The segment's end writes its counts onto the header without the start the
 // operator was told is not recorded.
 TEST_F(Heat_console, A_start_refused_while_its_heat_records_is_not_stored_by_the_segments_end) {
-    Holding_program holds;  // forked before the camera runs
+    Holding_program holds;
     Form_capture_multi_file& console = Running_Console();
     ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
     const std::string path = console.File_path(0);
@@ -485,7 +485,7 @@ TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_an
 // owed too, or goes with the console, to be written at its next opening, the heat finished or restored. None is
 // dropped.
 TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_meanwhile) {
-    std::array<Holding_program, 5> holders;  // forked before the camera runs
+    std::array<Holding_program, 5> holders;
     const Lock_wait_bound briefly(std::chrono::milliseconds(200));
     size_t next_holder = 0;
     const auto hold = [&](const std::string& path) {
@@ -585,7 +585,7 @@ TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_
 // file's end lets the window's events in) waits for those pressed before it: the new heat is started, then
 // finished.
 TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_run_included) {
-    Holding_program holds;  // forked before the camera runs
+    Holding_program holds;
     const Lock_wait_bound waited(For_good);
     Form_capture_multi_file& console = Running_Console();
     ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
@@ -626,7 +626,7 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     std::array<Holding_program, 5> holders{Holding_program(Kind::exclusive), Holding_program(Kind::reader),
                                            Holding_program(Kind::exclusive), Holding_program(Kind::reader),
                                            Holding_program(Kind::exclusive)};
-    // A program of another kind, which the waiting line names; forked, as the others, before the camera runs.
+    // A program of another kind, which the waiting line names.
     Holding_program waited_for(Kind::process), owed_to;
     Form_capture_multi_file& console = Running_Console();
     int32_t now = 0;

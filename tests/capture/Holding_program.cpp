@@ -1,19 +1,24 @@
 #include "Holding_program.h"
 
+#include "Carried_program_values.h"
+#include "Child_role.h"
 #include "store/Binary_file.h"
 #include "store/Kd3_format.h"
+#include "store/cls_VideoFile_handler.h"
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using Part_done = std::function<bool(cls_VideoFile_handler&)>;
+
 // Holds the heat exclusively as a program of this kind does within one action: opened, then `part` done on it.
-bool Hold_Exclusively(const std::string& path, const std::function<bool(cls_VideoFile_handler&)>& part, int held,
-                      int go) {
+bool Hold_Exclusively(const std::string& path, const Part_done& part, int held, int go) {
     cls_VideoFile_handler store;
     store.File_name(path);
     cls_VideoFile_handler::Header_action action(store);
@@ -44,23 +49,63 @@ bool Hold_By_Process(const std::string& path, int held, int go) {
     return write(held, &byte, 1) == 1 && read(go, &answer, 1) >= 0 && byte == 1;
 }
 
-}  // namespace
-
-Holding_program::Holding_program(Kind kind, std::function<bool(cls_VideoFile_handler&)> while_held) {
-    if (pipe(path_) != 0 || pipe(held_) != 0 || pipe(go_) != 0) return;
-    pid_ = fork();
-    if (pid_ != 0) return;
+// The other program's whole life: it reads the heat's path from `path_in`, holds the heat as `kind` says, tells
+// through `held` whether it does, and keeps it until `go` gives a byte or ends. True when it held it, its part done.
+bool Hold_Until_Told(Holding_program::Kind kind, const Part_done& part, int path_in, int held, int go) {
+    using Kind = Holding_program::Kind;
     char name[4096] = {};
-    const ssize_t length = read(path_[0], name, sizeof name - 1);
-    bool done = false;
+    const ssize_t length = read(path_in, name, sizeof name - 1);
     try {
         const std::string path(name, static_cast<size_t>(std::max<ssize_t>(length, 0)));
-        done = length > 0 && (kind == Kind::exclusive ? Hold_Exclusively(path, while_held, held_[1], go_[0])
-                              : kind == Kind::reader  ? Hold_Shared(path, held_[1], go_[0])
-                                                      : Hold_By_Process(path, held_[1], go_[0]));
+        return length > 0 && (kind == Kind::exclusive ? Hold_Exclusively(path, part, held, go)
+                              : kind == Kind::reader  ? Hold_Shared(path, held, go)
+                                                      : Hold_By_Process(path, held, go));
     } catch (...) {
+        return false;
     }
-    _exit(done ? 0 : 1);
+}
+
+// The child role: its kind, its part (what it stores, and two numbers), then the descriptors of Hold_Until_Told.
+int Holding_Role(const std::vector<std::string>& args) {
+    const auto number = [&](size_t n) { return std::stoi(args.at(n)); };
+    Part_done part;
+    if (args.at(1) == "result")
+        part = [lane = static_cast<int16_t>(number(2)), time = number(3)](cls_VideoFile_handler& store) {
+            store.Heat_result(1, lane, time);
+            return store.Write_XML_Header();
+        };
+    else if (args.at(1) == "start")
+        part = [local = number(2), pc = number(3)](cls_VideoFile_handler& store) {
+            store.Start_local_mill(1, local);
+            store.Start_PC_mill(1, pc);
+            store.Write_KD3_header();
+            return true;
+        };
+    return Hold_Until_Told(static_cast<Holding_program::Kind>(number(0)), part, number(4), number(5), number(6)) ? 0 : 1;
+}
+
+[[maybe_unused]] const bool role_added = Add_Child_Role("holding program", Holding_Role);
+
+// The role's arguments that name `part`.
+std::vector<std::string> Part_Arguments(const Holding_program::Part& part) {
+    if (const auto* result = std::get_if<Holding_program::Result>(&part))
+        return {"result", std::to_string(result->lane), std::to_string(result->time)};
+    if (const auto* start = std::get_if<Holding_program::Start>(&part))
+        return {"start", std::to_string(start->local_mill), std::to_string(start->pc_mill)};
+    return {"nothing", "0", "0"};
+}
+
+}  // namespace
+
+Holding_program::Holding_program(Kind kind, Part while_held) {
+    if (pipe2(path_, O_CLOEXEC) != 0 || pipe2(held_, O_CLOEXEC) != 0 || pipe2(go_, O_CLOEXEC) != 0) return;
+    std::vector<std::string> args{std::to_string(static_cast<int>(kind))};
+    for (std::string& word : Part_Arguments(while_held)) args.push_back(std::move(word));
+    for (int fd : {path_[0], held_[1], go_[0]}) args.push_back(std::to_string(fd));
+    pid_ = Start_Child_Role("holding program", args, {path_[0], held_[1], go_[0]});
+    // Only the other program tells whether it holds the heat: one that ended without a word is then the pipe's end.
+    close(held_[1]);
+    held_[1] = -1;
 }
 
 Holding_program::~Holding_program() {

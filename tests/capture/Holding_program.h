@@ -1,21 +1,29 @@
 #pragma once
 // Another program that holds a heat (a reader on a second computer, a program that stopped while it stored) for
-// as long as the test likes: it lets go when the test tells it, never after a time of its own. It is forked
-// before the console starts its camera, since a fork copies no thread.
-#include "store/cls_VideoFile_handler.h"
-
-#include <functional>
+// as long as the test likes: it lets go when the test tells it, never after a time of its own. It is the test
+// program started as a child role (Child_role.h), so it may start while the camera runs.
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <variant>
 
 class Holding_program {
 public:
     // How it holds the heat: as a program of this kind in one action, keeping every other program out; as a reader
     // beside other readers; or with a lock of its own process, which the system names (a program of another kind).
     enum class Kind { exclusive, reader, process };
-    // `while_held`, where given, runs in an exclusive one once it holds the heat, on the heat it opened (a result it
-    // stores there): true when it did its part.
-    explicit Holding_program(Kind kind = Kind::exclusive, std::function<bool(cls_VideoFile_handler&)> while_held = {});
+    // What an exclusive one stores in the heat it opened once it holds it, its part: heat 1's result `time` of lane
+    // `lane` (Write_XML_Header); or heat 1's start at local and PC milliseconds (Write_KD3_header).
+    struct Result {
+        int16_t lane;
+        int32_t time;
+    };
+    struct Start {
+        int32_t local_mill;
+        int32_t pc_mill;
+    };
+    using Part = std::variant<std::monostate, Result, Start>;
+    explicit Holding_program(Kind kind = Kind::exclusive, Part while_held = {});
     // One still holding (a test that stopped early) is ended.
     ~Holding_program();
     Holding_program(const Holding_program&) = delete;

@@ -295,7 +295,7 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
 // when the console took it back, so no file is opened and nothing waits for the other program; the mismatch is
 // told at once.
 TEST_F(Heat_console, A_format_chosen_while_another_program_holds_a_restored_heat_opens_no_file) {
-    Holding_program holds;  // forked before the camera runs
+    Holding_program holds;
     const int32_t start = 10 * 3600 * 1000;
     const std::string heat = Started_File(folder_, "25", start, 6000, true, "Synthetic / 320*240/25");
     Record(0, heat + ",started," + std::to_string(start) + ",25,6000");

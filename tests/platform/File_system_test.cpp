@@ -1,3 +1,4 @@
+#include "Child_role.h"
 #include "Test_errors.h"
 #include "Test_dialogs.h"
 #include "Test_limits.h"
@@ -263,6 +264,26 @@ TEST(File_system, An_atomic_write_keeps_the_file_s_permissions) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
+// The child of the test below: its fchmod refused with the error args[1], as on the stick, it writes the file
+// args[0] and copies it beside itself.
+int Writes_Where_Fchmod_Is_Refused(const std::vector<std::string>& args) {
+    const std::string& file = args.at(0);
+    const int refusal = std::stoi(args.at(1));
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(refusal)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) return 200;
+    if (fchmod(STDIN_FILENO, 0644) == 0 || errno != refusal) return 201;
+    if (fs::Write_File_Atomic(file, "1;2;00:03,71") != 0) return 202;
+    return fs::Copy_File(file, file + ".copy", {});
+}
+
+[[maybe_unused]] const bool role_added = Add_Child_Role("writes where fchmod is refused", Writes_Where_Fchmod_Is_Refused);
+
 // A FAT memory stick takes no permissions: its driver refuses the change of mode (EPERM; ENOSYS through
 // FUSE). A write and a copy still take the content, in a child whose fchmod fails as on the stick.
 TEST(File_system, An_atomic_write_to_a_file_system_without_permissions_still_writes) {
@@ -271,22 +292,8 @@ TEST(File_system, An_atomic_write_to_a_file_system_without_permissions_still_wri
     for (int refusal : {EPERM, ENOSYS}) {
         SCOPED_TRACE(refusal);
         const std::string file = dir + "/VN_Result_Heat" + std::to_string(refusal) + ".csv";
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            sock_filter code[] = {
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(refusal)),
-                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            };
-            sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
-            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-                _exit(200);
-            if (fchmod(STDIN_FILENO, 0644) == 0 || errno != refusal) _exit(201);
-            if (fs::Write_File_Atomic(file, "1;2;00:03,71") != 0) _exit(202);
-            _exit(fs::Copy_File(file, file + ".copy", {}));
-        }
+        const pid_t child = Start_Child_Role("writes where fchmod is refused", {file, std::to_string(refusal)});
+        ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));

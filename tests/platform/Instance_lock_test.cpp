@@ -1,3 +1,4 @@
+#include "Child_role.h"
 #include "Folder_for_every_account.h"
 #include "Ordinary_user.h"
 #include "Signal_pipe.h"
@@ -16,6 +17,36 @@ namespace {
 
 using Result = sys::Instance_lock::Claim_Result;
 
+// Another process claims the lock at args[0]: exits 0 where it is held elsewhere.
+int Claims_Held_Lock(const std::vector<std::string>& args) {
+    sys::Instance_lock other;
+    return other.Claim(args.at(0)) == Result::Held_Elsewhere ? 0 : 1;
+}
+
+// Another process claims the lock at args[0], tells through the end args[1], and holds it until it is killed (or its
+// test is gone: the end args[2] is then closed).
+int Holds_Lock(const std::vector<std::string>& args) {
+    const Signal_pipe claimed(-1, std::stoi(args.at(1))), until(std::stoi(args.at(2)), -1);
+    sys::Instance_lock held;
+    if (held.Claim(args.at(0)) != Result::Claimed) return 1;
+    claimed.Give();
+    until.Take();
+    return 0;
+}
+
+// A process with an ordinary user's rights claims the lock at args[0]: exits 0 where that cannot be, for want of
+// the right to make it.
+int Claims_Without_Rights(const std::vector<std::string>& args) {
+    if (!Become_Ordinary_User()) return 2;
+    sys::Instance_lock lock;
+    if (lock.Claim(args.at(0)) != Result::Not_Possible) return 3;
+    return lock.Error() == EACCES ? 0 : 4;
+}
+
+[[maybe_unused]] const bool roles_added = Add_Child_Role("claims a held instance lock", Claims_Held_Lock) &&
+                                          Add_Child_Role("holds the instance lock", Holds_Lock) &&
+                                          Add_Child_Role("claims an instance lock without rights", Claims_Without_Rights);
+
 TEST(Instance_lock, One_holder_at_a_time_until_it_ends) {
     const std::string path = Test_folder() + "/vantorel.lock";
     auto first = std::make_unique<sys::Instance_lock>();
@@ -25,11 +56,8 @@ TEST(Instance_lock, One_holder_at_a_time_until_it_ends) {
     EXPECT_EQ(second.Claim(path), Result::Held_Elsewhere);
 
     // Another process is refused as well.
-    pid_t child = fork();
-    if (child == 0) {
-        sys::Instance_lock other;
-        _exit(other.Claim(path) == Result::Held_Elsewhere ? 0 : 1);
-    }
+    const pid_t child = Start_Child_Role("claims a held instance lock", {path});
+    ASSERT_GT(child, 0);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -40,15 +68,11 @@ TEST(Instance_lock, One_holder_at_a_time_until_it_ends) {
 
 TEST(Instance_lock, A_holder_that_was_killed_blocks_no_start) {
     const std::string path = Test_folder() + "/vantorel.lock";
-    Signal_pipe claimed;
-    pid_t child = fork();
-    if (child == 0) {
-        sys::Instance_lock held;
-        if (held.Claim(path) != Result::Claimed) _exit(1);
-        claimed.Give();
-        pause();
-        _exit(0);
-    }
+    Signal_pipe claimed, until;
+    const pid_t child = Start_Child_Role("holds the instance lock",
+                                         {path, std::to_string(claimed.fd[1]), std::to_string(until.fd[0])},
+                                         {claimed.fd[1], until.fd[0]});
+    ASSERT_GT(child, 0);
     const bool held_there = claimed.Take();
     if (!held_there) waitpid(child, nullptr, 0);
     ASSERT_TRUE(held_there);
@@ -83,13 +107,8 @@ TEST(Instance_lock, A_read_only_folder_is_named_as_the_reason) {
     const std::string folder = shared.Path() + "/read-only";
     ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        if (!Become_Ordinary_User()) _exit(2);
-        sys::Instance_lock lock;
-        if (lock.Claim(folder + "/vantorel.lock") != Result::Not_Possible) _exit(3);
-        _exit(lock.Error() == EACCES ? 0 : 4);
-    }
+    const pid_t child = Start_Child_Role("claims an instance lock without rights", {folder + "/vantorel.lock"});
+    ASSERT_GT(child, 0);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));

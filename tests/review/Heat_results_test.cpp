@@ -1,6 +1,7 @@
 // The heat result model without windows: the sort, the lookups, and results given through the real store
 // and read back from the reopened file.
 #include "Checked_items.h"
+#include "Child_role.h"
 #include "Heat_fixture.h"
 #include "Other_program.h"
 #include "Signal_pipe.h"
@@ -598,30 +599,44 @@ TEST_F(Heat_results_store, A_record_no_capture_writes_is_kept_as_it_stands_and_s
     }
 }
 
+// What a result's store that another program's came before tells.
+std::string Changed_Elsewhere(const std::string& path) {
+    return "Another program changed the heat " + path +
+           " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+}
+
+// The other program of the test below: it opens the heat at args[0] and tells through the end args[1]; once
+// told through the end args[2] (after the test gave lane 3), it gives lane 1, which is refused, and opened again,
+// stores it.
+int Opens_Then_Gives_Lane_1(const std::vector<std::string>& args) {
+    const std::string& path = args.at(0);
+    const Signal_pipe ready(-1, std::stoi(args.at(1))), go(std::stoi(args.at(2)), -1);
+    cls_VideoFile_handler store;
+    store.File_name(path);
+    store.Open_RGB_File();
+    ready.Give();
+    bool ok = go.Take();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Read_Only &&
+         Test_dialogs::Instance().Shown_Prompts() == std::vector<std::string>{Changed_Elsewhere(path)};
+    store.Close_File();
+    store.Open_RGB_File();
+    ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
+    return ok ? 0 : 1;
+}
+
+[[maybe_unused]] const bool role_added = Add_Child_Role("opens, then gives lane 1 after lane 3", Opens_Then_Gives_Lane_1);
+
 // Two programs on one heat (a second account, a second computer on a shared folder): each result rewrites
 // the whole header from that program's copy, so a copy older than the file's header is refused plainly,
 // before any question, and nothing the other program stored is lost. Opened again, the heat takes results.
 TEST_F(Heat_results_store, A_heat_another_program_changed_is_refused_until_it_is_opened_again) {
     const std::string path = Heat("shared.kd3");
-    const std::string refusal = "Another program changed the heat " + path +
-                                " since it was opened here; nothing is stored in it. Open the heat again to see what is stored.";
+    const std::string refusal = Changed_Elsewhere(path);
     Signal_pipe ready, go;
-    const pid_t other = fork();
-    if (other == 0) {
-        // The other program opens the heat, then gives lane 1 after this one gave lane 3.
-        cls_VideoFile_handler store;
-        store.File_name(path);
-        store.Open_RGB_File();
-        ready.Give();
-        bool ok = go.Take();
-        Test_dialogs::Instance().Answer(ui::vbOK);
-        ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Read_Only &&
-             Test_dialogs::Instance().Shown_Prompts() == std::vector<std::string>{refusal};
-        store.Close_File();
-        store.Open_RGB_File();
-        ok = ok && Attach_Result(store, 1, 0, false, 61000, 100, 10) == Attach_Outcome::Stored;
-        _exit(ok ? 0 : 1);
-    }
+    const pid_t other = Start_Child_Role("opens, then gives lane 1 after lane 3",
+                                         {path, std::to_string(ready.fd[1]), std::to_string(go.fd[0])}, {ready.fd[1], go.fd[0]});
+    ASSERT_GT(other, 0);
     ASSERT_TRUE(ready.Take());
     cls_VideoFile_handler store;
     Open(store, path);

@@ -2,6 +2,7 @@
 // Programs on one heat (a second account, a second computer on a shared folder), each a real process of
 // the test's: the heat they share, the pipes they signal each other through, and what the system's lock
 // list says of them. Run as root, a program may take another account's user id in a shared folder.
+#include "Child_role.h"
 #include "Folder_for_every_account.h"
 #include "Journal_files.h"
 #include "Ordinary_user.h"
@@ -121,9 +122,10 @@ protected:
         Module_Vantorel::Vantorel_Mode = false;
         Store_test::TearDown();
     }
-    // Runs `body` in a new process, whose exit code is what it returns.
+    // Runs `body` in a new process, whose exit code is what it returns: a fork, the store's tests running no other
+    // thread (Fork_Alone).
     pid_t Program(const std::function<int()>& body) {
-        const pid_t child = fork();
+        const pid_t child = Fork_Alone();
         if (child == 0) {
             int code = 99;
             try {

@@ -1,6 +1,7 @@
 // Heats that survive damage and disk faults: torn header rewrites, heats that cannot be written,
 // damaged size fields, sizes from the file beyond any picture, a full disk, long heats, ticks at the wrap.
 #include "Checked_items.h"
+#include "Child_role.h"
 #include "Journal_files.h"
 #include "Store_test_support.h"
 #include "Test_limits.h"
@@ -158,7 +159,7 @@ TEST_F(Store_damage, a_second_header_rewrite_after_one_that_could_not_put_back_k
 
 TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_heat_that_reopens_whole) {
     std::vector<uint8_t> before = File_Bytes(path);
-    pid_t child = fork();
+    pid_t child = Fork_Alone();
     if (child == 0) {
         // The first 4096 bytes of the record reach the file, then the process is killed.
         Binary_file::Set_Fault_Hook(Cut_Header_Write(path, 4096));
@@ -476,7 +477,7 @@ TEST_F(Store_damage, a_full_disk_in_a_segment_reports_once_cuts_the_half_record_
 }
 
 TEST_F(Store_damage, a_file_size_limit_ends_the_segment_with_an_error_not_the_program) {
-    pid_t child = fork();
+    pid_t child = Fork_Alone();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit{};

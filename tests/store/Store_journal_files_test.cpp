@@ -3,6 +3,7 @@
 // back, journals under whatever names remain, files in the way, a heat reached through a link, and a new
 // heat beside an older heat's journal. Each account is a real process under its own user id.
 #include "Checked_items.h"
+#include "Child_role.h"
 #include "Shared_heat.h"
 #include <limits>
 #include <map>
@@ -459,7 +460,7 @@ TEST_F(Shared_heat, files_in_the_way_of_journals_are_never_written_followed_or_w
                 if (store.Heat_result(1, 1) != 62010) return 10 + tear;
                 store.Close_File();
                 if (tear == 2) break;
-                const pid_t cutter = fork();
+                const pid_t cutter = Fork_Alone();
                 if (cutter == 0) {
                     Binary_file::Set_Fault_Hook(Cut_Header_Write(heat, kd3::Stamp_Offset));
                     store.Open_RGB_File();
@@ -765,7 +766,7 @@ TEST_F(Shared_heat, a_journal_and_its_folder_reach_the_disk_before_the_record_is
 // last whole header. While the record is torn, a store for which no journal can be made (a full disk) is
 // refused plainly: written without one, a cut would leave a torn record and no journal to put it back.
 TEST_F(Shared_heat, a_torn_header_with_no_journal_possible_refuses_the_store_and_keeps_its_journal) {
-    const pid_t child = fork();
+    const pid_t child = Fork_Alone();
     if (child == 0) {
         cls_VideoFile_handler store;
         store.File_name(path);
@@ -815,7 +816,7 @@ TEST_F(Shared_heat, a_torn_header_with_no_journal_possible_refuses_the_store_and
 // is gone, since a cut would let it put the header before it back. The backup's name stays.
 TEST_F(Shared_heat, a_linked_journal_that_wrote_the_header_goes_before_a_rewrite_without_a_journal) {
     const auto no_locks = [&](Op op, const std::string& file) { return op == Op::lock && file == path; };
-    const pid_t child = fork();
+    const pid_t child = Fork_Alone();
     if (child == 0) {
         cls_VideoFile_handler store;
         store.File_name(path);

@@ -1,12 +1,16 @@
 #pragma once
 // A pipe the processes of a test signal each other through, one byte a signal, one way: a process that takes
-// from it gives nothing through it.
+// from it gives nothing through it. A child role is given the ends it uses (Start_Child_Role); a program
+// started otherwise has neither, and holds no end that would keep a taker waiting.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 struct Signal_pipe {
-    Signal_pipe() { EXPECT_EQ(pipe(fd), 0); }
+    Signal_pipe() { EXPECT_EQ(pipe2(fd, O_CLOEXEC), 0); }
+    // The ends a child role was given by their numbers (-1: not given).
+    Signal_pipe(int taking_end, int giving_end) : fd{taking_end, giving_end} {}
     ~Signal_pipe() {
         for (int end : fd)
             if (end >= 0) close(end);

@@ -1,6 +1,8 @@
 // The one main of every test executable: the program's own application object (offscreen), a scripted
 // dialog service, and for each test the state of a new process and a fresh data and runtime folder, so
-// that no test touches the user's own or depends on the tests before it.
+// that no test touches the user's own or depends on the tests before it. Started as a child role, it plays
+// that role instead.
+#include "Child_role.h"
 #include "Test_dialogs.h"
 #include "platform/trace/Trace_viewer.h"
 #include "platform/ui/Application.h"
@@ -76,6 +78,7 @@ std::filesystem::path Runtime_Root() {
 std::string Test_folder() { return current.string(); }
 
 int main(int argc, char** argv) {
+    Play_Child_Role(argc, argv);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::string tmpl = (std::filesystem::temp_directory_path() / "vantorel-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 2;
