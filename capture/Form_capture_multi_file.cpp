@@ -244,6 +244,11 @@ Form_capture_multi_file::~Form_capture_multi_file() {
     // The worker must not reach the recorder once it is gone.
     if (obj_Capture_HDMI_) obj_Capture_HDMI_->HDMIreceived(nullptr);
     obj_Capture_HDMI_.reset();
+    // Without the unload (an abnormal end): the steps end first, then what they use; the stores, closing, may still
+    // tell the file work that another program holds their heat.
+    file_work_->Wait_All();
+    owed_store_.reset();
+    recorder_.reset();
 }
 
 size_t Form_capture_multi_file::Index(int16_t slot) {

@@ -5,9 +5,13 @@
 
 Heat_file_work::Heat_file_work(QObject& window, int steps) : window_(window), running_(static_cast<size_t>(steps)) {}
 
-Heat_file_work::~Heat_file_work() {
-    for (const std::shared_ptr<Running>& run : running_)
+Heat_file_work::~Heat_file_work() { Wait_All(); }
+
+void Heat_file_work::Wait_All() {
+    for (std::shared_ptr<Running>& run : running_) {
         if (run && run->thread.joinable()) run->thread.join();
+        run.reset();
+    }
 }
 
 bool Heat_file_work::Busy(int slot) const { return running_.at(static_cast<size_t>(slot)) != nullptr; }

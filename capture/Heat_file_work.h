@@ -30,7 +30,7 @@ public:
 
     // Ends come to the thread of `window`; one step at a time for each of `steps` slots.
     Heat_file_work(QObject& window, int steps);
-    // Waits for every step; their ends are dropped.
+    // Waits for every step (Wait_All).
     ~Heat_file_work();
     Heat_file_work(const Heat_file_work&) = delete;
     Heat_file_work& operator=(const Heat_file_work&) = delete;
@@ -48,6 +48,9 @@ public:
     void Waiting(int slot, const std::string& holder);
     // Heard on the window thread as a step begins to wait for another program, before its end.
     std::function<void(int slot)> Began_Waiting;
+    // Waits for every step to end, on the window thread, without handling their ends: they are dropped. For a
+    // window that goes without its unload: what the steps use may go after this.
+    void Wait_All();
 
 private:
     struct Running {

@@ -882,3 +882,42 @@ TEST_F(Heat_console, The_recording_heats_abort_and_start_end_while_its_disk_is_s
     EXPECT_EQ(r.frames, segment.frames_written);
     EXPECT_GT(r.start_local, 0);
 }
+
+// The console goes without its unload (an abnormal end) while another program holds the heat it records: its
+// heats' file work ends before the stores go, and a store that finds its heat held as it closes tells nothing that
+// is gone. The frames on disk stay.
+TEST_F(Heat_console, A_console_that_goes_without_its_unload_closes_its_stores_after_its_file_work) {
+    Holding_program holds;  // forked before the camera runs
+    const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string path = console.File_path(0);
+    ASSERT_TRUE(holds.Hold(path));
+    const int32_t written = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
+    ui::Destroy_All_Forms();
+    holds.Let_Go();
+    EXPECT_GE(Read(path).frames, written + 3);
+}
+
+// The console's look at a heat another program holds (its watch of heats that owe counts) takes nothing of the
+// heat: a step of the console that comes for the heat meanwhile never finds the console itself in its way.
+TEST_F(Heat_console, A_look_at_a_heat_another_program_holds_takes_nothing_of_it) {
+    Holding_program reader(Holding_program::Kind::reader);  // forked before the camera runs
+    const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+    Form_capture_multi_file& console = Running_Console();
+    console.Text_Heat_ID[0]->setText("1");
+    ASSERT_NO_FATAL_FAILURE(New_File(console, 0));
+    const std::string path = console.File_path(0);
+    ASSERT_TRUE(reader.Hold(path));
+    int locks = 0;  // asked for on this thread alone
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+        if (op == Binary_file::Operation::lock && file == path) ++locks;
+        return Binary_file::Fault{};
+    });
+    EXPECT_FALSE(cls_VideoFile_handler::Header_Let_Go(path));
+    reader.Let_Go();
+    EXPECT_TRUE(cls_VideoFile_handler::Header_Let_Go(path));
+    Binary_file::Set_Fault_Hook(nullptr);
+    EXPECT_EQ(locks, 0);
+}
