@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -920,4 +921,34 @@ TEST_F(Heat_console, A_look_at_a_heat_another_program_holds_takes_nothing_of_it)
     EXPECT_TRUE(cls_VideoFile_handler::Header_Let_Go(path));
     Binary_file::Set_Fault_Hook(nullptr);
     EXPECT_EQ(locks, 0);
+}
+
+// Leaving the console while a heat's file work waits for a slow disk: the console says which heats it waits for,
+// handles the window's events meanwhile, and goes once the work has ended; the heat made is whole, and the segment
+// that recorded ended with its counts in its heat's header.
+TEST_F(Heat_console, Leaving_the_console_waits_for_its_file_work_and_says_so) {
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string a = console.File_path(0);
+    Ten_second_syncs slow(folder_);
+    console.Text_Heat_ID[1]->setText("2");
+    console.Command_newFile_Click(1);
+    ASSERT_TRUE(Wait_For([&] { return slow.Entered() > 0; }));
+    QString told;
+    bool shown = false;
+    QTimer::singleShot(0, &console, [&] {
+        told = console.Label_paused->text();
+        shown = console.Label_paused->isVisibleTo(&console);
+        slow.Let_Go();
+    });
+    console.Unload();
+    EXPECT_EQ(told.toStdString(), "The console closes once the file work of Heat A, Heat B has ended.");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Stored(a).segments, 1);
+    EXPECT_EQ(Stored(a).frames, Read(a).frames);
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        if (entry.path().filename().string().rfind("CupHeat2 ", 0) == 0) made.push_back(entry.path().string());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Read(made[0]).heat_id, "2");
 }
