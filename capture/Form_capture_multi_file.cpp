@@ -565,7 +565,8 @@ void Form_capture_multi_file::Frame_arrived_on_worker(cls_Capture_HDMI& device) 
 }
 
 void Form_capture_multi_file::obj_Capture_HDMI_HDMIreceived() {
-    if (Is_Exiting) return;
+    // Closing, the console's notice says what it waits for.
+    if (Is_Exiting || closing_) return;
     HDMI_event();
 }
 

@@ -474,6 +474,7 @@ private:
     bool attached_once_ = false;
     bool armed_remote_ = false;
     bool in_turn_running_ = false;
+    bool closing_ = false;  // the unload waits for the file work: frames are no longer shown
     bool lamp_pressed_ = false;
     bool led_lit_ = false;
     int heat_operations_ = 0;

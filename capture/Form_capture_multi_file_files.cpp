@@ -103,6 +103,7 @@ void Form_capture_multi_file::Finish_File_Work() {
         if (file_work_->Busy(s)) heats += (heats.empty() ? "" : ", ") + Frame_capture[Index(s)]->title().toStdString();
     if (heats.empty() && !file_work_->Busy(Owed_Writer)) return;
     mTrace::Trace("*Form_capture_multi_file: waiting for the file work of " + heats);
+    closing_ = true;
     Show_Paused(QString::fromStdString("The console closes once the file work of " +
                                        (heats.empty() ? std::string("the heats") : heats) + " has ended."));
     if (!isVisible()) show();
