@@ -1235,6 +1235,7 @@ void Form_capture_multi_file::Capture_Turn(int16_t s, int64_t serial) {
             });
     });
     if (!handed_on) recorder_->Cancel_Segment(serial);
+    Command_Capture->setChecked(recorder_->Segment_Open());
 }
 
 void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot) {
@@ -1277,6 +1278,7 @@ void Form_capture_multi_file::Capture_End_Turn(const Heat_recorder::Segment& end
         if (Follows_File_Work(s, [this, s, serial, fps, time] { Close_Segment(s, serial, fps, time); })) return;
         Close_Segment(s, serial, fps, time);
     });
+    Command_Capture->setChecked(recorder_->Segment_Open());
 }
 
 void Form_capture_multi_file::Tell_Write_Failure(int slot, const std::string& path, const std::string& reason,

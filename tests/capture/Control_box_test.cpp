@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,8 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
         EXPECT_EQ(console.State(0), row.a);
         EXPECT_EQ(console.State(1), row.b);
         EXPECT_EQ(console.Recorder().Segment_Open(), row.segment);
+        // Capture shows pressed while the box's segment records, as while the button holds one.
+        EXPECT_EQ(console.Command_Capture->isChecked(), row.segment);
         if (row.segment) {
             EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
         }
