@@ -790,3 +790,45 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
         store.Close_File();
     }
 }
+
+// A segment begun a while after its signal (the window was busy when the switch closed) takes every frame that came
+// after the signal, as far back as the recorder keeps the frames of the last moments; of a signal older than that,
+// the frames it still keeps.
+TEST_F(Heat_console, A_segment_begun_after_its_signal_takes_the_frames_since_it) {
+    constexpr int32_t Period = 40, Kept = Heat_recorder::Pre_Roll_ms / Period;
+    const struct Row {
+        const char* what;
+        int32_t late;  // frames between the signal and the segment's beginning
+        int32_t taken;  // of them, those recorded
+    } rows[] = {{"a second late", 25, 25}, {"nearly as late as the frames are kept", Kept - 2, Kept - 2},
+                {"later than the frames are kept", Kept + 50, Kept + 1}};  // those of the last 4 s, both ends
+    cls_Capture_HDMI camera;
+    ASSERT_NO_FATAL_FAILURE(Ready(camera));
+    ASSERT_NO_FATAL_FAILURE(Run_To_First_Jpeg(camera));
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int32_t start_local = 10 * 3600 * 1000;
+        const std::string path = Started_File(folder_ + "/late" + std::to_string(++n), "3", start_local, 60000);
+        Heat_recorder recorder;
+        int32_t tick = 5000000, local = start_local;
+        for (int k = 0; k < 10; ++k) Feed(camera, recorder, tick += Period, local += Period);
+        const int32_t signal = camera.HDMI_events();
+        for (int k = 0; k < r.late; ++k) Feed(camera, recorder, tick += Period, local += Period);
+        const int64_t serial = recorder.Begin_Segment(0, signal, 0);
+        ASSERT_TRUE(recorder.Open_File_for_Direct_Append(serial, path));
+        for (int k = 0; k < 5; ++k) Feed(camera, recorder, tick += Period, local += Period);
+        const Heat_recorder::Segment ended = Close_Segment(recorder, serial);
+        EXPECT_EQ(ended.frames_written, r.taken + 5);
+        EXPECT_EQ(ended.not_recorded, 0);
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        ASSERT_EQ(store.Num_Frames(), r.taken + 5);
+        store.Read_RGB_sample(1, false);
+        EXPECT_EQ(store.KD3_Capture_local(), start_local + Period * (10 + r.late - r.taken + 1));
+        store.Read_RGB_sample(store.Num_Frames(), false);
+        EXPECT_EQ(store.KD3_Capture_local(), local);
+        store.Close_File();
+    }
+}
