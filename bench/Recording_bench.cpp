@@ -5,12 +5,15 @@
 // (`recording_over_bare`). The same recording again while a second thread paints the live preview as the
 // window does at 50 frames/s (every second frame: the cropped picture scaled to the screen, then the
 // course overlay; it paints nothing new while the bare side runs): `preview_over_recording`, the two ratios set side
-// by side, and every frame must still be written.
+// by side, and every frame must still be written. The same recording again while a serial control box is polled on
+// its own thread every 10 ms: `box_over_recording`.
 #include "Camera_frames.h"
 #include "Run_folder.h"
 #include "capture/Heat_recorder.h"
 #include "capture/cls_Capture_HDMI.h"
 #include "platform/capturelib/Synthetic_source.h"
+#include "platform/controlbox/Interface_kit.h"
+#include "platform/controlbox/Serial_board.h"
 #include "platform/gdi/Picture_surface.h"
 #include "platform/jpeg/Jpeg_codec.h"
 #include "review/Module_Vantorel_course.h"
@@ -26,6 +29,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -42,8 +47,21 @@ std::vector<cDIBSection>& Source_Frames() {
     return frames;
 }
 
-// The recording's time per frame over the bare compression's in the same run: without and with the preview.
-double recording_vs_bare = 0, preview_vs_bare = 0;
+// What runs beside the recording.
+enum class Beside { nothing, preview, box };
+// The recording's time per frame over the bare compression's in the same run: alone, with the preview, with the box.
+double recording_vs_bare = 0, preview_vs_bare = 0, box_vs_bare = 0;
+
+// A control box whose switches stay as they are: every poll reads its lines, none changes.
+class Still_port final : public controlbox::Modem_port {
+public:
+    bool Open() override { return true; }
+    void Close() override {}
+    std::optional<uint32_t> Lines() override { return DSR; }
+    bool Set_DTR(bool) override { return true; }
+    std::string Serial_Number_Text() const override { return "1"; }
+    std::string Error_Text() const override { return {}; }
+};
 
 // The preview's picture box, 407 x 1000 as a 440 x 1080 crop shows on a 1000-pixel screen.
 class Preview_surface : public gdi::Picture_surface {
@@ -85,7 +103,8 @@ private:
     int next_ = 0;
 };
 
-void Record(benchmark::State& state, bool preview) {
+void Record(benchmark::State& state, Beside beside) {
+    const bool preview = beside == Beside::preview;
     using namespace Module_Vantorel;
     static const Run_folder folder("recording_bench");
     Ini_file_path = (folder.Path() / "Vantorel_HDMI.ini").string();
@@ -124,7 +143,8 @@ void Record(benchmark::State& state, bool preview) {
         store.Write_KD3_header();
         store.Close_File();
     }
-    recorder.Open_File_for_Direct_Append(0, path);
+    const int64_t segment = recorder.Begin_Segment(0, device.HDMI_events(), 0);
+    recorder.Open_File_for_Direct_Append(segment, path);
     std::atomic<bool> painting{preview}, paused{false};
     std::thread painter;
     if (preview) {
@@ -153,6 +173,12 @@ void Record(benchmark::State& state, bool preview) {
             }
         });
     }
+    std::unique_ptr<controlbox::Interface_kit> box;
+    if (beside == Beside::box) {
+        box = std::make_unique<controlbox::Interface_kit>(
+            std::make_shared<controlbox::Serial_board>(std::make_unique<Still_port>()));
+        box->Open(0);
+    }
     Bare_encoder bare;
     constexpr int Burst = 16;
     int i = 0;
@@ -171,14 +197,16 @@ void Record(benchmark::State& state, bool preview) {
     }
     recording += Now() - begin;
     const double vs_bare = encoding > 0 ? (recording / i) / (encoding / (i / Burst * Burst)) : 0;
-    (preview ? preview_vs_bare : recording_vs_bare) = vs_bare;
+    (beside == Beside::preview ? preview_vs_bare : beside == Beside::box ? box_vs_bare : recording_vs_bare) = vs_bare;
+    box.reset();
     state.counters["vs_bare"] = vs_bare;
     painting = false;
     if (painter.joinable()) painter.join();
     recorder.End_Segment();
+    const int32_t written = recorder.Finished_Segment(segment).frames_written;
     recorder.Store(0).Close_File();
-    state.counters["frames_written"] = recorder.Frames_Written();
-    state.counters["frames_dropped"] = static_cast<double>(state.iterations()) - recorder.Frames_Written();
+    state.counters["frames_written"] = written;
+    state.counters["frames_dropped"] = static_cast<double>(state.iterations()) - written;
     std::filesystem::remove(path);
 }
 
@@ -187,6 +215,7 @@ void Recording_Over_Bare(benchmark::State& state) {
     }
     state.counters["recording_over_bare"] = recording_vs_bare;
     state.counters["preview_over_recording"] = recording_vs_bare > 0 ? preview_vs_bare / recording_vs_bare : 0;
+    state.counters["box_over_recording"] = recording_vs_bare > 0 ? box_vs_bare / recording_vs_bare : 0;
 }
 
 }  // namespace
@@ -194,10 +223,13 @@ void Recording_Over_Bare(benchmark::State& state) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // the overlay draws lane numbers in a font
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("Recording", [](benchmark::State& s) { Record(s, false); })
+    benchmark::RegisterBenchmark("Recording", [](benchmark::State& s) { Record(s, Beside::nothing); })
         ->MinTime(3.0)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Recording_with_preview", [](benchmark::State& s) { Record(s, true); })
+    benchmark::RegisterBenchmark("Recording_with_preview", [](benchmark::State& s) { Record(s, Beside::preview); })
+        ->MinTime(3.0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Recording_with_box", [](benchmark::State& s) { Record(s, Beside::box); })
         ->MinTime(3.0)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recording_Over_Bare", Recording_Over_Bare)->Iterations(1);

@@ -2,7 +2,7 @@
 // decoding random frames beside bare pread calls of the same records and bare TurboJPEG decoding of the
 // same streams, opening a long file beside a short one (opening must not read the whole file), opening a
 // heat in a full folder beside the same reads by hand, and a result stored into a heat's header beside the
-// same rollback journal done by hand.
+// same rollback journal done by hand, made the classic way and made unnamed.
 #include "imaging/cDIBSection.h"
 #include "imaging/mIntelJPEGLibrary.h"
 #include "Camera_frames.h"
@@ -413,15 +413,18 @@ BENCHMARK(Store_Open_Beside_Files)
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
-// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own, as the
-// store does it: under the header record's lock, the record as the file holds it read, the new record
-// stamped with its check, both written to a journal made without a name in the folder, then linked under a
-// new name and made durable with its folder, the new record written in place and made durable, the journal
-// removed (its removal need not reach the disk: the record proves itself whole), the lock given back.
+// The rollback journal of a header rewrite done by hand with bare system calls, on a heat of its own: under the
+// header record's lock, the record as the file holds it read, the new record stamped with its check, both
+// written to a journal that is made durable, then named and made durable with its folder, the new record written
+// in place and made durable, the journal removed (its removal need not reach the disk: the record proves itself
+// whole), the lock given back. The journal is made the classic way (made under its name, written and synced),
+// or as the store makes it where the file system lets it: without a name, written and synced, then linked under
+// its name.
 class Hand_journal {
 public:
-    explicit Hand_journal(const std::string& heat)
-        : heat_(::open(heat.c_str(), O_RDWR | O_CLOEXEC)), folder_(::open(Folder().c_str(), O_RDONLY | O_CLOEXEC)),
+    enum class Kind { classic, unnamed };
+    Hand_journal(const std::string& heat, Kind kind)
+        : heat_(::open(heat.c_str(), O_RDWR | O_CLOEXEC)), folder_(::open(Folder().c_str(), O_RDONLY | O_CLOEXEC)), kind_(kind),
           journal_(heat + "-journal-"), record_(kd3::Header_Length), journal_bytes_(4 + 2 * kd3::Header_Length + 8) {
         if (heat_ < 0 || folder_ < 0 || ::pread(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length)
             throw std::runtime_error("the heat cannot be opened by hand");
@@ -445,11 +448,15 @@ public:
         const size_t check_at = journal_bytes_.size() - 8;
         fs::Put_LE64(journal_bytes_.data() + check_at, fs::Check_XXH3(std::span(journal_bytes_.data(), check_at)));
         const std::string name = journal_ + std::to_string(value);
-        const int journal = ::open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        const bool unnamed = kind_ == Kind::unnamed;
+        const int journal = unnamed ? ::open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                                    : ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
         if (journal < 0 ||
             ::pwrite(journal, journal_bytes_.data(), journal_bytes_.size(), 0) != static_cast<ssize_t>(journal_bytes_.size()) ||
-            ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(journal)).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0 ||
-            ::fsync(journal) != 0 || ::close(journal) != 0 || ::fsync(folder_) != 0 ||
+            ::fsync(journal) != 0 ||
+            (unnamed && ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(journal)).c_str(), AT_FDCWD, name.c_str(),
+                                 AT_SYMLINK_FOLLOW) != 0) ||
+            ::close(journal) != 0 || ::fsync(folder_) != 0 ||
             ::pwrite(heat_, record_.data(), record_.size(), 0) != kd3::Header_Length || ::fsync(heat_) != 0 ||
             ::unlink(name.c_str()) != 0)
             throw std::runtime_error("the hand journal failed");
@@ -459,21 +466,24 @@ public:
 
 private:
     int heat_, folder_;
+    Kind kind_;
     std::string journal_;
     std::vector<uint8_t> record_, journal_bytes_;
 };
 
 // A result stored into a heat's header (the lane's value set in the document, then the whole record rewritten
-// under its lock, with its journal) against the same journal done by hand, alternating in chunks of 4 on a disk folder (the
-// temporary folder) as Alternate does, with each side's milliseconds per rewrite. What the operator waits
-// for after a lane key is the store's side.
+// under its lock, with its journal) against the same journal done by hand, the classic way (range(0) = 0) or
+// unnamed (1), alternating in chunks of 4 on a disk folder (the temporary folder) as Alternate does, with each
+// side's milliseconds per rewrite. What the operator waits for after a lane key is the store's side.
 void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     constexpr int Chunk = 4;
-    const std::string path = Folder() + "/results.kd3";
+    const auto kind = state.range(0) == 0 ? Hand_journal::Kind::classic : Hand_journal::Kind::unnamed;
+    state.SetLabel(kind == Hand_journal::Kind::classic ? "classic hand journal" : "unnamed hand journal");
+    const std::string path = Folder() + "/results" + std::to_string(state.range(0)) + ".kd3";
     const bool vantorel = Module_Vantorel::Vantorel_Mode;
     Module_Vantorel::Vantorel_Mode = true;
     // Both heats made alike, so that neither file's place on the disk favours one side.
-    const std::string by_hand = Folder() + "/hand.kd3";
+    const std::string by_hand = Folder() + "/hand" + std::to_string(state.range(0)) + ".kd3";
     for (const std::string& heat : {path, by_hand}) {
         cls_VideoFile_handler maker;
         New_Heat(maker, heat, 32, 16, 8000);
@@ -481,7 +491,7 @@ void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     cls_VideoFile_handler store;
     store.File_name(path);
     store.Open_RGB_File();
-    Hand_journal hand(by_hand);
+    Hand_journal hand(by_hand, kind);
     int32_t value = 61230;
     const Side_totals totals = Alternate(
         state,
@@ -504,7 +514,7 @@ void Result_Store_Against_Hand_Journal(benchmark::State& state) {
     state.counters["store_ms"] = totals.store * 1000 / rewrites;
     state.counters["hand_ms"] = totals.bare * 1000 / rewrites;
 }
-BENCHMARK(Result_Store_Against_Hand_Journal)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Result_Store_Against_Hand_Journal)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/fs/File_system.h"
 #include "platform/sys/Sys_clock.h"
 #include "platform/ui/Dialog_service.h"
+#include "platform/ui/Key_state.h"
 #include "platform/ui/Picture_box.h"
 #include "platform/ui/Notice_label.h"
 #include "platform/ui/Place.h"
@@ -53,6 +54,9 @@ Form_capture_multi_file::Form_capture_multi_file()
       recorder_(std::make_unique<Heat_recorder>()),
       file_work_(std::make_unique<Heat_file_work>(*this, Slots + 2)) {
     Set_Caption("Vantorel Capture multi-file");
+    ui::On_Key_Press(*this, [this](int16_t key, const QKeyEvent& event) {
+        if (key == 27) Escape_Pressed(ui::Input_Moment(event));
+    });
     // A slot's file work is told as it begins to wait for another program, and its panel says so at once.
     for (int16_t i = 0; i < Slots; ++i)
         recorder_->Store(i).Lock_Wait_Begins = [this, i](const std::string& holder) { file_work_->Waiting(i, holder); };
@@ -183,18 +187,19 @@ void Form_capture_multi_file::Build_Slot(int i, QWidget* client) {
         return b;
     };
     Command_newFile[s] = button("New file", "Initiate a new file for this heat", 3240, 240);
-    Command_start[s] = button("Start", "Manual start for this heat", 4680, 240);
+    Command_start[s] = ui::Place(new ui::Timed_button("Start", frame), 4680, 240, 1320, 420);
+    Command_start[s]->setToolTip("Manual start for this heat");
     Command_abort[s] = button("Abort", "Manual abort for this heat", 3240, 720);
     Command_Finish[s] = button("Finish", "Indicate this heat finished", 4680, 720);
     // A press selects the slot before its operation runs. Each runs in the order pressed.
-    for (QPushButton* b : {Command_newFile[s], Command_start[s], Command_abort[s]})
+    for (QPushButton* b : {Command_newFile[s], static_cast<QPushButton*>(Command_start[s]), Command_abort[s]})
         connect(b, &QPushButton::pressed, this, [this, slot] { In_Turn([this, slot] { Set_Active_heat(slot); }); });
     connect(Command_newFile[s], &QPushButton::clicked, this,
             [this, slot] { In_Turn([this, slot] { Command_newFile_Click(slot); }); });
-    connect(Command_start[s], &QPushButton::clicked, this, [this, slot] {
+    connect(Command_start[s], &QPushButton::clicked, this, [this, slot, s] {
         mTrace::Trace("****Command_start_Click Index = ", slot);
-        // The start's moment is the press, however late its turn comes.
-        const Start_signal signal = Take_Start_Signal();
+        // The start's moment is the click's input, however late the click and its turn come.
+        const Start_signal signal = Take_Start_Signal(Command_start[s]->Click_Moment());
         In_Turn([this, slot, signal] { Handle_Start_Event(slot, signal); });
     });
     connect(Command_abort[s], &QPushButton::clicked, this, [this, slot] {
@@ -606,19 +611,24 @@ void Form_capture_multi_file::HDMI_event() {
     }
     if (recorder_->Segment_Open()) Label_num_written->setText(QString::number(recorder_->Frames_Written()));
     if (obj_Capture_HDMI_) obj_Capture_HDMI_->Draw_Running_Arm_2(*Picture_HDMI_arm, recorder_->Segment_Open() ? 255 : 0xFF0000);
-    // Escape held in any window of this program: the question comes once per press, also while frames
-    // go on beneath it.
-    if (Non_dependant::First_Key_Down() == 27) {
-        if (!escape_asked_) {
-            escape_asked_ = true;
-            mTrace::Trace("*Key = 27, abort");
-            In_Turn([this] { Handle_Abort(m_Start_Heat); });
-        }
-    } else {
-        escape_asked_ = false;
-    }
     // Recording runs on the worker regardless of the preview.
     if (ui::Is_Loaded("Frm_fullscreen") && Frm_fullscreen::Instance().Visible()) Paint_Preview();
+}
+
+void Form_capture_multi_file::Escape_Pressed(const sys::Moment& at) {
+    if (Is_Exiting || Non_dependant::First_Key_Down() != 27 || QApplication::activeModalWidget()) return;
+    // As a frame handled at the press would have seen it: none is handled while the review window is shown.
+    bool review_shown = false;
+    try {
+        review_shown = Program_commands::Review_Visible();
+    } catch (const VbError&) {
+    }
+    const std::optional<Frame_history::Frame> frame = recorder_->Frame_At(at.tick);
+    if (review_shown || !frame || sys::Tick_Diff(at.tick, frame->arrival) > cls_Capture_HDMI::Arrival_Window_ms) return;
+    mTrace::Trace("*Key = 27, abort");
+    // After the key's own delivery: a window that has it (a menu Escape closes) is not held up by the question.
+    QMetaObject::invokeMethod(
+        this, [this] { In_Turn([this] { Handle_Abort(m_Start_Heat); }); }, Qt::QueuedConnection);
 }
 
 // Every second call.
@@ -653,11 +663,12 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         mTrace::Trace("****Command_Capture_MouseDown");
         capture_held_ = true;
-        Capture_Signal(true, Take_Start_Signal());
+        // The segment's moment is its press's input, however late the press is handled.
+        Capture_Signal(true, Take_Start_Signal(ui::Input_Moment(*mouse)));
     } else if (capture_held_) {
         mTrace::Trace("*Command_Capture_MouseUp");
         capture_held_ = false;
-        Capture_Signal(false, Take_Start_Signal());
+        Capture_Signal(false, Take_Start_Signal(ui::Input_Moment(*mouse)));
     }
 }
 
@@ -930,6 +941,11 @@ Form_capture_multi_file::Start_signal Form_capture_multi_file::Take_Start_Signal
     const int32_t local = Non_dependant::Get_Local_Mill_Time();
     const Heat_recorder::Start_values camera = recorder_->Take_Start_Values();
     return {local, camera.tick, camera.events};
+}
+
+Form_capture_multi_file::Start_signal Form_capture_multi_file::Take_Start_Signal(const sys::Moment& at) {
+    const std::optional<Frame_history::Frame> frame = recorder_->Frame_At(at.tick);
+    return {at.local, frame ? frame->tick : 0, frame ? frame->events : 0};
 }
 
 void Form_capture_multi_file::Handle_Start_Event(int16_t s) {

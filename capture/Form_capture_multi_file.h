@@ -6,7 +6,9 @@
 // it the segment and start commands and shows what it reports.
 #include "Heat_recorder.h"
 #include "Owed_counts.h"
+#include "platform/sys/Sys_clock.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Timed_button.h"
 #include "shell/Module_Vantorel.h"
 #include "store/cls_VideoFile_handler.h"
 
@@ -149,15 +151,20 @@ public:
 
     // The device's frame event, on the window thread: nothing while the program is exiting, else HDMI_event.
     void obj_Capture_HDMI_HDMIreceived();
-    // One frame handled on the window thread: heat times, frames written, the paused indicator, and
-    // Escape held in any window of the program, which asks to abort the start slot.
+    // One frame handled on the window thread: heat times, frames written and the paused indicator.
     void HDMI_event();
+    // Escape pressed at `at` in any window of the program while frames arrive asks, once per press, to abort the
+    // start slot, however late the window handles the press. The first key or button held is what counts (none
+    // below Escape's code); an Escape that closes a dialog is the dialog's.
+    void Escape_Pressed(const sys::Moment& at);
     void Update_Heat_Times();
 
     // The controls of each slot, indexed by slot.
     std::array<QGroupBox*, Slots> Frame_capture{};
     std::array<QLineEdit*, Slots> Text_Heat_ID{};
-    std::array<QPushButton*, Slots> Command_newFile{}, Command_start{}, Command_abort{}, Command_Finish{};
+    std::array<QPushButton*, Slots> Command_newFile{}, Command_abort{}, Command_Finish{};
+    // A start's moment is its click's input, however late the click is handled.
+    std::array<ui::Timed_button*, Slots> Command_start{};
     std::array<QLabel*, Slots> Label_active_capture{}, Label_active_start{}, Label_filename{}, Label_heat_time{},
         Label_start_time{}, Label_file_size{};
     std::array<QLabel*, Slots> Lbl_heat_ID{}, Lbl_file_size{}, Lbl_elapsed_time{}, Lbl_start_time{}, Lbl_file_name{};
@@ -218,9 +225,9 @@ public:
     // Open_Control_Box.
     std::function<int32_t()> Box_Tick;
     int32_t m_Load_Tick = 0;
-    // An input change. Changes that arrive while a heat operation or an earlier change is still being
-    // handled wait in order and follow it (In_Turn).
-    void obj_phidget_OnInputChange(int32_t Index, bool NewState);
+    // An input change, which the box saw at `at`. Changes that arrive while a heat operation or an earlier change is
+    // still being handled wait in order and follow it (In_Turn); a start keeps the moment the box saw.
+    void obj_phidget_OnInputChange(int32_t Index, bool NewState, const sys::Moment& at);
     void obj_phidget_OnAttach();
     void obj_phidget_OnDetach();
     void Display_Control_Box();
@@ -374,7 +381,9 @@ private:
         int32_t tick = 0;
         int32_t events = 0;
     };
+    // Now; or at `at`, a moment gone by (the box saw the signal, or its input came, while the window was busy).
     Start_signal Take_Start_Signal();
+    Start_signal Take_Start_Signal(const sys::Moment& at);
     // A capture segment's start (`on`) or end as its signal comes (Capture pressed or let go, the box's capture
     // switch): the recorder takes the frames from the start's signal and none after the end's at once; the rest
     // follows in turn.
@@ -461,7 +470,6 @@ private:
     int32_t preview_counter_ = 0;
     std::atomic<bool> frame_pending_{false};
     int32_t reported_held_back_ = 0;
-    bool escape_asked_ = false;  // this press of Escape has asked already
     bool capture_held_ = false;  // the operator holds Command_Capture down
     std::array<bool, Slots> write_failure_told_{};
     QString write_notice_;  // a disk that took no more frames, shown until frames are written again

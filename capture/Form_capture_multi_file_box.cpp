@@ -141,7 +141,9 @@ void Form_capture_multi_file::Open_Control_Box() {
 }
 
 void Form_capture_multi_file::Open_Control_Box_Kit() {
-    obj_phidget_->OnInputChange = [this](int32_t index, bool state) { obj_phidget_OnInputChange(index, state); };
+    obj_phidget_->OnInputChange = [this](int32_t index, bool state, const sys::Moment& at) {
+        obj_phidget_OnInputChange(index, state, at);
+    };
     obj_phidget_->OnAttach = [this] { obj_phidget_OnAttach(); };
     obj_phidget_->OnDetach = [this] { obj_phidget_OnDetach(); };
     obj_phidget_->Open(0);
@@ -167,9 +169,9 @@ bool Form_capture_multi_file::In_Quiet_Period(int32_t tick) const {
     return attached_once_ && sys::Tick_Diff(tick, attach_tick_) < Box_Quiet_ms;
 }
 
-void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewState) {
+void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewState, const sys::Moment& at) {
     if (Is_Exiting) return;
-    Box_change change{Index, NewState, Box_Tick(), Take_Start_Signal(), false, 0, 0, {}};
+    Box_change change{Index, NewState, Box_Tick(), Take_Start_Signal(at), false, 0, 0, {}};
     // The capture switch records from its signal, and ends at it, whatever waits before its turn.
     if (Index == 5 && !In_Quiet_Period(change.tick) && !Frame_Control_box->isVisible()) {
         change.captured = true;

@@ -142,7 +142,7 @@ void Form_capture_multi_file::Close_Segment(int16_t s, int64_t serial, int16_t f
         [this, s, serial, fps, last_capture_time, closed] {
             try {
                 // The segment has ended, and every frame it took is appended: the writer no longer touches the store.
-                const Heat_recorder::Segment segment = closed->segment = recorder_->Ended_Segment(serial);
+                const Heat_recorder::Segment segment = closed->segment = recorder_->Finished_Segment(serial);
                 // A segment refused before its file was opened recorded nothing, and its refusal has said so.
                 if (!segment.opened) return;
                 closed->write_error = segment.write_error;

@@ -191,7 +191,7 @@ Heat_recorder::Segment Heat_recorder::End_Segment(std::optional<int32_t> signal_
     return run->tally;
 }
 
-Heat_recorder::Segment Heat_recorder::Ended_Segment(int64_t serial) {
+Heat_recorder::Segment Heat_recorder::Finished_Segment(int64_t serial) {
     std::unique_lock lock(mutex_);
     const std::shared_ptr<Segment_run> run = Find(serial);
     if (!run) return {};
@@ -240,6 +240,11 @@ void Heat_recorder::Drop_Frames(std::deque<Frame_record>& frames, size_t keep) {
 Heat_recorder::Start_values Heat_recorder::Take_Start_Values() {
     std::lock_guard lock(mutex_);
     return last_;
+}
+
+std::optional<Frame_history::Frame> Heat_recorder::Frame_At(int32_t at) const {
+    std::lock_guard lock(mutex_);
+    return history_.At(at);
 }
 
 void Heat_recorder::Started(int slot) {
@@ -410,6 +415,7 @@ void Heat_recorder::Frame(cls_Capture_HDMI& device) {
     // The camera ran again: its count started anew.
     if (events < last_.events) ++run_;
     last_ = {device.last_Capture_mill(), events};
+    history_.Add({sys::timeGetTime(), last_.tick, events});
     ++frames_seen_;
     if (!open_) return Keep_Recent(device);
     Segment_run& run = *open_;

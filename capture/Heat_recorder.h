@@ -17,6 +17,7 @@
 // count (or its start's) plus the frame periods since then, so frame-count times stay true. Its ticks
 // go on likewise when the machine was restarted meanwhile (its tick counts from a new origin): the
 // heat's start tick is of the old clock, so frame-timestamp times stay true.
+#include "Frame_history.h"
 #include "Held_messages.h"
 #include "store/cls_VideoFile_handler.h"
 
@@ -115,7 +116,7 @@ public:
     Segment End_Segment(std::optional<int32_t> signal_events = std::nullopt);
     // The ended segment once every frame it took is appended to its file (or dropped where none was opened): call
     // once from its slot's file work, which closes the file after it.
-    Segment Ended_Segment(int64_t serial);
+    Segment Finished_Segment(int64_t serial);
     // The slot's latest segment as counted so far, for display.
     Segment Last_Segment(int slot) const;
     bool Segment_Open() const { return m_Segment_Open; }
@@ -125,6 +126,8 @@ public:
 
     // The last frame's tick and frame count at this moment.
     Start_values Take_Start_Values();
+    // The last frame the recorder had taken at the tick `at`, a moment gone by; nothing where none had come yet.
+    std::optional<Frame_history::Frame> Frame_At(int32_t at) const;
     // The slot's heat has just been started in this run of the camera: its counts and ticks are the camera's.
     void Started(int slot);
 
@@ -240,6 +243,7 @@ private:
     std::atomic<int64_t> held_bytes_{0};  // pictures kept: recent_ and every segment's waiting frames
     std::atomic<int64_t> held_bound_{Most_Held_Bytes};
     Start_values last_;
+    Frame_history history_;
     int64_t run_ = 0;  // camera runs seen: the camera's count starts again at each
     std::array<Count_offset, Slots> offsets_{};
     std::array<Clock_offset, Slots> clocks_{};

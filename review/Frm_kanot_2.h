@@ -300,7 +300,7 @@ public:
     // Asks for the program's event name; Cancel keeps it.
     void Enter_Event_name();
     // The header commands; with no file open they say "No file open!", Cancel changes nothing.
-    void Set_File_Event_name(const std::string& prompt, bool rewrite_header);
+    void Set_File_Event_name(const std::string& prompt);
     void item_set_heat_id_Click();
     void item_set_lanenums_Click();
     void itemLocalheatstart_Click();

@@ -170,7 +170,7 @@ void Frm_kanot_2::Build_Menus() {
     add(set_rotated, "item_rot_false", "False", [this] { item_rot_false_Click(); });
     add(menu_debug, "item_update_event", "Update event name", [this] {
         vb::Trap(Is_Compiled, "item_update_event_Click of Form frm_kanot_2",
-                 [this] { Set_File_Event_name("Give event name", false); });
+                 [this] { Set_File_Event_name("Give event name"); });
     });
     add(menu_debug, "item_play_deinterlaced", "Play deinterlaced", [this] { item_play_deinterlaced_Click(); });
     add(menu_debug, "item_assert_false", "Assert False", [] {});
@@ -201,10 +201,10 @@ void Frm_kanot_2::Build_Menus() {
     add(menu_specials, "itemLocalheatstart", "Set Local heat start", [this] { itemLocalheatstart_Click(); });
     add(menu_specials, "item_heat_start", "Set Heat start", [this] { item_heat_start_Click(); });
     add(menu_specials, "item_set_heat_id", "Set heat ID", [this] { item_set_heat_id_Click(); });
-    add(menu_specials, "item_set_event", "Set event", [this] { Set_File_Event_name("Event", true); });
+    add(menu_specials, "item_set_event", "Set event", [this] { Set_File_Event_name("Event"); });
     add(menu_specials, "item_calibrate", "Calibrate clock", [] { Form_calibrate::Instance().Show(ui::vbModeless); });
     add(menu_specials, "item_timer_test", "Timer test");
-    add(menu_specials, "item_set_event_name", "Set event name", [this] { Set_File_Event_name("Event name?", true); });
+    add(menu_specials, "item_set_event_name", "Set event name", [this] { Set_File_Event_name("Event name?"); });
     add(menu_specials, "item_Delete_File", "Delete file", [this] { item_Delete_File_Click(); });
     add(menu_specials, "item_disk_perf", "Disk performance", [this] { item_disk_perf_Click(); });
 
@@ -343,15 +343,15 @@ void Frm_kanot_2::Enter_Event_name() {
     });
 }
 
-void Frm_kanot_2::Set_File_Event_name(const std::string& prompt, bool rewrite_header) {
+void Frm_kanot_2::Set_File_Event_name(const std::string& prompt) {
     if (!File_open()) {
         ui::MsgBox("No file open!");
         return;
     }
     std::optional<std::string> answer = ui::InputBox_Answer(prompt);
     if (!answer) return;
+    // The store writes the name as it is set: once, so that nothing is stored after its refusal was told.
     Replay_File.Event_name(*answer);
-    if (rewrite_header) Replay_File.Write_XML_Header();
 }
 
 void Frm_kanot_2::item_set_heat_id_Click() {

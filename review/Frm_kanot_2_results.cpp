@@ -207,20 +207,9 @@ void Frm_kanot_2::Picture_large_MouseDown(int16_t Button, int16_t, float X, floa
         // In video pixels with the scale and the stretch the overlay is drawn with.
         const Review_geometry::Point video = Video_Point(X, Y);
         if (Non_dependant::Esc_Down()) {
-            // What the file does not take is not kept in memory either.
-            const std::string before = Replay_File.Hdr_spare1();
+            // What the file does not take the store takes back from memory too.
             Replay_File.Hdr_spare1(vb::CStr(video.X) + "," + vb::CStr(video.Y));
-            bool written = false;
-            try {
-                written = Replay_File.Write_XML_Header();
-            } catch (...) {
-                Replay_File.Hdr_spare1(before);
-                throw;
-            }
-            if (!written) {
-                Replay_File.Hdr_spare1(before);
-                return;
-            }
+            if (!Replay_File.Write_XML_Header()) return;
             QApplication::beep();
             New_Graphics();
             return;

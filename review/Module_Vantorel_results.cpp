@@ -165,7 +165,9 @@ void Tell_Heat_Refusal(const std::string& told, const std::string& heat, int32_t
 }
 
 bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only, std::string_view refused) {
-    const std::string refusal = file.Read_only() ? read_only : file.Header_Write_Refusal(refused);
+    // A heat opened for reading whose file may be written is told why: the file's being read-only is not true of it.
+    std::string refusal = file.Read_Only_Refusal(refused);
+    if (refusal.empty()) refusal = file.Read_only() ? read_only : file.Header_Write_Refusal(refused);
     if (refusal.empty()) return false;
     Tell_Heat_Refusal(refusal, file.File_name());
     return true;

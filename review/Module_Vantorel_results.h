@@ -76,8 +76,9 @@ bool Clear_All_Results(cls_VideoFile_handler& file);
 void Tell_Heat_Refusal(const std::string& told, const std::string& heat, int32_t buttons = 0);
 
 // Whether the heat's header may not be changed now, told (Tell_Heat_Refusal) before anything changes:
-// `read_only` for a read-only file, or why the heat cannot be written now (being recorded, or rewritten by
-// another window or program since it was opened here; `refused` says what is not done then).
+// `read_only` for a read-only file, or why the heat cannot be written now (written by a later version, being
+// recorded, or rewritten by another window or program since it was opened here; `refused` says what is not done
+// then).
 bool Tell_Header_Refused(const cls_VideoFile_handler& file, const std::string& read_only,
                          std::string_view refused = "nothing is stored in it");
 

@@ -70,10 +70,7 @@ void Delete_Ini_Key(const std::string& section, const std::string& key, const st
 
 int32_t Get_Mill_Time() { return sys::timeGetTime(); }
 
-int32_t Get_Local_Mill_Time() {
-    sys::Local_Time t = sys::Get_Local_Time();
-    return t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.millisecond;
-}
+int32_t Get_Local_Mill_Time() { return sys::Local_Mill_Time(); }
 
 std::string Display_Mill_Time(int32_t mill, bool trim) {
     std::string text;

@@ -108,7 +108,9 @@ bool Binary_file::Create_Unnamed(const std::string& folder, const std::string& m
     // The name is made through the process's own view of its descriptors.
     static const bool descriptors_named = ::access("/proc/self/fd", X_OK) == 0;
     if (!descriptors_named) return false;
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    int fd = -1;
+    if (const Fault fault = Ask(Operation::make_unnamed, folder, 0, 0); fault.error) errno = fault.error;
+    else fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return false;
     if (fd < 0) Raise_Errno(errno, meant_for);
     fd_ = fd;

@@ -99,7 +99,9 @@ public:
     // a lock the hook is asked (of a rename or a link, with the name it makes; lock_wait before each wait for a
     // lock another holds); `bytes` caps what a read or write may move this call (a short one; -1: no cap),
     // and `error`, when not 0, fails the call with that errno after those bytes are moved.
-    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, link, read, lock, lock_wait };
+    // make_unnamed: asked with the folder before an unnamed file is made there; an error answered is the
+    // system's, so EOPNOTSUPP stands for a file system that makes no such files.
+    enum class Operation { open_for_writing, write, truncate, sync, remove, rename, link, read, lock, lock_wait, make_unnamed };
     struct Fault {
         int64_t bytes = -1;
         int error = 0;

@@ -1,14 +1,17 @@
 #include "Header_journal.h"
 
 #include "Binary_file.h"
+#include "Journal_name_note.h"
 
 #include "platform/fs/File_system.h"
 #include "platform/vb/VbError.h"
+#include "shell/Module_Vantorel.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -36,12 +39,14 @@ constexpr std::string_view Ending = "-journal-";
 // The letters of a name: 13 of them hold 64 bits.
 constexpr std::string_view Letters = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t Tag_Length = 13;
-// The names a rewrite's place gives its journal: a name another file holds is passed over for the next.
-constexpr uint64_t Names_Per_Place = 4;
+// The names the heat gives its journals: a name another file holds is passed over for the next.
+constexpr uint64_t Names_Per_Heat = Given_Names / 2;
+// What a name of the heat is for: a journal's, or one it is made under before it is whole.
+constexpr uint64_t Journal_Names = 1, Making_Names = 2;
 // Then this many fresh names, drawn at random.
 constexpr int Fresh_Names = 4;
-// A file under "<heat>-journal-" and up to this many letters or digits is under a journal's name (a copy of a
-// journal, made by hand, may have another name than the program gave it).
+// A file under "<heat>-journal-" and up to this many letters or digits may be a journal's copy, made by hand
+// under another name than the program gave it: read beside a torn record, never removed.
 constexpr size_t Longest_Tag = 32;
 // The shortest start of the heat's name a journal name keeps.
 constexpr size_t Shortest_Kept = fs::Name_Max - (Ending.size() + Longest_Tag) - 17;
@@ -141,6 +146,12 @@ std::optional<Found> Look_At(const std::string& path, Writers& writers) {
         found.why = "a later version of the program made it";
         return found;
     }
+    // Made and never filled, or filled in part: the program's own by its name, not by its content.
+    if (got < Magic.size() && std::equal(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(got), Magic.begin())) {
+        found.kind = Kind::cut_short;
+        found.why = "made and never filled";
+        return found;
+    }
     if (got < Magic.size() || !std::equal(Magic.begin(), Magic.end(), bytes.begin())) {
         found.kind = Kind::unknown;
         found.why = "not a header journal of this program";
@@ -213,27 +224,39 @@ bool Names_Journal(const std::string& heat, const std::string& path) {
     return fs::Fitting_Path(heat, name.substr(name.rfind(Ending))) == fs::Folder_Of(heat) + "/" + name;
 }
 
-std::vector<std::string> Names_Of(const std::string& heat, const kd3::Rewrite_Stamp& written) {
+namespace {
+
+std::vector<std::string> Heat_Names(const std::string& heat, uint64_t number, uint64_t kind) {
     std::vector<std::string> names;
-    names.reserve(Names_Per_Place);
-    std::array<uint8_t, 24> place{};
-    fs::Put_LE64(place.data(), written.heat);
-    fs::Put_LE64(place.data() + 8, written.sequence);
-    for (uint64_t n = 0; n < Names_Per_Place; ++n) {
-        fs::Put_LE64(place.data() + 16, n);
-        names.push_back(Journal_Path(heat, fs::Check_XXH3(place)));
+    names.reserve(Names_Per_Heat);
+    std::array<uint8_t, 24> of{};
+    fs::Put_LE64(of.data(), number);
+    fs::Put_LE64(of.data() + 8, kind);
+    for (uint64_t n = 0; n < Names_Per_Heat; ++n) {
+        fs::Put_LE64(of.data() + 16, n);
+        names.push_back(Journal_Path(heat, fs::Check_XXH3(of)));
     }
     return names;
 }
 
-std::vector<std::string> Names_Beside(const std::string& heat, const kd3::Header_Bytes& record,
-                                      const std::optional<kd3::Rewrite_Stamp>& stamp) {
-    std::vector<std::string> names = Names_Of(heat, kd3::Next_Stamp(record, stamp, 0));
-    if (stamp && kd3::Next_Stamp(record, stamp, 0).sequence != stamp->sequence) {
-        std::vector<std::string> wrote = Names_Of(heat, *stamp);
-        names.insert(names.begin(), wrote.begin(), wrote.end());
-    }
+}  // namespace
+
+std::vector<std::string> Names_Of(const std::string& heat, uint64_t number) { return Heat_Names(heat, number, Journal_Names); }
+
+std::vector<std::string> Making_Names_Of(const std::string& heat, uint64_t number) {
+    return Heat_Names(heat, number, Making_Names);
+}
+
+std::vector<std::string> Own_Names(const std::string& heat, uint64_t number) {
+    std::vector<std::string> names = Names_Of(heat, number);
+    for (std::vector<std::string> more : {Making_Names_Of(heat, number), Journal_name_note::Noted(heat, number)})
+        names.insert(names.end(), more.begin(), more.end());
     return names;
+}
+
+uint64_t Number_Of(const Kept_Record& journal) {
+    const std::optional<kd3::Rewrite_Stamp> stamp = kd3::Claimed_Stamp(journal.written);
+    return stamp ? stamp->heat : 0;
 }
 
 std::string Owned_By(uint32_t owner) { return " (owned by " + fs::Account_Name(owner) + ")"; }
@@ -293,74 +316,84 @@ void Take_Heat_Rights(Binary_file& journal, const struct stat& heat_status) {
 
 }  // namespace
 
+namespace {
+
+// The first of `names` that `give` gives the journal (false: a file has it), else a fresh name nobody can
+// foresee, noted first so that the account's steps find it.
+std::string Give_Name(const std::string& heat, uint64_t number, const std::vector<std::string>& names,
+                      const std::function<bool(const std::string&)>& give) {
+    for (const std::string& path : names)
+        if (give(path)) return path;
+    std::string path;
+    for (int fresh = 0; fresh < Fresh_Names; ++fresh) {
+        path = Journal_Path(heat, fs::Random_64());
+        // Unnoted, it still keeps the header; only a leftover of it would wait for a step that lists the folder.
+        if (const std::string why = Journal_name_note::Note(heat, number, path); !why.empty())
+            Module_Vantorel::Write_Event_Log("Every name of the header journals of " + heat + " is taken, and the fresh name " +
+                                             path + " cannot be noted (" + why + ")");
+        if (give(path)) return path;
+    }
+    vb::Raise(vb::Err_Path_File_Access, "No free name is left for a header journal: " + path + Owned_By(path));
+}
+
+}  // namespace
+
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
-                 const kd3::Header_Bytes& written, int folder, const Name_taken& taken) {
+                 const kd3::Header_Bytes& written, int folder) {
     thread_local std::vector<uint8_t> bytes(Journal_Length);
     std::copy(Magic.begin(), Magic.end(), bytes.begin());
     std::copy(kept.begin(), kept.end(), bytes.begin() + Kept_Offset);
     std::copy(written.begin(), written.end(), bytes.begin() + Written_Offset);
     fs::Put_LE64(bytes.data() + Check_Offset, fs::Check_XXH3(std::span(bytes.data(), Check_Offset)));
-    const std::vector<std::string> names = Names_Of(heat, *kd3::Claimed_Stamp(written));
+    const uint64_t number = kd3::Claimed_Stamp(written).value_or(kd3::Rewrite_Stamp{}).heat;
+    const std::vector<std::string> names = Names_Of(heat, number);
     // Until it has the heat's owner and group nobody but its maker may write it, and nobody may read it who
     // may not read the heat whatever group it is of: its group has what all accounts have on the heat.
     const mode_t everyone = heat_status.st_mode & 04;
     const mode_t first_mode = (heat_status.st_mode & 0600) | everyone | (everyone << 3);
     Binary_file journal;
-    const auto fill = [&](const std::string& path) {
-        try {
-            Take_Heat_Rights(journal, heat_status);
-            journal.Write_At(0, bytes);
-        } catch (...) {
-            journal.Close();
-            if (!path.empty()) ::unlink(path.c_str());
-            throw;
-        }
+    // Whole and durable before it has a name: a named journal is always whole, and a program killed while it
+    // makes one leaves nothing under a name the heat's journals take.
+    const auto fill = [&] {
+        Take_Heat_Rights(journal, heat_status);
+        journal.Write_At(0, bytes);
+        journal.Sync();
     };
-    // The journal must outlast a power cut before the record is written over.
-    const auto durable = [&](const std::string& path) {
-        try {
-            journal.Sync();
-            journal.Close();
-            Binary_file::Sync_Folder_Of(path, folder);
-        } catch (...) {
-            journal.Close();
-            ::unlink(path.c_str());
-            throw;
-        }
-        return path;
-    };
-    // Named only once all of it is written, so a program killed while it makes the journal leaves nothing; one
-    // sync then makes both durable.
-    const bool unnamed = journal.Create_Unnamed(fs::Folder_Of(heat), names.front(), first_mode);
-    if (unnamed) fill({});
-    // Made under `path`, where no file has the name: never over a file, through a link or into one.
-    const auto made_as = [&](const std::string& path) {
-        if (unnamed) {
-            try {
-                return journal.Link_New(path);
-            } catch (...) {
-                journal.Close();
-                throw;
-            }
-        }
-        if (!journal.Create_New(path, first_mode)) return false;
-        fill(path);
-        return true;
-    };
-    // A name of the rewrite's place that is taken may hold what an earlier rewrite of the record left: the
-    // caller may free it. Any other file there is passed over, and where every name is taken, fresh ones nobody
-    // can foresee are drawn.
-    for (const std::string& path : names) {
-        if (made_as(path)) return durable(path);
-        if (!taken) continue;
-        const Listing there = Look({path}, heat_status);
-        if (!there.found.empty() && taken(there.found.front()) && made_as(path)) return durable(path);
-    }
     std::string path;
-    for (int fresh = 0; fresh < Fresh_Names; ++fresh)
-        if (made_as(path = Journal_Path(heat, fs::Random_64()))) return durable(path);
-    journal.Close();
-    vb::Raise(vb::Err_Path_File_Access, "No free name is left for a header journal: " + path + Owned_By(path));
+    if (journal.Create_Unnamed(fs::Folder_Of(heat), names.front(), first_mode)) {
+        try {
+            fill();
+            // Never over a file of the name, through a link or into one.
+            path = Give_Name(heat, number, names, [&](const std::string& name) { return journal.Link_New(name); });
+        } catch (...) {
+            journal.Close();
+            throw;
+        }
+        journal.Close();
+    } else {
+        // Made under a name of the heat's that no journal takes, where nobody else makes files: one a program
+        // killed meanwhile left is ended by the heat's next step as a journal cut short is.
+        const std::string making = Give_Name(heat, number, Making_Names_Of(heat, number), [&](const std::string& name) {
+            return journal.Create_New(name, first_mode);
+        });
+        try {
+            fill();
+            journal.Close();
+            path = Give_Name(heat, number, names, [&](const std::string& name) { return Binary_file::Rename_New(making, name); });
+        } catch (...) {
+            journal.Close();
+            ::unlink(making.c_str());
+            throw;
+        }
+    }
+    // The journal must outlast a power cut before the record is written over.
+    try {
+        Binary_file::Sync_Folder_Of(path, folder);
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+    return path;
 }
 
 void Remove(const std::string& path, bool durable) {
@@ -374,12 +407,13 @@ void Remember_Spent(const std::string& heat, const std::string& journal) {
     spent_journals[heat].insert({journal, st.st_dev, st.st_ino});
 }
 
-void End_Remembered(const std::string& heat) {
+std::vector<std::string> End_Remembered(const std::string& heat) {
+    std::vector<std::string> removed;
     std::set<Spent> spent;
     {
         std::lock_guard lock(spent_guard);
         const auto found = spent_journals.find(heat);
-        if (found == spent_journals.end()) return;
+        if (found == spent_journals.end()) return removed;
         spent.swap(found->second);
         spent_journals.erase(found);
     }
@@ -388,11 +422,13 @@ void End_Remembered(const std::string& heat) {
         if (::lstat(journal.path.c_str(), &st) != 0 || st.st_dev != journal.device || st.st_ino != journal.inode) continue;
         try {
             Remove(journal.path);
+            removed.push_back(journal.path);
         } catch (const VbError&) {
             std::lock_guard lock(spent_guard);
             spent_journals[heat].insert(journal);
         }
     }
+    return removed;
 }
 
 }  // namespace Header_journal

@@ -8,13 +8,17 @@
 // fails its check is torn by a journal's rewrite only where each of its bytes is that journal's old or new
 // record's, which no other file, name, mode or clock can make true.
 //
-// A journal's name follows from the rewrite's place among the heat's rewrites (the heat's number and the
-// sequence of the record it writes), "<heat>-journal-<13 letters or digits>", with a few such names for
-// each place: the rewrite that wrote the record on disk, and one that began from it and never wrote, are
-// found from that record without listing the folder. A journal is made whole before it has a name, where
-// the file system lets it, and named exclusively, never through a link, with the heat's owner (where the
-// program may give it) and permission bits; a name taken by any other file is passed over. A file is taken
-// for a journal only where it is a regular file that only accounts that may write the heat may write.
+// A journal's name follows from the heat: "<heat>-journal-<13 letters or digits>" from the heat's name and
+// number, four such names, the first that no file has taken. So every step of the heat, of whichever account,
+// finds every journal its rewrites left from the heat's record alone, however many rewrites came since and
+// without listing the folder, and a new heat of the name (another number) never takes an older heat's journal for
+// its own. Where every one is taken (another account's files), a fresh name nobody can foresee is drawn and noted
+// in the account's own data folder first (Journal_name_note), where the account's steps find it. A journal is made
+// whole and durable before it has a name: unnamed where the file system lets it, else under one of four other
+// names of the heat's, which no journal keeps, and then named exclusively, never through a link, with the heat's
+// owner (where the program may give it) and permission bits. Only files under those names are ever this
+// program's own; a copy made by hand under another name is read beside a torn record, never removed. A file is
+// taken for a journal only where it is a regular file that only accounts that may write the heat may write.
 // Journals are named after the heat file itself, through any symbolic link to it. A name that would be too
 // long for the folder keeps the heat name's start, "~" and a hash of the whole heat name, then the ending.
 //
@@ -23,7 +27,6 @@
 #include "Kd3_format.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +39,10 @@ namespace Header_journal {
 // The path a heat's journals are named after: the heat file, through any symbolic link to it.
 std::string Heat_Path(const std::string& heat);
 
-// Whether `path` names a journal of the heat at `heat` (a Heat_Path).
+// Whether `path` is under a name a journal of the heat at `heat` (a Heat_Path) may be found under: "-journal-"
+// and up to 32 letters or digits, the program's names and copies made by hand.
 bool Names_Journal(const std::string& heat, const std::string& path);
-// Whether the file name `name` is a journal's of any heat.
+// Whether the file name `name` is such a name of any heat.
 bool Is_Journal_Name(const std::string& name);
 
 // A journal's length: its magic, the two records and its check.
@@ -80,13 +84,19 @@ Listing Find(const std::string& heat, const struct stat& heat_status, bool any_h
 // The files at `paths` that are there, as Find tells them, without listing the folder.
 Listing Look(const std::vector<std::string>& paths, const struct stat& heat_status);
 
-// The names, in the order they are tried, of the journal of the rewrite whose record is stamped `written`.
-std::vector<std::string> Names_Of(const std::string& heat, const kd3::Rewrite_Stamp& written);
-// The names of the journals a step finds beside the heat's whole record `record` (its stamp `stamp`, where it
-// has one) without listing the folder: the journal of the rewrite that wrote it, and that of a rewrite that
-// began from it.
-std::vector<std::string> Names_Beside(const std::string& heat, const kd3::Header_Bytes& record,
-                                      const std::optional<kd3::Rewrite_Stamp>& stamp);
+// The names, in the order they are tried, that the journals of the heat whose number is `number`
+// (kd3::Rewrite_Stamp::heat) take.
+std::vector<std::string> Names_Of(const std::string& heat, uint64_t number);
+// The names such a journal is made under before it is whole and takes its name, where the file system makes
+// no unnamed files.
+std::vector<std::string> Making_Names_Of(const std::string& heat, uint64_t number);
+// How many names those two give.
+inline constexpr size_t Given_Names = 8;
+// Every name this program gives those journals and this account finds again: both of those, first, then the
+// fresh names this account noted for them. No other name is ever the program's own.
+std::vector<std::string> Own_Names(const std::string& heat, uint64_t number);
+// The number of the heat whose journal `journal` is, as the record its rewrite writes says.
+uint64_t Number_Of(const Kept_Record& journal);
 
 // " (owned by <account>)", as the operator is told whose a file is.
 std::string Owned_By(uint32_t owner);
@@ -97,17 +107,13 @@ std::string Owned_By(const std::string& path);
 // may write it, anyone where all may.
 bool May_Write(uint32_t owner, const struct stat& heat_status);
 
-// Asked of a file (as Look tells it) under a name the rewrite would make its journal under: whether it was
-// removed, so that the name is free again.
-using Name_taken = std::function<bool(const Found& file)>;
-
 // Makes a journal beside the heat at `heat` (a Heat_Path) of `kept`, the last whole record, and `written`,
-// the record its rewrite writes (stamped), durable with its folder (`folder`: a descriptor of it the caller
-// holds, or -1), under the first free name of the rewrite's (Names_Of), else under a fresh one nobody can
-// foresee, and answers its path. A name taken is put to `taken` first, where given. Raises when it cannot be
-// made; nothing of it is left then.
+// the record its rewrite writes (stamped), whole and durable before it has a name, then under the first free
+// name of the heat's (Names_Of), else under a fresh one nobody can foresee, noted first, durable with its
+// folder (`folder`: a descriptor of it the caller holds, or -1), and answers its path. Raises when it cannot
+// be made; nothing of it is left then.
 std::string Keep(const std::string& heat, const struct stat& heat_status, const kd3::Header_Bytes& kept,
-                 const kd3::Header_Bytes& written, int folder = -1, const Name_taken& taken = nullptr);
+                 const kd3::Header_Bytes& written, int folder = -1);
 
 // Removes the journal at `path`, durably where asked. Raises when it cannot be removed.
 void Remove(const std::string& path, bool durable = false);
@@ -115,7 +121,8 @@ void Remove(const std::string& path, bool durable = false);
 // Journals of this program's own rewrites that were spent but could not be removed: each is tried again at
 // the next step on its heat, so none stays for a listing to find.
 void Remember_Spent(const std::string& heat, const std::string& journal);
-// Removes the spent journals remembered for `heat`; those that still cannot be removed stay remembered.
-void End_Remembered(const std::string& heat);
+// Removes the spent journals remembered for `heat` and answers those removed; those that still cannot be
+// removed stay remembered.
+std::vector<std::string> End_Remembered(const std::string& heat);
 
 }  // namespace Header_journal

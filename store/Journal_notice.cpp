@@ -35,6 +35,13 @@ std::string Written_At(const std::string& path) {
     }
 }
 
+std::string Read_From_Text(const std::string& journal) {
+    return "The heat's header was torn by a write cut short and is read from its journal " + journal +
+           Header_journal::Owned_By(journal) +
+           ", which must stay: the program puts the header back and ends the journal itself when it opens the heat "
+           "where it may write it.";
+}
+
 }  // namespace
 
 std::string Journal_notice::Owned_By(uint32_t owner) {
@@ -44,8 +51,8 @@ std::string Journal_notice::Owned_By(uint32_t owner) {
     return name->second;
 }
 
-void Journal_notice::Ignored(const Header_journal::Found& file, bool beside_damage) {
-    ignored_.push_back({file.path, file.owner, file.why, beside_damage});
+void Journal_notice::Ignored(const Header_journal::Found& file, bool beside_damage, const std::string& why) {
+    ignored_.push_back({file.path, file.owner, why.empty() ? file.why : why, beside_damage});
 }
 
 void Journal_notice::Stays(const std::string& journal, const std::string& why) {
@@ -55,14 +62,11 @@ void Journal_notice::Stays(const std::string& journal, const std::string& why) {
 
 void Journal_notice::Restored(const std::string& journal) {
     quiet_.push_back("The heat's header was put back from its journal " + journal + ": a rewrite of it was cut short.");
+    // A later tear read from a journal of the same name is another one: told again.
+    Failure_notices::Succeeded(Told_Key(Read_From_Text(journal)));
 }
 
-void Journal_notice::Read_From(const std::string& journal) {
-    told_.push_back("The heat's header was torn by a write cut short and is read from its journal " + journal +
-                    Header_journal::Owned_By(journal) +
-                    ", which must stay: the program puts the header back and ends the journal itself when it opens "
-                    "the heat where it may write it.");
-}
+void Journal_notice::Read_From(const std::string& journal) { told_.push_back(Read_From_Text(journal)); }
 
 void Journal_notice::Later(const std::string& text) { told_.push_back(text); }
 
@@ -86,7 +90,7 @@ void Journal_notice::Tell(bool show) {
     if (!show) return;
     bool fresh = false;
     for (const std::string& line : told_)
-        if (Failure_notices::First(heat_ + "-journal: " + line, 1)) fresh = true;
+        if (Failure_notices::First(Told_Key(line), 1)) fresh = true;
     // However many such files come and go, the operator hears of them once.
     const bool told = std::any_of(ignored_.begin(), ignored_.end(), [](const Ignored_file& file) { return file.told; });
     if (told && Failure_notices::First(heat_ + "-journal: files that are none", 1)) {
@@ -162,6 +166,22 @@ std::string Journal_notice::Unknown_Header(const Header_verdict::Verdict& verdic
     for (const Header_journal::Kept_Record* foreign : verdict.foreign)
         text += " The file " + foreign->path + Header_journal::Owned_By(foreign->path) +
                 " is not used: " + Header_verdict::Not_Made_By_A_Rewrite(*foreign) + ", so no rewrite of the heat made it.";
+    // What else lies under its journals' names is named here, as the message is all the operator is told; what
+    // each is, the event log says (what another account's file is would read as advice to give it a right).
+    std::vector<std::string> others;
+    for (const Ignored_file& file : ignored_)
+        if (file.told && std::none_of(verdict.foreign.begin(), verdict.foreign.end(),
+                                      [&](const Header_journal::Kept_Record* f) { return f->path == file.path; }))
+            others.push_back(file.path);
+    const size_t named = std::min(others.size(), Most_Named);
+    for (size_t i = 0; i < named; ++i)
+        text += (i == 0 ? " Files beside it have the names of its header journals but are none of its journals, and are not "
+                          "used: "
+                        : i + 1 == named && others.size() == named ? " and "
+                                                                    : ", ") +
+                others[i];
+    if (others.size() > named) text += " and " + std::to_string(others.size() - named) + " more";
+    if (named) text += "; the event log says what each is.";
     return text + " " + Sentence(refused);
 }
 

@@ -17,8 +17,9 @@ public:
 
     // A file under a journal's name of the heat that is none of its journals (another account's that may not
     // write the heat, another content, a folder, a link): never used, never removed. Logged; the operator is
-    // told of such files only where they lie beside a header that is not whole (`beside_damage`).
-    void Ignored(const Header_journal::Found& file, bool beside_damage = true);
+    // told of such files only where they lie beside a header that is not whole (`beside_damage`). `why` says
+    // what it is where the file's own does not.
+    void Ignored(const Header_journal::Found& file, bool beside_damage = true, const std::string& why = {});
     // A journal of this program's own that cannot be removed: it is spent, and may be deleted.
     void Stays(const std::string& journal, const std::string& why);
     // The heat's header was put back from `journal`; said where anything else is said.
@@ -34,8 +35,9 @@ public:
 
     // The plain message of a heat whose header is not known, ending with `refused` (what the step does
     // not do), from the verdict on its record and the files beside it that could be its journal but cannot be
-    // read (`unreadable`). `names` is the heat file's link count. `older_kept`: a journal beside the heat
-    // keeps a whole header of it, though not the one the write began from.
+    // read (`unreadable`); it names the files under its journals' names that are none (Ignored) too. `names`
+    // is the heat file's link count. `older_kept`: a journal beside the heat keeps a whole header of it, though
+    // not the one the write began from.
     std::string Unknown_Header(const Header_verdict::Verdict& verdict, const std::vector<const Header_journal::Found*>& unreadable,
                                nlink_t names, bool older_kept, const std::string& refused);
     // The same where a later version's journal (`later`) lies beside the record, which this version cannot read.
@@ -51,6 +53,8 @@ public:
 
 private:
     std::string Owned_By(uint32_t owner);
+    // The place a told line is kept under, so that it is told once for as long as it says the same.
+    std::string Told_Key(const std::string& line) const { return heat_ + "-journal: " + line; }
     // What lets the program read `file`, a journal it cannot read.
     std::string Way_Out(const Header_journal::Found& file);
 

@@ -223,10 +223,9 @@ bool cls_VideoFile_handler::Create(bool only_new) {
         } else {
             file_.Open(m_File_Name, Binary_file::Mode::read_write_empty);
         }
+        // Journals an older heat of the name left stay: the new heat's records prove themselves, so none
+        // speaks for it, and its journals take names of its own number. That heat, renamed, may need them.
         journal_heat_ = Header_journal::Heat_Path(m_File_Name);
-        // Journals an older heat of the name left: the new heat's records prove themselves, so none speaks
-        // for it, but they are gone where they may be.
-        Drop_Old_Journals();
     } catch (const VbError& e) {
         file_.Close();
         Module_Vantorel::Debug_Stop = true;
@@ -238,6 +237,7 @@ bool cls_VideoFile_handler::Create(bool only_new) {
     Reset_Open_State();
     // The file holds no header now: none read before is its.
     header_seen_.reset();
+    stored_document_.clear();
     header_seen_file_ = m_File_Name;
     m_file_suffix = Non_dependant::File_Suffix(m_File_Name);
     m_Read_only = false;
@@ -317,18 +317,41 @@ std::string cls_VideoFile_handler::Write_Abort_Header() {
 }
 
 cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Header(Own_values own, std::string_view refused) {
+    // A segment's counts that the header did not take are owed by the console, which writes them later on purpose.
+    if (own == Own_values::segment) return Try_Store_Header(own, refused);
+    Header_refusal refusal;
+    try {
+        refusal = Try_Store_Header(own, refused);
+    } catch (...) {
+        Take_Back_Unstored();
+        throw;
+    }
+    if (!refusal.reason.empty()) Take_Back_Unstored();
+    return refusal;
+}
+
+void cls_VideoFile_handler::Take_Back_Unstored() {
+    if (stored_document_.empty() || !header_readable_) return;
+    Cls_XML_header& h = Header();
+    h.XML_string(stored_document_);
+    // The segment that records keeps the record length its end stores.
+    if (m_RGB_frames_appended > 0) h.RGB_Sample_Size(vb::To_Int32(record_length_));
+}
+
+cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Try_Store_Header(Own_values own, std::string_view refused) {
     held_elsewhere_ = false;
     if (!File_open()) return {};
     if (m_Read_only) {
         // Told plainly, whichever window or command would have stored: a heat opened for reading is no fault.
         const std::string file = "The capture file " + m_File_Name + " is read-only";
         const auto told = [&](const std::string& undone) {
-            return read_only_why_.empty() ? file + "; " + undone + "." : read_only_why_ + " " + Journal_notice::Sentence(undone);
+            return read_only_why_.empty() ? file + "; " + undone + "." : Read_Only_Refusal(undone);
         };
         if (own == Own_values::start) return {vb::Err_Permission_Denied, told("the start is not recorded")};
         if (own == Own_values::abort) return {vb::Err_Permission_Denied, told("the start is not cleared")};
         if (own == Own_values::segment) return {vb::Err_Permission_Denied, told("the segment's counts are not written onto it")};
-        const std::string why = (read_only_why_.empty() ? file + "." : read_only_why_) + " " + Journal_notice::Sentence(std::string(refused));
+        const std::string why =
+            read_only_why_.empty() ? file + ". " + Journal_notice::Sentence(std::string(refused)) : Read_Only_Refusal(refused);
         Module_Vantorel::Write_Event_Log(why);  // kept once, as every refusal of a store is below
         return {vb::Err_Permission_Denied, why};
     }
@@ -360,6 +383,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
     // Without the lock another program may store while the journal is made: the record is read again right
     // before it is written over, and one that changed meanwhile is taken as at first, twice more at most.
     constexpr int Passes = 3;
+    std::string document;
     for (int pass = 1;; ++pass) {
         std::optional<kd3::Header_Bytes> now = Stored_Record();
         // What the step has to tell of the files beside the heat is told once the header's lock is given back.
@@ -374,6 +398,10 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
             notice.Tell(false);
             return {vb::Err_Permission_Denied, state.refusal + " " + Journal_notice::Sentence(std::string(refused))};
         }
+        // Journals rewrites left beside the whole record end first, those left since the heat was opened and those
+        // its opening could not end (without the lock) too, whether or not this store goes on: none of the
+        // account's own outlasts its store.
+        if (held && state.kind == Header_state::Kind::whole) End_Leftovers(*now, state.stamp, true);
         // Without the lock a journal beside the heat may be another program's, in the middle of its rewrite:
         // only the one whose torn record this store writes over ends.
         if (!held) std::erase_if(state.spent, [&](const std::string& journal) { return journal != state.journal; });
@@ -394,7 +422,8 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
                 Module_Vantorel::Write_Event_Log("The recording's own header is written: " + m_File_Name);
             }
         }
-        std::string text = vb::Utf8_To_Ansi(Header().XML_string());
+        document = Header().XML_string();
+        std::string text = vb::Utf8_To_Ansi(document);
         if (text.empty()) Refuse(vb::Err_Invalid_Call, "The header document is empty; the header record is left as it is");
         // The record keeps room for the stamp that lets it prove itself whole.
         if (text.size() > static_cast<size_t>(kd3::Stamped_Text_Capacity)) {
@@ -403,7 +432,7 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         }
         kd3::Header_Bytes bytes;
         kd3::Put_File_Header(bytes, text);
-        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status, held);
+        const Journal_plan plan = Journal_Rewrite(bytes, now, state, refused, heat_status);
         if (!plan.refusal.reason.empty()) {
             notice.Tell();
             return plan.refusal;
@@ -428,8 +457,9 @@ cls_VideoFile_handler::Header_refusal cls_VideoFile_handler::Store_Held_Header(O
         break;
     }
     // The header is whole now: journals of this program's own that could not end before go now.
-    if (held) Header_journal::End_Remembered(journal_heat_);
+    if (held) End_Remembered();
     Heat_writers::Header_Written(this, m_File_Name, &heat_status);
+    stored_document_ = std::move(document);
     return {};
 }
 
@@ -529,6 +559,8 @@ std::string cls_VideoFile_handler::Moved_Refusal(struct stat* heat) const {
 void cls_VideoFile_handler::Header_Was_Read() {
     Heat_writers::Header_Read(this, m_File_Name);
     header_seen_ = std::exchange(opened_record_, std::nullopt);
+    // With what the opening counted again: a refused store does not take that back.
+    stored_document_ = Header().XML_string();
 }
 
 std::optional<kd3::Header_Bytes> cls_VideoFile_handler::Stored_Record() const {
@@ -559,6 +591,11 @@ std::string cls_VideoFile_handler::Unread_Refusal(std::string_view refused,
     if (!File_open() || header_seen_ || !now) return {};
     return "The header of the heat " + m_File_Name + " was not read here, so it is not written over; " +
            std::string(refused) + ". Open the heat to change it.";
+}
+
+std::string cls_VideoFile_handler::Read_Only_Refusal(std::string_view refused) const {
+    if (!File_open() || read_only_why_.empty()) return {};
+    return read_only_why_ + " " + Journal_notice::Sentence(std::string(refused));
 }
 
 std::string cls_VideoFile_handler::Header_Write_Refusal(std::string_view refused) const {
@@ -596,12 +633,18 @@ bool cls_VideoFile_handler::Write_XML_Header(std::string_view refused_change, bo
             mTrace::Trace("*Has_XML_header = False");
             return;
         }
-        Cls_XML_header& h = Header();
-        h.Update_Time(Non_dependant::Now_Text());
-        h.Update_Program(Module_Vantorel::Program_Name);
-        if (m_file_suffix != "kd3") return Write_Older_XML_Header();
-        // A closed file is opened here and stays open until Close_File.
-        if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
+        try {
+            Cls_XML_header& h = Header();
+            h.Update_Time(Non_dependant::Now_Text());
+            h.Update_Program(Module_Vantorel::Program_Name);
+            if (m_file_suffix != "kd3") return Write_Older_XML_Header();
+            // A closed file is opened here and stays open until Close_File.
+            if (!File_open()) Open_Heat(Binary_file::Mode::read_write_new);
+        } catch (...) {
+            // Reported as a failure: the change is not kept, as a store's own failure does not keep it.
+            if (m_file_suffix == "kd3") Take_Back_Unstored();
+            throw;
+        }
         // A heat another program or window wrote since is no fault of this one: told plainly, as at the
         // entry of a result, and the header keeps what the other stored.
         if (const Header_refusal refusal = Store_Header(Own_values::none, refused_change); !refusal.reason.empty()) {
@@ -864,6 +907,7 @@ std::string cls_VideoFile_handler::Open_Kd3(std::string_view refused, bool tell)
 cls_VideoFile_handler::Opened_damage cls_VideoFile_handler::Read_Opened_Header(int64_t length) {
     // The copy read here replaces the one the store held: it comes from the record the opening read.
     header_seen_ = opened_record_;
+    stored_document_.clear();
     if (!journal_record_ && (length < kd3::Header_Length || !opened_record_)) return {"it is shorter than a header record"};
     if (!journal_record_) {
         // A record without text (its first sector torn away as it was written) is a damaged file, told in
@@ -936,7 +980,10 @@ void cls_VideoFile_handler::Open_Heat(Binary_file::Mode mode, std::string_view r
     // The read-only attribute, or a file that may be read but not written (a read-only mount, another
     // owner's file), opens for reading.
     // The copy of a closed heat's header is still checked against the record it came from.
-    if (header_seen_file_ != m_File_Name) header_seen_.reset();
+    if (header_seen_file_ != m_File_Name) {
+        header_seen_.reset();
+        stored_document_.clear();
+    }
     header_seen_file_ = m_File_Name;
     opened_record_.reset();
     read_only_why_.clear();

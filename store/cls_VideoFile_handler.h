@@ -70,6 +70,9 @@ public:
     std::string Current_File_Suffix() const { return m_file_suffix; }
     bool Has_XML_header();
     bool Read_only() const { return m_Read_only; }
+    // Why the open heat was opened for reading although its file may be written (a later version wrote it), as the
+    // refusal of a store into it, ending with `refused`; "" for any other heat.
+    std::string Read_Only_Refusal(std::string_view refused = "nothing is stored in it") const;
     // Why the open heat's header may not be written now (the file was deleted or moved while open,
     // another store records it, or it or another program wrote it since this one read it; `refused` says
     // what is not done then); "" when it may.
@@ -106,11 +109,13 @@ public:
     void Create_KD3_header();
     // The header record rewritten from the document, the append position untouched. Raises when the
     // file is read-only, when the document holds no header, or when its text does not fit the record.
+    // A kd3 write that the file does not take, refused or failed, leaves the document as the heat holds it
+    // (as this store last read or stored it): so do the writes below.
     void Write_KD3_header();
     // Write_KD3_header at a heat's start: where another program wrote the header since it was read here,
     // the start's values go onto the header as the file holds it. Answers why the start could not be
-    // written (a read-only file among the reasons), for the operator, or "" when it was; raises as
-    // Write_KD3_header on disk failures.
+    // written (a read-only file among the reasons), for the operator, with the start taken back, or "" when
+    // it was; raises as Write_KD3_header on disk failures.
     std::string Write_Start_Header();
     // Heat 1's start cleared and the header written, opening a closed file (never making one that is gone):
     // where another program wrote the header since this store last read or wrote it, the start is cleared
@@ -1066,19 +1071,21 @@ private:
     void End_Junk(const std::vector<std::string>& junk);
     // Ends the journals that rewrites of the heat's whole record `record` (its stamp `stamp`, where it has one)
     // left beside it without ending them (killed, or failed before or after their write), found under the
-    // names the record gives them: each removal is logged. Where the header is not `held`, a journal of the
-    // record may be another program's rewrite in progress, and stays.
+    // names the program gives the heat's journals, whichever account's: each removal is logged. Where the
+    // header is not `held`, a journal of the record may be another program's rewrite in progress, and stays.
     void End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp, bool held);
-    // Ends `found`, one such journal beside the heat's whole record `record`, where it is spent: whether it went.
-    // Any other file is only logged, through `unsaid`.
-    bool End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, bool held, Journal_notice& unsaid);
+    // Ends `found`, one such journal beside the heat's whole record `record` of the heat numbered `number`, where
+    // it is spent. Any other file is only logged, through `unsaid`.
+    void End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, uint64_t number, bool held,
+                      Journal_notice& unsaid);
+    // Removes the journals of this program's own rewrites of the heat that could not end before, each removal
+    // logged.
+    void End_Remembered();
     // Writes `record`, which `proves` itself whole or has no check, over the file's record `over` (nullptr: not
     // known) and makes it durable, so that a cut at any point leaves `over`, `record` or a record that fails
     // its check: where one of them does not prove itself whole, the stamp's bytes, which lie in one sector,
     // reach the disk first when `record` proves itself, last when it does not.
     void Write_Record(const kd3::Header_Bytes& record, bool proves, const kd3::Header_Bytes* over);
-    // A new heat's file: the journals an older heat of its name left, removed where this program may.
-    void Drop_Old_Journals();
     // Why the header was not written: 53 for a file moved away, 70 for a heat another store or program
     // wrote since this one read it, 61 or 70 where no journal can be made while one stays that a power
     // loss would put back over the write. Nothing when it was written.
@@ -1091,7 +1098,12 @@ private:
     // own values of the step: the recording's counts, sizes and times, and the start's values (or, at an
     // abort, its cleared start).
     enum class Own_values { none, segment, start, abort };
+    // A refusal, or a failure that raises, takes the document back to what the heat holds as this store last read or
+    // stored it (Take_Back_Unstored): no later write stores what the operator was told is not stored. A segment's
+    // counts stay, which the console owes its heat.
     Header_refusal Store_Header(Own_values own, std::string_view refused = "nothing is stored in it");
+    Header_refusal Try_Store_Header(Own_values own, std::string_view refused);  // takes nothing back
+    void Take_Back_Unstored();
     Header_refusal Store_Held_Header(Own_values own, std::string_view refused, bool held);
     // The step's own values put onto `stored`, the heat's last whole record, which becomes this store's:
     // "" when they went on. Else the store's header stays as it was and the answer says why, for the
@@ -1113,10 +1125,8 @@ private:
         Header_refusal refusal;  // why the rewrite may not go on
         bool unchanged = false;  // the file holds the header text already
     };
-    // `held`: the header's lock is held, so no other program's rewrite is in progress.
     Journal_plan Journal_Rewrite(const kd3::Header_Bytes& record, const std::optional<kd3::Header_Bytes>& now,
-                                 const Header_state& state, std::string_view refused, const struct stat& heat_status,
-                                 bool held);
+                                 const Header_state& state, std::string_view refused, const struct stat& heat_status);
     // Writes the record the plan journalled and ends its journal and the journals `spent`; a failed write
     // puts the last whole record back where the disk lets it, and raises.
     void Write_Journalled(const Journal_plan& plan, const std::vector<std::string>& spent, Journal_notice& notice);
@@ -1200,6 +1210,9 @@ private:
     // opens another file.
     std::optional<kd3::Header_Bytes> header_seen_;
     std::string header_seen_file_;  // the file header_seen_ is of
+    // The header document as this store last read it (with what the opening counted again) or stored it, of the
+    // record header_seen_ holds; "" where none is known.
+    std::string stored_document_;
 
     // Writing.
     int32_t cropped_x_ = 0;

@@ -4,6 +4,7 @@
 
 #include "Header_journal.h"
 #include "Header_verdict.h"
+#include "Journal_name_note.h"
 #include "Journal_notice.h"
 
 #include "platform/fs/File_system.h"
@@ -76,35 +77,41 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
         return state;
     }
     // A record of this program's that fails its check is torn or changed: its journal is looked for under every
-    // journal name of the folder, since the heat may have been stored in under another name of it.
+    // journal name of the folder, since the heat may have been stored in under another name of it. Only files
+    // under the names the program gives this heat's journals are its own; a journal of another heat, whatever
+    // name it lies under, may be all a renamed heat has left of its header, and stays.
     const struct stat heat_status = file_.Status();
     const Header_journal::Listing listing = Header_journal::Find(journal_heat_, heat_status, true);
+    const uint64_t number = kd3::Claimed_Stamp(*now)->heat;
+    const std::vector<std::string> own_names = Header_journal::Own_Names(journal_heat_, number);
+    const auto own = [&](const std::string& path) { return std::find(own_names.begin(), own_names.end(), path) != own_names.end(); };
     std::vector<const Header_journal::Kept_Record*> journals;
     std::vector<const Header_journal::Found*> unreadable;
     const Header_journal::Found* later = nullptr;
     for (const Header_journal::Found& found : listing.found) {
-        const bool own = Header_journal::Names_Journal(journal_heat_, found.path);
+        // Under a name of the heat's journals, whoever gave it: told of where it is none of them.
+        const bool named = Header_journal::Names_Journal(journal_heat_, found.path);
         switch (found.kind) {
         case Header_journal::Kind::journal: journals.push_back(found.kept.get()); break;
         case Header_journal::Kind::cut_short:
             // This program's, cut short while it was made: its rewrite never began. A second name of some other
             // file is not this program's to remove.
-            if (own && found.names == 1) state.junk.push_back(found.path);
-            else if (own) notice.Ignored(found);
+            if (own(found.path) && found.names == 1) state.junk.push_back(found.path);
+            else if (named) notice.Ignored(found);
             break;
         case Header_journal::Kind::unreadable:
             // Only a file of a journal's length may be the journal that puts the record back.
             if (found.size == Header_journal::Journal_Size) unreadable.push_back(&found);
-            else if (own) notice.Ignored(found);
+            else if (named) notice.Ignored(found);
             break;
         case Header_journal::Kind::later:
-            if (own && !later) later = &found;
-            else if (own) notice.Ignored(found);
+            if (named && !later) later = &found;
+            else if (named) notice.Ignored(found);
             break;
         case Header_journal::Kind::unknown:
         case Header_journal::Kind::not_trusted:
         case Header_journal::Kind::not_a_journal:
-            if (own) notice.Ignored(found);
+            if (named) notice.Ignored(found);
             break;
         }
     }
@@ -112,12 +119,12 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     for (const Header_journal::Kept_Record* foreign : verdict.foreign) {
         const auto found = std::find_if(listing.found.begin(), listing.found.end(),
                                         [&](const Header_journal::Found& f) { return f.kept.get() == foreign; });
-        if (Header_journal::Names_Journal(journal_heat_, foreign->path) && found->names == 1) state.junk.push_back(foreign->path);
+        if (own(foreign->path) && found->names == 1) state.junk.push_back(foreign->path);
         else if (Header_journal::Names_Journal(journal_heat_, foreign->path)) notice.Ignored(*found);
     }
     // Once the record is whole again, the heat's own journals of this program are spent.
     for (const Header_journal::Kept_Record* journal : journals)
-        if (Header_journal::Names_Journal(journal_heat_, journal->path) &&
+        if (own(journal->path) && Header_journal::Number_Of(*journal) == number &&
             std::find(verdict.foreign.begin(), verdict.foreign.end(), journal) == verdict.foreign.end())
             state.spent.push_back(journal->path);
     if (verdict.kind == Header_verdict::Kind::torn && !later) {
@@ -159,33 +166,38 @@ cls_VideoFile_handler::Header_state cls_VideoFile_handler::Judge_Header(std::opt
     return state;
 }
 
-bool cls_VideoFile_handler::End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, bool held,
-                                         Journal_notice& unsaid) {
+void cls_VideoFile_handler::End_Leftover(const Header_journal::Found& found, const kd3::Header_Bytes& record, uint64_t number,
+                                         bool held, Journal_notice& unsaid) {
     std::string why;
-    if (found.kind == Header_journal::Kind::journal && found.kept->written == record)
+    const bool journal = found.kind == Header_journal::Kind::journal;
+    // A journal of another heat, under this one's name only by hand, is none of this heat's to end.
+    if (journal && Header_journal::Number_Of(*found.kept) != number)
+        unsaid.Ignored(found, false, "a header journal of another heat");
+    else if (journal && found.kept->written == record)
         why = "its rewrite wrote the header the heat holds";
-    else if (found.kind == Header_journal::Kind::journal && found.kept->record != record)
+    else if (journal && found.kept->record != record)
         why = "the header it keeps was rewritten since";
     // Without the lock a journal of the record the heat holds may be another program's, in the middle of its
     // rewrite, and so may one still being made: they stay.
-    else if (found.kind == Header_journal::Kind::journal && held)
+    else if (journal && held)
         why = "its rewrite never wrote the header";
     else if (found.kind == Header_journal::Kind::cut_short && held && found.names == 1)
         why = "it was cut short while it was made";
-    else if (found.kind != Header_journal::Kind::journal && found.kind != Header_journal::Kind::cut_short)
+    else if (!journal && found.kind != Header_journal::Kind::cut_short)
         unsaid.Ignored(found, false);
-    if (why.empty()) return false;
-    End_Journals({found.path}, unsaid, why);
-    return !std::filesystem::exists(std::filesystem::symlink_status(found.path));
+    if (!why.empty()) End_Journals({found.path}, unsaid, why);
 }
 
 void cls_VideoFile_handler::End_Leftovers(const kd3::Header_Bytes& record, const std::optional<kd3::Rewrite_Stamp>& stamp,
                                           bool held) {
     // The header is whole without them: what cannot be removed, and what is none of them, is only logged.
     Journal_notice unsaid(m_File_Name);
-    for (const Header_journal::Found& found :
-         Header_journal::Look(Header_journal::Names_Beside(journal_heat_, record, stamp), file_.Status()).found)
-        End_Leftover(found, record, held, unsaid);
+    const uint64_t number = kd3::Next_Stamp(record, stamp, 0).heat;
+    const std::vector<std::string> names = Header_journal::Own_Names(journal_heat_, number);
+    for (const Header_journal::Found& found : Header_journal::Look(names, file_.Status()).found)
+        End_Leftover(found, record, number, held, unsaid);
+    // Fresh names noted for the heat whose journals are gone need no look any more.
+    if (held && names.size() > Header_journal::Given_Names) Journal_name_note::Forget_Gone(journal_heat_);
     unsaid.Tell(false);
 }
 
@@ -208,7 +220,7 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::st
         // Journals rewrites left beside the record end where the header is held and the heat may be written:
         // without the lock an opening changes no file, and the heat's next store ends them.
         if (held && !m_Read_only) {
-            Header_journal::End_Remembered(journal_heat_);
+            End_Remembered();
             End_Leftovers(*state.record, state.stamp, held);
         }
         break;
@@ -224,7 +236,7 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::st
             Module_Vantorel::Write_Event_Log("Header rewrite was interrupted; the header is restored from the journal: " +
                                              m_File_Name + " (" + state.journal + ")");
             notice.Restored(state.journal);
-            Header_journal::End_Remembered(journal_heat_);
+            End_Remembered();
             End_Journals(state.spent, notice, "the header it tells of is whole again");
             End_Junk(state.junk);
         } else {
@@ -242,28 +254,18 @@ void cls_VideoFile_handler::Recover_Header_Journal(bool held, bool acts, std::st
     notice.Tell(state.kind != Header_state::Kind::unknown);
 }
 
-void cls_VideoFile_handler::Drop_Old_Journals() {
-    struct stat heat_status = file_.Status();
-    for (const Header_journal::Found& found : Header_journal::Find(journal_heat_, heat_status).found) {
-        // Only this program's own journals: whatever else lies under their names is left as it is.
-        if ((found.kind != Header_journal::Kind::journal && found.kind != Header_journal::Kind::cut_short) || found.names != 1)
-            continue;
-        try {
-            Header_journal::Remove(found.path);
-            Module_Vantorel::Write_Event_Log("A header journal of an earlier heat of the name is removed: " + found.path);
-        } catch (const VbError& e) {
-            // Another heat's: it never speaks for this one, whose records prove themselves.
-            Module_Vantorel::Write_Event_Log("A header journal of an earlier heat of the name cannot be removed (" +
-                                             e.Description() + "): " + found.path);
-        }
-    }
+void cls_VideoFile_handler::End_Remembered() {
+    for (const std::string& journal : Header_journal::End_Remembered(journal_heat_))
+        Module_Vantorel::Write_Event_Log("A header journal of " + m_File_Name +
+                                         " is removed (its rewrite was undone, or the header it tells of is whole again): " +
+                                         journal);
 }
 
 cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const kd3::Header_Bytes& record,
                                                                            const std::optional<kd3::Header_Bytes>& now,
                                                                            const Header_state& state,
                                                                            std::string_view refused,
-                                                                           const struct stat& heat_status, bool held) {
+                                                                           const struct stat& heat_status) {
     Journal_plan plan;
     plan.record = record;
     const bool in_file = state.kind == Header_state::Kind::whole;
@@ -285,14 +287,7 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
     try {
         if (journal_folder_ < 0)
             journal_folder_ = ::open(fs::Folder_Of(journal_heat_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // A journal an earlier rewrite of this whole record left under a name this one takes ends first: however
-        // many were cut short, one at most stays. Beside a torn record they are the story, and stay.
-        Journal_notice unsaid(m_File_Name);
-        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record, journal_folder_,
-                                         [&](const Header_journal::Found& found) {
-                                             return in_file && End_Leftover(found, *now, held, unsaid);
-                                         });
-        unsaid.Tell(false);
+        plan.made = Header_journal::Keep(journal_heat_, heat_status, *plan.whole, plan.record, journal_folder_);
         return plan;
     } catch (const VbError& e) {
         plan.made.clear();
@@ -313,6 +308,8 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
         // back only this record, the heat's last whole header.
         Journal_notice unsaid(m_File_Name);  // the refusal names the journal that stays
         const Header_journal::Listing listing = Header_journal::Find(journal_heat_, file_.Status());
+        const std::vector<std::string> own_names =
+            Header_journal::Own_Names(journal_heat_, kd3::Next_Stamp(*now, state.stamp, 0).heat);
         for (const Header_journal::Found& found : listing.found) {
             if (found.kind == Header_journal::Kind::later) {
                 plan.refusal = {e.Number(), "The header journal " + found.path + Header_journal::Owned_By(found.owner) +
@@ -323,10 +320,13 @@ cls_VideoFile_handler::Journal_plan cls_VideoFile_handler::Journal_Rewrite(const
                 return plan;
             }
             // A whole journal of this program's goes under its name here, as at every other end, whatever other
-            // name (a backup's link) it has: it is read under this one.
+            // name (a backup's link) it has: it is read under this one. A copy under a name the program does not
+            // give, and a journal of another heat (a renamed one's, which may need it), are never removed.
             if (found.kind != Header_journal::Kind::journal) continue;
             const bool matters = found.kept->written == *now;
-            std::string why = Drop_Journal(found.path, unsaid, true);
+            const bool own = std::find(own_names.begin(), own_names.end(), found.path) != own_names.end();
+            std::string why = own ? Drop_Journal(found.path, unsaid, true)
+                                  : "the program removes no file under a name it does not give its journals";
             if (why.empty())
                 Module_Vantorel::Write_Event_Log("A header journal of " + m_File_Name +
                                                  " is removed before its header is rewritten in place: " + found.path);

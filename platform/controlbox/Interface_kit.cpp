@@ -3,6 +3,7 @@
 #include "Serial_board.h"
 #include "Serial_modem_port.h"
 #include "Simulated_board.h"
+#include "platform/vb/Program_state.h"
 #include "platform/vb/VbError.h"
 
 namespace controlbox {
@@ -11,6 +12,9 @@ namespace {
 
 // The simulated board lives for the whole program; kits share it without owning it.
 std::shared_ptr<Kit_board> Simulated_shared() { return {std::shared_ptr<Kit_board>{}, &Simulated_board::Instance()}; }
+
+Interface_kit::Port_maker port_maker;
+[[maybe_unused]] const bool port_maker_reset = vb::On_Program_Reset([] { port_maker = nullptr; });
 
 }  // namespace
 
@@ -24,9 +28,12 @@ Interface_kit::~Interface_kit() {
 
 std::unique_ptr<Interface_kit> Interface_kit::Create(const std::string& serial_port) {
     if (serial_port.empty()) return std::make_unique<Interface_kit>();
-    return std::make_unique<Interface_kit>(
-        std::make_shared<Serial_board>(std::make_unique<Serial_modem_port>(serial_port)));
+    std::unique_ptr<Modem_port> port =
+        port_maker ? port_maker(serial_port) : std::make_unique<Serial_modem_port>(serial_port);
+    return std::make_unique<Interface_kit>(std::make_shared<Serial_board>(std::move(port)));
 }
+
+void Interface_kit::Set_Port_Maker(Port_maker maker) { port_maker = std::move(maker); }
 
 std::string Interface_kit::Library_Version() const {
     return std::string("Phidget COM Library 2.1.6 - Phidget21 - Version 2.1.6") +
@@ -76,8 +83,8 @@ void Interface_kit::Board_Detached() {
     if (OnDetach) OnDetach();
 }
 
-void Interface_kit::Board_Input_Changed(int32_t index, bool state) {
-    if (OnInputChange) OnInputChange(index, state);
+void Interface_kit::Board_Input_Changed(int32_t index, bool state, const sys::Moment& at) {
+    if (OnInputChange) OnInputChange(index, state, at);
 }
 
 }  // namespace controlbox

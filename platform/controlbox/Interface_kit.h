@@ -3,10 +3,12 @@
 // start contact, an arming switch, a capture switch and a lamp. The kit offers what the program needs of
 // the board's library: open, the attached state, the serial number, the input states, the outputs, and
 // the input-change, attach and detach events. Behind it is either the simulated board or a serial
-// adapter's modem lines (Create). Events arrive on the user-interface thread.
+// adapter's modem lines (Create). Events arrive on the user-interface thread; an input change brings the
+// moment the board saw it, however late that thread hears of it.
 //
 // A kit that is not attached reads every input off and serial number 0; writing an output then fails.
 #include "Kit_board.h"
+#include "Modem_port.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,10 @@ public:
     // The kit for a serial port's device path (a serial adapter's modem lines), or on the simulated board
     // when the path is empty.
     static std::unique_ptr<Interface_kit> Create(const std::string& serial_port);
+    // The maker of the ports Create opens from now on, for a test (a fake port's modem lines); nullptr for the
+    // machine's serial ports again, as a new process has.
+    using Port_maker = std::function<std::unique_ptr<Modem_port>(const std::string& serial_port)>;
+    static void Set_Port_Maker(Port_maker maker);
 
     // The library's version text, as the start-up check and the about box read it.
     std::string Library_Version() const;
@@ -49,14 +55,14 @@ public:
     // Raises an error when the board does not take the value (not attached, no such output).
     void OutputState(int32_t index, bool state);
 
-    std::function<void(int32_t index, bool state)> OnInputChange;
+    std::function<void(int32_t index, bool state, const sys::Moment& at)> OnInputChange;
     std::function<void()> OnAttach;
     std::function<void()> OnDetach;
 
 private:
     void Board_Attached() override;
     void Board_Detached() override;
-    void Board_Input_Changed(int32_t index, bool state) override;
+    void Board_Input_Changed(int32_t index, bool state, const sys::Moment& at) override;
 
     std::shared_ptr<Kit_board> board_;
     bool open_ = false;

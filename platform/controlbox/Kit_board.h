@@ -1,6 +1,11 @@
 #pragma once
 // The board behind an interface kit: what it reports (attached, serial number, inputs, outputs) and the
-// changes it announces. Every board runs on the user-interface thread, so its events arrive there.
+// changes it announces. A board is used, and its events arrive, on the thread that made it (the user
+// interface's). Each input change carries the moment the board saw it, taken where nothing of that thread
+// delays it: the serial board reads its port on a thread of its own, the simulated board's changes are
+// stamped as they are made. What the board reports follows the events heard so far.
+#include "platform/sys/Sys_clock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -14,7 +19,7 @@ public:
     public:
         virtual void Board_Attached() = 0;
         virtual void Board_Detached() = 0;
-        virtual void Board_Input_Changed(int32_t index, bool state) = 0;
+        virtual void Board_Input_Changed(int32_t index, bool state, const sys::Moment& at) = 0;
 
     protected:
         ~Listener() = default;
@@ -48,8 +53,8 @@ protected:
     void Raise_Detached() {
         for (Listener* l : Copy()) if (Listening(l)) l->Board_Detached();
     }
-    void Raise_Input_Changed(int32_t index, bool state) {
-        for (Listener* l : Copy()) if (Listening(l)) l->Board_Input_Changed(index, state);
+    void Raise_Input_Changed(int32_t index, bool state, const sys::Moment& at) {
+        for (Listener* l : Copy()) if (Listening(l)) l->Board_Input_Changed(index, state, at);
     }
 
 private:

@@ -43,7 +43,7 @@ void Simulated_board::Set_Input(int32_t index, bool state) {
     bool& input = inputs_[static_cast<size_t>(index)];
     if (input == state) return;
     input = state;
-    if (attached_) Raise_Input_Changed(index, state);
+    if (attached_) Raise_Input_Changed(index, state, sys::Moment_Now());
 }
 
 void Simulated_board::Reset() {

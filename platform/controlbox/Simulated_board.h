@@ -29,7 +29,7 @@ public:
     // ---- driven by tests and the developer window ----
     void Attach();
     void Detach();
-    // An input switched; a change is announced only while the board is attached.
+    // An input switched; a change is announced, stamped now, only while the board is attached.
     void Set_Input(int32_t index, bool state);
     // Heard after every output write (the developer window shows the lamp).
     std::function<void(int32_t index, bool state)> Output_written;

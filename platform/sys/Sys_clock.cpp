@@ -27,6 +27,20 @@ Local_Time Get_Local_Time() {
     return t;
 }
 
+int32_t Local_Mill_Time() {
+    const Local_Time t = Get_Local_Time();
+    return t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.millisecond;
+}
+
+Moment Moment_Now() { return {timeGetTime(), Local_Mill_Time()}; }
+
+Moment Moment_Before(const Moment& moment, int32_t milliseconds) {
+    constexpr int64_t day = 86400000;
+    const int64_t local = (int64_t{moment.local} - milliseconds) % day;
+    return {static_cast<int32_t>(static_cast<uint32_t>(moment.tick) - static_cast<uint32_t>(milliseconds)),
+            static_cast<int32_t>(local < 0 ? local + day : local)};
+}
+
 Local_Time Local_Time_Of(int64_t seconds_since_epoch) {
     time_t secs = static_cast<time_t>(seconds_since_epoch);
     tm parts{};

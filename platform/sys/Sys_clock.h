@@ -27,6 +27,17 @@ struct Local_Time {
 
 Local_Time Get_Local_Time();
 Local_Time Local_Time_Of(int64_t seconds_since_epoch);
+// Milliseconds since local midnight, now.
+int32_t Local_Mill_Time();
+
+// A moment in both clocks: the tick, and the time of day in milliseconds since local midnight.
+struct Moment {
+    int32_t tick = 0;
+    int32_t local = 0;
+};
+Moment Moment_Now();
+// The moment `milliseconds` before `moment` (after it when negative), its time of day wrapping at midnight.
+Moment Moment_Before(const Moment& moment, int32_t milliseconds);
 
 // "yyyy-mm-dd hh:nn:ss", the system's general date and time text.
 std::string Date_Time_Text(const Local_Time& t);

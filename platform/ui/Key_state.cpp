@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWindow>
 #include <bitset>
+#include <vector>
 
 namespace ui {
 
@@ -18,18 +20,57 @@ bool Have_Gui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instan
 bool Held(Qt::KeyboardModifier key) { return Have_Gui() && QGuiApplication::keyboardModifiers().testFlag(key); }
 
 std::bitset<256> held_keys;
-// A new process knows of no key held.
-[[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] { held_keys.reset(); });
+// An input event's timestamp is taken for the tick's clock (the X server's is the monotonic clock in milliseconds,
+// as the usual Wayland compositors' is) once an event has come this soon after it; events a test makes up, or those
+// of a platform that counts from its own start, never do.
+constexpr int32_t Fresh_Input_ms = 100;
+bool input_clock_agrees = false;
+// An older timestamp is taken for another clock's.
+constexpr int32_t Oldest_Input_ms = 60000;
+struct Press_listener {
+    QPointer<QObject> owner;
+    std::function<void(int16_t, const QKeyEvent&)> heard;
+};
+std::vector<Press_listener> press_listeners;
+// A new process knows of no key held, nor of the window system's clock, and has no one listening.
+[[maybe_unused]] const bool state_reset = vb::On_Program_Reset([] {
+    held_keys.reset();
+    input_clock_agrees = false;
+    press_listeners.clear();
+});
+
+void Heard_Press(int16_t code, const QKeyEvent& event) {
+    std::erase_if(press_listeners, [](const Press_listener& l) { return l.owner.isNull(); });
+    // A listener may add or remove one.
+    const std::vector<Press_listener> listening = press_listeners;
+    for (const Press_listener& l : listening)
+        if (!l.owner.isNull()) l.heard(code, event);
+}
+
+int32_t Input_Age(const QInputEvent& event, int32_t now) {
+    return sys::Tick_Diff(now, static_cast<int32_t>(static_cast<uint32_t>(event.timestamp())));
+}
 
 class Key_tracker final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!input_clock_agrees && event->isInputEvent())
+            if (const auto* input = static_cast<QInputEvent*>(event); input->timestamp() != 0) {
+                const int32_t age = Input_Age(*input, sys::timeGetTime());
+                input_clock_agrees = age >= 0 && age <= Fresh_Input_ms;
+            }
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // A key event goes on to the parents of a widget that leaves it: the press is one when the key was not
+            // held yet.
             if (!key->isAutoRepeat())
-                if (int16_t code = Key_Code_Of(*key); code > 0 && code < 256)
-                    held_keys[static_cast<size_t>(code)] = event->type() == QEvent::KeyPress;
+                if (int16_t code = Key_Code_Of(*key); code > 0 && code < 256) {
+                    const bool pressed = event->type() == QEvent::KeyPress;
+                    const bool was_held = held_keys[static_cast<size_t>(code)];
+                    held_keys[static_cast<size_t>(code)] = pressed;
+                    if (pressed && !was_held) Heard_Press(code, *key);
+                }
         } else if (event->type() == QEvent::ApplicationDeactivate || event->type() == QEvent::ApplicationActivate) {
             held_keys.reset();  // releases while another program has the focus never reach us
         } else if (auto* window = qobject_cast<QWindow*>(watched);
@@ -56,6 +97,17 @@ bool Key_Held(int16_t virtual_key) {
     case 18: return Alt_Held();
     default: return virtual_key > 0 && virtual_key < 256 && held_keys[static_cast<size_t>(virtual_key)];
     }
+}
+
+void On_Key_Press(QObject& owner, std::function<void(int16_t virtual_key, const QKeyEvent& event)> heard) {
+    press_listeners.push_back({&owner, std::move(heard)});
+}
+
+sys::Moment Input_Moment(const QInputEvent& event) {
+    const sys::Moment now = sys::Moment_Now();
+    if (!input_clock_agrees || event.timestamp() == 0) return now;
+    const int32_t age = Input_Age(event, now.tick);
+    return age >= 0 && age <= Oldest_Input_ms ? sys::Moment_Before(now, age) : now;
 }
 
 void Track_Keys() {

@@ -423,15 +423,15 @@ TEST_F(Control_box, The_panel_comes_before_the_attached_flag_and_a_repeated_stat
     console.obj_phidget_OnDetach();  // the event came, the kit still reports itself attached
     ASSERT_FALSE(console.p_Phidget_Attached());
     console.item_test_control_box->trigger();
-    console.obj_phidget_OnInputChange(3, true);
+    console.obj_phidget_OnInputChange(3, true, sys::Moment_Now());
     EXPECT_FALSE(console.p_Phidget_Attached());
     console.item_test_control_box->trigger();
-    console.obj_phidget_OnInputChange(3, true);
+    console.obj_phidget_OnInputChange(3, true, sys::Moment_Now());
     EXPECT_TRUE(console.p_Phidget_Attached());
-    console.obj_phidget_OnInputChange(2, true);
+    console.obj_phidget_OnInputChange(2, true, sys::Moment_Now());
     ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Started);
-    console.obj_phidget_OnInputChange(2, true);
+    console.obj_phidget_OnInputChange(2, true, sys::Moment_Now());
     EXPECT_NE(Notice(console).find("Heat A already started! (m1)"), std::string::npos) << Notice(console);
 }
 

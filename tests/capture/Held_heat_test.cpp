@@ -420,6 +420,44 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
     EXPECT_EQ(Stored(path).frames, r.frames);
 }
 
+// A start of the heat that records (aborted, started again) refused because another program holds the heat: told
+// once, and stored by no later write. The segment's end writes its counts onto the header without the start the
+// operator was told is not recorded.
+TEST_F(Heat_console, A_start_refused_while_its_heat_records_is_not_stored_by_the_segments_end) {
+    Holding_program holds;  // forked before the camera runs
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string path = console.File_path(0);
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Abort(0);
+    ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Aborted; }));
+    ASSERT_EQ(Read(path).start_local, 0);
+    ASSERT_TRUE(holds.Hold(path));
+    {
+        const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+        ASSERT_TRUE(Done(console));
+    }
+    holds.Let_Go();
+    EXPECT_EQ(console.State(0), State::Aborted);
+    const std::vector<std::string> prompts = Test_dialogs::Instance().Shown_Prompts();
+    EXPECT_EQ(std::count_if(prompts.begin(), prompts.end(),
+                            [](const std::string& p) { return p.find(" was not started: ") != std::string::npos; }),
+              1);
+    ASSERT_TRUE(console.Recorder().Segment_Open());
+    const int32_t written = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
+    console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
+    const Read_back r = Read(path);
+    EXPECT_EQ(r.start_local, 0);
+    EXPECT_EQ(r.start_tick, 0);
+    EXPECT_EQ(r.segments, 1);
+    EXPECT_EQ(r.frames, console.Recorder().Last_Segment(0).frames_written);
+    EXPECT_EQ(Stored(path).frames, r.frames);
+}
+
 // The heat that records is aborted and started again while its header's writes wait for a disk far slower than the
 // camera: the capture worker waits for none of its syncs, and every frame it takes is in the heat's file, in order,
 // each once. The start and the abort are in the header.

@@ -698,31 +698,66 @@ TEST_F(Heat_console, The_frame_arrival_monitor_expects_the_cameras_rate) {
     EXPECT_EQ(Form_HDMI_performance::Instance().Frame_ms(), 20);
 }
 
-// Escape is read at every frame from the keys held in any window of the program: held over many frames
-// it asks once, and a new press asks again. Cancel keeps the heat started, its Start in italics.
-TEST_F(Heat_console, Escape_held_in_any_window_asks_once_per_press_to_abort_the_start_slot) {
+// A press of Escape in any window of the program asks, once, to abort the start slot: held over many frames it asks
+// once, a press let go before the window handled any frame asks too, and none asks while the review window is shown.
+// Cancel keeps the heat started, its Start in italics; OK aborts it.
+TEST_F(Heat_console, Escape_pressed_in_any_window_asks_once_per_press_to_abort_the_start_slot) {
     Form_capture_multi_file& console = Running_Console();
     New_Started_Heat(console, 1, "6");
     QWidget other;  // another window of the program has the keyboard
     other.show();
     const auto asked = [] { return Test_dialogs::Instance().Shown_Prompts().size(); };
-    Test_dialogs::Instance().Answer(ui::vbCancel);
-    QTest::keyPress(&other, Qt::Key_Escape);
-    ASSERT_TRUE(Wait_For([&] { return asked() == 1; }));
-    const int64_t seen = console.Recorder().Frames_Seen();
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= seen + 6; }));
-    EXPECT_EQ(asked(), 1u);
-    EXPECT_EQ(First(Test_dialogs::Instance().Shown_Prompts()), "Aborting heat 6 , are you sure?");
-    EXPECT_EQ(console.State(1), State::Started);
-    EXPECT_TRUE(console.Command_start[1]->font().italic());
-    QTest::keyRelease(&other, Qt::Key_Escape);
-    const int64_t released = console.Recorder().Frames_Seen();
-    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= released + 3; }));
-    Test_dialogs::Instance().Answer(ui::vbOK);
-    QTest::keyPress(&other, Qt::Key_Escape);
-    ASSERT_TRUE(Wait_For([&] { return asked() == 2; }));
-    QTest::keyRelease(&other, Qt::Key_Escape);
-    ASSERT_TRUE(Done(console));
-    EXPECT_EQ(console.State(1), State::Aborted);
-    EXPECT_FALSE(console.Command_start[1]->font().italic());
+    const auto frames_go_by = [&](int64_t frames) {
+        const int64_t seen = console.Recorder().Frames_Seen();
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= seen + frames; }));
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> press;
+        bool review_shown;
+        std::optional<int32_t> answer;  // the question's answer; none where nothing is asked
+        State after;
+    } rows[] = {
+        {"held over many frames",
+         [&] {
+             QTest::keyPress(&other, Qt::Key_Escape);
+             frames_go_by(6);
+             QTest::keyRelease(&other, Qt::Key_Escape);
+         },
+         false, ui::vbCancel, State::Started},
+        {"let go before the window handled a frame",
+         [&] {
+             QTest::keyPress(&other, Qt::Key_Escape);
+             QTest::keyRelease(&other, Qt::Key_Escape);
+         },
+         false, ui::vbCancel, State::Started},
+        {"while the review window is shown",
+         [&] {
+             QTest::keyPress(&other, Qt::Key_Escape);
+             QTest::keyRelease(&other, Qt::Key_Escape);
+         },
+         true, std::nullopt, State::Started},
+        {"again, answered OK",
+         [&] {
+             QTest::keyPress(&other, Qt::Key_Escape);
+             QTest::keyRelease(&other, Qt::Key_Escape);
+         },
+         false, ui::vbOK, State::Aborted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t before = asked();
+        review_shown_ = row.review_shown;
+        if (row.answer) Test_dialogs::Instance().Answer(*row.answer);
+        row.press();
+        frames_go_by(3);
+        review_shown_ = false;
+        ASSERT_TRUE(Done(console));
+        ASSERT_EQ(asked(), before + (row.answer ? 1 : 0));
+        if (row.answer) {
+            EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Aborting heat 6 , are you sure?");
+        }
+        EXPECT_EQ(console.State(1), row.after);
+        EXPECT_EQ(console.Command_start[1]->font().italic(), row.after == State::Started);
+    }
 }

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -116,7 +117,7 @@ int64_t Open_Segment(Heat_recorder& recorder, const std::string& path) {
 // The segment's end, once every frame it took is in its file, which is closed.
 Heat_recorder::Segment Close_Segment(Heat_recorder& recorder, int64_t serial) {
     recorder.End_Segment();
-    const Heat_recorder::Segment ended = recorder.Ended_Segment(serial);
+    const Heat_recorder::Segment ended = recorder.Finished_Segment(serial);
     recorder.Store(0).Close_File();
     return ended;
 }
@@ -448,6 +449,8 @@ TEST_F(Heat_console, DISABLED_Records_until_killed) {
     console.Set_Active_heat(1);
     console.Handle_Capture_Start(1);
     ASSERT_TRUE(console.Recorder().Segment_Open());
+    // Its own temporary and runtime folders, which the test removes since the kill leaves them.
+    std::printf("\nfolders\n%s\n%s\n", Test_folder().c_str(), std::getenv("XDG_RUNTIME_DIR"));
     // Killed by the test long before; one whose test is gone ends by itself.
     const auto end = std::chrono::steady_clock::now() + Hang_Bound;
     int32_t told = 0;
@@ -497,6 +500,16 @@ TEST_F(Heat_console, A_heat_killed_mid_capture_comes_back_with_every_frame_on_di
     int status = 0;
     waitpid(child, &status, 0);
     close(out[0]);
+    const size_t folders = heard.find("\nfolders\n");
+    if (folders != std::string::npos) {
+        std::istringstream told(heard.substr(folders + 9));
+        std::string own, runtime;
+        std::error_code ignored;
+        if (std::getline(told, own) && std::getline(told, runtime))
+            for (const std::filesystem::path& left :
+                 {std::filesystem::path(own).parent_path(), std::filesystem::path(runtime).parent_path().parent_path()})
+                if (left.filename().string().starts_with("vantorel-")) std::filesystem::remove_all(left, ignored);
+    }
     ASSERT_GE(frames_told, 10) << heard;
     ASSERT_TRUE(WIFSIGNALED(status));
 

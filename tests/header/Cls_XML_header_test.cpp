@@ -1,4 +1,5 @@
 #include "Header_test_support.h"
+#include "Program_copy.h"
 #include "Test_dialogs.h"
 #include "platform/vb/Code_page.h"
 #include "shell/Module_Vantorel.h"
@@ -487,15 +488,26 @@ TEST(Cls_XML_header, Dump_writes_the_document_and_says_where) {
     bytes << std::ifstream(path, std::ios::binary).rdbuf();
     EXPECT_EQ(bytes.str(), vb::Utf8_To_Ansi(h.XML_string()));
 
-    std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(Error_Of([&] { h.Dump_XML_to_File(Test_folder() + "/missing/folder/x.xml"); }), 17);
+
+    // Without a path the dump goes beside the program: this program run from a folder of the test's.
+    const std::string program_folder = Test_folder() + "/program";
+    std::filesystem::create_directory(program_folder);
+    const Program_copy program(program_folder);
+    EXPECT_EQ(program.Run("Cls_XML_header.DISABLED_Dump_without_a_path_goes_to_the_program_folder"), 0);
+    EXPECT_TRUE(std::filesystem::exists(program_folder + "/xmldump.xml"));
+}
+
+// Run by the test above from a program of its own.
+TEST(Cls_XML_header, DISABLED_Dump_without_a_path_goes_to_the_program_folder) {
+    Cls_XML_header h;
+    h.Create_Header();
+    const std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     Test_dialogs::Instance().Answer(ui::vbOK);
     h.Dump_XML_to_File("");
-    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().at(1).prompt,
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Dialogs().at(0).prompt,
               "XML header dumped to: " + program_folder + "/xmldump.xml");
     EXPECT_TRUE(std::filesystem::exists(program_folder + "/xmldump.xml"));
-    std::filesystem::remove(program_folder + "/xmldump.xml");
-
-    EXPECT_EQ(Error_Of([&] { h.Dump_XML_to_File(Test_folder() + "/missing/folder/x.xml"); }), 17);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The interface kit over its two boards: the simulated one that tests and the developer window drive,
 // and a serial adapter's modem lines, here a fake port.
+#include "Event_wait.h"
+#include "Fake_modem_port.h"
 #include "platform/controlbox/Interface_kit.h"
 #include "platform/controlbox/Serial_board.h"
 #include "platform/controlbox/Serial_modem_port.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -23,50 +26,22 @@ using controlbox::Simulated_board;
 
 namespace {
 
-// What a kit told its owner, one text per event.
+// What a kit told its owner, one text per event, and the moment of each input change.
 struct Heard {
     std::vector<std::string> events;
+    std::vector<sys::Moment> moments;
     void Listen(Interface_kit& kit) {
         kit.OnAttach = [this] { events.push_back("attach"); };
         kit.OnDetach = [this] { events.push_back("detach"); };
-        kit.OnInputChange = [this](int32_t index, bool state) {
+        kit.OnInputChange = [this](int32_t index, bool state, const sys::Moment& at) {
             events.push_back(std::to_string(index) + (state ? " on" : " off"));
+            moments.push_back(at);
         };
     }
 };
 
-class Fake_port final : public Modem_port {
-public:
-    struct State {
-        bool present = true;  // the adapter is plugged in
-        bool open = false;
-        uint32_t lines = 0;
-        bool dtr = false;
-        std::string serial = "4711";
-        int opens = 0;
-    };
-    explicit Fake_port(std::shared_ptr<State> s) : s_(std::move(s)) {}
-    bool Open() override {
-        ++s_->opens;
-        s_->open = s_->present;
-        return s_->open;
-    }
-    void Close() override { s_->open = false; }
-    std::optional<uint32_t> Lines() override {
-        if (!s_->open || !s_->present) return std::nullopt;
-        return s_->lines;
-    }
-    bool Set_DTR(bool on) override {
-        if (!s_->open) return false;
-        s_->dtr = on;
-        return true;
-    }
-    std::string Serial_Number_Text() const override { return s_->serial; }
-    std::string Error_Text() const override { return s_->present ? "" : "No such file or directory"; }
-
-private:
-    std::shared_ptr<State> s_;
-};
+// A look at the port takes the poll's moment: no later than the moment the look after it begins.
+bool In_Order(int32_t earlier, int32_t later) { return sys::Tick_Diff(later, earlier) >= 0; }
 
 class Simulated_kit : public testing::Test {
 protected:
@@ -135,12 +110,11 @@ TEST_F(Simulated_kit, An_attached_board_attaches_a_kit_at_its_open_and_a_release
 }
 
 // Each status line feeds the input the console expects of it; DTR is the lamp. A pulled adapter detaches
-// the box, and it attaches again when the port opens again.
+// the box, and it attaches again when the port opens again: tried once a second, not at every poll.
 TEST(Serial_kit, Modem_lines_map_to_the_inputs_and_dtr_is_output_zero) {
-    auto port = std::make_shared<Fake_port::State>();
-    port->lines = Modem_port::DSR;  // the arming switch is on when the box is found
-    auto board = std::make_shared<Serial_board>(std::make_unique<Fake_port>(port));
-    Interface_kit kit(board);
+    auto port = std::make_shared<Fake_modem_port::State>();
+    port->Set_Lines(Modem_port::DSR);  // the arming switch is on when the box is found
+    Interface_kit kit(std::make_shared<Serial_board>(std::make_unique<Fake_modem_port>(port)));
     Heard heard;
     heard.Listen(kit);
     EXPECT_FALSE(kit.Simulated());
@@ -165,45 +139,84 @@ TEST(Serial_kit, Modem_lines_map_to_the_inputs_and_dtr_is_output_zero) {
     };
     for (const Row& row : rows) {
         heard.events.clear();
-        port->lines = row.lines;
-        board->Poll();
+        ASSERT_TRUE(port->Wait_Read(port->Set_Lines(row.lines), Hang_Bound));
+        QCoreApplication::processEvents();
         EXPECT_EQ(heard.events, row.events) << row.lines;
         for (int32_t input : {3, 4}) EXPECT_FALSE(kit.InputState(input));
     }
     kit.OutputState(0, true);
-    EXPECT_TRUE(port->dtr);
+    EXPECT_TRUE(kit.OutputState(0));
+    EXPECT_TRUE(Wait_For([&] { return port->DTR(); }));
     kit.OutputState(0, false);
-    EXPECT_FALSE(port->dtr);
+    EXPECT_TRUE(Wait_For([&] { return !port->DTR(); }));
     EXPECT_THROW(kit.OutputState(1, true), VbError);
 
     // Pulled out: detached, inputs read off, the lamp cannot be written; tried again a second later.
     heard.events.clear();
-    port->present = false;
     EXPECT_EQ(kit.Fault(), "");
-    board->Poll();
-    EXPECT_FALSE(kit.Attached());
+    const int opens = port->Opens();
+    port->Set_Present(false);
+    ASSERT_TRUE(Wait_For([&] { return !kit.Attached(); }));
     EXPECT_EQ(kit.Fault(), "No such file or directory");  // why, for the operator
     EXPECT_FALSE(kit.InputState(0));
     EXPECT_THROW(kit.OutputState(0, true), VbError);
-    const int opens = port->opens;
-    port->present = true;
-    port->serial = "FT232-A";
-    port->lines = Modem_port::RI;
-    for (int i = 0; i < Serial_board::Reopen_Polls; ++i) board->Poll();
-    EXPECT_EQ(port->opens, opens);
+    // Two tries while it stays away, a second of polls apart.
+    ASSERT_TRUE(Wait_For([&] { return port->Opens() > opens; }));
+    const auto first_try = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Wait_For([&] { return port->Opens() > opens + 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - first_try,
+              std::chrono::milliseconds(Serial_board::Reopen_Polls * Serial_board::Poll_Interval_ms * 9 / 10));
     EXPECT_FALSE(kit.Attached());
-    board->Poll();
-    EXPECT_TRUE(kit.Attached());
+    port->Set_Serial("FT232-A");
+    port->Set_Lines(Modem_port::RI);
+    port->Set_Present(true);
+    ASSERT_TRUE(Wait_For([&] { return kit.Attached(); }));
     EXPECT_EQ(kit.SerialNumber(), 0);  // no number in the adapter's serial text
     EXPECT_EQ(kit.Fault(), "");
     EXPECT_TRUE(kit.InputState(5));
     EXPECT_EQ(heard.events, (std::vector<std::string>{"detach", "attach"}));
 }
 
+// The box is read on a thread of its own: a change is stamped when it is read, however long the thread that hears
+// it is busy; its changes come in order, once each.
+TEST(Serial_kit, A_change_is_stamped_when_the_box_is_read_while_the_hearing_thread_is_busy) {
+    auto port = std::make_shared<Fake_modem_port::State>();
+    Interface_kit kit(std::make_shared<Serial_board>(std::make_unique<Fake_modem_port>(port)));
+    Heard heard;
+    heard.Listen(kit);
+    kit.Open(0);
+    ASSERT_TRUE(kit.Attached());
+    heard.events.clear();
+    struct Row {
+        uint32_t lines;
+        std::vector<std::string> events;
+    } rows[] = {
+        {Modem_port::DCD, {"2 on"}},  // the start button
+        {Modem_port::DCD | Modem_port::RI, {"5 on"}},  // the capture switch
+        {Modem_port::CTS, {"0 on", "2 off", "5 off"}},
+    };
+    for (const Row& row : rows) {
+        heard.events.clear();
+        heard.moments.clear();
+        // This thread stays busy, hearing nothing, until the box has read the change and long after.
+        const int32_t given = sys::timeGetTime();
+        ASSERT_TRUE(port->Wait_Read(port->Set_Lines(row.lines), Hang_Bound));
+        const int32_t read_by = sys::timeGetTime();
+        for (int look = 0; look < 20; ++look) ASSERT_TRUE(port->Wait_Read(port->Set_Lines(row.lines), Hang_Bound));
+        EXPECT_TRUE(heard.events.empty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(heard.events, row.events) << row.lines;
+        for (const sys::Moment& at : heard.moments) {
+            EXPECT_TRUE(In_Order(given, at.tick) && In_Order(at.tick, read_by))
+                << "given at " << given << ", read by " << read_by << ", stamped " << at.tick;
+        }
+    }
+}
+
 TEST(Serial_kit, A_port_that_cannot_be_opened_leaves_the_program_without_a_box) {
-    auto port = std::make_shared<Fake_port::State>();
-    port->present = false;
-    Interface_kit kit(std::make_shared<Serial_board>(std::make_unique<Fake_port>(port)));
+    auto port = std::make_shared<Fake_modem_port::State>();
+    port->Set_Present(false);
+    Interface_kit kit(std::make_shared<Serial_board>(std::make_unique<Fake_modem_port>(port)));
     Heard heard;
     heard.Listen(kit);
     kit.Open(0);

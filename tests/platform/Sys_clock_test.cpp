@@ -12,6 +12,21 @@ TEST(Sys_clock, Tick_differences_hold_across_the_wrap) {
         EXPECT_EQ(sys::Tick_Diff(static_cast<int32_t>(r.later), static_cast<int32_t>(r.earlier)), r.expected);
 }
 
+// A moment gone by, in both clocks: the tick across its wrap, the time of day across midnight.
+TEST(Sys_clock, A_moment_before_goes_back_in_both_clocks) {
+    struct Row { sys::Moment at; int32_t back; sys::Moment expected; } rows[] = {
+        {{5000, 3600000}, 1500, {3500, 3598500}},
+        {{100, 200}, 500, {-400, 86399700}},
+        {{INT32_MIN + 10, 86399990}, -20, {INT32_MIN + 30, 10}},
+        {{INT32_MAX - 5, 43200000}, -10, {INT32_MIN + 4, 43200010}},
+    };
+    for (const Row& r : rows) {
+        const sys::Moment m = sys::Moment_Before(r.at, r.back);
+        EXPECT_EQ(m.tick, r.expected.tick) << r.back;
+        EXPECT_EQ(m.local, r.expected.local) << r.back;
+    }
+}
+
 TEST(Sys_clock, The_tick_advances_over_a_sleep) {
     int32_t before = sys::timeGetTime();
     sys::Sleep(20);

@@ -2,6 +2,7 @@
 // developer commands.
 #include "Checked_items.h"
 #include "Heat_fixture.h"
+#include "Program_copy.h"
 #include "Test_errors.h"
 #include "diagnostics/Form_calibrate.h"
 #include "diagnostics/Frm_export.h"
@@ -455,8 +456,40 @@ TEST_F(Review_menus, Update_event_name_reports_its_error) {
     EXPECT_EQ(reports[0].rfind("item_update_event_Click of Form frm_kanot_2: 91", 0), 0u) << reports[0];
     Is_Compiled = false;
     Test_dialogs::Instance().Answer_Input("Final");
-    EXPECT_EQ(Error_Of([&] { w.Set_File_Event_name("Event", true); }), 91);
+    EXPECT_EQ(Error_Of([&] { w.Set_File_Event_name("Event"); }), 91);
     w.Close_File();
+}
+
+// A header write that fails (a header without its update date element, which every write stamps) is reported, and
+// the change it did not store is not kept in memory either: the window goes on showing what the heat holds.
+TEST_F(Review_menus, A_change_whose_header_write_failed_is_not_kept) {
+    Frm_kanot_2& w = Frm_kanot_2::Instance();
+    const std::string path = Heat("no_update_date.kd3");
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string head(32016, '\0');
+        file.read(head.data(), static_cast<std::streamsize>(head.size()));
+        for (size_t at = head.find("update_date>"); at != std::string::npos; at = head.find("update_date>", at))
+            head.replace(at, 12, "updatexdate>");
+        file.seekp(0);
+        file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+    Check_Again(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Is_Compiled = true;
+    w.Handle_Open_File(path);
+    ASSERT_TRUE(w.Replay_File.File_open());
+    reports.clear();
+    Test_dialogs::Instance().Answer_Input("HX7");
+    w.Menu_items.at("item_set_heat_id").Click();
+    Is_Compiled = false;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Write_XML_header of Class Module cls_VideoFile_handler: 91", 0), 0u) << reports[0];
+    EXPECT_EQ(w.Replay_File.Heat_ID(1), "K1 Final A");
+    w.Close_File();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), before);
 }
 
 // Cancel in "Select Logo file" writes an empty logo, loads it (none) and arranges the column again.
@@ -571,8 +604,8 @@ TEST_F(Review_menus, Heat_data_commands) {
 }
 
 // A heat opened for reading (its file read-only, or written by a later version of the program): every
-// command that would rewrite its header says plainly that nothing is stored, never with a fault report, and
-// the file keeps every byte.
+// command that would rewrite its header says plainly and once that nothing is stored, never with a fault report,
+// and the file keeps every byte.
 TEST_F(Review_menus, Heat_data_commands_on_a_heat_opened_for_reading_refuse_plainly) {
     Frm_kanot_2& w = Frm_kanot_2::Instance();
     Test_dialogs& dialogs = Test_dialogs::Instance();
@@ -593,18 +626,22 @@ TEST_F(Review_menus, Heat_data_commands_on_a_heat_opened_for_reading_refuse_plai
         w.Handle_Open_File(path);
         ASSERT_TRUE(w.Replay_File.File_open());
         ASSERT_TRUE(w.Replay_File.Read_only());
+        const std::string document = w.Replay_File.XML_Header_string();
         const std::string why = later ? "was written by a later version of the program" : " is read-only.";
-        for (const char* item : {"item_set_event", "item_set_event_name", "item_set_heat_id", "itemLocalheatstart", "item_heat_start"}) {
+        for (const char* item : {"item_set_event", "item_set_event_name", "item_update_event", "item_set_heat_id",
+                                 "item_set_lanenums", "itemLocalheatstart", "item_heat_start", "item_rot_true"}) {
             SCOPED_TRACE(item);
             const std::string_view name(item);
             if (name.find("event") != std::string_view::npos || name == "item_set_heat_id") dialogs.Answer_Input("Final");
+            if (name == "item_set_lanenums") dialogs.Answer_Input("5");
+            // Told once: a second box would find no answer.
             dialogs.Answer(ui::vbOK);
-            // The store's event name is written as it is set, and the command writes the header once more.
-            if (name.find("event") != std::string_view::npos) dialogs.Answer(ui::vbOK);
             w.Menu_items.at(item).Click();
             const std::string told = Last(Prompts());
             EXPECT_NE(told.find(why), std::string::npos) << told;
             EXPECT_TRUE(told.ends_with(" Nothing is stored in it.")) << told;
+            // Nor is it kept in memory, where a later step would show or store it.
+            EXPECT_TRUE(w.Replay_File.XML_Header_string() == document) << "the refused change stays in memory";
         }
         w.item_close_Click();
         std::ifstream after(path, std::ios::binary);
@@ -709,10 +746,12 @@ TEST_F(Review_menus, Developer_commands) {
     w.Menu_items.at("item_display_jpeg_bench").Click();
     ASSERT_EQ(reports.size(), reports_before + 1);
     EXPECT_EQ(reports.back().rfind("Event loop: 91", 0), 0u) << reports.back();
-    dialogs.Answer(ui::vbOK);
-    w.Menu_items.at("item_dump_xml_header").Click();
-    EXPECT_EQ(Last(Prompts()).rfind("XML header dumped to: ", 0), 0u) << Last(Prompts());
-    std::filesystem::remove(Last(Prompts()).substr(std::string("XML header dumped to: ").size()));
+    // The dump goes beside the program: this program run from a folder of the test's.
+    const std::string program_folder = Test_folder() + "/program";
+    std::filesystem::create_directory(program_folder);
+    const Program_copy program(program_folder);
+    EXPECT_EQ(program.Run("Review_menus.DISABLED_The_header_dump_without_a_heat"), 0);
+    EXPECT_TRUE(std::filesystem::exists(program_folder + "/xmldump.xml"));
     reports.resize(reports_before);
 
     // The doors into the error report: none ends the program.
@@ -720,6 +759,15 @@ TEST_F(Review_menus, Developer_commands) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("item_misbehave_Click of Form frm_kanot_2: 11", 0), 0u);
     EXPECT_TRUE(reports.size() == 1);
+}
+
+// Run by Developer_commands from a program of its own.
+TEST_F(Review_menus, DISABLED_The_header_dump_without_a_heat) {
+    const std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    Frm_kanot_2::Instance().Menu_items.at("item_dump_xml_header").Click();
+    EXPECT_EQ(Last(Prompts()), "XML header dumped to: " + program_folder + "/xmldump.xml");
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 }  // namespace

@@ -1067,6 +1067,213 @@ TEST_F(Review_results, A_result_that_waited_for_another_program_is_this_windows_
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// Each change an official makes in the review and results windows, refused because another program holds the heat
+// beyond the wait, is told once and stored by no later step. The other program lets go while the refusal is shown,
+// so a command that wrote again after it would store its change then; the official then gives a result without
+// opening the heat again: it stores only itself, its time counted from the heat's own start, and the file, the
+// store's memory and what the windows show keep what the heat held before the refused change.
+TEST_F(Review_results, A_change_refused_for_a_held_heat_is_stored_by_no_later_step) {
+    Frm_kanot_2& w = Window();
+    Test_dialogs& dialogs = Test_dialogs::Instance();
+    const std::chrono::milliseconds bound = Binary_file::Longest_Lock_Wait();
+    const auto number = [](int32_t value) { return std::to_string(value); };
+    const struct {
+        const char* what;
+        const char* input;  // the answer of its input box; nullptr where it has none
+        bool question;      // it asks first, answered OK
+        std::function<void()> change;
+        std::function<std::string(cls_VideoFile_handler&)> value;  // what it changes, as a store holds it
+    } rows[] = {
+        {"Set heat ID", "HX7", false, [&] { w.Menu_items.at("item_set_heat_id").Click(); },
+         [](cls_VideoFile_handler& f) { return f.Heat_ID(1); }},
+        {"Set event name", "EVX", false, [&] { w.Menu_items.at("item_set_event_name").Click(); },
+         [](cls_VideoFile_handler& f) { return f.Event_name(); }},
+        {"Set event", "EVY", false, [&] { w.Menu_items.at("item_set_event").Click(); },
+         [](cls_VideoFile_handler& f) { return f.Event_name(); }},
+        {"Update event name", "EVZ", false, [&] { w.Menu_items.at("item_update_event").Click(); },
+         [](cls_VideoFile_handler& f) { return f.Event_name(); }},
+        {"Set Local heat start", nullptr, false, [&] { w.Menu_items.at("itemLocalheatstart").Click(); },
+         [&](cls_VideoFile_handler& f) { return number(f.Start_local_Mill_Time(1)); }},
+        {"Set Heat start", nullptr, false, [&] { w.Menu_items.at("item_heat_start").Click(); },
+         [&](cls_VideoFile_handler& f) { return number(f.Start_PC_Mill_time(1)); }},
+        {"Set lanenums", "5", false, [&] { w.Menu_items.at("item_set_lanenums").Click(); },
+         [&](cls_VideoFile_handler& f) { return number(f.Lane_count()); }},
+        {"Set rotated", nullptr, false, [&] { w.Menu_items.at("item_rot_true").Click(); },
+         [](cls_VideoFile_handler& f) { return std::string(f.Stream_rotated(1) ? "rotated" : "not rotated"); }},
+        {"the extra point (Escape held and a press on the picture)", nullptr, false,
+         [&] {
+             Hold(Qt::Key_Escape, true);
+             Click(Qt::LeftButton, QPointF(30, 30));
+             Hold(Qt::Key_Escape, false);
+         },
+         [](cls_VideoFile_handler& f) { return f.Hdr_spare1(); }},
+        {"a result", nullptr, false,
+         [&] {
+             Show_Field(51);
+             Key(Qt::Key_3);
+         },
+         [&](cls_VideoFile_handler& f) { return number(f.Heat_time(1, 3)); }},
+        {"Clear all", nullptr, true, [&] { Results().item_clear_all_results_Click(); },
+         [&](cls_VideoFile_handler& f) { return number(f.Heat_time(1, 1)); }},
+        {"the start correction", nullptr, false,
+         [&] {
+             Results().Lbl_hms_correction_Click(2);
+             Results().Cmd_time_MouseDown(0);
+             Results().Cmd_time_MouseUp();
+         },
+         [&](cls_VideoFile_handler& f) { return number(f.Heat_Start_Correction(1)); }},
+    };
+    int heat = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = Heat("held_change" + std::to_string(++heat) + ".kd3");
+        const auto stored = [&] {
+            cls_VideoFile_handler store;
+            store.File_name(path);
+            store.Open_RGB_File();
+            return row.value(store);
+        };
+        w.Handle_Open_File(path);
+        ASSERT_TRUE(w.Replay_File.File_open());
+        Show_Field(46);
+        Key(Qt::Key_1);
+        ASSERT_EQ(Header_Result(path, 1), 900);
+        const std::string before = stored();
+        ASSERT_EQ(row.value(w.Replay_File), before);
+
+        Signal_pipe held, release;
+        pid_t other = Other_Program_Holds(path, held, release);
+        ASSERT_TRUE(held.Take());
+        Binary_file::Set_Lock_Wait(std::chrono::milliseconds(100));
+        dialogs.Reset();
+        if (row.input) dialogs.Answer_Input(row.input);
+        if (row.question) dialogs.Answer(ui::vbOK);
+        // Read by the official while the other program lets go.
+        dialogs.Answer_After(ui::vbOK, [&] {
+            release.Give();
+            EXPECT_EQ(Exit_Status(std::exchange(other, 0)), 0);
+        });
+        Is_Compiled = true;
+        reports.clear();
+        row.change();
+        Is_Compiled = false;
+        Binary_file::Set_Lock_Wait(bound);
+        if (other) {
+            release.Give();
+            EXPECT_EQ(Exit_Status(other), 0);
+        }
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        std::vector<std::string> told;
+        for (const Test_dialogs::Shown& shown : dialogs.Shown_Dialogs())
+            if (shown.kind == Test_dialogs::Kind::message && shown.prompt.find(" is held by another program") != std::string::npos)
+                told.push_back(shown.prompt);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind("The heat " + path + " is held by another program", 0), 0u) << told[0];
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(row.value(w.Replay_File), before);
+
+        // A result given next stores itself alone.
+        Show_Field(60);
+        Key(Qt::Key_2);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(row.value(w.Replay_File), before);
+        EXPECT_EQ(Header_Result(path, 1), 900);
+        EXPECT_EQ(Header_Result(path, 2), 1180);
+        EXPECT_EQ(Header_Result(path, 3), w.Replay_File.Heat_time(1, 3));
+        EXPECT_EQ(Row_At(0), (Row{"1", "1", " 00:00,90", "+0,00"}));
+        EXPECT_EQ(Row_At(1), (Row{"2", "2", " 00:01,18", "+0,28"}));
+        EXPECT_EQ(Row_At(2), Row{});
+        EXPECT_EQ(Text(Results().Lbl_heat), "K1 Final A");
+        EXPECT_EQ(Lane_Collection.size(), 3u);
+        EXPECT_EQ(Lane_Collection[0].time(), 900);
+        EXPECT_EQ(Lane_Collection[1].time(), 1180);
+        EXPECT_EQ(Heat_Correction_Mill, 0);
+        w.Close_File();
+        dialogs.Reset();
+    }
+}
+
+// A heat opened for reading, written by a later version of the program (its file writable) or a read-only file: a
+// result, Clear all, the start correction and the extra point are each refused once, before anything is changed, in
+// words true of the heat: the later version named, or the file's being read-only in the program's own words. The
+// file keeps every byte.
+TEST_F(Review_results, Changes_to_a_heat_opened_for_reading_are_refused_once_for_their_true_reason) {
+    Frm_kanot_2& w = Window();
+    Test_dialogs& dialogs = Test_dialogs::Instance();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* read_only;  // told for a read-only file ("" for the store's own words)
+        const char* undone;     // ends what is told for a later version's heat
+    } rows[] = {
+        {"a result",
+         [&] {
+             Show_Field(51);
+             Key(Qt::Key_3);
+         },
+         "File is read-only!", " Nothing is stored in it."},
+        {"Clear all", [&] { Results().item_clear_all_results_Click(); }, "Can\u00B4t alter this file, it is Read only!",
+         " Nothing is cleared."},
+        {"the start correction",
+         [&] {
+             Results().Lbl_hms_correction_Click(2);
+             Results().Cmd_time_MouseDown(0);
+             Results().Cmd_time_MouseUp();
+         },
+         "Can\u00B4t alter this file, it is Read only!", " Nothing is stored in it."},
+        {"the extra point",
+         [&] {
+             Hold(Qt::Key_Escape, true);
+             Click(Qt::LeftButton, QPointF(30, 30));
+             Hold(Qt::Key_Escape, false);
+         },
+         "", " Nothing is stored in it."},
+    };
+    for (const bool later : {true, false}) {
+        SCOPED_TRACE(later ? "written by a later version" : "a read-only file");
+        const std::string path = Heat(later ? "later.kd3" : "read-only.kd3");
+        if (later) {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(kd3::Stamp_Offset);
+            file.write("KDS3", 4);
+        } else {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+        }
+        const auto bytes = [&] {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string before = bytes();
+        if (later) dialogs.Answer(ui::vbOK);  // this version opens it for reading only
+        w.Handle_Open_File(path);
+        ASSERT_TRUE(w.Replay_File.Read_only());
+        const std::string document = w.Replay_File.XML_Header_string();
+        Is_Compiled = true;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            dialogs.Reset();
+            reports.clear();
+            dialogs.Answer(ui::vbOK);  // a second box would find no answer
+            row.change();
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            ASSERT_EQ(Prompts().size(), 1u);
+            const std::string told = Prompts()[0];
+            if (later) {
+                EXPECT_EQ(told.rfind("The heat " + path + " was written by a later version of the program", 0), 0u) << told;
+                EXPECT_TRUE(told.ends_with(row.undone)) << told;
+            } else {
+                EXPECT_EQ(told, *row.read_only ? std::string(row.read_only)
+                                               : "The capture file " + path + " is read-only. Nothing is stored in it.");
+            }
+            EXPECT_TRUE(w.Replay_File.XML_Header_string() == document) << "the refused change stays in memory";
+        }
+        Is_Compiled = false;
+        w.Close_File();
+        dialogs.Reset();
+        EXPECT_EQ(bytes(), before);
+    }
+}
+
 // Every refusal an official sees in the review window, and every opening of a damaged heat, is kept in the event
 // log as one line that names the heat: told once, logged once.
 TEST_F(Review_results, Every_refusal_an_official_sees_is_one_line_of_the_event_log) {

@@ -240,7 +240,9 @@ TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_
     const std::string heat = closed + "/heat.kd3";
     Vantorel_Mode = true;  // the program's own heats, with their course
     Write_Heat(heat, Heat_layout{});
-    const std::string expected = "The heat " + heat + " cannot be read by this account (" + fs::Account_Name(65534) +
+    // Run as root, the opening takes an ordinary account's rights; else it is this account, that owns the folder.
+    const uid_t account = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const std::string expected = "The heat " + heat + " cannot be read by this account (" + fs::Account_Name(account) +
                                  "): it lacks the right to enter the folder " + closed +
                                  ". The owner of the heat or an administrator may give it that right, or open the heat "
                                  "as an account that has it. The heat is not opened.";
@@ -266,9 +268,10 @@ TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_
             {
                 Only_one dialogs(expected, ui::vbExclamation);
                 ui::Set_Dialog_Service(&dialogs);
-                // The data folder stays the program's to write; only the heat's folder is closed to the account.
+                // The data folder stays the program's to write; only the heat's folder is closed to the account,
+                // its owner's included.
                 if (::chmod(folder.c_str(), 0777) != 0 || ::chmod(ini.c_str(), 0666) != 0 ||
-                    ::chmod(closed.c_str(), 0700) != 0)
+                    ::chmod(closed.c_str(), 0) != 0)
                     std::_Exit(6);
                 if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
                 Is_Compiled = true;  // a fault would be reported, as in the built program
@@ -278,6 +281,7 @@ TEST_F(Review_window, A_heat_this_account_may_not_reach_is_told_by_the_right_it_
             testing::ExitedWithCode(0), "")
             << "by " << road.road;
     }
+    ::chmod(closed.c_str(), 0755);  // for the folder's removal
 }
 
 TEST_F(Review_window, Picture_fit_and_layout) {

@@ -78,7 +78,8 @@ TEST_F(Files, A_heat_file_this_account_may_not_reach_is_not_gone) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
-            if (::chmod(closed.c_str(), 0700) != 0) std::_Exit(6);
+            // Closed to its owner too: run as root, the child takes an ordinary account's rights; else it is the owner.
+            if (::chmod(closed.c_str(), 0) != 0) std::_Exit(6);
             if (::geteuid() == 0 && !Become_Ordinary_User()) std::_Exit(8);
             const bool answers = !Module_dependant::Heat_File_Gone(closed + "/a.kd3") &&
                                  !Module_dependant::Heat_File_Gone(closed + "/b.kd3") &&
@@ -86,6 +87,7 @@ TEST_F(Files, A_heat_file_this_account_may_not_reach_is_not_gone) {
             std::_Exit(answers && Test_dialogs::Instance().Shown_Dialogs().empty() && reported.empty() ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
+    ::chmod(closed.c_str(), 0755);  // for the folder's removal
 }
 
 TEST_F(Files, Kill_File_deletes_ignores_a_missing_file_and_reports_other_failures) {

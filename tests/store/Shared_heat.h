@@ -60,6 +60,15 @@ inline bool Refused_For(const std::string& heat, const std::string& told) {
     return told.rfind("The header of the heat " + heat + " fails its check", 0) == 0 && told.ends_with(" The heat is not opened.");
 }
 
+// Whether a refusal names `file` once, and only among the files under the heat's journal names that are
+// none of its journals.
+inline bool Told_As_None(const std::string& told, const std::string& file) {
+    const size_t list = told.find(" Files beside it have the names of its header journals but are none of its journals, "
+                                  "and are not used: ");
+    const size_t at = told.find(file);
+    return list != std::string::npos && at != std::string::npos && at > list && told.find(file, at + 1) == std::string::npos;
+}
+
 using Op = Binary_file::Operation;
 using Fault = Binary_file::Fault;
 
@@ -210,16 +219,18 @@ protected:
     }
     // A heat folder that accounts share, with `mode` (01777: every account may make files there, only a
     // file's owner may replace or remove one; 0777: any account may), in a folder of the test's own that
-    // every account may enter. A copy of the test's heat is there, with `heat_mode`, owned by `owner`; answers
-    // its path.
-    std::string Shared_Heat(mode_t mode, mode_t heat_mode = 0666, uid_t owner = 0) {
+    // every account may enter. A copy of the test's heat is there, with `heat_mode`, owned by `owner` (where
+    // given: only root gives a file away) or else by the test's own account; answers its path.
+    std::string Shared_Heat(mode_t mode, mode_t heat_mode = 0666, std::optional<uid_t> owner = {}) {
         const std::string folder = Accounts_Root() + "/heats-" + std::to_string(++shared_folders);
         std::filesystem::create_directory(folder);
         EXPECT_EQ(chmod(folder.c_str(), mode), 0);
         const std::string heat = folder + "/shared.kd3";
         std::filesystem::copy_file(path, heat);
         EXPECT_EQ(chmod(heat.c_str(), heat_mode), 0);
-        EXPECT_EQ(chown(heat.c_str(), owner, owner), 0);
+        if (owner) {
+            EXPECT_EQ(chown(heat.c_str(), *owner, *owner), 0);
+        }
         return heat;
     }
     // `body` as the program of the account `uid` (its own group, no other), with `mask` as its umask and its

@@ -190,8 +190,9 @@ TEST_F(Store_damage, a_writer_killed_in_the_middle_of_a_header_rewrite_leaves_a_
 
 // A journal cut short while it was made (its rewrite never began) changes nothing and is dropped, beside a
 // header that proves itself whole as beside a torn one. A whole journal beside a file that a new heat replaces
-// belongs to the old heat: the new heat drops it.
-TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_journal) {
+// belongs to the old heat, which may have been renamed: the new heat, whose records prove themselves, never
+// takes it and leaves it where it is.
+TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_leaves_an_old_heats_journal) {
     const std::vector<uint8_t> before = File_Bytes(path);
     const kd3::Header_Bytes record = Record_Of(path);
     const kd3::Header_Bytes other = Rewritten(record, Text_Of(record) + " ");
@@ -207,12 +208,16 @@ TEST_F(Store_damage, a_journal_cut_short_is_ignored_and_a_new_heat_drops_an_old_
     EXPECT_FALSE(Journal_Left(path));
     EXPECT_FALSE(std::filesystem::exists(whole_journal));
 
-    Leave_Journal(path, record, other);
+    const std::string old_journal = Leave_Journal(path, record, other);
+    const std::vector<uint8_t> old_bytes = File_Bytes(old_journal);
     Make_Heat_File(store, path, W, H, N);
-    EXPECT_FALSE(Journal_Left(path));
     store.File_name(path);
     store.Open_RGB_File();
     EXPECT_EQ(store.Num_Frames(), 0);
+    store.Header().File_comment1("the new heat's");
+    EXPECT_TRUE(store.Write_XML_Header());
+    store.Close_File();
+    EXPECT_EQ(File_Bytes(old_journal), old_bytes);
 }
 
 TEST_F(Store_damage, a_heat_that_can_be_read_but_not_written_opens_for_reading) {
@@ -632,6 +637,7 @@ TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothin
     struct Case {
         const char* what;
         std::function<std::string()> leave_journal;  // answers where it is
+        bool stays;  // under a name the program never gives: never removed
     } cases[] = {
         {"another heat's journal copied beside it under the heat's journal name",
          [&] {
@@ -639,14 +645,16 @@ TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothin
              const std::string copied = path + "-journal-copied";
              std::filesystem::rename(Leave_Journal(other, its, Rewritten(its, Text_Of(its) + " ")), copied);
              return copied;
-         }},
-        {"a journal of an earlier rewrite of the heat", [&] { return Leave_Journal(path, earlier, whole); }},
+         },
+         true},
+        {"a journal of an earlier rewrite of the heat", [&] { return Leave_Journal(path, earlier, whole); }, false},
         {"a journal that keeps a record that is no header, over the bytes of the torn one",
          [&] {
              kd3::Header_Bytes no_header = torn;
              std::copy_n("XXXX", 4, no_header.begin());
              return Leave_Journal(path, no_header, written);
-         }},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -677,12 +685,15 @@ TEST_F(Store_damage, a_journal_whose_rewrite_did_not_tear_the_header_puts_nothin
         const std::string told = Test_dialogs::Instance().Shown_Prompts()[0], log = Log_Text().substr(log_before);
         ASSERT_NE(log.find(told), std::string::npos);
         EXPECT_EQ(log.find(told, log.find(told) + 1), std::string::npos);
-        // The heat's own journal beside it: its header goes back, and the spent journals beside it end.
+        // The heat's own journal beside it: its header goes back, and the spent journals beside it end, but a file
+        // under a name the program never gives.
         Put_Record(path, whole);
         const std::string own = Tear(path, written, 4096 * 7);
         Expect_Every_Frame(path, 10);
         EXPECT_EQ(Record_Of(path), whole);
         EXPECT_FALSE(std::filesystem::exists(own));
+        EXPECT_EQ(std::filesystem::exists(journal), c.stays);
+        std::filesystem::remove(journal);
         EXPECT_FALSE(Journal_Left(path));
     }
     EXPECT_TRUE(reports.empty());

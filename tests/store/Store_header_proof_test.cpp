@@ -86,9 +86,9 @@ TEST_F(Shared_heat, a_heat_under_two_hard_link_names_finds_its_journal_or_says_w
 
 // The heat's mode or owner changes after another account's store was cut ("the race is over"): that
 // account's journal is no longer one the program may take, so the opening refuses plainly and shows nothing
-// of the torn header; the journal of an account that may not write the heat is no way out it offers, nor a
-// right on the heat for that account. Once the account may write the heat again, the opening puts the
-// header back.
+// of the torn header; the journal of an account that may not write the heat is named once as one that is
+// none of its journals, and is no way out it offers, nor a right on the heat for that account. Once the account
+// may write the heat again, the opening puts the header back.
 TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_refusal_not_a_torn_header) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     struct Case {
@@ -112,7 +112,8 @@ TEST_F(Shared_heat, a_writer_whose_rights_changed_after_the_cut_leaves_a_plain_r
             Test_dialogs::Instance().Answer(ui::vbOK);
             if (Lanes_Read(heat).first != -1) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            return told.size() == 1 && Refused_For(heat, told[0]) && told[0].find(journal) == std::string::npos &&
+            return told.size() == 1 && Refused_For(heat, told[0]) && Told_As_None(told[0], journal) &&
+                           told[0].find(fs::Account_Name(Other)) == std::string::npos &&
                            told[0].find("Only a copy of the heat file made before that write holds its header.") !=
                                std::string::npos
                        ? 0

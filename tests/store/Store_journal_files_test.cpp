@@ -142,8 +142,9 @@ TEST_F(Shared_heat, a_journal_its_owner_cannot_read_says_how_the_owner_reads_it_
 // under its journals' names after the owner's store was cut inside lane 1's result: a copy of the owner's
 // own journal of that rewrite, and a journal it wrote over the same records with lane 1 = 99999. Neither is
 // ever used: with the owner's journal beside them its header goes back and the operator is told once that
-// such files are none; without it, the opening refuses plainly and shows nothing of the torn header, and no
-// word of it offers either file, or a right on the heat for the account that made them, as a way out.
+// such files are none; without it, the opening refuses plainly and shows nothing of the torn header, names
+// each file once as one that is none of its journals, and no word of it offers either file, or a right on the
+// heat for the account that made them, as a way out.
 TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) {
     if (geteuid() != 0) GTEST_SKIP() << "user ids of their own need the tests to run as root";
     const std::string heat = Shared_Heat(01777, 0644, Owner);
@@ -197,8 +198,8 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
             store.Open_RGB_File();
             if (store.File_open()) return 1;
             const std::vector<std::string> told = Test_dialogs::Instance().Shown_Prompts();
-            return told.size() == 1 && Refused_For(heat, told[0]) && told[0].find(copy) == std::string::npos &&
-                           told[0].find(planted) == std::string::npos && told[0].find(fs::Account_Name(Other)) == std::string::npos &&
+            return told.size() == 1 && Refused_For(heat, told[0]) && Told_As_None(told[0], copy) &&
+                           Told_As_None(told[0], planted) && told[0].find(fs::Account_Name(Other)) == std::string::npos &&
                            told[0].find("Only a copy of the heat file made before that write holds its header.") != std::string::npos
                        ? 0
                        : 2;
@@ -215,7 +216,8 @@ TEST_F(Shared_heat, a_journal_whose_owner_may_not_write_the_heat_is_never_used) 
 // Journals of earlier rewrites of the heat put back beside it (a copy of the heat folder taken while results
 // were stored and restored, journals copied back by hand, under their own names or an earlier build's):
 // beside the whole record none is looked at, and beside a record torn by a later rewrite, whose journal is
-// there too, only that rewrite's journal puts its header back. Every acknowledged result reads back.
+// there too, only that rewrite's journal puts its header back, and only it ends. Every acknowledged result
+// reads back.
 TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_rolls_it_back) {
     const std::string saved = Path("saved");
     std::filesystem::create_directory(saved);
@@ -260,7 +262,11 @@ TEST_F(Shared_heat, an_earlier_journal_put_back_beside_a_newer_record_never_roll
             std::filesystem::copy_file(saved + "/" + std::to_string(copy), path + (copy == 1 ? std::string("-journal")
                                                                                           : "-journal-restored" + std::to_string(copy)));
         every_result_reads_back();
-        EXPECT_FALSE(Journal_Left(path));
+        // The rewrite's own journal ends; the copies put back under names the program never gives stay as they are.
+        EXPECT_FALSE(std::filesystem::exists(own));
+        for (int copy = 1; copy <= copies; ++copy)
+            EXPECT_EQ(File_Bytes(path + (copy == 1 ? std::string("-journal") : "-journal-restored" + std::to_string(copy))),
+                      File_Bytes(saved + "/" + std::to_string(copy)));
     }
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(reports.empty());
@@ -331,9 +337,9 @@ TEST_F(Shared_heat, with_three_accounts_no_journal_that_stays_undoes_a_result) {
 }
 
 // A journal protecting a torn record is found under whatever name of the heat's journals remains (an
-// earlier build's account journal "-journal-<user id>" without "-journal" beside it). Where the heat is
-// read from it, the operator is told that it must stay; where it was put back, it ends; neither offers it
-// for deletion.
+// earlier build's account journal "-journal-<user id>", a name of 13 letters the program never gives). Where
+// the heat is read from it, the operator is told that it must stay; where it was put back, it is spent, but it
+// stays as it is: the program removes nothing under a name it does not give. Neither offers it for deletion.
 TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
     const kd3::Header_Bytes whole = Record_Of(path);
     cls_VideoFile_handler before;
@@ -342,7 +348,7 @@ TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
     const int32_t lane_1 = before.Heat_result(1, 1);
     before.Close_File();
     const kd3::Header_Bytes written = Written_Record(path, [](cls_VideoFile_handler& s) { s.Heat_result(1, 1, 6010); });
-    for (const char* name : {"-journal-1002", "-journal-x7k2m9q4p1z8w"}) {
+    for (const char* name : {"-journal-1002", "-journal-x7k2m9q4p1z8w", "-journal-restored"}) {
         for (const bool read_only : {true, false}) {
             SCOPED_TRACE(std::string(name) + (read_only ? ", read-only" : ""));
             std::filesystem::rename(Tear(path, written, 4096 * 2), path + name);
@@ -357,7 +363,7 @@ TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
             EXPECT_EQ(reader.Heat_result(1, 1), lane_1);
             reader.Close_File();
             EXPECT_EQ(Record_Of(path), read_only ? torn : whole);
-            EXPECT_EQ(std::filesystem::exists(path + name), read_only);
+            EXPECT_TRUE(std::filesystem::exists(path + name));
             if (read_only) {
                 ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
                 const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
@@ -371,7 +377,9 @@ TEST_F(Shared_heat, every_journal_is_found_whatever_names_remain) {
                 restorer.Open_RGB_File();
             }
             ASSERT_EQ(Record_Of(path), whole);
-            EXPECT_FALSE(Journal_Left(path));
+            ASSERT_EQ(Journals_Beside(path).size(), 1u);
+            EXPECT_EQ(Journals_Beside(path)[0].path, path + name);
+            std::filesystem::remove(path + name);
         }
     }
 }
@@ -527,36 +535,61 @@ TEST_F(Shared_heat, a_journal_has_the_heats_owner_and_permission_bits) {
     umask(mask);
 }
 
-// A journal is made only under a name no file has, never through a link and never over another file: a
-// name of the rewrite's that is taken (a link to a private file, another's regular file, a folder) is passed
-// over for the next, and whatever holds those names stays as it was.
+// A journal is made only under a name no file has, never through a link and never over another file, whether
+// made unnamed or under a name of its own first: a name of the heat's that is taken (a link to a private file,
+// another's regular file, a folder) is passed over for the next, and where every name is taken the journal
+// takes a fresh one, noted in the account's data folder first. Whatever holds those names stays as it was.
 TEST_F(Shared_heat, a_journal_is_made_exclusively_and_never_through_a_link) {
     const std::string secret = Path("private");
     { std::ofstream(secret) << "private"; }
     const kd3::Header_Bytes record = Record_Of(path);
-    const std::vector<std::string> names =
-        Header_journal::Names_Of(Header_journal::Heat_Path(path), kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0));
-    ASSERT_EQ(symlink(secret.c_str(), names[0].c_str()), 0);
-    { std::ofstream(names[1]) << "another's"; }
-    std::filesystem::create_directory(names[2]);
-    std::string made;
-    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-        if (op == Op::write && file == path && offset == 0)
-            for (const Header_journal::Found& found : Journals_Beside(path))
-                if (found.kind == Header_journal::Kind::journal) made = found.path;
-        return Fault{};
-    });
-    cls_VideoFile_handler store;
-    store.File_name(path);
-    store.Open_RGB_File();
-    EXPECT_TRUE(Stores(store, 1, 62010));
-    Binary_file::Set_Fault_Hook(nullptr);
-    EXPECT_EQ(made, names[3]);
+    const uint64_t number = kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0).heat;
+    const std::string heat = Header_journal::Heat_Path(path);
+    for (const bool unnamed : {true, false}) {
+        for (const bool every_name : {false, true}) {
+            SCOPED_TRACE(std::string(unnamed ? "made unnamed" : "made under a name of its own") +
+                         (every_name ? ", every name taken" : ""));
+            std::vector<std::string> taken = Header_journal::Names_Of(heat, number);
+            if (every_name) {
+                const std::vector<std::string> making = Header_journal::Making_Names_Of(heat, number);
+                taken.insert(taken.end(), making.begin(), making.end());
+            } else {
+                taken.pop_back();
+            }
+            for (size_t n = 0; n < taken.size(); ++n) {
+                if (n % 3 == 0) ASSERT_EQ(symlink(secret.c_str(), taken[n].c_str()), 0);
+                if (n % 3 == 1) std::ofstream(taken[n]) << "another's";
+                if (n % 3 == 2) std::filesystem::create_directory(taken[n]);
+            }
+            std::string made;
+            Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+                if (op == Op::make_unnamed) return unnamed ? Fault{} : Fault{0, EOPNOTSUPP};
+                if (op == Op::write && file == path && offset == 0)
+                    for (const Header_journal::Found& found : Journals_Beside(path))
+                        if (found.kind == Header_journal::Kind::journal) made = found.path;
+                return Fault{};
+            });
+            cls_VideoFile_handler store;
+            store.File_name(path);
+            store.Open_RGB_File();
+            EXPECT_TRUE(Stores(store, 1, 62010 + every_name + 2 * unnamed));
+            Binary_file::Set_Fault_Hook(nullptr);
+            if (every_name) {
+                EXPECT_EQ(std::count(taken.begin(), taken.end(), made), 0) << made;
+                EXPECT_EQ(Header_journal::Own_Names(heat, number).back(), made);
+            } else {
+                EXPECT_EQ(made, Header_journal::Names_Of(heat, number).back());
+            }
+            for (size_t n = 0; n < taken.size(); ++n) {
+                if (n % 3 == 0) EXPECT_TRUE(std::filesystem::is_symlink(taken[n]));
+                if (n % 3 == 1) EXPECT_EQ(File_Bytes(taken[n]), std::vector<uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
+                if (n % 3 == 2) EXPECT_TRUE(std::filesystem::is_directory(taken[n]));
+                std::filesystem::remove(taken[n]);
+            }
+            EXPECT_FALSE(std::filesystem::exists(made));
+        }
+    }
     EXPECT_EQ(File_Bytes(secret), std::vector<uint8_t>({'p', 'r', 'i', 'v', 'a', 't', 'e'}));
-    EXPECT_EQ(File_Bytes(names[1]), std::vector<uint8_t>({'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
-    EXPECT_TRUE(std::filesystem::is_symlink(names[0]));
-    EXPECT_TRUE(std::filesystem::is_directory(names[2]));
-    EXPECT_FALSE(std::filesystem::exists(made));
     EXPECT_TRUE(reports.empty());
 }
 
@@ -692,30 +725,40 @@ TEST_F(Shared_heat, a_journal_that_fails_its_check_is_dropped_and_never_put_back
     EXPECT_TRUE(reports.empty());
 }
 
-// A rewrite's journal reaches the disk, file and folder, before the record is written over: a power cut
-// after the record's first pages then always finds the journal.
+// A rewrite's journal is whole and durable before it has its name, and reaches the disk with its folder
+// before the record is written over, made unnamed or, where the file system makes no unnamed files (O_TMPFILE
+// refused with EOPNOTSUPP, as on some shares), under a name of its own: a power cut never leaves a named journal
+// that is not whole, and one after the record's first pages always finds the journal.
 TEST_F(Shared_heat, a_journal_and_its_folder_reach_the_disk_before_the_record_is_written) {
     const std::string folder = fs::Folder_Of(Header_journal::Heat_Path(path));
-    std::vector<std::string> steps;
-    Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
-        if (Journal_Being_Made(file, path) && op == Op::write) steps.push_back("journal written");
-        if (Journal_Being_Made(file, path) && op == Op::sync) steps.push_back("journal synced");
-        if (op == Op::sync && file == folder) steps.push_back("folder synced");
-        if (op == Op::write && file == path && offset == 0) steps.push_back("record written");
-        return Fault{};
-    });
-    cls_VideoFile_handler store;
-    store.File_name(path);
-    store.Open_RGB_File();
-    for (const int32_t value : {62010, 61230}) {
-        store.Heat_result(1, 1, value);
-        EXPECT_TRUE(store.Write_XML_Header());
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "made unnamed" : "made under a name of its own");
+        std::vector<std::string> steps;
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t offset, int64_t) {
+            if (op == Op::make_unnamed) return unnamed ? Fault{} : Fault{0, EOPNOTSUPP};
+            if (Journal_Being_Made(file, path) && op == Op::write && (steps.empty() || steps.back() != "journal written"))
+                steps.push_back("journal written");
+            if (Journal_Being_Made(file, path) && op == Op::sync) steps.push_back("journal synced");
+            if (Journal_Being_Made(file, path) && (op == Op::link || op == Op::rename)) steps.push_back("journal named");
+            if (op == Op::sync && file == folder) steps.push_back("folder synced");
+            if (op == Op::write && file == path && offset == 0) steps.push_back("record written");
+            return Fault{};
+        });
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        for (const int32_t value : {62010, 61230}) {
+            store.Heat_result(1, 1, value + unnamed);
+            EXPECT_TRUE(store.Write_XML_Header());
+        }
+        Binary_file::Set_Fault_Hook(nullptr);
+        const std::vector<std::string> rewrite{"journal written", "journal synced", "journal named", "folder synced",
+                                               "record written"};
+        std::vector<std::string> both = rewrite;
+        both.insert(both.end(), rewrite.begin(), rewrite.end());
+        EXPECT_EQ(steps, both);
+        EXPECT_TRUE(Journals_Beside(path).empty());
     }
-    Binary_file::Set_Fault_Hook(nullptr);
-    const std::vector<std::string> rewrite{"journal written", "journal synced", "folder synced", "record written"};
-    std::vector<std::string> both = rewrite;
-    both.insert(both.end(), rewrite.begin(), rewrite.end());
-    EXPECT_EQ(steps, both);
 }
 
 // A rewrite torn by an I/O error that could not put the record back leaves its journal, which keeps the
@@ -872,4 +915,145 @@ TEST_F(Shared_heat, a_folder_that_cannot_be_listed_takes_no_journal_it_could_not
     reader.Open_RGB_File();
     EXPECT_EQ(reader.Heat_result(1, 1), 62010);
     EXPECT_EQ(reader.Heat_result(1, 2), 61230);
+}
+
+// A store cut inside lane 1's result leaves the heat torn and its journal beside it; the heat is renamed by hand
+// and a new heat is recorded under its old name. Whatever the new heat goes through (its results stored, a store
+// of it cut and put back at its next opening, a store on a full disk that rewrites its header in place), the
+// older heat's journal stays as it was: the renamed heat then opens with its acknowledged values and stores again.
+TEST_F(Shared_heat, a_renamed_torn_heat_keeps_its_journal_whatever_a_new_heat_of_its_name_goes_through) {
+    const int64_t cut = Acknowledge_Then_Cut_Position(path);
+    ASSERT_EQ(Exit_Code(Cut_Writer(path, cut, [](cls_VideoFile_handler& store) { store.Heat_result(1, 0, 55); })), 128 + SIGKILL);
+    children.clear();
+    ASSERT_EQ(Journals_Beside(path).size(), 1u);
+    const std::string journal = Journals_Beside(path)[0].path;
+    const std::vector<uint8_t> kept = File_Bytes(journal);
+    const std::string renamed = Path("renamed.kd3");
+    std::filesystem::rename(path, renamed);
+    const auto still_kept = [&](const char* step) { EXPECT_EQ(File_Bytes(journal), kept) << step; };
+    {
+        cls_VideoFile_handler maker;
+        Make_Heat_File(maker, path, W, H, N);
+        Append_Segment(maker, path, 1, 10, W, H);
+    }
+    still_kept("the new heat recorded");
+    {
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        EXPECT_TRUE(Stores(store, 1, 61230));
+    }
+    still_kept("a result stored in the new heat");
+    const pid_t writer = Cut_Writer(path, 4096, [](cls_VideoFile_handler& store) {
+        store.Header().File_comment1(std::string(6000, 'r'));  // the tear falls inside it
+    });
+    ASSERT_EQ(Exit_Code(writer), 128 + SIGKILL);
+    children.clear();
+    EXPECT_EQ(Lanes_Read(path).second, 61230);
+    still_kept("a store of the new heat cut and put back");
+    {
+        Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+            return op == Op::open_for_writing && Journal_Being_Made(file, path) ? Fault{0, ENOSPC} : Fault{};
+        });
+        Test_dialogs::Instance().Answer(ui::vbOK);  // the rewrite there is not protected
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        EXPECT_TRUE(Stores(store, 2, 60000));
+        Binary_file::Set_Fault_Hook(nullptr);
+    }
+    still_kept("a store of the new heat on a full disk");
+    const pid_t reader = Program([&] {
+        cls_VideoFile_handler store;
+        store.File_name(renamed);
+        store.Open_RGB_File();
+        return store.Heat_result(1, 0) == 5 && store.Heat_result(1, 1) == 62010 && Stores(store, 3, 59000) ? 0 : 1;
+    });
+    EXPECT_EQ(Exit_Code(reader), 0);
+    children.clear();
+    cls_VideoFile_handler store;
+    store.File_name(renamed);
+    store.Open_RGB_File();
+    EXPECT_EQ(store.Heat_result(1, 3), 59000);
+    EXPECT_TRUE(reports.empty());
+}
+
+// The owner's copies of a journal of the heat under names the program never gives ("-journal-backup1",
+// "-journal-copy", a tag of 32 letters, one of 13 letters the heat never gives) may be read, but are never
+// removed or changed: not beside a torn header that the copied journal puts back, not beside a whole one, not by
+// a store on a full disk that removes the heat's own journals first, not by a new heat of the name. The copied
+// journal, under a name the program gives, ends wherever it is spent.
+TEST_F(Shared_heat, copies_of_a_journal_under_names_the_program_never_gives_are_never_removed) {
+    const std::vector<uint8_t> heat_bytes = File_Bytes(path);
+    const std::vector<std::string> copies = {path + "-journal-backup1", path + "-journal-copy",
+                                             path + "-journal-" + std::string(32, 'c'), path + "-journal-copiedbyhand1"};
+    enum class Step { torn_put_back, whole_opened, full_disk, new_heat };
+    for (const Step step : {Step::torn_put_back, Step::whole_opened, Step::full_disk, Step::new_heat}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(heat_bytes.data()), static_cast<std::streamsize>(heat_bytes.size()));
+        const kd3::Header_Bytes whole = Record_Of(path);
+        const kd3::Header_Bytes next = Rewritten(whole, Text_Of(whole) + " ");
+        const std::string journal = step == Step::torn_put_back ? Tear(path, next, 4096 * 3) : Leave_Journal(path, whole, next);
+        for (const std::string& copy : copies) std::filesystem::copy_file(journal, copy);
+        const std::vector<uint8_t> bytes = File_Bytes(journal);
+        if (step == Step::new_heat) {
+            std::filesystem::remove(path);
+            cls_VideoFile_handler maker;
+            Make_Heat_File(maker, path, W, H, N);
+        } else {
+            if (step == Step::full_disk) {
+                Binary_file::Set_Fault_Hook([&](Op op, const std::string& file, int64_t, int64_t) {
+                    return op == Op::open_for_writing && Journal_Being_Made(file, path) ? Fault{0, ENOSPC} : Fault{};
+                });
+                Test_dialogs::Instance().Answer(ui::vbOK);  // the rewrite there is not protected, told once in a run
+            }
+            cls_VideoFile_handler store;
+            store.File_name(path);
+            store.Open_RGB_File();
+            ASSERT_TRUE(store.File_open());
+            EXPECT_EQ(Record_Of(path), whole);
+            EXPECT_TRUE(Stores(store, 1, 62010));
+            Binary_file::Set_Fault_Hook(nullptr);
+            EXPECT_FALSE(std::filesystem::exists(journal));
+        }
+        for (const std::string& copy : copies) {
+            EXPECT_EQ(File_Bytes(copy), bytes) << copy;
+            std::filesystem::remove(copy);
+        }
+        std::filesystem::remove(journal);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// A heat whose header fails its check and whose journal is gone is refused, and the refusal, all the operator
+// is told, names once each file under its journals' names that is none of its journals (a file of another
+// content, a folder, a symbolic link, a file of a later version's magic too short to be its journal), three
+// at most and how many more, while the event log says what each is.
+TEST_F(Shared_heat, a_torn_heat_refused_names_the_files_under_its_journal_names_it_did_not_use) {
+    const kd3::Header_Bytes whole = Record_Of(path);
+    std::filesystem::remove(Tear(path, Rewritten(whole, Text_Of(whole) + " "), 4096 * 3));
+    const std::vector<std::string> names = Names_Beside(path);
+    std::ofstream(names[0]) << "another content";
+    std::filesystem::create_directory(names[1]);
+    ASSERT_EQ(symlink(Path("elsewhere").c_str(), names[2].c_str()), 0);
+    std::ofstream(names[3]) << "KDJ5";
+    std::ofstream(path + "-journal-copy") << "a copy of something";
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    cls_VideoFile_handler reader;
+    reader.File_name(path);
+    reader.Open_RGB_File();
+    EXPECT_FALSE(reader.File_open());
+    ASSERT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
+    const std::string told = Test_dialogs::Instance().Shown_Prompts()[0];
+    EXPECT_TRUE(Refused_For(path, told)) << told;
+    size_t named = 0;
+    for (const std::string& file : {names[0], names[1], names[2], names[3], path + "-journal-copy"})
+        named += Told_As_None(told, file);
+    EXPECT_EQ(named, 3u) << told;
+    EXPECT_NE(told.find(" and 2 more; the event log says what each is. The heat is not opened."), std::string::npos) << told;
+    const std::string log = Log_Text();
+    for (const std::string& file : {names[0], names[1], names[2], names[3], path + "-journal-copy"})
+        EXPECT_NE(log.find("never used: " + file), std::string::npos) << file;
+    EXPECT_TRUE(reports.empty());
 }

@@ -31,12 +31,6 @@ void Write_File(const std::string& path, const std::vector<uint8_t>& bytes, mode
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
 
-// The names under which a step looks for what rewrites of the heat's present record left.
-std::vector<std::string> Names_Beside(const std::string& heat) {
-    const kd3::Header_Bytes record = Record_Of(heat);
-    return Header_journal::Names_Beside(Header_journal::Heat_Path(heat), record, kd3::Get_Stamp(record));
-}
-
 }  // namespace
 
 // A heat of the original program or of an earlier version (lane 0 = 5, lane 1 = 62010) takes its first
@@ -49,7 +43,7 @@ TEST_F(Shared_heat, the_first_rewrite_of_a_record_without_a_check_proves_itself)
         for (const After after : {After::nothing, After::renamed, After::journal_deleted, After::copied_away}) {
             SCOPED_TRACE(std::string(kind == Unchecked::original ? "the original program's heat" : "an earlier version's heat") +
                          ", " + std::to_string(static_cast<int>(after)));
-            const std::string heat = Shared_Heat(0755, 0644, 0);
+            const std::string heat = Shared_Heat(0755, 0644);
             const int64_t cut = Acknowledge_Then_Cut_Position(heat);
             Without_Check(heat, kind);
             EXPECT_EQ(Exit_Code(Cut_Writer(heat, cut, [](cls_VideoFile_handler& s) { s.Heat_result(1, 0, 55); })),
@@ -236,7 +230,7 @@ TEST_F(Shared_heat, a_later_versions_files_are_never_written_over_or_ended) {
             EXPECT_TRUE(std::filesystem::exists(own));
         }
         Test_dialogs::Instance().Reset();
-        // A new heat of the name ends the journals an older heat of the name left, but not a later version's.
+        // A new heat of the name ends no journal an older heat of the name left, of this version or a later one.
         if (c.journal) {
             std::filesystem::remove(path);
             cls_VideoFile_handler maker;
@@ -245,7 +239,8 @@ TEST_F(Shared_heat, a_later_versions_files_are_never_written_over_or_ended) {
             std::filesystem::remove(journal);
         }
         if (!own.empty()) {
-            EXPECT_FALSE(std::filesystem::exists(own));
+            EXPECT_TRUE(std::filesystem::exists(own));
+            std::filesystem::remove(own);
         }
         Write_File(path, heat_bytes);
     }

@@ -2,6 +2,7 @@
 // turn) within the memory bound and past it, and the store's other members that no window calls:
 // the file's dates, whether it is in use, the older header reader and record-length check, the time
 // stamps, fresh headers, the header dump and the older property report.
+#include "Program_copy.h"
 #include "Store_test_support.h"
 
 #include "platform/fs/File_system.h"
@@ -354,12 +355,21 @@ TEST_F(Store_whole_file_test, Fresh_headers_leave_the_file_without_a_buffer_leng
     EXPECT_NE(report.find("\r\nSelection start/end = 0/0\r\nSpecial application =  None\r\n"), std::string::npos);
     EXPECT_THROW(reader.Venue(), VbError);  // a header of this program has no golf section
 
-    const std::string dump = std::filesystem::path(fs::Executable_Path()).parent_path().string() + "/dumpxml.xml";
+    // The dump goes beside the program: this program run from a folder of the test's.
+    const std::string program_folder = Path("program");
+    std::filesystem::create_directory(program_folder);
+    const Program_copy program(program_folder);
+    EXPECT_EQ(program.Run("Store_whole_file_test.DISABLED_Dumps_beside_the_program"), 0);
+    const std::vector<uint8_t> dumped = File_Bytes(program_folder + "/dumpxml.xml");
+    EXPECT_EQ(std::string(dumped.begin(), dumped.end()), "XYcdef");
+}
+
+// Run by the test above from a program of its own.
+TEST_F(Store_whole_file_test, DISABLED_Dumps_beside_the_program) {
+    cls_VideoFile_handler store;
     store.Dump_XML_String("abcdef");
     store.Dump_XML_String("XY");
-    const std::vector<uint8_t> dumped = File_Bytes(dump);
-    EXPECT_EQ(std::string(dumped.begin(), dumped.end()), "XYcdef");
-    std::filesystem::remove(dump);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(fs::Executable_Path()).parent_path() / "dumpxml.xml"));
 }
 
 // The older report says whether the file read was captured rotated, whatever the store would give a new file.

@@ -26,9 +26,11 @@ bool Every_Account_Reaches(const std::filesystem::path& folder) {
 Folder_for_every_account::Folder_for_every_account() {
     std::error_code ec;
     std::filesystem::path where = std::filesystem::temp_directory_path(ec);
-    if (ec || !Every_Account_Reaches(where)) where = "/tmp";
+    // Only root takes another account's rights: an ordinary account's tests keep to the temporary folder.
+    const bool others_enter = ::geteuid() == 0;
+    if (ec || (others_enter && !Every_Account_Reaches(where))) where = "/tmp";
     std::string name = (where / "vantorel-accounts-XXXXXX").string();
-    if (!Every_Account_Reaches(where) || !::mkdtemp(name.data()) || ::chmod(name.c_str(), 0755) != 0)
+    if ((others_enter && !Every_Account_Reaches(where)) || !::mkdtemp(name.data()) || ::chmod(name.c_str(), 0755) != 0)
         throw std::runtime_error("no folder every account may enter could be made in " + where.string());
     path_ = name;
 }

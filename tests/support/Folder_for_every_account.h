@@ -1,7 +1,8 @@
 #pragma once
 // A folder of the test's own that every account may enter, for the steps a test takes as another account: in the
 // temporary folder where every account may reach it, else in /tmp, since a private temporary folder (mode 0700, as
-// `mktemp -d` makes it) lets no other account through.
+// `mktemp -d` makes it) lets no other account through. Tests that do not run as root take no other account's
+// rights, so theirs is in the temporary folder, whoever may reach it.
 #include <string>
 
 class Folder_for_every_account {

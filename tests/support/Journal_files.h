@@ -60,6 +60,13 @@ inline kd3::Header_Bytes Rewritten(const kd3::Header_Bytes& kept, const std::str
     return record;
 }
 
+// The names a step of the heat looks at for what its rewrites left: those the program gives the journals of
+// the heat its record is of now.
+inline std::vector<std::string> Names_Beside(const std::string& heat) {
+    const kd3::Header_Bytes record = Record_Of(heat);
+    return Header_journal::Own_Names(Header_journal::Heat_Path(heat), kd3::Next_Stamp(record, kd3::Get_Stamp(record), 0).heat);
+}
+
 // The header text of a record, as the file holds it.
 inline std::string Text_Of(const kd3::Header_Bytes& record) { return kd3::Get_File_Header(record).XML_Text; }
 

@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     runtime_root = Runtime_Root();
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_root.c_str(), 1);
+    // What the libraries cache (GStreamer's list of its plugins) stays out of the account's home as well.
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     Use_Only_Installed_Fonts();
 
     int result = 0;

@@ -1,0 +1,201 @@
+// A start is timed when it is given. The control box (a serial adapter's, here a fake port) is read on a thread of
+// its own and a Start click keeps the time of its input, so a start given while the window is held up (another
+// heat's file step on a disk whose every sync takes 2 s, or the window thread itself blocked for 2 s) starts its
+// heat within one poll and one frame of its signal, however late the window handles it.
+#include "Fake_modem_port.h"
+#include "Heat_console_fixture.h"
+
+#include "platform/controlbox/Interface_kit.h"
+#include "platform/controlbox/Serial_board.h"
+#include "platform/sys/Sys_clock.h"
+#include "store/Binary_file.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using State = Form_capture_multi_file::Slot_state;
+using controlbox::Modem_port;
+using controlbox::Serial_board;
+
+constexpr int32_t Frame_ms = 40;  // the synthetic camera's 25 frames a second
+// The time of day and the tick are read one after the other, each to the millisecond.
+constexpr int32_t Clock_reading_ms = 2;
+
+// Holds the calling thread, handling nothing, until the capture worker has taken `frames` more frames.
+void Hold_For_Frames(Heat_recorder& recorder, int64_t frames) {
+    const int64_t seen = recorder.Frames_Seen();
+    const auto bound = std::chrono::steady_clock::now() + Hang_Bound;
+    while (recorder.Frames_Seen() < seen + frames && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+constexpr int64_t Two_seconds_of_frames = 2000 / Frame_ms;
+
+// A start signal as it was given: its moment, and the camera's last frame then.
+struct Signal {
+    int32_t local = 0, tick = 0, events = 0;
+    sys::Moment at;
+};
+Signal Signal_Now(Heat_recorder& recorder) {
+    // The frame first: any frame the recorder takes before the moment is the start's too.
+    const Heat_recorder::Start_values camera = recorder.Take_Start_Values();
+    const sys::Moment at = sys::Moment_Now();
+    return {at.local, camera.tick, camera.events, at};
+}
+
+// The Start button clicked at the tick `tick`, its events handled now.
+void Click_At(QPushButton& button, int32_t tick) {
+    const QPointF inside(button.width() / 2.0, button.height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, inside, button.mapToGlobal(inside), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event.setTimestamp(static_cast<uint32_t>(tick));
+        QApplication::sendEvent(&button, &event);
+    }
+}
+
+// For its scope every sync of a file lasts 2 s of the camera's frames, as on a disk far slower than the camera; the
+// first gives the start signal as it begins.
+class Slow_syncs_giving {
+public:
+    Slow_syncs_giving(Heat_recorder& recorder, std::function<void()> give) {
+        Binary_file::Set_Fault_Hook([this, &recorder, give = std::move(give)](Binary_file::Operation op,
+                                                                             const std::string&, int64_t, int64_t) {
+            if (op != Binary_file::Operation::sync) return Binary_file::Fault{};
+            if (!given.exchange(true)) give();
+            Hold_For_Frames(recorder, Two_seconds_of_frames);
+            return Binary_file::Fault{};
+        });
+    }
+    ~Slow_syncs_giving() { Binary_file::Set_Fault_Hook(nullptr); }
+    Slow_syncs_giving(const Slow_syncs_giving&) = delete;
+    Slow_syncs_giving& operator=(const Slow_syncs_giving&) = delete;
+
+    std::atomic<bool> given{false};
+};
+
+class Start_signal : public Heat_console {
+protected:
+    void TearDown() override {
+        Binary_file::Set_Fault_Hook(nullptr);
+        Heat_console::TearDown();
+    }
+    // A running console whose box is on a serial adapter (a fake port of `port`), past its quiet periods, with heat
+    // A initiated and the start slot.
+    Form_capture_multi_file& Console_With_Serial_Box(const std::shared_ptr<Fake_modem_port::State>& port) {
+        controlbox::Interface_kit::Set_Port_Maker(
+            [port](const std::string&) { return std::make_unique<Fake_modem_port>(port); });
+        Non_dependant::Write_Ini("controlbox", "serial_port", "/dev/ttyUSB7", Ini_file_path);
+        Form_capture_multi_file& console = Running_Console();
+        // Opened again, as the load does, on a clock the quiet periods after the load and the attach are over on.
+        console.Box_Tick = [] { return 0; };
+        console.Open_Control_Box();
+        console.Box_Tick = [] { return 2 * Form_capture_multi_file::Box_Quiet_ms; };
+        EXPECT_FALSE(console.obj_phidget()->Simulated());
+        EXPECT_TRUE(console.obj_phidget()->Attached());
+        console.Text_Heat_ID[0]->setText("1");
+        console.Command_newFile_Click(0);
+        EXPECT_TRUE(Done(console));
+        EXPECT_EQ(console.State(0), State::Initiated);
+        return console;
+    }
+    // The heat's start within one poll of the box and one frame of the camera after its signal.
+    static testing::AssertionResult Within_A_Poll_And_A_Frame(const Read_back& heat, const Signal& signal) {
+        constexpr int32_t bound = Serial_board::Poll_Interval_ms + Frame_ms;
+        const int32_t late = heat.start_local - signal.local;
+        const int32_t frame_late = sys::Tick_Diff(heat.start_tick, signal.tick);
+        const int32_t frames_late = heat.start_events - signal.events;
+        if (late < -Clock_reading_ms || late > bound || frame_late < 0 || frame_late > bound || frames_late < 0 ||
+            frames_late * Frame_ms > bound)
+            return testing::AssertionFailure() << "started " << late << " ms after its signal, at a frame " << frame_late
+                                               << " ms and " << frames_late << " frames after the signal's";
+        return testing::AssertionSuccess();
+    }
+};
+
+}  // namespace
+
+TEST_F(Start_signal, A_start_given_while_the_window_is_held_up_is_timed_at_its_signal) {
+    enum class By { box, button };
+    enum class During { new_file, abort, start, window_blocked };
+    struct Row {
+        const char* what;
+        By by;
+        During during;
+    } rows[] = {
+        {"box, during another heat's New file", By::box, During::new_file},
+        {"box, during an Abort of another heat", By::box, During::abort},
+        {"button, during another heat's New file", By::button, During::new_file},
+        {"button, during an Abort of another heat", By::button, During::abort},
+        {"button, during a Start of another heat", By::button, During::start},
+        {"box, the window thread blocked", By::box, During::window_blocked},
+        {"button, the window thread blocked", By::button, During::window_blocked},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto port = std::make_shared<Fake_modem_port::State>();
+        Form_capture_multi_file& console = Console_With_Serial_Box(port);
+        Heat_recorder& recorder = console.Recorder();
+        // The window system's input times are the tick's: an event has come a moment after its own time.
+        QMouseEvent fresh(QEvent::MouseMove, QPointF(1, 1), console.mapToGlobal(QPointF(1, 1)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        fresh.setTimestamp(static_cast<uint32_t>(sys::timeGetTime()));
+        QApplication::sendEvent(&console, &fresh);
+        if (row.during == During::abort) {
+            ASSERT_NO_FATAL_FAILURE(New_Started_Heat(console, 1, "2"));
+            Test_dialogs::Instance().Answer(ui::vbOK);
+        } else {
+            console.Text_Heat_ID[1]->setText("2");
+            if (row.during == During::start) {
+                console.Command_newFile_Click(1);
+                ASSERT_TRUE(Done(console));
+            }
+        }
+        console.Set_Active_Heat_start(0);
+        ASSERT_TRUE(Ready_For_A_Start(console));
+
+        // The start button on the box pressed, or the Start button clicked: its input comes now, and the window
+        // handles it when it can.
+        Signal signal;
+        const auto give = [&] {
+            signal = Signal_Now(recorder);
+            if (row.by == By::box) {
+                port->Set_Lines(Modem_port::DCD);
+            } else {
+                QMetaObject::invokeMethod(
+                    &console, [&console, at = signal.at.tick] { Click_At(*console.Command_start[0], at); },
+                    Qt::QueuedConnection);
+            }
+        };
+        if (row.during == During::window_blocked) {
+            give();
+            Hold_For_Frames(recorder, Two_seconds_of_frames);
+        } else {
+            Slow_syncs_giving slow(recorder, give);
+            State after = State::Empty;
+            switch (row.during) {
+            case During::new_file: console.Command_newFile_Click(1), after = State::Initiated; break;
+            case During::abort: console.Handle_Abort(1), after = State::Aborted; break;
+            case During::start: console.Handle_Start_Event(1), after = State::Started; break;
+            case During::window_blocked: break;
+            }
+            // The syncs end before the hook goes.
+            ASSERT_TRUE(Wait_For([&] { return console.State(1) == after && console.State(0) == State::Started; }));
+            EXPECT_TRUE(slow.given);
+        }
+        ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Started; }));
+        EXPECT_TRUE(Within_A_Poll_And_A_Frame(Read(console.File_path(0)), signal));
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().size() == (row.during == During::abort ? 1u : 0u))
+            << testing::PrintToString(Test_dialogs::Instance().Shown_Prompts());
+        // The next row starts from a fresh console, with no started heat to restore.
+        ui::Destroy_All_Forms();
+        Test_dialogs::Instance().Reset();
+        Use_Folder(Test_folder());
+    }
+}
