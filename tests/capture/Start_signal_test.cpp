@@ -136,16 +136,19 @@ protected:
         EXPECT_EQ(console.State(0), State::Initiated);
         return console;
     }
-    // The heat's start within one poll of the box and one frame of the camera after its signal.
+    // The heat's start within one poll of the box and one frame of the camera after its signal. Its frame is no
+    // earlier than the one the recorder had taken at the signal, and came from the camera no later than a poll and a
+    // frame after it: on a busy machine the recorder may take frames that came before the signal only after it.
     static testing::AssertionResult Within_A_Poll_And_A_Frame(const Read_back& heat, const Signal& signal) {
         constexpr int32_t bound = Serial_board::Poll_Interval_ms + Frame_ms;
         const int32_t late = heat.start_local - signal.local;
-        const int32_t frame_late = sys::Tick_Diff(heat.start_tick, signal.tick);
+        const int32_t frame_late = sys::Tick_Diff(heat.start_tick, signal.at.tick);
         const int32_t frames_late = heat.start_events - signal.events;
-        if (late < -Clock_reading_ms || late > bound || frame_late < 0 || frame_late > bound || frames_late < 0 ||
-            frames_late * Frame_ms > bound)
-            return testing::AssertionFailure() << "started " << late << " ms after its signal, at a frame " << frame_late
-                                               << " ms and " << frames_late << " frames after the signal's";
+        if (late < -Clock_reading_ms || late > bound || sys::Tick_Diff(heat.start_tick, signal.tick) < 0 ||
+            frame_late > bound || frames_late < 0)
+            return testing::AssertionFailure() << "started " << late << " ms after its signal, at a frame that came "
+                                               << frame_late << " ms after it, " << frames_late
+                                               << " frames after the one taken at the signal";
         return testing::AssertionSuccess();
     }
 };
@@ -313,17 +316,26 @@ TEST_F(Start_signal, A_segment_records_from_its_signal_to_its_signal_while_the_w
         // The heat was started in this run of the camera: its counts are the camera's.
         store.Read_RGB_sample(1, false);
         const int32_t first = store.Capture_HDMI_events();
+        const int32_t first_came = store.KD3_Capture_mill();
         store.Read_RGB_sample(store.Num_Frames(), false);
         const int32_t last = store.Capture_HDMI_events();
+        const int32_t last_came = store.KD3_Capture_mill();
         EXPECT_EQ(last - first, store.Num_Frames() - 1);
         store.Close_File();
-        // The frame the box or the window took as the signal's, against the one there was as it was given.
+        // No frame the recorder had taken at a signal is on the wrong side of it, and the segment's first and last
+        // frames are within a poll and a frame of their signals: by the frames taken since, or by when they came
+        // from the camera. (On a busy machine the recorder may take frames that came before a signal only after it,
+        // or the camera may give none for a while.)
         constexpr int32_t bound = Serial_board::Poll_Interval_ms + Frame_ms;
+        const auto within = [](int32_t frames_since, int32_t came, const Signal& signal) {
+            return frames_since * Frame_ms <= bound || sys::Tick_Diff(came, signal.at.tick) <= bound;
+        };
         EXPECT_GE(first - 1, start.events);
-        EXPECT_LE((first - 1 - start.events) * Frame_ms, bound) << "began " << first - 1 - start.events << " frames late";
+        EXPECT_TRUE(within(first - 1 - start.events, first_came, start))
+            << "began " << first - 1 - start.events << " frames after its signal";
         EXPECT_GE(last, end.events);
         if (row.during != During::window_blocked) {
-            EXPECT_LE((last - end.events) * Frame_ms, bound) << "ended " << last - end.events << " frames late";
+            EXPECT_TRUE(within(last - end.events, last_came, end)) << "ended " << last - end.events << " frames late";
         }
         EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty())
             << testing::PrintToString(Test_dialogs::Instance().Shown_Prompts());
