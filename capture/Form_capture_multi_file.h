@@ -381,7 +381,8 @@ private:
         int32_t tick = 0;
         int32_t events = 0;
     };
-    // Now; or at `at`, a moment gone by (the box saw the signal, or its input came, while the window was busy).
+    // Now; or at `at`, a moment gone by (the box saw the signal, or its input came, while the window was busy), also
+    // on the thread that read the box.
     Start_signal Take_Start_Signal();
     Start_signal Take_Start_Signal(const sys::Moment& at);
     // A capture segment's start (`on`) or end as its signal comes (Capture pressed or let go, the box's capture

@@ -144,6 +144,11 @@ void Form_capture_multi_file::Open_Control_Box_Kit() {
     obj_phidget_->OnInputChange = [this](int32_t index, bool state, const sys::Moment& at) {
         obj_phidget_OnInputChange(index, state, at);
     };
+    // The capture switch opened: the segment takes no frame after its signal while the window is held up; the
+    // window then ends it there, or lets the frames go on (no end in a quiet period or while the panel tests).
+    obj_phidget_->OnInputRead = [this](int32_t index, bool state, const sys::Moment& at) {
+        if (index == 5 && !state) recorder_->Hold_End(Take_Start_Signal(at).events);
+    };
     obj_phidget_->OnAttach = [this] { obj_phidget_OnAttach(); };
     obj_phidget_->OnDetach = [this] { obj_phidget_OnDetach(); };
     obj_phidget_->Open(0);
@@ -170,7 +175,11 @@ bool Form_capture_multi_file::In_Quiet_Period(int32_t tick) const {
 }
 
 void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewState, const sys::Moment& at) {
-    if (Is_Exiting) return;
+    const bool capture_off = Index == 5 && !NewState;
+    if (Is_Exiting) {
+        if (capture_off) recorder_->Release_End();
+        return;
+    }
     Box_change change{Index, NewState, Box_Tick(), Take_Start_Signal(at), false, 0, 0, {}};
     // The capture switch records from its signal, and ends at it, whatever waits before its turn.
     if (Index == 5 && !In_Quiet_Period(change.tick) && !Frame_Control_box->isVisible()) {
@@ -181,6 +190,8 @@ void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewS
         } else {
             change.ended = recorder_->End_Segment(change.signal.events);
         }
+    } else if (capture_off) {
+        recorder_->Release_End();
     }
     In_Turn([this, change] {
         vb::Trap(Is_Compiled, "obj_Phidget_OnInputChange of Form Frm_capture_multi_file", [&] { Box_Change(change); });

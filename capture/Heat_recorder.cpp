@@ -188,7 +188,21 @@ Heat_recorder::Segment Heat_recorder::End_Segment(std::optional<int32_t> signal_
         while (keep > 0 && run->frames[keep - 1].run == run_ && run->frames[keep - 1].events > *signal_events) --keep;
         Drop_Frames(run->frames, keep);
     }
+    if (std::exchange(run->end_held, std::nullopt)) writer_wakes_.notify_all();
     return run->tally;
+}
+
+void Heat_recorder::Hold_End(int32_t signal_events) {
+    std::lock_guard lock(mutex_);
+    if (open_) open_->end_held = {{run_, signal_events}};
+}
+
+void Heat_recorder::Release_End() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || !std::exchange(open_->end_held, std::nullopt)) return;
+    }
+    writer_wakes_.notify_all();
 }
 
 Heat_recorder::Segment Heat_recorder::Finished_Segment(int64_t serial) {
@@ -333,8 +347,14 @@ void Heat_recorder::Show(const Segment_run& run) {
 }
 
 std::shared_ptr<Heat_recorder::Segment_run> Heat_recorder::Writable() const {
+    // Frames come in order: where the first waiting one came after an end not yet taken, so did the rest.
+    const auto held = [](const Segment_run& run) {
+        const Frame_record& next = run.frames.front();
+        return run.end_held && std::pair(next.run, next.events) > *run.end_held;
+    };
     for (const auto& run : runs_)
-        if (run->ready && !run->frames.empty() && !lent_.at(static_cast<size_t>(run->tally.slot))) return run;
+        if (run->ready && !run->frames.empty() && !lent_.at(static_cast<size_t>(run->tally.slot)) && !held(*run))
+            return run;
     return nullptr;
 }
 

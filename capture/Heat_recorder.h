@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class cls_Capture_HDMI;
@@ -114,6 +115,12 @@ public:
     // Ends the open segment: no frame is taken for it any more, nor kept of those still waiting that came after
     // the camera's count `signal_events` (the end's signal). What it did so far.
     Segment End_Segment(std::optional<int32_t> signal_events = std::nullopt);
+    // An end of the open segment signalled when the camera's count was `signal_events`, seen off the window thread
+    // before the window takes it: the segment's frames that came after the signal wait, neither appended nor
+    // dropped, until End_Segment takes the end (and drops them) or Release_End lets them go on to the file (it was
+    // no end). Any thread.
+    void Hold_End(int32_t signal_events);
+    void Release_End();
     // The ended segment once every frame it took is appended to its file (or dropped where none was opened): call
     // once from its slot's file work, which closes the file after it.
     Segment Finished_Segment(int64_t serial);
@@ -200,6 +207,8 @@ private:
         int32_t frame_period = 40;  // ms per frame of its file
         Count_base base;
         std::deque<Frame_record> frames;  // waiting to be appended
+        // An end seen before the window took it: frames after this camera run and count are not appended yet.
+        std::optional<std::pair<int64_t, int32_t>> end_held;
     };
     // Whether the frame is on disk; if not, why the disk took it not ("" where the store refused it itself).
     struct Appended {

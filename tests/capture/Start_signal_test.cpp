@@ -10,12 +10,15 @@
 #include "platform/sys/Sys_clock.h"
 #include "store/Binary_file.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -237,8 +240,7 @@ TEST_F(Start_signal, A_start_given_while_the_window_is_held_up_is_timed_at_its_s
 
 // A capture segment records from its signal, by the box's capture switch and by the Capture button, however late the
 // window handles it: its first frame is the first after its start was given, within one poll of the box and one frame
-// of the camera; and it ends at its signal likewise, where the window thread goes on. (The window thread blocked,
-// frames appended meanwhile stay in the segment: the end comes late, nothing before it is lost.)
+// of the camera; and it ends at its signal likewise, the box's even with the window thread blocked.
 TEST_F(Start_signal, A_segment_records_from_its_signal_to_its_signal_while_the_window_is_held_up) {
     enum class By { box, button };
     enum class During { new_file, window_blocked };
@@ -334,9 +336,73 @@ TEST_F(Start_signal, A_segment_records_from_its_signal_to_its_signal_while_the_w
         EXPECT_TRUE(within(first - 1 - start.events, first_came, start))
             << "began " << first - 1 - start.events << " frames after its signal";
         EXPECT_GE(last, end.events);
-        if (row.during != During::window_blocked) {
+        // Capture's release is a window event: with the window thread blocked, nothing sees it until the window
+        // goes on, and the frames appended meanwhile stay in the segment (nothing before the end is lost).
+        if (row.by == By::box || row.during != During::window_blocked) {
             EXPECT_TRUE(within(last - end.events, last_came, end)) << "ended " << last - end.events << " frames late";
         }
+        EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty())
+            << testing::PrintToString(Test_dialogs::Instance().Shown_Prompts());
+        ui::Destroy_All_Forms();
+        Test_dialogs::Instance().Reset();
+        Use_Folder(Test_folder());
+    }
+}
+
+// The capture switch opened where it ends no segment (the panel tests the wiring, or a quiet period) while the window
+// thread is blocked: the segment Capture holds open loses no frame, and those after the opening go on to its file.
+TEST_F(Start_signal, A_capture_switch_opened_where_it_ends_nothing_holds_back_no_frame) {
+    struct Row {
+        const char* what;
+        std::function<void(Form_capture_multi_file&)> no_end;
+    } rows[] = {
+        {"the panel tests the wiring",
+         [](Form_capture_multi_file& console) {
+             console.item_test_control_box->trigger();
+             ASSERT_TRUE(console.Frame_Control_box->isVisible());
+         }},
+        {"in the quiet period after the load", [](Form_capture_multi_file& console) { console.Box_Tick = [] { return 0; }; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto port = std::make_shared<Fake_modem_port::State>();
+        Form_capture_multi_file& console = Console_With_Serial_Box(port);
+        Heat_recorder& recorder = console.Recorder();
+        ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+        ASSERT_TRUE(Done(console));
+        console.Set_Active_heat(0);
+        const std::string path = console.File_path(0);
+        ASSERT_NO_FATAL_FAILURE(row.no_end(console));
+        port->Set_Lines(Modem_port::RI);
+        ASSERT_TRUE(Wait_For([&] { return console.obj_phidget()->InputState(5); }));
+        Mouse_At(*console.Command_Capture, QEvent::MouseButtonPress, sys::timeGetTime());
+        ASSERT_TRUE(Wait_For([&] { return recorder.Segment_Open(); }));
+        const int32_t written = recorder.Frames_Written();
+        ASSERT_TRUE(Wait_For([&] { return recorder.Frames_Written() >= written + 5; }));
+
+        const Signal opened = Signal_Now(recorder);
+        port->Set_Lines(0);
+        Hold_For_Frames(recorder, Two_seconds_of_frames);
+        const int32_t before = recorder.Frames_Written();
+        ASSERT_TRUE(Wait_For([&] { return !console.obj_phidget()->InputState(5); }));
+        EXPECT_TRUE(recorder.Segment_Open());
+        // The frames that came while the window was blocked reach the file.
+        ASSERT_TRUE(Wait_For([&] { return recorder.Frames_Written() >= before + Two_seconds_of_frames / 2; }));
+        Mouse_At(*console.Command_Capture, QEvent::MouseButtonRelease, sys::timeGetTime());
+        ASSERT_TRUE(Wait_For([&] { return !recorder.Segment_Open(); }));
+        ASSERT_TRUE(Done(console));
+
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        ASSERT_GT(store.Num_Frames(), 0);
+        store.Read_RGB_sample(1, false);
+        const int32_t first = store.Capture_HDMI_events();
+        store.Read_RGB_sample(store.Num_Frames(), false);
+        const int32_t last = store.Capture_HDMI_events();
+        EXPECT_EQ(last - first, store.Num_Frames() - 1);
+        EXPECT_GT(last, opened.events + Two_seconds_of_frames / 2);
+        store.Close_File();
         EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty())
             << testing::PrintToString(Test_dialogs::Instance().Shown_Prompts());
         ui::Destroy_All_Forms();
