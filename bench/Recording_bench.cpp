@@ -143,7 +143,8 @@ void Record(benchmark::State& state, Beside beside) {
         store.Write_KD3_header();
         store.Close_File();
     }
-    recorder.Open_File_for_Direct_Append(0, path);
+    const int64_t segment = recorder.Begin_Segment(0, device.HDMI_events(), 0);
+    recorder.Open_File_for_Direct_Append(segment, path);
     std::atomic<bool> painting{preview}, paused{false};
     std::thread painter;
     if (preview) {
@@ -202,9 +203,10 @@ void Record(benchmark::State& state, Beside beside) {
     painting = false;
     if (painter.joinable()) painter.join();
     recorder.End_Segment();
+    const int32_t written = recorder.Finished_Segment(segment).frames_written;
     recorder.Store(0).Close_File();
-    state.counters["frames_written"] = recorder.Frames_Written();
-    state.counters["frames_dropped"] = static_cast<double>(state.iterations()) - recorder.Frames_Written();
+    state.counters["frames_written"] = written;
+    state.counters["frames_dropped"] = static_cast<double>(state.iterations()) - written;
     std::filesystem::remove(path);
 }
 

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,9 +57,22 @@ Form_capture_multi_file::Form_capture_multi_file()
     ui::On_Key_Press(*this, [this](int16_t key, const QKeyEvent& event) {
         if (key == 27) Escape_Pressed(ui::Input_Moment(event));
     });
-    // A slot's file work is told as it begins to wait for another program.
+    // A slot's file work is told as it begins to wait for another program, and its panel says so at once.
     for (int16_t i = 0; i < Slots; ++i)
         recorder_->Store(i).Lock_Wait_Begins = [this, i](const std::string& holder) { file_work_->Waiting(i, holder); };
+    file_work_->Began_Waiting = [this](int slot) {
+        if (slot < Slots) Show_Waiting(static_cast<int16_t>(slot), true);
+    };
+    // A step that lasts shows on its panel; one that ends at once leaves the panel as it was.
+    for (int16_t i = 0; i < Slots; ++i) {
+        QTimer* shown = new QTimer(this);
+        shown->setSingleShot(true);
+        shown->setInterval(Working_Shown_ms);
+        connect(shown, &QTimer::timeout, this, [this, i] {
+            if (file_work_->Busy(i)) Show_Waiting(i, true);
+        });
+        working_shown_[Index(i)] = shown;
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The client area below the menu bar, every control at its place in it.
@@ -235,6 +249,11 @@ Form_capture_multi_file::~Form_capture_multi_file() {
     // The worker must not reach the recorder once it is gone.
     if (obj_Capture_HDMI_) obj_Capture_HDMI_->HDMIreceived(nullptr);
     obj_Capture_HDMI_.reset();
+    // Without the unload (an abnormal end): the steps end first, then what they use; the stores, closing, may still
+    // tell the file work that another program holds their heat.
+    file_work_->Wait_All();
+    owed_store_.reset();
+    recorder_.reset();
 }
 
 size_t Form_capture_multi_file::Index(int16_t slot) {
@@ -259,8 +278,12 @@ void Form_capture_multi_file::Form_Activate() {
         choice_set_up_ = true;
         if (Select_Saved_Source()) {
             Start_Camera();
-            // Heats restored just now, or held since, at another format than the camera's.
-            Tell_Format_Mismatch(obj_Capture_HDMI_->Current_PropertyString(), "the camera now delivers");
+            // Heats restored just now, or held since, at another format than the camera's: once the heats being
+            // restored are back.
+            if (std::find(restoring_.begin(), restoring_.end(), true) != restoring_.end())
+                mismatch_after_restore_ = true;
+            else
+                Tell_Format_Mismatch(obj_Capture_HDMI_->Current_PropertyString(), "the camera now delivers");
         } else {
             mTrace::Trace("*obj_Capture_HDMI.SourcePropFound = False");
         }
@@ -520,14 +543,7 @@ void Form_capture_multi_file::Form_QueryUnload(int16_t&, int16_t) {
         // The file work going on ends, and is told, and so does what waited its turn (a segment's end among it);
         // a watch of owed counts gives up.
         stop_watching_ = true;
-        for (bool busy = true; busy;) {
-            file_work_->Finish_All();
-            busy = file_work_->Busy(Owed_Writer);
-            for (int16_t s = 0; s < Slots; ++s) {
-                Run_Following(s);
-                busy = busy || file_work_->Busy(s);
-            }
-        }
+        Finish_File_Work();
         if (obj_Capture_HDMI_) obj_Capture_HDMI_->HDMIreceived(nullptr);
         obj_Capture_HDMI_.reset();
         mTrace::Trace("*Form_QueryUnload obj_Capture_HDMI = Nothing");
@@ -554,7 +570,8 @@ void Form_capture_multi_file::Frame_arrived_on_worker(cls_Capture_HDMI& device) 
 }
 
 void Form_capture_multi_file::obj_Capture_HDMI_HDMIreceived() {
-    if (Is_Exiting) return;
+    // Closing, the console's notice says what it waits for.
+    if (Is_Exiting || closing_) return;
     HDMI_event();
 }
 
@@ -574,6 +591,11 @@ void Form_capture_multi_file::HDMI_event() {
                                 "press Capture again.")
                             .arg(QChar('A' + recorder_->Segment_Slot()))
                             .arg(recorder_->Not_Recorded());
+    else if (recorder_->Segment_Open() && recorder_->Beyond_Bound() > 0)
+        write_notice_ = QString("Heat %1: the disk does not keep up with the camera: %2 frames not recorded, as the "
+                                "memory for the frames that wait for it is full.")
+                            .arg(QChar('A' + recorder_->Segment_Slot()))
+                            .arg(recorder_->Beyond_Bound());
     else if (recorder_->Segment_Open() && recorder_->Frames_Written() > 0)
         write_notice_.clear();
     if (write_notice_.isEmpty() && recorder_->Holding_Back()) {
@@ -641,18 +663,27 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         mTrace::Trace("****Command_Capture_MouseDown");
         capture_held_ = true;
-        In_Turn([this] {
-            Handle_Capture_Start(m_Capture_Heat);
-            Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
-        });
+        // The segment's moment is its press's input, however late the press is handled.
+        Capture_Signal(true, Take_Start_Signal(ui::Input_Moment(*mouse)));
     } else if (capture_held_) {
         mTrace::Trace("*Command_Capture_MouseUp");
         capture_held_ = false;
-        In_Turn([this] {
-            Handle_Capture_End();
-            Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
-        });
+        Capture_Signal(false, Take_Start_Signal(ui::Input_Moment(*mouse)));
     }
+}
+
+void Form_capture_multi_file::Capture_Signal(bool on, const Start_signal& signal) {
+    // The segment records from its signal, and ends at its signal, whatever comes before its turn; the file work
+    // follows in turn.
+    if (on) {
+        const int16_t s = m_Capture_Heat;
+        const int64_t serial = Begin_Capture(s, signal);
+        In_Turn([this, s, serial] { Capture_Turn(s, serial); });
+    } else {
+        const Heat_recorder::Segment ended = recorder_->End_Segment(signal.events);
+        In_Turn([this, ended, local = signal.local] { Capture_End_Turn(ended, local); });
+    }
+    Command_Capture->setChecked(recorder_->Segment_Open());
 }
 
 // A release while a window of this program was in front (a question, an error) reaches no button: once
@@ -660,10 +691,7 @@ void Form_capture_multi_file::Command_Capture_Mouse(QEvent* event) {
 void Form_capture_multi_file::Check_Capture_Held() {
     if (!capture_held_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     capture_held_ = false;
-    In_Turn([this] {
-        Handle_Capture_End();
-        Command_Capture->setChecked(recorder_->Segment_Open() || capture_pending_ >= 0);
-    });
+    Capture_Signal(false, Take_Start_Signal());
 }
 
 bool Form_capture_multi_file::Slot_Selection_Event(QObject* watched, QEvent* event) {
@@ -742,6 +770,15 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
         const std::string folder = Lbl_capture_folder->text().toStdString();
         if (!Module_dependant::FolderExists(folder)) {
             ui::MsgBox("Can't find Capture Folder!", ui::vbOKOnly);
+            return;
+        }
+        // The slot's store is the segment's while it records: every frame of it goes to the file it was opened on.
+        if (recorder_->Recording_Into(s)) {
+            const std::string heat = Frame_capture[i]->title().toStdString();
+            mTrace::Trace("*New file refused: " + heat + " records a capture segment");
+            ui::MsgBox(heat + " records a capture segment: no new file is made while it records. End the segment "
+                              "(let go of Capture, or open the capture switch of the box), then press New file again.",
+                       ui::vbOKOnly);
             return;
         }
         const bool holds_file = slot.state == Slot_state::Initiated || slot.state == Slot_state::Started ||
@@ -883,6 +920,7 @@ void Form_capture_multi_file::Command_newFile_Click(int16_t s) {
                 Label_filename[i]->setText(QString::fromStdString(made->path));
                 Arrange_Rows();
                 slot.path = made->path;
+                slot.buffer = 0;
                 Last_Captured_File = made->path;
                 slot.state = Slot_state::Initiated;
                 m_Start_Tick[i] = 0;
@@ -1081,6 +1119,7 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
                 m_Start_Local[i] = start_local;
                 slot.state = Slot_state::Started;
                 slot.recorded = started->recorded;
+                slot.buffer = started->buffer;
                 Set_Active_heat(s);
                 Paint_State(static_cast<int>(i));
                 Label_start_time[i]->setText(QString::fromStdString(started->start_time));
@@ -1097,26 +1136,40 @@ void Form_capture_multi_file::Handle_Start_Event(int16_t s, const Start_signal& 
 
 void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
     Heat_operation operation(*this);
+    Capture_Turn(s, Begin_Capture(s, Take_Start_Signal()));
+}
+
+int64_t Form_capture_multi_file::Begin_Capture(int16_t s, const Start_signal& signal) {
+    // One segment at a time: a second start while one is open is ignored (0).
+    return recorder_->Begin_Segment(s, signal.events, slot_[Index(s)].buffer);
+}
+
+void Form_capture_multi_file::Capture_Turn(int16_t s, int64_t serial) {
+    Heat_operation operation(*this);
+    // A segment that neither opens its file nor waits its turn records nothing, whatever ended the turn.
+    bool handed_on = false;
     vb::Trap(Is_Compiled, "Handle_Capture_Start of Form Frm_capture", [&] {
         mTrace::Trace("*Handle_Capture_Start, begin");
-        // One segment at a time: a second start while one is open, or opening, is ignored.
-        if (recorder_->Segment_Open() || capture_pending_ >= 0) return;
-        if (Follows_File_Work(s, [this, s] {
-                capture_pending_ = -1;
-                Handle_Capture_Start(s);
-            })) {
-            capture_pending_ = s;
+        if (serial == 0) {
+            handed_on = true;
+            return;
+        }
+        // The segment records meanwhile: what came for the heat before it comes first.
+        if (Follows_File_Work(s, [this, s, serial] { Capture_Turn(s, serial); })) {
+            handed_on = true;
             return;
         }
         const size_t i = Index(s);
         const Slot& slot = slot_[i];
         if (slot.state == Slot_state::Empty || slot.state == Slot_state::Finished) {
+            recorder_->Cancel_Segment(serial);
             mTrace::Trace("*No file initiated!");
             QApplication::beep();
             ui::MsgBox("No file initiated!", ui::vbOKOnly);
             return;
         }
         if (slot.state == Slot_state::Initiated) {
+            recorder_->Cancel_Segment(serial);
             mTrace::Trace("*No file initiated!");
             ui::MsgBox("Heat not started!", ui::vbOKOnly);
             return;
@@ -1125,6 +1178,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
         const std::string cannot_open = "The capture file of " + heat + " cannot be opened for recording";
         // A file that is gone is the operator's to find, not a fault of the program: the store is not asked.
         if (Module_dependant::Heat_File_Gone(slot.path)) {
+            recorder_->Cancel_Segment(serial);
             const std::string told = cannot_open + ". Can't find file " + slot.path + "!";
             Tell_Logged(told, told, ui::vbOKOnly);
             return;
@@ -1141,7 +1195,7 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
             std::exception_ptr failure;
         };
         auto opening = std::make_shared<Opening>();
-        capture_pending_ = s;
+        handed_on = true;
         File_Step(
             s, "Handle_Capture_Start of Form Frm_capture", Is_Compiled,
             [=, this] {
@@ -1164,13 +1218,13 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
                 };
                 // Kept for the end, which says that no segment opens any more whatever happened.
                 try {
-                    opening->opened = recorder_->Open_File_for_Direct_Append(s, path, refuse);
+                    opening->opened = recorder_->Open_File_for_Direct_Append(serial, path, refuse);
                 } catch (...) {
+                    recorder_->Cancel_Segment(serial);
                     opening->failure = std::current_exception();
                 }
             },
             [=, this] {
-                capture_pending_ = -1;
                 Command_Capture->setChecked(recorder_->Segment_Open());
                 if (opening->failure) std::rethrow_exception(opening->failure);
                 const Heat_recorder::Opened& opened = opening->opened;
@@ -1186,14 +1240,18 @@ void Form_capture_multi_file::Handle_Capture_Start(int16_t s) {
                     return;
                 }
                 slot_[i].recorded = opening->recorded;
-                Label_num_written->setText("0");
-                Label_num_written->setVisible(true);
+                if (recorder_->Segment_Open()) {
+                    Label_num_written->setText(QString::number(recorder_->Frames_Written()));
+                    Label_num_written->setVisible(true);
+                }
                 if (obj_Capture_HDMI_) obj_Capture_HDMI_->Post_linear(true);
                 Captured_Segments_Count = static_cast<int16_t>(Captured_Segments_Count + 1);
                 Clear_Box_Notice();
                 mTrace::Trace("*Handle_Capture_Start, end");
             });
     });
+    if (!handed_on) recorder_->Cancel_Segment(serial);
+    Command_Capture->setChecked(recorder_->Segment_Open());
 }
 
 void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot) {
@@ -1219,19 +1277,24 @@ void Form_capture_multi_file::Append_Frames_from_Object(int16_t slot) {
 
 void Form_capture_multi_file::Handle_Capture_End() {
     Heat_operation operation(*this);
+    Capture_End_Turn(recorder_->End_Segment(), Non_dependant::Get_Local_Mill_Time());
+}
+
+void Form_capture_multi_file::Capture_End_Turn(const Heat_recorder::Segment& ended, int32_t local) {
+    Heat_operation operation(*this);
     vb::Trap(Is_Compiled, "Handle_Capture_End of Form Frm_capture_multi_file", [&] {
         mTrace::Trace("*Handle_Capture_End, begin");
-        // The segment that is still opening, or waits to, ends once it is open.
-        if (capture_pending_ >= 0 && Follows_File_Work(capture_pending_, [this] { Handle_Capture_End(); })) return;
-        if (!recorder_->Segment_Open()) return;
-        // First of all: no further frame is taken for it. The file's header waits its turn on the heat's file work.
-        const auto s = static_cast<int16_t>(recorder_->End_Segment().slot);
+        if (ended.serial == 0) return;
+        // The segment took no frame after its end's signal; its file's header waits its turn on the heat's file work.
+        const auto s = static_cast<int16_t>(ended.slot);
         Label_num_written->setVisible(false);
         const int16_t fps = obj_Capture_HDMI_ ? vb::CInt(obj_Capture_HDMI_->Measured_fps()) : int16_t{-1};
-        const std::string time = std::to_string(Non_dependant::Get_Local_Mill_Time());
-        if (Follows_File_Work(s, [this, s, fps, time] { Close_Segment(s, fps, time); })) return;
-        Close_Segment(s, fps, time);
+        const std::string time = std::to_string(local);
+        const int64_t serial = ended.serial;
+        if (Follows_File_Work(s, [this, s, serial, fps, time] { Close_Segment(s, serial, fps, time); })) return;
+        Close_Segment(s, serial, fps, time);
     });
+    Command_Capture->setChecked(recorder_->Segment_Open());
 }
 
 void Form_capture_multi_file::Tell_Write_Failure(int slot, const std::string& path, const std::string& reason,

@@ -84,6 +84,9 @@ public:
     // True when one was told.
     bool Tell_Format_Mismatch(const std::string& format, const std::string& source);
 
+    // Whether the file work of a heat operation runs, or an operation waits for it.
+    bool File_Work_Running() const;
+
     // Whether the console holds a capture device (from the start-up crop choice or a source choice).
     bool Has_Capture_Device() const { return obj_Capture_HDMI_ != nullptr; }
     cls_Capture_HDMI* obj_Capture_HDMI() const { return obj_Capture_HDMI_.get(); }
@@ -92,8 +95,10 @@ public:
     // ---- heat operations ----
     void Command_newFile_Click(int16_t slot);
     void Handle_Start_Event(int16_t slot);
+    // A capture segment of the slot's heat, signalled now: it records from this moment on; its file is opened after
+    // what came for the heat before (Capture_Turn).
     void Handle_Capture_Start(int16_t slot);
-    // Ends the open segment, on the slot and file it was opened on; nothing without an open segment.
+    // Ends the open segment now, on the slot and file it was opened on; nothing without an open segment.
     void Handle_Capture_End();
     // Frames a capture kept in Frame_Buffers instead of compressing each as it arrived, appended to the slot's
     // heat, the record buffer first fixed from them when the slot's store has none. This console
@@ -278,6 +283,7 @@ private:
     struct Slot {
         Slot_state state = Slot_state::Empty;
         std::string path;  // the capture file; kept after Finish
+        int32_t buffer = 0;  // its record buffer, as its header said at the start or the restoration; 0: not known
         // What the heat was recorded from, as its header said at its start, its restoration or its last segment.
         Recorded_source recorded;
     };
@@ -299,20 +305,24 @@ private:
     void Tell_Untimed_Refusal(const std::string& told);
     // ---- the heats' file work ----
     // Runs `step`, the file work of a heat operation on slot s, off the window thread, then `end`, what the
-    // window makes of it, on it (Heat_file_work); an error of either is reported at `location` where `armed`.
-    // A step that waits for another program shows so on its slot, and with a busy cursor, until it ends; its
-    // end tells what it has to tell as the operation would have (on the notice row for the box's), and the
-    // operations that came for the slot meanwhile follow it.
+    // window makes of it, on it through its event loop (Heat_file_work); an error of either is reported at
+    // `location` where `armed`. The window goes on at once. A step that lasts shows so on its slot, and with a busy
+    // cursor, until it ends (at once where it waits for another program); its end tells what it has to tell as the
+    // operation would have (on the notice row for the box's), and the operations that came for the slot meanwhile
+    // follow it.
     void File_Step(int16_t s, const char* location, bool armed, std::function<void()> step, std::function<void()> end);
-    // While the slot's file work waits for another program, an operation on the slot waits its turn: true when
-    // `operation` was put off. A box's operation stays the box's.
+    // While the slot's file work runs, an operation on the slot waits its turn: true when `operation` was put off.
+    // A box's operation stays the box's.
     bool Follows_File_Work(int16_t s, std::function<void()> operation);
     void Run_Following(int16_t s);
-    // The slot's file work waits, or no longer waits, for another program: its panel and the cursor say so.
+    // The slot's file work lasts (it works on the heat's file, or waits for another program that holds the heat),
+    // or has ended: its panel and the cursor say so.
     void Show_Waiting(int16_t s, bool waiting);
+    // Quitting: the file work going on ends, and what followed it; the console says so while it waits.
+    void Finish_File_Work();
     // The end of the slot's segment: its statistics and counts go into the heat's header as the file closes, with
     // the counts of earlier segments the heat owes; a header that does not take them leaves them owed, and says so.
-    void Close_Segment(int16_t s, int16_t fps, const std::string& last_capture_time);
+    void Close_Segment(int16_t s, int64_t serial, int16_t fps, const std::string& last_capture_time);
     // ---- counts a heat owes ----
     // Step indexes of the file work beside the slots': the writer of the counts of heats no slot holds, and the
     // watch of the heats another program holds.
@@ -371,9 +381,22 @@ private:
         int32_t tick = 0;
         int32_t events = 0;
     };
-    // Now; or at `at`, a moment gone by (the box saw the signal, or its input came, while the window was busy).
+    // Now; or at `at`, a moment gone by (the box saw the signal, or its input came, while the window was busy), also
+    // on the thread that read the box.
     Start_signal Take_Start_Signal();
     Start_signal Take_Start_Signal(const sys::Moment& at);
+    // A capture segment's start (`on`) or end as its signal comes (Capture pressed or let go, the box's capture
+    // switch): the recorder takes the frames from the start's signal and none after the end's at once; the rest
+    // follows in turn.
+    void Capture_Signal(bool on, const Start_signal& signal);
+    // Begins recording a segment of the slot's heat from `signal`; its serial, 0 where one is open already.
+    int64_t Begin_Capture(int16_t s, const Start_signal& signal);
+    // The begun segment's turn: the checks, then the opening of its file, after what came for the heat before. A
+    // segment refused records nothing.
+    void Capture_Turn(int16_t s, int64_t serial);
+    // The ended segment's turn (at `local`, its end's time of day): its file's header takes its counts, after what
+    // came for the heat before.
+    void Capture_End_Turn(const Heat_recorder::Segment& ended, int32_t local);
     // Starts the slot's heat at `signal`, the moment the signal came, however late it is handled.
     void Handle_Start_Event(int16_t slot, const Start_signal& signal);
     struct Box_change {
@@ -381,6 +404,11 @@ private:
         bool state;
         int32_t tick;
         Start_signal signal;  // taken when the change came: a start that waited keeps its moment
+        // The capture switch acted as it changed: the segment begun then (its slot and serial), or ended then.
+        bool captured = false;
+        int16_t capture_slot = 0;
+        int64_t begun = 0;
+        Heat_recorder::Segment ended;
     };
     // Runs `operation` (a press of the operator's, a change of the box, a heat let go of) now, or, while a heat
     // operation is being handled, once it and those that came before have ended: operations run in the order they
@@ -388,7 +416,7 @@ private:
     void In_Turn(std::function<void()> operation);
     void Run_In_Turn();
     void Box_Change(const Box_change& change);
-    void Box_Act(int32_t index, bool state, const Start_signal& signal);
+    void Box_Act(const Box_change& change);
     bool In_Quiet_Period(int32_t tick) const;
     void Box_Start_Event(int16_t slot, const Start_signal& signal);
     // Runs a heat operation the box started: its messages go to the notice line, not to a dialog.
@@ -419,7 +447,6 @@ private:
     std::unique_ptr<Heat_recorder> recorder_;
     std::array<Slot, Slots> slot_{};
     std::array<std::deque<std::function<void()>>, Slots> following_{};
-    int16_t capture_pending_ = -1;  // the slot a capture segment is opening on, or waits to open on
     // Used on the window thread alone. By heat; those a write has taken, until its end.
     std::map<std::string, Owed_counts> owed_;
     std::set<std::string> owed_taken_;
@@ -431,6 +458,9 @@ private:
     std::atomic<bool> stop_watching_{false};  // the console unloads: no watch of owed counts goes on
     // After what its steps use: they end before it goes.
     std::unique_ptr<Heat_file_work> file_work_;
+    // A step shows on its slot's panel once it has lasted this long; a step that waits for another program at once.
+    static constexpr int Working_Shown_ms = 300;
+    std::array<QTimer*, Slots> working_shown_{};
     // Per slot: the camera's tick of the last frame at the start signal, and the time of day of the signal
     // (all a restored heat brings back). Whether a slot is started is its state, not a tick above 0.
     std::array<int32_t, Slots> m_Start_Tick{}, m_Start_Local{};
@@ -453,6 +483,7 @@ private:
     bool attached_once_ = false;
     bool armed_remote_ = false;
     bool in_turn_running_ = false;
+    bool closing_ = false;  // the unload waits for the file work: frames are no longer shown
     bool lamp_pressed_ = false;
     bool led_lit_ = false;
     int heat_operations_ = 0;
@@ -461,6 +492,11 @@ private:
     std::array<bool, Box_Inputs> box_inputs_{};  // the inputs as they were at the change being handled
     // The camera has been started once: the restore offer is over.
     bool m_Recovery_Done = false;
+    // The slots whose heats are being taken back from their files: their records stay. The camera started meanwhile
+    // tells its format once they are back.
+    std::array<bool, Slots> restoring_{};
+    int16_t restored_last_ = -1;  // the last slot of the answer taken back so far
+    bool mismatch_after_restore_ = false;
     // The present source choice has been set up: the camera is set up and started once per choice, so
     // a mere activation never restarts it (a running heat keeps its frame count and JPEG limit).
     bool choice_set_up_ = false;

@@ -144,6 +144,11 @@ void Form_capture_multi_file::Open_Control_Box_Kit() {
     obj_phidget_->OnInputChange = [this](int32_t index, bool state, const sys::Moment& at) {
         obj_phidget_OnInputChange(index, state, at);
     };
+    // The capture switch opened: the segment takes no frame after its signal while the window is held up; the
+    // window then ends it there, or lets the frames go on (no end in a quiet period or while the panel tests).
+    obj_phidget_->OnInputRead = [this](int32_t index, bool state, const sys::Moment& at) {
+        if (index == 5 && !state) recorder_->Hold_End(Take_Start_Signal(at).events);
+    };
     obj_phidget_->OnAttach = [this] { obj_phidget_OnAttach(); };
     obj_phidget_->OnDetach = [this] { obj_phidget_OnDetach(); };
     obj_phidget_->Open(0);
@@ -170,8 +175,24 @@ bool Form_capture_multi_file::In_Quiet_Period(int32_t tick) const {
 }
 
 void Form_capture_multi_file::obj_phidget_OnInputChange(int32_t Index, bool NewState, const sys::Moment& at) {
-    if (Is_Exiting) return;
-    const Box_change change{Index, NewState, Box_Tick(), Take_Start_Signal(at)};
+    const bool capture_off = Index == 5 && !NewState;
+    if (Is_Exiting) {
+        if (capture_off) recorder_->Release_End();
+        return;
+    }
+    Box_change change{Index, NewState, Box_Tick(), Take_Start_Signal(at), false, 0, 0, {}};
+    // The capture switch records from its signal, and ends at it, whatever waits before its turn.
+    if (Index == 5 && !In_Quiet_Period(change.tick) && !Frame_Control_box->isVisible()) {
+        change.captured = true;
+        if (NewState) {
+            change.capture_slot = m_Capture_Heat;
+            change.begun = Begin_Capture(m_Capture_Heat, change.signal);
+        } else {
+            change.ended = recorder_->End_Segment(change.signal.events);
+        }
+    } else if (capture_off) {
+        recorder_->Release_End();
+    }
     In_Turn([this, change] {
         vb::Trap(Is_Compiled, "obj_Phidget_OnInputChange of Form Frm_capture_multi_file", [&] { Box_Change(change); });
     });
@@ -202,19 +223,21 @@ void Form_capture_multi_file::Box_Change(const Box_change& change) {
     mTrace::Trace("*obj_phidget_OnInputChange, index = ", change.index, " NewState = ", change.state ? "True" : "False",
                   " p_Phidget_Attached = ", p_Phidget_Attached_ ? "True" : "False");
     if (change.index >= 0 && change.index < Box_Inputs) box_inputs_[static_cast<size_t>(change.index)] = change.state;
-    if (In_Quiet_Period(change.tick)) return;  // dropped without any effect
-    if (Frame_Control_box->isVisible()) {
+    if (!change.captured && In_Quiet_Period(change.tick)) return;  // dropped without any effect
+    if (!change.captured && Frame_Control_box->isVisible()) {
         // The panel tests the wiring: no heat is touched.
         Display_Control_Box();
         return;
     }
     if (obj_phidget_->Attached()) p_Phidget_Attached_ = true;
-    Box_Act(change.index, change.state, change.signal);
+    Box_Act(change);
     mTrace::Trace("*obj_phidget_OnInputChange end , index = ", change.index);
 }
 
-void Form_capture_multi_file::Box_Act(int32_t index, bool state, const Start_signal& signal) {
-    switch (index) {
+void Form_capture_multi_file::Box_Act(const Box_change& change) {
+    const bool state = change.state;
+    const Start_signal& signal = change.signal;
+    switch (change.index) {
     case 0:
         if (box_inputs_[0] == !armed_remote_ && box_inputs_[1]) Box_Start_Event(m_Start_Heat, signal);
         Set_Phidget_State(0, box_inputs_[0]);
@@ -231,9 +254,9 @@ void Form_capture_multi_file::Box_Act(int32_t index, bool state, const Start_sig
     case 5:
         As_Box_Operation([&] {
             if (state)
-                Handle_Capture_Start(m_Capture_Heat);
+                Capture_Turn(change.capture_slot, change.begun);
             else
-                Handle_Capture_End();
+                Capture_End_Turn(change.ended, signal.local);
         });
         break;
     default:

@@ -14,6 +14,8 @@
 #include "shell/mTrace.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -29,26 +31,26 @@ using namespace Module_Vantorel;
 void Form_capture_multi_file::File_Step(int16_t s, const char* location, bool armed, std::function<void()> step,
                                         std::function<void()> end) {
     const bool box = box_operations_ > 0;
-    const bool ended = file_work_->Run(s, std::move(step), [this, s, location, armed, box, end = std::move(end)](
-                                                              Heat_file_work::Outcome& outcome) {
+    file_work_->Run(s, std::move(step), [this, s, location, armed, box,
+                                         end = std::move(end)](Heat_file_work::Outcome& outcome) {
+        working_shown_[Index(s)]->stop();
+        Show_Waiting(s, false);
+        // Told as the operation would have told it, then what waited its turn.
+        Heat_operation operation(*this);
         const auto finish = [&] {
-            if (outcome.waited) Show_Waiting(s, false);
             outcome.said->Show();
             vb::Trap(armed, location, [&] {
                 if (outcome.failure) std::rethrow_exception(outcome.failure);
                 end();
             });
         };
-        if (!outcome.waited) return finish();
-        // Later, on its own: told as the operation would have told it, then what waited its turn.
-        Heat_operation operation(*this);
         if (box)
             As_Box_Operation(finish);
         else
             finish();
         Run_Following(s);
     });
-    if (!ended) Show_Waiting(s, true);
+    working_shown_[Index(s)]->start();
 }
 
 bool Form_capture_multi_file::Follows_File_Work(int16_t s, std::function<void()> operation) {
@@ -69,19 +71,46 @@ void Form_capture_multi_file::Run_Following(int16_t s) {
     }
 }
 
+bool Form_capture_multi_file::File_Work_Running() const {
+    if (file_work_->Busy(Owed_Writer)) return true;
+    for (int16_t s = 0; s < Slots; ++s)
+        if (file_work_->Busy(s) || !following_[Index(s)].empty()) return true;
+    return false;
+}
+
 void Form_capture_multi_file::Show_Waiting(int16_t s, bool waiting) {
     QLabel* label = Label_waiting[Index(s)];
+    const bool shown = label->isVisibleTo(this);
     if (waiting) {
+        // Whoever holds the heat is said once the step waits for it.
         const std::string holder = file_work_->Holder(s);
-        label->setText(QString::fromStdString(
-            "Waiting for " + (holder.empty() ? std::string("another program") : holder) + ", which holds the heat"));
+        const std::string program = holder.empty() ? std::string("another program") : holder;
+        label->setText(QString::fromStdString(!file_work_->Waits_For_Another_Program(s)
+                                                  ? std::string("Working on the heat's file")
+                                                  : "Waiting for " + program + ", which holds the heat"));
         label->raise();
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    } else {
+        if (!shown) QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else if (shown) {
         QApplication::restoreOverrideCursor();
     }
     label->setVisible(waiting);
     Arrange_Rows();
+}
+
+void Form_capture_multi_file::Finish_File_Work() {
+    std::string heats;
+    for (int16_t s = 0; s < Slots; ++s)
+        if (file_work_->Busy(s)) heats += (heats.empty() ? "" : ", ") + Frame_capture[Index(s)]->title().toStdString();
+    if (heats.empty() && !file_work_->Busy(Owed_Writer)) return;
+    mTrace::Trace("*Form_capture_multi_file: waiting for the file work of " + heats);
+    closing_ = true;
+    Show_Paused(QString::fromStdString("The console closes once the file work of " +
+                                       (heats.empty() ? std::string("the heats") : heats) + " has ended."));
+    if (!isVisible()) show();
+    raise();
+    // Each step's end comes through the event loop, and starts what followed it.
+    while (File_Work_Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Show_Paused({});
 }
 
 void Form_capture_multi_file::Show_Not_Started(int16_t s) {
@@ -91,7 +120,8 @@ void Form_capture_multi_file::Show_Not_Started(int16_t s) {
     Label_heat_time[i]->setText("");
 }
 
-void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::string& last_capture_time) {
+void Form_capture_multi_file::Close_Segment(int16_t s, int64_t serial, int16_t fps,
+                                            const std::string& last_capture_time) {
     struct Closed {
         Heat_recorder::Segment segment;
         std::string path;
@@ -104,15 +134,17 @@ void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::s
         std::exception_ptr failure;  // raised after what was taken is settled
     };
     auto closed = std::make_shared<Closed>();
-    closed->path = recorder_->Ended_Segment(s).path;
+    // The heat the segment recorded: the slot keeps it while a segment records.
+    closed->path = slot_[Index(s)].path;
     closed->earlier = Take_Owed(closed->path);
     File_Step(
         s, "Handle_Capture_End of Form Frm_capture_multi_file", Is_Compiled,
-        [this, s, fps, last_capture_time, closed] {
+        [this, s, serial, fps, last_capture_time, closed] {
             try {
-                // The segment has ended, and the frames held for it while its heat's header was written are
-                // appended: the capture worker no longer touches the store.
-                const Heat_recorder::Segment segment = closed->segment = recorder_->Ended_Segment(s);
+                // The segment has ended, and every frame it took is appended: the writer no longer touches the store.
+                const Heat_recorder::Segment segment = closed->segment = recorder_->Finished_Segment(serial);
+                // A segment refused before its file was opened recorded nothing, and its refusal has said so.
+                if (!segment.opened) return;
                 closed->write_error = segment.write_error;
                 cls_VideoFile_handler& store = recorder_->Store(s);
                 cls_VideoFile_handler::Header_action action(store);
@@ -166,6 +198,20 @@ void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::s
             const std::string heat = Frame_capture[Index(s)]->title().toStdString();
             Settle_Owed(closed->earlier, closed->carried);
             if (closed->failure) std::rethrow_exception(closed->failure);
+            if (!segment.opened) {
+                // No header carries what the heat owes: it is written on its own.
+                if (owed_.count(closed->path) > 0 && owed_held_.count(closed->path) == 0)
+                    Write_Owed_Counts(closed->path);
+                return;
+            }
+            for (const std::shared_ptr<Held_messages>& said : segment.said) said->Show();
+            if (segment.beyond_bound > 0) {
+                const std::string told =
+                    heat + ": " + std::to_string(segment.beyond_bound) + " frames of this capture were not recorded: "
+                    "the disk of the capture folder did not keep up with the camera, and the memory for the frames "
+                    "that wait for it was full.";
+                Tell_Logged(told, told, ui::vbExclamation);
+            }
             if (!closed->statistics_error.empty())
                 Write_Event_Log(" " + heat + ": the segment's statistics were not all kept: " +
                                 closed->statistics_error);
@@ -204,9 +250,9 @@ void Form_capture_multi_file::Close_Segment(int16_t s, int16_t fps, const std::s
             if (segment.held_back > 0)
                 Write_Event_Log(" " + heat + ": " + std::to_string(segment.held_back) +
                                 " frames not recorded while the review window was shown");
-            if (segment.not_recorded > 0 && closed->write_error.empty())
+            if (segment.not_recorded > segment.beyond_bound && closed->write_error.empty())
                 Write_Event_Log(
-                    " " + heat + ": " + std::to_string(segment.not_recorded) +
+                    " " + heat + ": " + std::to_string(segment.not_recorded - segment.beyond_bound) +
                     " frames not recorded (no JPEG within the file's record buffer, or refused by the store)");
             Update_File_Size(s);
             if (closed->write_error.empty()) Show_Paused(write_notice_);
@@ -306,7 +352,7 @@ void Form_capture_multi_file::Write_Owed_Counts(const std::string& path) {
     if (s >= 0) {
         if (Follows_File_Work(s, [this, path] { Write_Owed_Counts(path); })) return;
         // A segment of the heat records: its end carries them.
-        if (recorder_->Segment_Open() && recorder_->Segment_Slot() == s) return;
+        if (recorder_->Recording_Into(s)) return;
     } else if (file_work_->Busy(Owed_Writer)) {
         if (std::find(owed_writes_.begin(), owed_writes_.end(), path) == owed_writes_.end()) owed_writes_.push_back(path);
         return;
@@ -401,8 +447,6 @@ void Form_capture_multi_file::Watch_Owed_Counts() {
     file_work_->Run(
         Owed_Watch,
         [this, held, let_go] {
-            // No operation waits for this one: the window goes on at once.
-            file_work_->Waiting(Owed_Watch, {});
             // Each heat is waited for at most the longest lock wait, in turn; a round ends the watch, so that it
             // begins again with the heats held by then.
             for (const std::string& path : held) {

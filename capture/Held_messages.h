@@ -25,6 +25,8 @@ public:
     // Stops holding, then shows what was held, in order, on the calling thread. Call once the lock is given
     // back; a holding that ended on another thread is shown on the window thread.
     void Show();
+    // Whether anything is held.
+    bool Empty() const { return held_.empty(); }
 
     int32_t Message_Box(const std::string& prompt, int32_t buttons, const std::string& title) override;
     std::optional<std::string> Input_Box(const std::string& prompt, const std::string& title,

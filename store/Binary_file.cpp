@@ -338,6 +338,15 @@ std::string Binary_file::Lock_Holder(int64_t offset, int64_t length, bool exclus
     return "process " + std::to_string(range.l_pid) + (name.empty() ? std::string() : " (" + name + ")") + account;
 }
 
+bool Binary_file::Held_Elsewhere(int64_t offset, int64_t length, bool exclusive) const {
+    struct flock range {};
+    range.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = length;
+    return fd_ >= 0 && ::fcntl(fd_, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
 void Binary_file::Unlock(int64_t offset, int64_t length) {
     if (fd_ < 0) return;
     struct flock range {};

@@ -72,6 +72,9 @@ public:
     // waits, where `wait`, at most Longest_Lock_Wait. Returns 0, EAGAIN where another still holds them, or
     // the errno that refused the lock (ENOLCK or EOPNOTSUPP where the file system keeps no locks).
     int Lock(int64_t offset, int64_t length, bool exclusive, bool wait = true);
+    // Whether another opening, in this program or another, holds a lock in the way of such a hold now; false where
+    // the file system keeps no locks. Looks only: it takes nothing, so nobody waits for it.
+    bool Held_Elsewhere(int64_t offset, int64_t length, bool exclusive) const;
     // Who holds a lock in the way of such a hold, where the system tells ("process 1234 (name) of account");
     // "" where it does not (another program's lock of an open file description names no process).
     std::string Lock_Holder(int64_t offset, int64_t length, bool exclusive) const;

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
@@ -1031,9 +1032,15 @@ bool cls_VideoFile_handler::Header_Let_Go(const std::string& path) {
     } catch (const VbError&) {
         return true;
     }
-    const int error = heat.Lock(0, kd3::Header_Length, true);
-    if (error == 0) heat.Unlock(0, kd3::Header_Length);
-    return error != EAGAIN;
+    // Looked at, never taken: a step of this program, or another program, that comes for the header meanwhile
+    // finds nobody but the program it waits for.
+    constexpr std::chrono::milliseconds Look_Again{20};
+    const auto bound = std::chrono::steady_clock::now() + Binary_file::Longest_Lock_Wait();
+    while (heat.Held_Elsewhere(0, kd3::Header_Length, true)) {
+        if (std::chrono::steady_clock::now() >= bound) return false;
+        std::this_thread::sleep_for(Look_Again);
+    }
+    return true;
 }
 
 bool cls_VideoFile_handler::Hold_Header() {

@@ -282,8 +282,8 @@ public:
     // the longest wait.
     bool Header_Held_Elsewhere() const { return held_elsewhere_; }
     // Waits, at most Binary_file::Longest_Lock_Wait, for another program that holds the header of the heat at
-    // `path` to let go of it, and reads nothing: false while one still holds it, else true (also where the heat
-    // cannot be opened for writing, which the step after it is told).
+    // `path` to let go of it, and reads nothing, nor takes the header for a moment: false while one still holds
+    // it, else true (also where the heat cannot be opened for writing, which the step after it is told).
     static bool Header_Let_Go(const std::string& path);
 
     // ---- the property report ----

@@ -87,4 +87,8 @@ void Interface_kit::Board_Input_Changed(int32_t index, bool state, const sys::Mo
     if (OnInputChange) OnInputChange(index, state, at);
 }
 
+void Interface_kit::Board_Input_Read(int32_t index, bool state, const sys::Moment& at) {
+    if (OnInputRead) OnInputRead(index, state, at);
+}
+
 }  // namespace controlbox

@@ -56,6 +56,9 @@ public:
     void OutputState(int32_t index, bool state);
 
     std::function<void(int32_t index, bool state, const sys::Moment& at)> OnInputChange;
+    // Each input change as the board read it, on the thread that read it (the serial box's own, the simulated
+    // board's maker's), before OnInputChange; it must wait for nothing. Set before Open.
+    std::function<void(int32_t index, bool state, const sys::Moment& at)> OnInputRead;
     std::function<void()> OnAttach;
     std::function<void()> OnDetach;
 
@@ -63,6 +66,7 @@ private:
     void Board_Attached() override;
     void Board_Detached() override;
     void Board_Input_Changed(int32_t index, bool state, const sys::Moment& at) override;
+    void Board_Input_Read(int32_t index, bool state, const sys::Moment& at) override;
 
     std::shared_ptr<Kit_board> board_;
     bool open_ = false;

@@ -136,6 +136,7 @@ void Serial_board::Poll() {
         const size_t s = static_cast<size_t>(i);
         if (now[s] == read_[s]) continue;
         read_[s] = now[s];
+        Raise_Input_Read(i, now[s], at);
         Post({Event::change, i, now[s], at, 0, {}});
     }
 }

@@ -43,7 +43,10 @@ void Simulated_board::Set_Input(int32_t index, bool state) {
     bool& input = inputs_[static_cast<size_t>(index)];
     if (input == state) return;
     input = state;
-    if (attached_) Raise_Input_Changed(index, state, sys::Moment_Now());
+    if (!attached_) return;
+    const sys::Moment at = sys::Moment_Now();
+    Raise_Input_Read(index, state, at);
+    Raise_Input_Changed(index, state, at);
 }
 
 void Simulated_board::Reset() {

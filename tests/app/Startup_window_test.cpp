@@ -257,6 +257,9 @@ TEST_F(Startup, A_saved_crop_index_that_names_no_option_takes_the_default_preset
         ASSERT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0; }));
         console.Text_Heat_ID[0]->setText("1");
         console.Command_newFile_Click(0);
+        // The window never waits for the file work: its end comes through the event loop.
+        const auto done = [&] { return Wait_For([&] { return !console.File_Work_Running(); }); };
+        ASSERT_TRUE(done());
         // A start takes a frame of its moment, however busy the machine.
         const int64_t seen = console.Recorder().Frames_Seen();
         ASSERT_TRUE(Wait_For([&] {
@@ -264,10 +267,12 @@ TEST_F(Startup, A_saved_crop_index_that_names_no_option_takes_the_default_preset
                    console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0;
         }));
         console.Handle_Start_Event(0);
+        ASSERT_TRUE(done());
         ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
         console.Handle_Capture_Start(console.Capture_Heat());
         ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 5; }));
         console.Handle_Capture_End();
+        ASSERT_TRUE(done());
         cls_VideoFile_handler heat;
         heat.File_name(console.File_path(0));
         heat.Open_RGB_File();

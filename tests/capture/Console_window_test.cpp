@@ -83,6 +83,7 @@ TEST_F(Heat_console, File_size_text_and_the_finish_of_a_slot) {
     Form_capture_multi_file& c = Form_capture_multi_file::Instance();
     c.Text_Heat_ID[1]->setText("12");
     c.Command_newFile_Click(1);
+    ASSERT_TRUE(Done(c));
     ASSERT_EQ(c.State(1), Form_capture_multi_file::Slot_state::Initiated);
     const std::string path = c.File_path(1);
     const QLocale before;
@@ -131,6 +132,7 @@ TEST_F(Heat_console, The_running_arm_is_red_while_a_segment_is_open_and_blue_oth
     EXPECT_TRUE(Colours(arm).count(red));
     EXPECT_FALSE(Colours(arm).count(blue));
     c.Handle_Capture_End();
+    ASSERT_TRUE(Done(c));
     // Not drawn while the review window is shown.
     review_shown_ = true;
     arm.Cls();
@@ -402,11 +404,13 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
 
     console.Text_Heat_ID[0]->setText("4");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     preview_shown();
     std::filesystem::rename(console.File_path(0), console.File_path(0) + ".away");
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()),
               "Heat A was not started. Can't find file " + console.File_path(0) + "!");
     EXPECT_FALSE(Frm_fullscreen::Instance().Visible());
@@ -416,6 +420,7 @@ TEST_F(Heat_console, New_file_and_start_hide_the_live_preview_first) {
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     std::filesystem::rename(console.File_path(0) + ".away", console.File_path(0));
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
 
     preview_shown();

@@ -2,6 +2,7 @@
 // periods after the load and after an attach, arming and the remote contact, the start button, the
 // capture switch, the lamp and the validation panel.
 #include "Heat_console_fixture.h"
+#include "Holding_program.h"
 #include "Trapped_reports.h"
 #include "Waiting_program.h"
 
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,7 @@ protected:
         Form_capture_multi_file& console = Running_Console();
         console.Text_Heat_ID[0]->setText("1");
         console.Command_newFile_Click(0);
+        EXPECT_TRUE(Done(console));
         console.Box_Tick = [this] { return now_; };
         now_ = load_tick_;
         console.Open_Control_Box();  // opened again, as the load does, now on the fake clock
@@ -40,6 +43,7 @@ protected:
         Simulated_board::Instance().Attach();
         At(6000);
         Start_When_Ready(console, 0);
+        EXPECT_TRUE(Done(console));
         return console;
     }
     void At(int32_t after_load) { now_ = sys::Tick_Add(load_tick_, after_load); }
@@ -147,9 +151,12 @@ TEST_F(Control_box, A_sequence_of_inputs_drives_heats_through_the_box) {
             break;
         case start_c_by_button: console.Handle_Start_Event(2); break;
         }
+        ASSERT_TRUE(Done(console));
         EXPECT_EQ(console.State(0), row.a);
         EXPECT_EQ(console.State(1), row.b);
         EXPECT_EQ(console.Recorder().Segment_Open(), row.segment);
+        // Capture shows pressed while the box's segment records, as while the button holds one.
+        EXPECT_EQ(console.Command_Capture->isChecked(), row.segment);
         if (row.segment) {
             EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
         }
@@ -194,6 +201,7 @@ TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
         row.before();
         board.Set_Input(2, true);
         board.Set_Input(2, false);
+        ASSERT_TRUE(Done(console));
         EXPECT_EQ(console.State(0), State::Initiated);
         EXPECT_NE(Notice(console).find(row.notice), std::string::npos) << Notice(console);
         EXPECT_TRUE(Shows_Whole(console, *console.Label_box_message));
@@ -205,6 +213,7 @@ TEST_F(Control_box, A_refusal_shows_whole_on_the_notice_row) {
     console.Set_Source_and_Property();
     ASSERT_TRUE(Ready_For_A_Start(console));
     board.Set_Input(2, true);
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(0), State::Started);
     EXPECT_FALSE(console.Label_box_message->isVisibleTo(&console));
     EXPECT_EQ(console.Label_box_message->parentWidget()->height(), design_height);
@@ -231,6 +240,7 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
          [&] {
              std::filesystem::rename(path + ".away", path);
              ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+             ASSERT_TRUE(Done(console));
              ASSERT_EQ(console.State(0), State::Started);
              std::filesystem::permissions(path, std::filesystem::perms::owner_read);
          },
@@ -245,6 +255,7 @@ TEST_F(Control_box, A_refusal_of_the_box_is_kept_in_the_event_log_once) {
         const size_t before = Event_Log_Lines().size();
         board.Set_Input(row.input, true);
         board.Set_Input(row.input, false);
+        ASSERT_TRUE(Done(console));
         const std::vector<std::string> lines = Event_Log_Lines();
         const auto added = lines.begin() + static_cast<ptrdiff_t>(std::min(before, lines.size()));
         EXPECT_EQ(std::vector<std::string>(added, lines.end()), std::vector<std::string>{row.logged});
@@ -267,6 +278,7 @@ TEST_F(Control_box, Changes_during_an_operators_message_are_applied_after_it) {
         board.Set_Input(2, false);
         board.Set_Input(5, true);
         seen_during.push_back(console.State(0));
+        // The capture switch records from its signal, the question open or not.
         seen_during.push_back(console.Recorder().Segment_Open() ? State::Empty : State::Finished);
         // The start that waited takes a frame of the moment it is handled.
         EXPECT_TRUE(Ready_For_A_Start(console));
@@ -275,12 +287,14 @@ TEST_F(Control_box, Changes_during_an_operators_message_are_applied_after_it) {
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
     ui::Set_Dialog_Service(&Test_dialogs::Instance());
-    EXPECT_EQ(seen_during, (std::vector<State>{State::Started, State::Finished}));
+    ASSERT_TRUE(Done(console));
+    EXPECT_EQ(seen_during, (std::vector<State>{State::Started, State::Empty}));
     // Aborted by the operator, then started again by the press that waited, then the capture switch.
     EXPECT_EQ(console.State(0), State::Started);
     EXPECT_TRUE(console.Recorder().Segment_Open());
     board.Set_Input(5, false);
     EXPECT_FALSE(console.Recorder().Segment_Open());
+    ASSERT_TRUE(Done(console));
     EXPECT_GT(Read(console.File_path(0)).start_local, 0);
 }
 
@@ -299,7 +313,7 @@ TEST_F(Control_box, A_start_that_waited_for_an_operators_question_keeps_the_mome
         Form_capture_multi_file& console = Console_With_Heat_A_Started();
         Simulated_board& board = Simulated_board::Instance();
         console.Text_Heat_ID[1]->setText("2");
-        console.Command_newFile_Click(1);
+        ASSERT_NO_FATAL_FAILURE(New_File(console, 1));
         console.Set_Active_Heat_start(1);
         for (const auto& [index, on] : row.before) board.Set_Input(index, on);
         ASSERT_EQ(console.State(1), State::Initiated);
@@ -320,6 +334,7 @@ TEST_F(Control_box, A_start_that_waited_for_an_operators_question_keeps_the_mome
         Test_dialogs::Instance().Answer(ui::vbCancel);
         console.Handle_Abort(0);
         ui::Set_Dialog_Service(&Test_dialogs::Instance());
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(1), State::Started);
         const Read_back b = Read(console.File_path(1));
         EXPECT_GE(b.start_local, local_before);
@@ -414,6 +429,7 @@ TEST_F(Control_box, The_panel_comes_before_the_attached_flag_and_a_repeated_stat
     console.obj_phidget_OnInputChange(3, true, sys::Moment_Now());
     EXPECT_TRUE(console.p_Phidget_Attached());
     console.obj_phidget_OnInputChange(2, true, sys::Moment_Now());
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Started);
     console.obj_phidget_OnInputChange(2, true, sys::Moment_Now());
     EXPECT_NE(Notice(console).find("Heat A already started! (m1)"), std::string::npos) << Notice(console);
@@ -449,9 +465,10 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         reports.list.clear();
         if (slot > 0) {
             console.Text_Heat_ID[n]->setText(QString::number(slot + 1));
-            console.Command_newFile_Click(slot);
+            ASSERT_NO_FATAL_FAILURE(New_File(console, slot));
         }
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(slot), State::Started);
         const std::string path = console.File_path(slot);
         console.Set_Active_heat(slot);
@@ -459,16 +476,19 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         ASSERT_TRUE(console.Recorder().Segment_Open());
         ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
         if (!row.segment_held) board.Set_Input(5, false);
+        ASSERT_TRUE(Done(console));
         ASSERT_TRUE(others[n]->Run_At(path));
 
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Abort(slot);
+        ASSERT_TRUE(Done(console));
         EXPECT_EQ(console.State(slot), State::Aborted);
         EXPECT_EQ(console.Label_start_time[n]->text(), "Aborted");
         if (row.segment_held) {
             const int32_t at_abort = console.Recorder().Frames_Written();
             ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= at_abort + 3; }));
             board.Set_Input(5, false);
+            ASSERT_TRUE(Done(console));
         }
         ASSERT_FALSE(console.Recorder().Segment_Open());
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
@@ -490,6 +510,7 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
 
         // Started again into the same file, the result still there.
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
+        ASSERT_TRUE(Done(console));
         EXPECT_EQ(console.State(slot), State::Started);
         EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);
         EXPECT_TRUE(Notice(console).empty()) << Notice(console);
@@ -500,4 +521,73 @@ TEST_F(Control_box, An_abort_keeps_what_another_program_stored_in_the_heat) {
         EXPECT_EQ(reader.Heat_time(1, row.lane), row.result);
         EXPECT_EQ(reader.Header().File_comment1(), comment);
     }
+}
+
+// The capture switch closes while another program reads the heat (its file opens only once the longest wait for
+// that program is over), and while an Abort question is open: the segment takes every frame that came after the
+// switch closed, each once, in order.
+TEST_F(Control_box, A_segment_takes_every_frame_from_its_signal_whatever_its_turn_waits_for) {
+    Holding_program reader(Holding_program::Kind::reader);  // forked before the camera runs
+    Form_capture_multi_file& console = Console_With_Heat_A_Started();
+    ASSERT_EQ(console.State(0), State::Started);
+    Simulated_board& board = Simulated_board::Instance();
+    const std::string path = console.File_path(0);
+    int32_t before = 0, after = 0;  // the camera's count just before the switch closed, and once it had
+    const auto close_the_switch = [&] {
+        before = console.Recorder().Take_Start_Values().events;
+        board.Set_Input(5, true);
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Segment_Open(); }));
+        after = console.Recorder().Take_Start_Values().events;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> signal;
+    };
+    const Row rows[] = {
+        {"another program reads the heat",
+         [&] {
+             ASSERT_TRUE(reader.Hold(path));
+             ASSERT_NO_FATAL_FAILURE(close_the_switch());
+             ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() > 0; }));
+             reader.Let_Go();
+         }},
+        {"an abort question is open",
+         [&] {
+             Dialogs_with_hook hook;
+             hook.during = [&](const std::string&) {
+                 ASSERT_NO_FATAL_FAILURE(close_the_switch());
+                 const int64_t seen = console.Recorder().Frames_Seen();
+                 ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Seen() >= seen + 25; }));
+             };
+             ui::Set_Dialog_Service(&hook);
+             Test_dialogs::Instance().Answer(ui::vbCancel);
+             console.Handle_Abort(0);
+             ui::Set_Dialog_Service(&Test_dialogs::Instance());
+         }},
+    };
+    console.Set_Active_heat(0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t recorded_before = Read(path).frames;
+        ASSERT_NO_FATAL_FAILURE(row.signal());
+        const int32_t written = console.Recorder().Frames_Written();
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 5; }));
+        board.Set_Input(5, false);
+        ASSERT_TRUE(Done(console));
+        EXPECT_EQ(console.State(0), State::Started);
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        ASSERT_GT(store.Num_Frames(), recorded_before);
+        // The heat was started in this run of the camera: its counts are the camera's.
+        store.Read_RGB_sample(recorded_before + 1, false);
+        const int32_t first = store.Capture_HDMI_events();
+        EXPECT_GT(first, before);
+        EXPECT_LE(first, after + 1);
+        store.Read_RGB_sample(store.Num_Frames(), false);
+        EXPECT_EQ(store.Capture_HDMI_events() - first, store.Num_Frames() - recorded_before - 1);
+        EXPECT_EQ(console.Recorder().Last_Segment(0).frames_written, store.Num_Frames() - recorded_before);
+        store.Close_File();
+    }
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(), std::vector<std::string>{"Aborting heat 1 , are you sure?"});
 }

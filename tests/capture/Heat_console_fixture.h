@@ -81,13 +81,24 @@ protected:
         QCoreApplication::sendEvent(&console, &activate);
         EXPECT_TRUE(console.Has_Capture_Device());
         EXPECT_TRUE(Wait_For([&] { return console.obj_Capture_HDMI()->Max_Seen_Compressed_Size() > 0; }));
+        EXPECT_TRUE(Done(console));  // the heats restored, if any
         return console;
+    }
+    // Returns once the console's file work has ended, and what waited for it has run: the window never waits for
+    // it, and an operation's end comes through the event loop.
+    static bool Done(Form_capture_multi_file& console) {
+        return Wait_For([&] { return !console.File_Work_Running(); });
+    }
+    static void New_File(Form_capture_multi_file& console, int16_t slot) {
+        console.Command_newFile_Click(slot);
+        ASSERT_TRUE(Done(console));
     }
     static void New_Started_Heat(Form_capture_multi_file& console, int16_t slot, const std::string& id) {
         console.Text_Heat_ID[static_cast<size_t>(slot)]->setText(QString::fromStdString(id));
-        console.Command_newFile_Click(slot);
+        ASSERT_NO_FATAL_FAILURE(New_File(console, slot));
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Started);
     }
     // Returns once the camera is ready for a start: a frame has come since this was called, and one has been
@@ -106,6 +117,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(New_Started_Heat(console, 0, id));
         console.Set_Active_heat(0);
         console.Handle_Capture_Start(0);
+        ASSERT_TRUE(Done(console));
         ASSERT_TRUE(console.Recorder().Segment_Open());
         ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     }
@@ -121,12 +133,13 @@ protected:
         other.Close_File();
         return small;
     }
-    // One capture segment on the capture slot, until it has written `frames` frames.
+    // One capture segment on the capture slot, until it has written `frames` frames, and its end.
     static void Segment(Form_capture_multi_file& console, int32_t frames) {
         console.Handle_Capture_Start(console.Capture_Heat());
         ASSERT_TRUE(console.Recorder().Segment_Open());
         ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= frames; }));
         console.Handle_Capture_End();
+        ASSERT_TRUE(Done(console));
     }
 
     // The source dialog's row of the synthetic source whose column `column` reads `text`, or nullptr.

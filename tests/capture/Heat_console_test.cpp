@@ -45,11 +45,13 @@ TEST_F(Heat_console, Three_heats_recorded_side_by_side_read_back_in_the_review_s
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 3; }));
     console.Set_Active_heat(2);
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
 
     std::array<std::string, 3> paths;
     for (int16_t slot = 0; slot < 3; ++slot) {
         paths[static_cast<size_t>(slot)] = console.File_path(slot);
         console.Command_Finish_Click(slot);
+        ASSERT_TRUE(Done(console));
         EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Finished);
         EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat" + std::to_string(slot), Ini_file_path, ""),
                   paths[static_cast<size_t>(slot)] + " finished");
@@ -98,6 +100,7 @@ TEST_F(Heat_console, Frames_kept_in_memory_are_appended_to_the_heat_compressed_t
         Frame_Buffers.push_back({pictures.back().get(), 40});
     }
     console.Append_Frames_from_Object(0);
+    ASSERT_TRUE(Done(console));
     cls_VideoFile_handler store;
     store.File_name(console.File_path(0));
     store.Open_RGB_File();
@@ -126,6 +129,7 @@ TEST_F(Heat_console, A_segment_ends_whole_when_another_program_stored_a_result_m
     const int32_t stored_at = console.Recorder().Frames_Written();
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= stored_at + 3; }));
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
 
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     EXPECT_TRUE(review_notices_.empty());
@@ -171,6 +175,7 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
         reports.list.clear();
         console.Text_Heat_ID[n]->setText(QString::number(20 + slot));
         console.Command_newFile_Click(slot);
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         const std::string path = console.File_path(slot);
         ASSERT_TRUE(holders[n]->Hold(path));
@@ -185,14 +190,17 @@ TEST_F(Heat_console, A_start_keeps_what_another_program_stored_while_it_waited_a
         });
         if (rows[n].other_starts) Test_dialogs::Instance().Answer(ui::vbOK);
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
-        // The start waits for the other program, and the window says so at once.
+        // The start waits for the other program, and the window says so as it begins to.
+        ASSERT_TRUE(Wait_For([&] {
+            return console.Label_waiting[n]->text() == "Waiting for another program, which holds the heat";
+        }));
         EXPECT_EQ(console.State(slot), Form_capture_multi_file::Slot_state::Initiated);
         EXPECT_TRUE(console.Label_waiting[n]->isVisibleTo(&console));
-        EXPECT_EQ(console.Label_waiting[n]->text(), "Waiting for another program, which holds the heat");
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         holders[n]->Let_Go();
-        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[n]->isVisibleTo(&console); }));
+        ASSERT_TRUE(Done(console));
+        EXPECT_FALSE(console.Label_waiting[n]->isVisibleTo(&console));
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -241,6 +249,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     // Heat B: the file already holds a start.
     console.Text_Heat_ID[1]->setText("2");
     console.Command_newFile_Click(1);
+    ASSERT_TRUE(Done(console));
     {
         cls_VideoFile_handler other;
         other.File_name(console.File_path(1));
@@ -252,6 +261,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     }
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(1), Form_capture_multi_file::Slot_state::Initiated);
     // Heat C: no file; heat A again: started already.
     Test_dialogs::Instance().Answer(ui::vbOK);
@@ -277,6 +287,7 @@ TEST_F(Heat_console, Refused_starts_change_nothing_and_stop_no_other_heat) {
     console.Command_Finish_Click(0);
     EXPECT_FALSE(console.Recorder().Segment_Open());
     console.Handle_Capture_End();  // nothing open: nothing happens
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(Read(path).segments, 1);
     EXPECT_GT(Read(path).frames, written);
 }
@@ -288,6 +299,7 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
     Form_capture_multi_file& console = Running_Console();
     console.Text_Heat_ID[0]->setText("5");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     const std::string path = console.File_path(0);
     kd3::Header_Bytes damaged;
@@ -307,6 +319,7 @@ TEST_F(Heat_console, A_start_onto_a_header_that_no_longer_parses_says_so_and_is_
     Is_Compiled = true;
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     Is_Compiled = false;
     vb::Set_Error_Reporter(nullptr);
     Binary_file::Set_Fault_Hook(nullptr);
@@ -472,10 +485,12 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         SCOPED_TRACE(c.what);
         console.Text_Heat_ID[static_cast<size_t>(slot)]->setText(QString::number(heat_id++));
         console.Command_newFile_Click(slot);
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(slot), State::Initiated);
         const bool started = c.operation != Operation::start;
         if (started) {
             ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, slot));
+            ASSERT_TRUE(Done(console));
             ASSERT_EQ(console.State(slot), State::Started);
         }
         const std::string path = console.File_path(slot);
@@ -494,6 +509,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         case Operation::abort: console.Handle_Abort(slot); break;
         case Operation::segment: console.Handle_Capture_Start(slot); break;
         }
+        ASSERT_TRUE(Done(console));
         Is_Compiled = false;
         EXPECT_TRUE(reports.empty()) << reports.front();
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
@@ -516,6 +532,7 @@ TEST_F(Heat_console, A_start_or_an_abort_the_heat_file_cannot_take_is_told_plain
         EXPECT_NE(logged.find(" " + c.logged(path, heat, c.told(path, heat))), std::string::npos) << logged;
         if (c.file_stays) std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         console.Command_Finish_Click(slot);
+        ASSERT_TRUE(Done(console));
     }
     vb::Set_Error_Reporter(nullptr);
 }
@@ -576,6 +593,7 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
          [](Form_capture_multi_file& console) {
              console.Text_Heat_ID[1]->setText("9");
              console.Command_newFile_Click(1);
+             EXPECT_TRUE(Done(console));
              std::fstream f(console.File_path(1), std::ios::in | std::ios::out | std::ios::binary);
              f.write("GARBAGEGARBAGE", 14);
          },
@@ -605,9 +623,11 @@ TEST_F(Heat_console, A_message_about_another_heat_never_stops_the_recording) {
         Recording_on_dialogs dialogs(console.Recorder());
         ui::Set_Dialog_Service(&dialogs);
         for (size_t i = 0; i < row.prompts.size(); ++i) Test_dialogs::Instance().Answer(ui::vbOK);
+        ASSERT_TRUE(Done(console));
         row.act(console);
         ui::Set_Dialog_Service(&Test_dialogs::Instance());
         console.Handle_Capture_End();
+        ASSERT_TRUE(Done(console));
         Binary_file::Set_Fault_Hook(nullptr);
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
         ASSERT_EQ(shown.size(), row.prompts.size()) << testing::PrintToString(shown);
@@ -622,6 +642,7 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
     Form_capture_multi_file& console = Form_capture_multi_file::Instance();
     console.Text_Heat_ID[0]->setText("5");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Start_Event(0);  // no camera, no frame compressed
@@ -631,14 +652,17 @@ TEST_F(Heat_console, Refused_before_any_frame_and_aborted_heat_closes_its_file) 
 
     Running_Console();
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Aborted);
     EXPECT_FALSE(console.Recorder().Store(0).File_open());
     EXPECT_EQ(Read(console.File_path(0)).start_local, 0);
     // Started again into the same file.
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     EXPECT_GT(Read(console.File_path(0)).start_local, 0);
 }
@@ -652,10 +676,12 @@ TEST_F(Heat_console, An_aborted_heat_with_frames_started_again_keeps_its_record_
     const int32_t first = Read(console.File_path(0)).frames;
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Aborted);
     ASSERT_GT(console.obj_Capture_HDMI()->JPG_Compression_Threshold(), small);
 
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     Segment(console, 5);
     Read_back r = Read(console.File_path(0));
@@ -685,6 +711,7 @@ TEST_F(Heat_console, While_the_review_window_is_shown_frames_are_held_back_and_s
     EXPECT_EQ(review_notices_.front().rfind("Recording paused while the review window is shown: ", 0), 0u);
     const int32_t written = console.Recorder().Frames_Written();
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(review_notices_.back(), "");
     EXPECT_EQ(Read(console.File_path(0)).frames, written);
     std::ifstream log(AppData_Folder + "/Vantorel_eventlog.txt");
@@ -766,6 +793,7 @@ TEST_F(Heat_console, The_reduced_quality_count_stops_at_its_largest_and_every_se
             ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= 4; }));
             frames += console.Recorder().Frames_Written();
             EXPECT_NO_THROW(console.Handle_Capture_End());
+            ASSERT_TRUE(Done(console));
             EXPECT_FALSE(console.Recorder().Segment_Open());
             EXPECT_FALSE(console.Recorder().Store(0).File_open());
             const Read_back r = Read(path);
@@ -778,6 +806,7 @@ TEST_F(Heat_console, The_reduced_quality_count_stops_at_its_largest_and_every_se
         EXPECT_EQ(count_in(reader.XML_Header_string(), at), c.after);
         reader.Close_File();
         console.Command_Finish_Click(0);
+        ASSERT_TRUE(Done(console));
         EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, ""), path + " finished");
         EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
         ui::Destroy_All_Forms();
@@ -826,10 +855,12 @@ TEST_F(Heat_console, A_new_file_never_takes_the_name_of_an_existing_recording) {
         }
         console.Text_Heat_ID[static_cast<size_t>(c.new_slot)]->setText(QString::fromStdString(c.id));
         console.Command_newFile_Click(c.new_slot);
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(c.new_slot), Form_capture_multi_file::Slot_state::Initiated);
         const std::string second = console.File_path(c.new_slot);
         EXPECT_EQ(taken.count(second), 0u) << second;
         if (!c.finish_first) console.Handle_Capture_End();
+        ASSERT_TRUE(Done(console));
         const Read_back kept = Read(first);
         EXPECT_GE(kept.frames, before.frames + (c.finish_first ? 0 : 2));
         EXPECT_EQ(kept.segments, before.segments + (c.finish_first ? 0 : 1));
@@ -871,6 +902,7 @@ TEST_F(Heat_console, A_new_file_the_disk_takes_no_header_of_is_told_plainly_and_
         Last_Captured_File = folder_ + "/recorded before.kd3";
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Command_newFile_Click(0);
+        ASSERT_TRUE(Done(console));
         Binary_file::Set_Fault_Hook(nullptr);
         // View last still opens the heat recorded before.
         EXPECT_EQ(Last_Captured_File, folder_ + "/recorded before.kd3");
@@ -888,6 +920,7 @@ TEST_F(Heat_console, A_new_file_the_disk_takes_no_header_of_is_told_plainly_and_
 
     Test_dialogs::Instance().Reset();
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     EXPECT_EQ(Read(console.File_path(0)).heat_id, "4");
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
@@ -922,6 +955,7 @@ TEST_F(Heat_console, A_panel_whose_new_file_made_no_file_shows_nothing_of_the_he
         SCOPED_TRACE(c.what);
         New_Started_Heat(console, 0, "3-" + std::to_string(++n));
         console.Command_Finish_Click(0);
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Finished);
         ASSERT_NE(console.Label_start_time[0]->text(), "");
         ASSERT_NE(console.Command_Finish[0]->styleSheet(), "");
@@ -932,6 +966,7 @@ TEST_F(Heat_console, A_panel_whose_new_file_made_no_file_shows_nothing_of_the_he
         console.Text_Heat_ID[0]->setText("4");
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Command_newFile_Click(0);
+        ASSERT_TRUE(Done(console));
         Binary_file::Set_Fault_Hook(nullptr);
         EXPECT_TRUE(reports.list.empty()) << reports.list.front();
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
@@ -961,7 +996,9 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
     // The slot held a heat finished before.
     console.Text_Heat_ID[0]->setText("5");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     console.Command_Finish_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Finished);
     // New file takes the header's lock once for the fresh header, then again to open the closed file for
     // the rest: the other program stores in between.
@@ -977,6 +1014,7 @@ TEST_F(Heat_console, A_new_file_another_program_stored_in_meanwhile_keeps_its_re
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Text_Heat_ID[0]->setText("6");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     Binary_file::Set_Fault_Hook(nullptr);
 
     // One message, that the file was kept for what the other program stored (not the review window's advice
@@ -1151,6 +1189,7 @@ TEST_F(Heat_console, A_new_file_right_after_a_format_change_takes_the_chosen_for
     ASSERT_EQ(device.Current_PropertyString(), "1280*720/50");
     console.Text_Heat_ID[0]->setText("9");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Initiated);
     EXPECT_EQ(Actual_Sample, "1280*720, 50 fps");
     cls_VideoFile_handler store;
@@ -1172,21 +1211,78 @@ TEST_F(Heat_console, A_new_file_that_sets_the_same_crop_again_keeps_a_started_he
     cls_Capture_HDMI& device = *console.obj_Capture_HDMI();
     console.Text_Heat_ID[1]->setText("8");
     console.Command_newFile_Click(1);
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(1), Form_capture_multi_file::Slot_state::Initiated);
     // Each New file here sets the crop again while no heat is started: a start waits for a frame of it.
     const auto compressed = [&] { return device.Max_Seen_Compressed_Size() > 0; };
     ASSERT_TRUE(Wait_For(compressed));
     console.Text_Heat_ID[0]->setText("7");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_TRUE(Wait_For(compressed));
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
     const int32_t limit = device.JPG_Compression_Threshold();
     const int32_t before = device.HDMI_events();
     console.Text_Heat_ID[2]->setText("9");
     console.Command_newFile_Click(2);
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.State(2), Form_capture_multi_file::Slot_state::Initiated);
     EXPECT_EQ(device.JPG_Compression_Threshold(), limit);
     EXPECT_GE(device.HDMI_events(), before);
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Dialogs().empty());
+}
+
+// New file on the slot of a heat whose segment records, its file in place or moved away meanwhile: refused plainly,
+// and the segment records on into the file it was opened on, every frame of it. A file moved away takes no header
+// at the segment's end, and says so.
+TEST_F(Heat_console, New_file_never_stops_a_recording) {
+    const struct Row {
+        const char* what;
+        bool moved;
+    } rows[] = {{"its file in place", false}, {"its file moved away", true}};
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Use_Folder(Test_folder() + "/" + std::to_string(++n));  // no started heat of the row before to restore
+        Test_dialogs::Instance().Reset();
+        Form_capture_multi_file& console = Running_Console();
+        ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+        std::string path = console.File_path(0);
+        if (row.moved) {
+            std::filesystem::rename(path, path + ".moved");
+            path += ".moved";
+        }
+        Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Command_newFile_Click(0);
+        ASSERT_TRUE(Done(console));
+        EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+                  std::vector<std::string>{"Heat A records a capture segment: no new file is made while it records. "
+                                           "End the segment (let go of Capture, or open the capture switch of the "
+                                           "box), then press New file again."});
+        EXPECT_EQ(console.State(0), Form_capture_multi_file::Slot_state::Started);
+        const int32_t written = console.Recorder().Frames_Written();
+        ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 5; }));
+        const std::string made = console.File_path(0);
+        if (row.moved) Test_dialogs::Instance().Answer(ui::vbOK);
+        console.Handle_Capture_End();
+        ASSERT_TRUE(Done(console));
+        const Heat_recorder::Segment segment = console.Recorder().Last_Segment(0);
+        EXPECT_EQ(segment.not_recorded, 0);
+        EXPECT_EQ(segment.write_error, "");
+        const Read_back r = Read(path);
+        EXPECT_EQ(r.frames, segment.frames_written);
+        EXPECT_EQ(r.segments, row.moved ? 0 : 1);
+        EXPECT_EQ(r.gaps, 0);
+        const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
+        ASSERT_EQ(shown.size(), row.moved ? 2u : 1u);
+        if (row.moved) {
+            EXPECT_EQ(shown[1], "Heat A: the segment's " + std::to_string(segment.frames_written) +
+                                    " frames are recorded, but the header's frame and segment counts are not written: "
+                                    "The capture file " + made + " was deleted or moved while it was open; nothing is "
+                                    "stored in it");
+        }
+        ui::Destroy_All_Forms();
+    }
 }

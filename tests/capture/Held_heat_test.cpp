@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -145,7 +148,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
     New_Started_Heat(console, 0, "1");
     New_Started_Heat(console, 2, "3");
     console.Text_Heat_ID[1]->setText("2");
-    console.Command_newFile_Click(1);
+    ASSERT_NO_FATAL_FAILURE(New_File(console, 1));
     ASSERT_EQ(console.State(1), State::Initiated);
     const std::string a = console.File_path(0), b = console.File_path(1), c = console.File_path(2);
     console.Set_Active_heat(0);
@@ -159,9 +162,9 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
     const std::string held = " is held by another program, which did not give it up within a few seconds; ";
     const std::string again = ". Try again once that program is done with the heat.";
 
-    // B's Start by the button waits, and the window says so at once.
+    // B's Start by the button waits, and the window says so as it begins to.
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 1));
-    EXPECT_TRUE(waits(1));
+    ASSERT_TRUE(Wait_For([&] { return waits(1); }));
     EXPECT_EQ(console.Label_waiting[1]->text(), "Waiting for another program, which holds the heat");
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
@@ -179,7 +182,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
     ASSERT_TRUE(Ready_For_A_Start(console));
     Simulated_board::Instance().Set_Input(2, true);
     Simulated_board::Instance().Set_Input(2, false);
-    EXPECT_TRUE(waits(1));
+    ASSERT_TRUE(Wait_For([&] { return waits(1); }));
     ASSERT_TRUE(Wait_For([&] { return !waits(1); }));
     EXPECT_NE(console.Label_box_message->text().toStdString().find("Control box: " + b_refused), std::string::npos)
         << console.Label_box_message->text().toStdString();
@@ -188,7 +191,7 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
     // C's Abort, asked first.
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(2);
-    EXPECT_TRUE(waits(2));
+    ASSERT_TRUE(Wait_For([&] { return waits(2); }));
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_TRUE(Wait_For([&] { return !waits(2); }));
     const std::string c_refused =
@@ -213,15 +216,18 @@ TEST_F(Heat_console, A_heat_keeps_every_frame_while_another_program_holds_other_
         EXPECT_TRUE(Wait_For([&] { return console.Label_num_written->text() != written; }));
         holds_b.Let_Go();
         holds_c.Let_Go();
-        ASSERT_TRUE(Wait_For([&] { return !waits(1) && !waits(2); }));
+        ASSERT_TRUE(Done(console));
+        EXPECT_FALSE(waits(1));
+        EXPECT_FALSE(waits(2));
     }
     EXPECT_EQ(console.State(1), State::Started);
     EXPECT_EQ(console.State(2), State::Aborted);
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 4u);  // the two refusals and the two questions
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.Recorder().Not_Recorded(), 0);
     const Read_back r = Read(a);
-    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.frames, console.Recorder().Last_Segment(0).frames_written);
     EXPECT_EQ(r.gaps, 0);
 }
 
@@ -290,7 +296,8 @@ TEST_F(Heat_console, A_segment_whose_header_cannot_take_its_counts_keeps_its_fra
         const size_t logged_before = Event_Log_Lines().size();
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Capture_End();
-        ASSERT_TRUE(Wait_For([&] { return !waits(); }));
+        ASSERT_TRUE(Done(console));
+        EXPECT_FALSE(waits());
         const int32_t frames = console.Recorder().Frames_Written();
         const std::vector<std::string> shown = Test_dialogs::Instance().Shown_Prompts();
         ASSERT_EQ(shown.size(), 1u);
@@ -318,6 +325,7 @@ TEST_F(Heat_console, A_segment_whose_header_cannot_take_its_counts_keeps_its_fra
     Test_dialogs::Instance().Reset();
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     const std::string fails_check =
         "The header of the heat " + path + " fails its check: a write of it was cut short, or the file was changed by "
         "hand, and no header journal beside it puts it back. Only a copy of the heat file made before that write "
@@ -362,8 +370,9 @@ TEST_F(Heat_console, A_segment_refused_for_another_program_says_why_once) {
         const bool box = row.logged.find("Control box") != std::string::npos;
         if (!box) Test_dialogs::Instance().Answer(ui::vbOK);
         row.capture();
-        EXPECT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
-        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+        ASSERT_TRUE(Wait_For([&] { return console.Label_waiting[0]->isVisibleTo(&console); }));
+        ASSERT_TRUE(Done(console));
+        EXPECT_FALSE(console.Label_waiting[0]->isVisibleTo(&console));
         EXPECT_FALSE(console.Recorder().Segment_Open());
         EXPECT_EQ(Since(Event_Log_Lines(), logged_before), std::vector<std::string>{row.logged});
         if (box) {
@@ -392,7 +401,7 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
     ASSERT_TRUE(holds.Hold(path));
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Abort(0);
-    EXPECT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
+    ASSERT_TRUE(Wait_For([&] { return console.Label_waiting[0]->isVisibleTo(&console); }));
     const int32_t asked_at = console.Recorder().Frames_Written();
     EXPECT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= asked_at + 25; }));
     EXPECT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
@@ -402,6 +411,7 @@ TEST_F(Heat_console, An_abort_of_a_recording_heat_another_program_holds_stops_no
     EXPECT_TRUE(console.Recorder().Segment_Open());
     EXPECT_EQ(console.Label_start_time[0]->text(), "Aborted");
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);  // the question alone
     const Read_back r = Read(path);
     EXPECT_EQ(r.start_local, 0);
@@ -427,7 +437,7 @@ TEST_F(Heat_console, A_start_refused_while_its_heat_records_is_not_stored_by_the
         const Lock_wait_bound briefly(std::chrono::milliseconds(200));
         Test_dialogs::Instance().Answer(ui::vbOK);
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
-        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+        ASSERT_TRUE(Done(console));
     }
     holds.Let_Go();
     EXPECT_EQ(console.State(0), State::Aborted);
@@ -439,11 +449,12 @@ TEST_F(Heat_console, A_start_refused_while_its_heat_records_is_not_stored_by_the
     const int32_t written = console.Recorder().Frames_Written();
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     const Read_back r = Read(path);
     EXPECT_EQ(r.start_local, 0);
     EXPECT_EQ(r.start_tick, 0);
     EXPECT_EQ(r.segments, 1);
-    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.frames, console.Recorder().Last_Segment(0).frames_written);
     EXPECT_EQ(Stored(path).frames, r.frames);
 }
 
@@ -463,6 +474,7 @@ TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_an
         ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Aborted; }));
         EXPECT_EQ(Read(path).start_local, 0);
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(0), State::Started);
         EXPECT_GT(slow.syncs, 0);
         EXPECT_EQ(slow.held_up, 0) << "the capture worker waited for a sync of its heat's header";
@@ -472,9 +484,10 @@ TEST_F(Heat_console, The_recording_heat_keeps_every_frame_while_its_own_abort_an
     const int32_t written = console.Recorder().Frames_Written();
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(console.Recorder().Not_Recorded(), 0);
     const Read_back r = Read(path);
-    EXPECT_EQ(r.frames, console.Recorder().Ended_Segment(0).frames_written);
+    EXPECT_EQ(r.frames, console.Recorder().Last_Segment(0).frames_written);
     EXPECT_EQ(r.gaps, 0);
     EXPECT_EQ(r.segments, 1);
     EXPECT_EQ(r.start_local, start_local);
@@ -501,7 +514,7 @@ TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_
         Holding_program* holder = hold(console.File_path(slot));
         Test_dialogs::Instance().Answer(ui::vbOK);
         console.Handle_Capture_End();
-        EXPECT_TRUE(Wait_For([&] { return !console.Label_waiting[static_cast<size_t>(slot)]->isVisibleTo(&console); }));
+        EXPECT_TRUE(Done(console));
         return holder;
     };
     const auto new_started_heat_2 = [&](Form_capture_multi_file& console) {
@@ -572,6 +585,7 @@ TEST_F(Heat_console, Counts_a_heat_owes_reach_its_header_whatever_its_slot_does_
             EXPECT_EQ(Stored(heat).frames, Read(heat).frames) << heat;
         }
         if (console->Recorder().Segment_Open()) console->Handle_Capture_End();
+        ASSERT_TRUE(Done(*console));
         const std::vector<std::string> logged = Event_Log_Lines();
         EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
                                 [](const std::string& line) { return line.find("dropped") != std::string::npos; }),
@@ -593,7 +607,7 @@ TEST_F(Heat_console, Operations_run_in_the_order_pressed_one_pressed_while_they_
     const auto waits = [&] { return console.Label_waiting[0]->isVisibleTo(&console); };
     ASSERT_TRUE(holds.Hold(heat_1));
     console.Handle_Capture_End();
-    ASSERT_TRUE(waits());
+    ASSERT_TRUE(Wait_For([&] { return waits(); }));
 
     console.Command_Finish[0]->click();
     console.Text_Heat_ID[0]->setText("2");
@@ -666,7 +680,7 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
             SCOPED_TRACE(row.what);
             if (row.operation == Operation::start) {
                 console.Text_Heat_ID[0]->setText(QString::number(++id));
-                console.Command_newFile_Click(0);
+                ASSERT_NO_FATAL_FAILURE(New_File(console, 0));
             } else {
                 New_Started_Heat(console, 0, std::to_string(++id));
             }
@@ -681,7 +695,8 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
             case Operation::abort: console.Handle_Abort(0); break;
             case Operation::segment: console.Handle_Capture_Start(0); break;
             }
-            ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+            ASSERT_TRUE(Done(console));
+            EXPECT_FALSE(console.Label_waiting[0]->isVisibleTo(&console));
             EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), row.told(path));
             EXPECT_EQ(Since(Event_Log_Lines(), logged_before), std::vector<std::string>{" " + row.told(path)});
             EXPECT_FALSE(console.Recorder().Segment_Open());
@@ -695,9 +710,10 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     const Lock_wait_bound for_good(For_good);
     Large_Type(console);
     console.Text_Heat_ID[0]->setText("9");
-    console.Command_newFile_Click(0);
+    ASSERT_NO_FATAL_FAILURE(New_File(console, 0));
     ASSERT_TRUE(waited_for.Hold(console.File_path(0)));
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Wait_For([&] { return console.Label_waiting[0]->text().startsWith("Waiting for process "); }));
     ASSERT_TRUE(console.Label_waiting[0]->isVisibleTo(&console));
     EXPECT_EQ(console.Label_waiting[0]->text().toStdString().rfind("Waiting for process ", 0), 0u)
         << console.Label_waiting[0]->text().toStdString();
@@ -721,7 +737,8 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     {
         const Lock_wait_bound briefly(std::chrono::milliseconds(200));
         Simulated_board::Instance().Set_Input(5, false);
-        ASSERT_TRUE(Wait_For([&] { return !console.Label_waiting[0]->isVisibleTo(&console); }));
+        ASSERT_TRUE(Done(console));
+        EXPECT_FALSE(console.Label_waiting[0]->isVisibleTo(&console));
     }
     const std::string notice = console.Label_box_message->text().toStdString();
     EXPECT_NE(notice.find("are written once it lets go of the heat"), std::string::npos) << notice;
@@ -731,4 +748,245 @@ TEST_F(Heat_console, Refusals_for_another_program_name_the_heat_and_what_was_not
     owed_to.Let_Go();
     EXPECT_TRUE(Wait_For([&] { return Stored(path).segments == 1; }));
     EXPECT_TRUE(Wait_For([&] { return !console.Label_box_message->isVisibleTo(&console); }));
+}
+
+namespace {
+
+// For its scope every sync of a file or folder in `folder` takes 10 s, unless the test lets the syncs go sooner:
+// a disk far slower than any the console should wait for.
+class Ten_second_syncs {
+public:
+    explicit Ten_second_syncs(const std::string& folder) {
+        Binary_file::Set_Fault_Hook([this, folder](Binary_file::Operation op, const std::string& path, int64_t,
+                                                   int64_t) {
+            if (op != Binary_file::Operation::sync || path.rfind(folder, 0) != 0) return Binary_file::Fault{};
+            std::unique_lock lock(guard_);
+            ++entered_;
+            ++inside_;
+            changed_.wait_for(lock, std::chrono::seconds(10), [this] { return let_go_; });
+            --inside_;
+            return Binary_file::Fault{};
+        });
+    }
+    ~Ten_second_syncs() {
+        Let_Go();
+        Binary_file::Set_Fault_Hook(nullptr);
+    }
+    Ten_second_syncs(const Ten_second_syncs&) = delete;
+    Ten_second_syncs& operator=(const Ten_second_syncs&) = delete;
+
+    // Syncs that began, and whether one is going on.
+    int Entered() const {
+        std::lock_guard lock(guard_);
+        return entered_;
+    }
+    bool Inside() const {
+        std::lock_guard lock(guard_);
+        return inside_ > 0;
+    }
+    void Let_Go() {
+        {
+            std::lock_guard lock(guard_);
+            let_go_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    mutable std::mutex guard_;
+    std::condition_variable changed_;
+    int entered_ = 0, inside_ = 0;
+    bool let_go_ = false;
+};
+
+}  // namespace
+
+// Every sync of the heats' folder takes 10 s. A New file, a Start, an Abort of the recording heat and a segment's
+// end each run while the window goes on: an event posted to the window is handled while the step is still inside
+// its sync, and the heat's panel says that its step works. Each step then ends as it would have, and the recording
+// heat loses no frame.
+TEST_F(Heat_console, The_window_answers_while_a_heats_file_work_waits_for_a_slow_disk) {
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string a = console.File_path(0);
+    struct Row {
+        const char* what;
+        size_t slot;
+        std::function<void()> act;
+        std::function<bool()> done;  // the step did what it is for
+    };
+    const Row rows[] = {
+        {"a new file", 1,
+         [&] {
+             console.Text_Heat_ID[1]->setText("2");
+             console.Command_newFile_Click(1);
+         },
+         [&] { return console.State(1) == State::Initiated; }},
+        {"a start", 1,
+         [&] {
+             ASSERT_TRUE(Ready_For_A_Start(console));
+             console.Handle_Start_Event(1);
+         },
+         [&] { return console.State(1) == State::Started; }},
+        {"an abort of the recording heat", 0,
+         [&] {
+             Test_dialogs::Instance().Answer(ui::vbOK);
+             console.Handle_Abort(0);
+         },
+         [&] { return console.State(0) == State::Aborted && console.Recorder().Segment_Open(); }},
+        {"a segment's end", 0, [&] { console.Handle_Capture_End(); },
+         [&] { return !console.Recorder().Segment_Open() && Stored(a).segments == 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            Ten_second_syncs slow(folder_);
+            ASSERT_NO_FATAL_FAILURE(row.act());
+            ASSERT_TRUE(Wait_For([&] { return slow.Entered() > 0; }));
+            bool handled = false, inside = false;
+            QMetaObject::invokeMethod(&console, [&] {
+                handled = true;
+                inside = slow.Inside();
+            }, Qt::QueuedConnection);
+            ASSERT_TRUE(Wait_For([&] { return handled; }));
+            EXPECT_TRUE(inside) << "the window waited for the disk";
+            EXPECT_TRUE(Wait_For([&] { return console.Label_waiting[row.slot]->isVisibleTo(&console); }));
+            EXPECT_EQ(console.Label_waiting[row.slot]->text(), "Working on the heat's file");
+            slow.Let_Go();
+            ASSERT_TRUE(Done(console));
+        }
+        EXPECT_TRUE(row.done());
+        EXPECT_FALSE(console.Label_waiting[row.slot]->isVisibleTo(&console));
+    }
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().size(), 1u);  // the abort's question alone
+    const Read_back r = Read(a);
+    EXPECT_EQ(r.frames, console.Recorder().Last_Segment(0).frames_written);
+    EXPECT_EQ(r.gaps, 0);
+    EXPECT_EQ(console.Recorder().Last_Segment(0).not_recorded, 0);
+}
+
+// The recording heat is aborted and started again while each of its frame records takes as long as two frames of
+// the camera: each ends while the disk is still that slow, none waits for it to catch up, and the frames that wait
+// stay under one bound throughout; those beyond it are counted, told once the segment ends, and logged. Every frame
+// taken is in the heat's file.
+TEST_F(Heat_console, The_recording_heats_abort_and_start_end_while_its_disk_is_slower_than_the_camera) {
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string a = console.File_path(0);
+    Heat_recorder& recorder = console.Recorder();
+    // About 20 frames.
+    const int64_t bound = int64_t{20} * console.obj_Capture_HDMI()->Max_Seen_Compressed_Size();
+    recorder.Held_Bound(bound);
+    std::atomic<int> slow_left{100};
+    std::atomic<int64_t> most_held{0};
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& path, int64_t at, int64_t) {
+        if (op != Binary_file::Operation::write || path != a || at < kd3::Header_Length) return Binary_file::Fault{};
+        most_held = std::max(most_held.load(), recorder.Held_Bytes());
+        if (slow_left <= 0) return Binary_file::Fault{};
+        --slow_left;
+        const int64_t seen = recorder.Frames_Seen();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recorder.Frames_Seen() < seen + 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Binary_file::Fault{};
+    });
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Abort(0);
+    ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Aborted; }));
+    const int aborted_with = slow_left;
+    ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Wait_For([&] { return console.State(0) == State::Started; }));
+    const int started_with = slow_left;
+    EXPECT_GT(aborted_with, 0) << "the abort caught up with the disk";
+    EXPECT_GT(started_with, 0) << "the start caught up with the disk";
+    // While the disk is slow more frames wait than the bound holds.
+    EXPECT_TRUE(Wait_For([&] { return recorder.Beyond_Bound() > 0 || slow_left <= 0; }));
+    EXPECT_TRUE(Wait_For([&] { return slow_left <= 0; }));
+    Test_dialogs::Instance().Answer(ui::vbOK);
+    console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
+    Binary_file::Set_Fault_Hook(nullptr);
+    const Heat_recorder::Segment segment = recorder.Last_Segment(0);
+    EXPECT_LE(most_held, bound);
+    EXPECT_GT(segment.beyond_bound, 0);
+    EXPECT_EQ(segment.write_error, "");
+    const std::string told = "Heat A: " + std::to_string(segment.beyond_bound) +
+                             " frames of this capture were not recorded: the disk of the capture folder did not keep "
+                             "up with the camera, and the memory for the frames that wait for it was full.";
+    EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts(),
+              (std::vector<std::string>{"Aborting heat 1 , are you sure?", told}));
+    const std::vector<std::string> logged = Event_Log_Lines();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), " " + told), logged.end());
+    const Read_back r = Read(a);
+    EXPECT_EQ(r.frames, segment.frames_written);
+    EXPECT_GT(r.start_local, 0);
+}
+
+// The console goes without its unload (an abnormal end) while another program holds the heat it records: its
+// heats' file work ends before the stores go, and a store that finds its heat held as it closes tells nothing that
+// is gone. The frames on disk stay.
+TEST_F(Heat_console, A_console_that_goes_without_its_unload_closes_its_stores_after_its_file_work) {
+    Holding_program holds;  // forked before the camera runs
+    const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string path = console.File_path(0);
+    ASSERT_TRUE(holds.Hold(path));
+    const int32_t written = console.Recorder().Frames_Written();
+    ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
+    ui::Destroy_All_Forms();
+    holds.Let_Go();
+    EXPECT_GE(Read(path).frames, written + 3);
+}
+
+// The console's look at a heat another program holds (its watch of heats that owe counts) takes nothing of the
+// heat: a step of the console that comes for the heat meanwhile never finds the console itself in its way.
+TEST_F(Heat_console, A_look_at_a_heat_another_program_holds_takes_nothing_of_it) {
+    Holding_program reader(Holding_program::Kind::reader);  // forked before the camera runs
+    const Lock_wait_bound briefly(std::chrono::milliseconds(200));
+    Form_capture_multi_file& console = Running_Console();
+    console.Text_Heat_ID[0]->setText("1");
+    ASSERT_NO_FATAL_FAILURE(New_File(console, 0));
+    const std::string path = console.File_path(0);
+    ASSERT_TRUE(reader.Hold(path));
+    int locks = 0;  // asked for on this thread alone
+    Binary_file::Set_Fault_Hook([&](Binary_file::Operation op, const std::string& file, int64_t, int64_t) {
+        if (op == Binary_file::Operation::lock && file == path) ++locks;
+        return Binary_file::Fault{};
+    });
+    EXPECT_FALSE(cls_VideoFile_handler::Header_Let_Go(path));
+    reader.Let_Go();
+    EXPECT_TRUE(cls_VideoFile_handler::Header_Let_Go(path));
+    Binary_file::Set_Fault_Hook(nullptr);
+    EXPECT_EQ(locks, 0);
+}
+
+// Leaving the console while a heat's file work waits for a slow disk: the console says which heats it waits for,
+// handles the window's events meanwhile, and goes once the work has ended; the heat made is whole, and the segment
+// that recorded ended with its counts in its heat's header.
+TEST_F(Heat_console, Leaving_the_console_waits_for_its_file_work_and_says_so) {
+    Form_capture_multi_file& console = Running_Console();
+    ASSERT_NO_FATAL_FAILURE(Recording_Heat(console, "1"));
+    const std::string a = console.File_path(0);
+    Ten_second_syncs slow(folder_);
+    console.Text_Heat_ID[1]->setText("2");
+    console.Command_newFile_Click(1);
+    ASSERT_TRUE(Wait_For([&] { return slow.Entered() > 0; }));
+    QString told;
+    bool shown = false;
+    QTimer::singleShot(0, &console, [&] {
+        told = console.Label_paused->text();
+        shown = console.Label_paused->isVisibleTo(&console);
+        slow.Let_Go();
+    });
+    console.Unload();
+    EXPECT_EQ(told.toStdString(), "The console closes once the file work of Heat A, Heat B has ended.");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Stored(a).segments, 1);
+    EXPECT_EQ(Stored(a).frames, Read(a).frames);
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        if (entry.path().filename().string().rfind("CupHeat2 ", 0) == 0) made.push_back(entry.path().string());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Read(made[0]).heat_id, "2");
 }

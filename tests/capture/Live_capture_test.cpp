@@ -115,6 +115,7 @@ TEST_F(Heat_console, Back_from_the_review_window_the_camera_runs_again_and_a_sta
     Form_capture_multi_file& console = Running_Console();
     console.Text_Heat_ID[0]->setText("4");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Initiated);
     // "View last Finished heat": the camera stops and the console goes.
     console.Stop_Capture();
@@ -140,6 +141,7 @@ TEST_F(Heat_console, Back_from_the_review_window_the_camera_runs_again_and_a_sta
     ASSERT_TRUE(Ready_For_A_Start(console));
     const int32_t asked = sys::timeGetTime();
     console.Handle_Start_Event(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Started);
     const Read_back r = Read(console.File_path(0));
     EXPECT_LE(sys::Tick_Diff(asked, r.start_tick), cls_Capture_HDMI::Arrival_Window_ms);
@@ -164,6 +166,7 @@ TEST_F(Heat_console, A_heat_made_right_after_the_source_is_chosen_takes_the_form
         ASSERT_EQ(console.obj_Capture_HDMI()->Measured_fps(), 0);
         console.Text_Heat_ID[0]->setText("1");
         console.Command_newFile_Click(0);
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(0), State::Initiated);
         EXPECT_EQ(Interlaced(console.File_path(0)), row.interlaced);
         ui::Destroy_All_Forms();
@@ -197,6 +200,7 @@ TEST_F(Heat_console, A_format_chosen_after_new_file_that_new_file_would_refuse_i
     Form_capture_multi_file& console = Running_Console();  // 320*240/25
     console.Text_Heat_ID[0]->setText("3");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Initiated);
     Form_select_Video& dialog = Form_select_Video::Instance();
     dialog.Command_enum2_Click();
@@ -240,12 +244,14 @@ TEST_F(Heat_console, A_format_chosen_between_new_file_and_start_is_written_into_
     Form_capture_multi_file& console = Running_Console();  // 320*240/25
     console.Text_Heat_ID[0]->setText("2");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Initiated);
     Non_dependant::Write_Ini("capturesettings", "videoproperty", "4", Ini_file_path);  // 720*576/25
     console.Set_Source_and_Property();
     ASSERT_EQ(console.obj_Capture_HDMI()->Current_PropertyString(), "720*576/25");
     ASSERT_TRUE(Wait_For([&] { return Camera_Ready(console); }));
     console.Handle_Start_Event(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Started);
     cls_VideoFile_handler store;
     store.File_name(console.File_path(0));
@@ -323,6 +329,7 @@ TEST_F(Heat_console, A_camera_stopped_and_started_inside_a_segment_keeps_the_cou
             ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= before + 10; }));
         }
         console.Handle_Capture_End();
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(0), State::Started);
 
         cls_VideoFile_handler store;
@@ -378,6 +385,7 @@ TEST_F(Heat_console, The_event_name_box_shows_the_name_the_next_new_file_gives) 
     }
     console.Text_Heat_ID[0]->setText("6");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Initiated);
     const std::string name = std::filesystem::path(console.File_path(0)).filename().string();
     EXPECT_EQ(name.rfind(console.Text_Event_name->text().toStdString() + "Heat6 ", 0), 0u) << name;
@@ -406,6 +414,7 @@ TEST_F(Heat_console, The_held_capture_button_records_until_the_operator_lets_go)
     EXPECT_TRUE(console.Recorder().Segment_Open());
     EXPECT_TRUE(Test_dialogs::Instance().Shown_Prompts().empty());
     QTest::mouseRelease(button, Qt::LeftButton);
+    ASSERT_TRUE(Done(console));
     EXPECT_FALSE(console.Recorder().Segment_Open());
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(Read(console.File_path(0)).segments, 1);
@@ -422,6 +431,7 @@ TEST_F(Heat_console, A_capture_whose_release_the_button_missed_ends_at_the_next_
     ASSERT_TRUE(Wait_For([&] { return console.Recorder().Frames_Written() >= written + 3; }));
     QTest::mouseRelease(console.Text_Heat_ID[1], Qt::LeftButton);
     EXPECT_TRUE(Wait_For([&] { return !console.Recorder().Segment_Open(); }));
+    ASSERT_TRUE(Done(console));
     EXPECT_FALSE(console.Command_Capture->isChecked());
     EXPECT_EQ(Read(console.File_path(0)).segments, 1);
 }
@@ -472,6 +482,7 @@ TEST_F(Heat_console, A_full_disk_is_told_plainly_once_and_the_heat_records_again
         const QString time = console.Label_heat_time[0]->text();
         EXPECT_TRUE(Wait_For([&] { return console.Label_heat_time[0]->text() != time; }));
         console.Handle_Capture_End();
+        ASSERT_TRUE(Done(console));
         const QString after_end = console.Label_heat_time[0]->text();
         ASSERT_TRUE(Wait_For([&] { return console.Label_heat_time[0]->text() != after_end; }));
         EXPECT_TRUE(console.Label_paused->isVisibleTo(&console));
@@ -592,6 +603,7 @@ TEST_F(Heat_console, A_new_heat_takes_the_previews_course_and_the_heat_in_review
     Form_capture_multi_file& console = Running_Console();
     console.Text_Heat_ID[1]->setText("12");
     console.Command_newFile_Click(1);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(1), State::Initiated);
     // The review window opens heat 12, lanes from 1: its course in the program-wide values.
     cls_VideoFile_handler review;
@@ -620,6 +632,7 @@ TEST_F(Heat_console, A_new_heat_takes_the_previews_course_and_the_heat_in_review
     preview.Preview_Graphics();
     console.Text_Heat_ID[0]->setText("13");
     console.Command_newFile_Click(0);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Initiated);
 
     {
@@ -739,6 +752,7 @@ TEST_F(Heat_console, Escape_pressed_in_any_window_asks_once_per_press_to_abort_t
         row.press();
         frames_go_by(3);
         review_shown_ = false;
+        ASSERT_TRUE(Done(console));
         ASSERT_EQ(asked(), before + (row.answer ? 1 : 0));
         if (row.answer) {
             EXPECT_EQ(Test_dialogs::Instance().Shown_Prompts().back(), "Aborting heat 6 , are you sure?");

@@ -107,6 +107,21 @@ void Feed(cls_Capture_HDMI& camera, Heat_recorder& recorder, int32_t tick, int32
     recorder.Frame(camera);
 }
 
+// A segment of the recorder's heat A into `path`, from the camera's present count on: its serial, 0 where its
+// file was not opened.
+int64_t Open_Segment(Heat_recorder& recorder, const std::string& path) {
+    const int64_t serial = recorder.Begin_Segment(0, recorder.Take_Start_Values().events, 0);
+    return recorder.Open_File_for_Direct_Append(serial, path) ? serial : 0;
+}
+
+// The segment's end, once every frame it took is in its file, which is closed.
+Heat_recorder::Segment Close_Segment(Heat_recorder& recorder, int64_t serial) {
+    recorder.End_Segment();
+    const Heat_recorder::Segment ended = recorder.Finished_Segment(serial);
+    recorder.Store(0).Close_File();
+    return ended;
+}
+
 }  // namespace
 
 TEST_F(Heat_console, A_started_record_is_read_whatever_its_folder_and_heat_id_hold) {
@@ -178,6 +193,7 @@ TEST_F(Heat_console, Started_heats_are_offered_and_restored_from_their_files) {
     Segment(console, 4);
     Test_dialogs::Instance().Answer(ui::vbOK);
     ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(Last(Test_dialogs::Instance().Shown_Prompts()), "Heat already started! (m2)");
     console.Command_Finish_Click(0);
     EXPECT_EQ(Non_dependant::Read_Ini("active_heats", "Heat0", Ini_file_path, ""), a + " finished");
@@ -258,6 +274,7 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
     console.Set_Active_heat(0);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Done(console));
     EXPECT_FALSE(console.Recorder().Segment_Open());
     EXPECT_EQ(prompts().back().rfind("Heat A was recorded at 1280*720/50, cropped 120*200; the camera now delivers "
                                      "320*240/25, cropped 120*200: its frames would not match",
@@ -265,6 +282,7 @@ TEST_F(Heat_console, A_restored_heat_at_another_format_is_told_and_records_only_
               0u)
         << prompts().back();
     console.Handle_Capture_End();
+    ASSERT_TRUE(Done(console));
     EXPECT_EQ(header_bytes(hd), before);
     EXPECT_EQ(Read(hd).frames, 0);
     console.Set_Active_heat(1);
@@ -339,6 +357,7 @@ TEST_F(Heat_console, A_restored_heat_at_another_crop_is_told_where_its_crop_is_c
     ASSERT_EQ(console.State(0), State::Restored);
     Test_dialogs::Instance().Answer(ui::vbOK);
     console.Handle_Capture_Start(0);
+    ASSERT_TRUE(Done(console));
     EXPECT_FALSE(console.Recorder().Segment_Open());
     EXPECT_EQ(prompts().back(), mismatch + ": its frames would not match the heat's picture, so nothing is recorded.\r\n" + where);
     for (const std::string& told : prompts()) EXPECT_EQ(told.find("Select Video Source"), std::string::npos) << told;
@@ -405,9 +424,11 @@ TEST_F(Heat_console, Cancel_keeps_the_record_of_a_heat_the_console_holds) {
     Test_dialogs::Instance().Answer(ui::vbOK);
     Test_dialogs::Instance().Answer(ui::vbOK);  // heat B's file is missing
     Activate(console);
+    ASSERT_TRUE(Done(console));
     ASSERT_EQ(console.State(0), State::Restored);
     Test_dialogs::Instance().Answer(ui::vbCancel);
     Activate(console);
+    ASSERT_TRUE(Done(console));
     const std::vector<std::string> prompts = Test_dialogs::Instance().Shown_Prompts();
     ASSERT_EQ(prompts.size(), 3u);
     EXPECT_EQ(prompts[2], Question);
@@ -659,19 +680,20 @@ TEST_F(Heat_console, A_heat_continued_in_a_new_camera_run_keeps_its_times_from_i
         {
             // The run the heat was started in: a frame every frame period from the start on.
             Heat_recorder first;
-            ASSERT_TRUE(first.Open_File_for_Direct_Append(0, path));
+            const int64_t segment = Open_Segment(first, path);
+            ASSERT_NE(segment, 0);
             first.Started(0);
             for (int32_t k = 1; k <= r.recorded; ++k) {
                 given.emplace_back(sys::Tick_Add(r.start_tick, period * k), (r.start_local + period * k) % Day);
                 frame(first, given.back().first, given.back().second);
             }
-            first.End_Segment();
-            first.Store(0).Close_File();
+            Close_Segment(first, segment);
         }
         {
             // The next run, in a program started again.
             Heat_recorder next;
-            ASSERT_TRUE(next.Open_File_for_Direct_Append(0, path));
+            const int64_t segment = Open_Segment(next, path);
+            ASSERT_NE(segment, 0);
             const int32_t base_tick = sys::Tick_Add(r.start_tick, period * r.recorded);
             const int32_t base_local = r.start_local + period * r.recorded;
             const int32_t first_tick =
@@ -681,8 +703,7 @@ TEST_F(Heat_console, A_heat_continued_in_a_new_camera_run_keeps_its_times_from_i
                 given.emplace_back(sys::Tick_Add(first_tick, period * k), local);
                 frame(next, given.back().first, given.back().second);
             }
-            ASSERT_EQ(next.End_Segment().frames_written, 6);
-            next.Store(0).Close_File();
+            ASSERT_EQ(Close_Segment(next, segment).frames_written, 6);
         }
         cls_VideoFile_handler store;
         store.File_name(path);
@@ -737,18 +758,19 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
         ASSERT_GT(period, 0);
         int32_t tick = start_tick, local = start_local;
         Heat_recorder started_here;
-        ASSERT_TRUE(started_here.Open_File_for_Direct_Append(0, path));
+        int64_t segment = Open_Segment(started_here, path);
+        ASSERT_NE(segment, 0);
         started_here.Started(0);
         for (int k = 0; k < 5; ++k) frame(started_here, tick += period, local += period);
         std::optional<Heat_recorder> taken_back;
         Heat_recorder* recorder = &started_here;
         int32_t recorded = 5;
         if (r.machine_restarted) {
-            started_here.End_Segment();
-            started_here.Store(0).Close_File();
+            Close_Segment(started_here, segment);
             taken_back.emplace();
             recorder = &*taken_back;
-            ASSERT_TRUE(recorder->Open_File_for_Direct_Append(0, path));
+            segment = Open_Segment(*recorder, path);
+            ASSERT_NE(segment, 0);
             tick = 4000;  // the new machine's uptime
             local += 120000;
             frame(*recorder, tick, local);
@@ -762,8 +784,7 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
         tick += Gap;
         local += Gap + Set_by;
         for (int k = 0; k < 5; ++k, ++recorded) frame(*recorder, tick += period, local += period);
-        recorder->End_Segment();
-        recorder->Store(0).Close_File();
+        Close_Segment(*recorder, segment);
         cls_VideoFile_handler store;
         store.File_name(path);
         store.Open_RGB_File();
@@ -779,6 +800,48 @@ TEST_F(Heat_console, A_heat_keeps_its_clock_through_a_camera_restart_after_the_t
             EXPECT_EQ(sys::Tick_Diff(store.KD3_Capture_mill(), previous), f == recorded - 4 ? Gap + period : period);
             previous = store.KD3_Capture_mill();
         }
+        store.Close_File();
+    }
+}
+
+// A segment begun a while after its signal (the window was busy when the switch closed) takes every frame that came
+// after the signal, as far back as the recorder keeps the frames of the last moments; of a signal older than that,
+// the frames it still keeps.
+TEST_F(Heat_console, A_segment_begun_after_its_signal_takes_the_frames_since_it) {
+    constexpr int32_t Period = 40, Kept = Heat_recorder::Pre_Roll_ms / Period;
+    const struct Row {
+        const char* what;
+        int32_t late;  // frames between the signal and the segment's beginning
+        int32_t taken;  // of them, those recorded
+    } rows[] = {{"a second late", 25, 25}, {"nearly as late as the frames are kept", Kept - 2, Kept - 2},
+                {"later than the frames are kept", Kept + 50, Kept + 1}};  // those of the last 4 s, both ends
+    cls_Capture_HDMI camera;
+    ASSERT_NO_FATAL_FAILURE(Ready(camera));
+    ASSERT_NO_FATAL_FAILURE(Run_To_First_Jpeg(camera));
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int32_t start_local = 10 * 3600 * 1000;
+        const std::string path = Started_File(folder_ + "/late" + std::to_string(++n), "3", start_local, 60000);
+        Heat_recorder recorder;
+        int32_t tick = 5000000, local = start_local;
+        for (int k = 0; k < 10; ++k) Feed(camera, recorder, tick += Period, local += Period);
+        const int32_t signal = camera.HDMI_events();
+        for (int k = 0; k < r.late; ++k) Feed(camera, recorder, tick += Period, local += Period);
+        const int64_t serial = recorder.Begin_Segment(0, signal, 0);
+        ASSERT_TRUE(recorder.Open_File_for_Direct_Append(serial, path));
+        for (int k = 0; k < 5; ++k) Feed(camera, recorder, tick += Period, local += Period);
+        const Heat_recorder::Segment ended = Close_Segment(recorder, serial);
+        EXPECT_EQ(ended.frames_written, r.taken + 5);
+        EXPECT_EQ(ended.not_recorded, 0);
+        cls_VideoFile_handler store;
+        store.File_name(path);
+        store.Open_RGB_File();
+        ASSERT_EQ(store.Num_Frames(), r.taken + 5);
+        store.Read_RGB_sample(1, false);
+        EXPECT_EQ(store.KD3_Capture_local(), start_local + Period * (10 + r.late - r.taken + 1));
+        store.Read_RGB_sample(store.Num_Frames(), false);
+        EXPECT_EQ(store.KD3_Capture_local(), local);
         store.Close_File();
     }
 }
