@@ -133,6 +133,11 @@ protected:
         console.Box_Tick = [] { return 2 * Form_capture_multi_file::Box_Quiet_ms; };
         EXPECT_FALSE(console.obj_phidget()->Simulated());
         EXPECT_TRUE(console.obj_phidget()->Attached());
+        // The window system's input times are the tick's: an event has come a moment after its own time.
+        QMouseEvent fresh(QEvent::MouseMove, QPointF(1, 1), console.mapToGlobal(QPointF(1, 1)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        fresh.setTimestamp(static_cast<uint32_t>(sys::timeGetTime()));
+        QApplication::sendEvent(&console, &fresh);
         console.Text_Heat_ID[0]->setText("1");
         console.Command_newFile_Click(0);
         EXPECT_TRUE(Done(console));
@@ -180,11 +185,6 @@ TEST_F(Start_signal, A_start_given_while_the_window_is_held_up_is_timed_at_its_s
         auto port = std::make_shared<Fake_modem_port::State>();
         Form_capture_multi_file& console = Console_With_Serial_Box(port);
         Heat_recorder& recorder = console.Recorder();
-        // The window system's input times are the tick's: an event has come a moment after its own time.
-        QMouseEvent fresh(QEvent::MouseMove, QPointF(1, 1), console.mapToGlobal(QPointF(1, 1)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        fresh.setTimestamp(static_cast<uint32_t>(sys::timeGetTime()));
-        QApplication::sendEvent(&console, &fresh);
         if (row.during == During::abort) {
             ASSERT_NO_FATAL_FAILURE(New_Started_Heat(console, 1, "2"));
             Test_dialogs::Instance().Answer(ui::vbOK);
@@ -259,10 +259,6 @@ TEST_F(Start_signal, A_segment_records_from_its_signal_to_its_signal_while_the_w
         auto port = std::make_shared<Fake_modem_port::State>();
         Form_capture_multi_file& console = Console_With_Serial_Box(port);
         Heat_recorder& recorder = console.Recorder();
-        QMouseEvent fresh(QEvent::MouseMove, QPointF(1, 1), console.mapToGlobal(QPointF(1, 1)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        fresh.setTimestamp(static_cast<uint32_t>(sys::timeGetTime()));
-        QApplication::sendEvent(&console, &fresh);
         ASSERT_NO_FATAL_FAILURE(Start_When_Ready(console, 0));
         ASSERT_TRUE(Done(console));
         ASSERT_EQ(console.State(0), State::Started);
