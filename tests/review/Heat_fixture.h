@@ -2,6 +2,7 @@
 // Heats written by the store for the review tests: frames with chosen capture ticks and event counts,
 // a heat start, a course (three lanes numbered from 1 unless asked otherwise) and a goal line in the
 // header.
+#include "store/Kd3_format.h"
 #include "tests/store/Store_test_support.h"
 
 #include <functional>
@@ -80,4 +81,15 @@ inline std::string Lane_Record_Text(const std::string& text, int16_t lane) {
     const size_t from = text.find("<lane_record id=\"" + std::to_string(lane) + "\">");
     const std::string end = "</lane_record>";
     return from == std::string::npos ? std::string() : text.substr(from, text.find(end, from) + end.size() - from);
+}
+
+// The heat at `path` made one this version opens for reading only: stamped by a later version, or a read-only file.
+inline void Make_Heat_Read_Only(const std::string& path, bool later) {
+    if (later) {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(kd3::Stamp_Offset);
+        file.write("KDS3", 4);
+    } else {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    }
 }

@@ -17,7 +17,6 @@
 #include "shell/Module_Vantorel.h"
 #include "shell/Non_dependant.h"
 #include "shell/Program_commands.h"
-#include "store/Kd3_format.h"
 #include "Review_fixture.h"
 #include "platform/vb/Vb_text.h"
 #include "platform/ui/Command_button.h"
@@ -613,13 +612,7 @@ TEST_F(Review_menus, Heat_data_commands_on_a_heat_opened_for_reading_refuse_plai
     for (const bool later : {false, true}) {
         SCOPED_TRACE(later ? "written by a later version" : "a read-only file");
         const std::string path = Heat(later ? "later.kd3" : "read-only.kd3");
-        if (later) {
-            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-            file.seekp(kd3::Stamp_Offset);
-            file.write("KDS3", 4);
-        } else {
-            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-        }
+        Make_Heat_Read_Only(path, later);
         std::ifstream in(path, std::ios::binary);
         const std::vector<char> before{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (later) dialogs.Answer(ui::vbOK);  // this version opens it for reading only

@@ -1232,13 +1232,7 @@ TEST_F(Review_results, Changes_to_a_heat_opened_for_reading_are_refused_once_for
     for (const bool later : {true, false}) {
         SCOPED_TRACE(later ? "written by a later version" : "a read-only file");
         const std::string path = Heat(later ? "later.kd3" : "read-only.kd3");
-        if (later) {
-            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-            file.seekp(kd3::Stamp_Offset);
-            file.write("KDS3", 4);
-        } else {
-            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-        }
+        Make_Heat_Read_Only(path, later);
         const auto bytes = [&] {
             std::ifstream in(path, std::ios::binary);
             return std::string(std::istreambuf_iterator<char>(in), {});
